@@ -1,0 +1,74 @@
+// The console front end: line input, the date parser, the report and the loop that ties
+// them to the theory. It uses only the public header of the theory and POSIX read/write.
+#pragma once
+
+#include <cstddef>
+
+#include "mars_orbit/mars_elements.hpp"
+
+namespace mars_orbit::console {
+
+// A line holds at most line_capacity - 1 characters; the rest of a longer line is dropped.
+inline constexpr std::size_t line_capacity = 20;
+
+// Standard output, gathered in a block and written in large pieces.
+struct output_stream {
+    int fd;
+    std::size_t used;
+    int error;  // errno of the first failed write, 0 while all is well
+    char buffer[1 << 16];
+};
+
+// Standard input, read in blocks and handed out line by line.
+struct input_stream {
+    int fd;
+    std::size_t begin;
+    std::size_t end;
+    bool at_end;
+    char block[1 << 16];
+};
+
+// Prepares out to write to the file descriptor fd.
+void open_output(output_stream& out, int fd);
+
+// Prepares in to read from the file descriptor fd.
+void open_input(input_stream& in, int fd);
+
+// Appends the bytes text[0 .. length-1] to out. After a failed write, discards them.
+void put_text(output_stream& out, const char* text, std::size_t length);
+
+// Appends value in fixed notation with `decimals` digits after the point, rounded from the
+// exact double as printf's "%.Nf" rounds; NaN prints as "nan", infinities as "inf", "-inf".
+void put_fixed(output_stream& out, double value, int decimals);
+
+// Writes everything gathered so far. Returns false once any write has failed.
+bool flush_output(output_stream& out);
+
+// Reads the next line of in into line (NUL-terminated, the line end not kept): its first
+// line_capacity - 1 characters are kept, the rest up to the line end is read and dropped.
+// Before waiting on the input, writes what out holds, so a prompt is seen before a read.
+// Returns the number of characters kept, or -1 at end of input with no line left. A last
+// line without a line end is still a line.
+long read_line(input_stream& in, char (&line)[line_capacity], output_stream& out);
+
+// Parses the Julian date at the head of text[0 .. length-1], after any white space: an
+// optional sign, digits with at most one decimal point (at least one digit), and an
+// optional exponent e or E, sign, digits. The number ends at the first character that
+// cannot continue it. Returns false, leaving date unchanged, if there is no number.
+// Out-of-range values become infinities of their sign; a zero is always +0.
+bool parse_date(const char* text, std::size_t length, double& date);
+
+// Appends the banner that opens a session.
+void write_banner(output_stream& out);
+
+// Appends the prompt for a date.
+void write_prompt(output_stream& out);
+
+// Appends the ten-line report of the elements el.
+void write_report(output_stream& out, const orbital_elements& el);
+
+// The whole session: banner, then prompt, read, compute and report for every line of in,
+// until end of input. Returns false if the output could not be written.
+bool run_session(input_stream& in, output_stream& out);
+
+}  // namespace mars_orbit::console

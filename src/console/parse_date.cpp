@@ -1,0 +1,88 @@
+// The number grammar of a typed date, and its correctly rounded conversion.
+//
+//   number   = [sign] mantissa [exponent]
+//   mantissa = digits ["." [digits]] | "." digits
+//   exponent = ("e" | "E") [sign] digits          (only after a mantissa with a digit)
+//
+// Unlike strtod and scanf, there are no hexadecimal, "inf" or "nan" forms. The characters
+// that pass the grammar are converted by std::from_chars, which rounds correctly.
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+#include "console.hpp"
+
+namespace mars_orbit::console {
+
+namespace {
+
+bool is_digit(char ch) { return ch >= '0' && ch <= '9'; }
+
+// White space as the C locale's isspace has it.
+bool is_space(char ch) {
+    return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\v' || ch == '\f' || ch == '\r';
+}
+
+// Returns the first position at or after p (before end) that is not a digit.
+const char* skip_digits(const char* p, const char* end) {
+    while (p != end && is_digit(*p)) ++p;
+    return p;
+}
+
+// Converts the validated characters [first, last): an optional '-', then a mantissa and
+// maybe an exponent. A result beyond the range of a double is an infinity of its sign; a
+// result too small for one is zero (or the nearest subnormal), as strtod gives it.
+double convert(const char* first, const char* last) {
+    double value = 0.0;
+    const std::from_chars_result r = std::from_chars(first, last, value);
+    if (r.ec == std::errc::result_out_of_range) {
+        // At most line_capacity - 1 characters get this far, so a copy is cheap; strtod
+        // on the copy tells overflow (HUGE_VAL) from underflow (a tiny value or zero).
+        char copy[line_capacity];
+        const std::size_t n = static_cast<std::size_t>(last - first);
+        std::memcpy(copy, first, n);
+        copy[n] = '\0';
+        value = std::strtod(copy, nullptr);
+    }
+    return value;
+}
+
+}  // namespace
+
+bool parse_date(const char* text, std::size_t length, double& date) {
+    const char* p = text;
+    const char* const end = text + length;
+    while (p != end && is_space(*p)) ++p;
+
+    // from_chars takes '-' but not '+', so a '+' is left out of the converted characters.
+    const char* first = p;
+    if (p != end && (*p == '+' || *p == '-')) {
+        if (*p == '+') ++first;
+        ++p;
+    }
+
+    const char* const integer_end = skip_digits(p, end);
+    bool has_digit = integer_end != p;
+    p = integer_end;
+    if (p != end && *p == '.') {
+        const char* const fraction_end = skip_digits(p + 1, end);
+        has_digit = has_digit || fraction_end != p + 1;
+        p = fraction_end;
+    }
+    if (!has_digit) return false;
+
+    if (p != end && (*p == 'e' || *p == 'E')) {
+        const char* q = p + 1;
+        if (q != end && (*q == '+' || *q == '-')) ++q;
+        const char* const exponent_end = skip_digits(q, end);
+        if (exponent_end != q) p = exponent_end;
+    }
+
+    const double value = convert(first, p);
+    date = value == 0.0 ? 0.0 : value;
+    return true;
+}
+
+}  // namespace mars_orbit::console

@@ -1,0 +1,119 @@
+// Block-buffered standard input and output on POSIX file descriptors.
+//
+// Output is flushed whenever the program is about to wait for input, so on a terminal (or
+// a pipe driven line by line by another program) the prompt is always seen before the read,
+// while a batch run writes its output in 64 KiB pieces.
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+#include "console.hpp"
+
+namespace mars_orbit::console {
+
+void open_output(output_stream& out, int fd) {
+    out.fd = fd;
+    out.used = 0;
+    out.error = 0;
+}
+
+void open_input(input_stream& in, int fd) {
+    in.fd = fd;
+    in.begin = 0;
+    in.end = 0;
+    in.at_end = false;
+}
+
+bool flush_output(output_stream& out) {
+    std::size_t done = 0;
+    while (out.error == 0 && done < out.used) {
+        const ssize_t n = ::write(out.fd, out.buffer + done, out.used - done);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else {
+            out.error = n < 0 ? errno : EIO;
+        }
+    }
+    out.used = 0;
+    return out.error == 0;
+}
+
+void put_text(output_stream& out, const char* text, std::size_t length) {
+    while (length > 0) {
+        if (out.used == sizeof out.buffer) flush_output(out);
+        std::size_t room = sizeof out.buffer - out.used;
+        const std::size_t n = length < room ? length : room;
+        std::memcpy(out.buffer + out.used, text, n);
+        out.used += n;
+        text += n;
+        length -= n;
+    }
+}
+
+void put_fixed(output_stream& out, double value, int decimals) {
+    if (std::isnan(value)) {
+        put_text(out, "nan", 3);
+        return;
+    }
+    // The largest double has 309 integer digits; with a sign, a point and the decimals
+    // this is well within the scratch space.
+    char digits[400];
+    const std::to_chars_result r =
+        std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, decimals);
+    put_text(out, digits, static_cast<std::size_t>(r.ptr - digits));
+}
+
+namespace {
+
+// Refills in.block after writing out what out holds. Returns false at end of input.
+// A read error is taken as the end of the input.
+bool refill(input_stream& in, output_stream& out) {
+    if (in.at_end) return false;
+    flush_output(out);
+    for (;;) {
+        const ssize_t n = ::read(in.fd, in.block, sizeof in.block);
+        if (n > 0) {
+            in.begin = 0;
+            in.end = static_cast<std::size_t>(n);
+            return true;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        in.at_end = true;
+        return false;
+    }
+}
+
+}  // namespace
+
+long read_line(input_stream& in, char (&line)[line_capacity], output_stream& out) {
+    std::size_t kept = 0;
+    bool any = false;
+    for (;;) {
+        if (in.begin == in.end && !refill(in, out)) break;
+        any = true;
+        const char* start = in.block + in.begin;
+        const std::size_t available = in.end - in.begin;
+        const void* newline = std::memchr(start, '\n', available);
+        const std::size_t length =
+            newline ? static_cast<std::size_t>(static_cast<const char*>(newline) - start)
+                    : available;
+        const std::size_t room = line_capacity - 1 - kept;
+        const std::size_t n = length < room ? length : room;
+        std::memcpy(line + kept, start, n);
+        kept += n;
+        if (newline) {
+            in.begin += length + 1;
+            break;
+        }
+        in.begin = in.end;
+    }
+    line[kept] = '\0';
+    return any ? static_cast<long>(kept) : -1;
+}
+
+}  // namespace mars_orbit::console

@@ -1,0 +1,108 @@
+// Multiple-angle tables and the term-table evaluator.
+//
+// Every sine and cosine a term table needs is built from the tables by the angle-addition
+// formulas
+//   sin(x + y) = sin x cos y + cos x sin y,   cos(x + y) = cos x cos y - sin x sin y,
+// so a whole table costs no trigonometric call at all.
+#include "series.hpp"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace mars_orbit {
+
+double sine_multiples[multiple_rows][max_multiple];
+double cosine_multiples[multiple_rows][max_multiple];
+element_sums sums;
+
+void fill_multiples(int row, double angle, int count) {
+    double* sines = sine_multiples[row];
+    double* cosines = cosine_multiples[row];
+    const double s = std::sin(angle);
+    const double c = std::cos(angle);
+    sines[0] = s;
+    cosines[0] = c;
+    double sv = s * c * 2.0;
+    double cv = c * c - s * s;
+    sines[1] = sv;
+    cosines[1] = cv;
+    for (int i = 2; i < count; ++i) {
+        const double t = s * cv + c * sv;
+        cv = c * cv - s * sv;
+        sv = t;
+        sines[i] = sv;
+        cosines[i] = cv;
+    }
+}
+
+namespace {
+
+// Sine su and cosine cu of n*L_j for n >= 1, from row j of the multiple tables.
+// Multiples above the eighth are built as 8 + 8 + ... + remainder, so 19 = 8 + 8 + 3.
+void multiple_of(int j, int n, double& su, double& cu) {
+    if (n <= max_multiple) {
+        su = sine_multiples[j][n - 1];
+        cu = cosine_multiples[j][n - 1];
+        return;
+    }
+    const double s8 = sine_multiples[j][max_multiple - 1];
+    const double c8 = cosine_multiples[j][max_multiple - 1];
+    su = s8;
+    cu = c8;
+    n -= max_multiple;
+    while (n >= max_multiple) {
+        const double t = su * c8 + cu * s8;
+        cu = cu * c8 - su * s8;
+        su = t;
+        n -= max_multiple;
+    }
+    if (n > 0) {
+        const double sr = sine_multiples[j][n - 1];
+        const double cr = cosine_multiples[j][n - 1];
+        const double t = sr * cu + cr * su;
+        cu = cr * cu - sr * su;
+        su = t;
+    }
+}
+
+// Adds S*sv + C*cv to acc; a pair (0, 0) is no term at all and is skipped.
+void add_pair(double& acc, std::int16_t S, std::int16_t C, double sv, double cv) {
+    if (S == 0 && C == 0) return;
+    acc += static_cast<double>(S) * sv + static_cast<double>(C) * cv;
+}
+
+}  // namespace
+
+void sum_series(const term_row* rows, std::size_t row_count) {
+    for (std::size_t r = 0; r < row_count; ++r) {
+        const term_row& row = rows[r];
+        // A row whose multipliers are all zero has the argument 0: it adds its cosine
+        // coefficients as constants.
+        double sv = 0.0;
+        double cv = 1.0;
+        bool started = false;
+        for (int j = 0; j < multiple_rows; ++j) {
+            const int m = row.m[j];
+            if (m == 0) continue;
+            double su;
+            double cu;
+            multiple_of(j, std::abs(m), su, cu);
+            if (m < 0) su = -su;
+            if (!started) {
+                sv = su;
+                cv = cu;
+                started = true;
+            } else {
+                const double t = su * cv + cu * sv;
+                cv = cu * cv - su * sv;
+                sv = t;
+            }
+        }
+        add_pair(sums.a, row.a_sin, row.a_cos, sv, cv);
+        add_pair(sums.lambda, row.lambda_sin, row.lambda_cos, sv, cv);
+        add_pair(sums.k, row.k_sin, row.k_cos, sv, cv);
+        add_pair(sums.h, row.h_sin, row.h_cos, sv, cv);
+    }
+}
+
+}  // namespace mars_orbit

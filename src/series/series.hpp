@@ -1,0 +1,62 @@
+// The series engine: multiple-angle tables filled by recurrence, and the evaluator of a
+// table of periodic terms. It knows nothing of a particular planet; it uses only <cmath>.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace mars_orbit {
+
+// Notation used throughout the engine:
+//   L_j      the fundamental argument of row j of the multiple tables (radians)
+//   s, c     sin L_j, cos L_j
+//   sv, cv   sine and cosine of the angle being built (a multiple, or a row's argument)
+//   su, cu   sine and cosine of one multiplier's contribution n*L_j
+//   S, C     the integer coefficients of one sine-cosine pair of a term row
+
+// Shape of the multiple tables: five arguments, up to eight multiples each.
+inline constexpr int multiple_rows = 5;
+inline constexpr int max_multiple = 8;
+
+// sine_multiples[j][i] = sin((i+1)*L_j) and cosine_multiples[j][i] = cos((i+1)*L_j), for
+// the argument L_j last given to row j. Zero at start; a row holds only the multiples its
+// caller asked for.
+extern double sine_multiples[multiple_rows][max_multiple];
+extern double cosine_multiples[multiple_rows][max_multiple];
+
+// The accumulators of a theory's six element variables, in table units: a, lambda, k and h
+// collect the sums of the term tables; q and p are the theory's own (the engine never
+// touches them).
+struct element_sums {
+    double a;
+    double lambda;
+    double k;
+    double h;
+    double q;
+    double p;
+};
+
+// The accumulators that sum_series adds into. The theory resets them for every date.
+extern element_sums sums;
+
+// One row of a term table. The row's argument is
+//   theta = m[0]*L_0 + m[1]*L_1 + m[2]*L_2 + m[3]*L_3 + m[4]*L_4,
+// and each pair (S, C) adds S*sin(theta) + C*cos(theta) to its accumulator.
+struct term_row {
+    std::int16_t m[multiple_rows];
+    std::int16_t a_sin, a_cos;
+    std::int16_t lambda_sin, lambda_cos;
+    std::int16_t k_sin, k_cos;
+    std::int16_t h_sin, h_cos;
+};
+
+// Fills row `row` (0..4) of the multiple tables with the sines and cosines of
+// angle, 2*angle, ..., count*angle. Given: angle (radians, not reduced), count (2..8).
+// One sin and one cos call; the higher multiples come from the angle-addition recurrence.
+void fill_multiples(int row, double angle, int count);
+
+// Adds the contributions of rows[0 .. row_count-1], in table order, into sums.a,
+// sums.lambda, sums.k and sums.h. The multiple tables must hold every multiple the rows use.
+void sum_series(const term_row* rows, std::size_t row_count);
+
+}  // namespace mars_orbit

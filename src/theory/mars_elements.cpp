@@ -1,0 +1,154 @@
+// The Mars theory: fundamental arguments, term tables, fixed terms, secular polynomials
+// and the conversion to classical elements.
+//
+// Notation:
+//   T            time from J2000 (Julian millennia of 365250 days)
+//   L_Me..L_Sa   mean longitudes of Mercury, Venus, the Earth, Mars, Jupiter, Saturn (radians)
+//   a, lambda    semimajor axis (AU) and mean longitude (radians)
+//   k, h         e cos(varpi), e sin(varpi); varpi the longitude of perihelion
+//   q, p         sin(i/2) cos(Omega), sin(i/2) sin(Omega)
+//   sigma        one table unit, 0.001 arcsecond in radians
+#include "mars_orbit/mars_elements.hpp"
+
+#include <cmath>
+
+#include "series.hpp"
+#include "term_tables.hpp"
+
+namespace mars_orbit {
+
+namespace {
+
+constexpr double DAYS_PER_MILLENNIUM = 365250.0;
+constexpr double DAYS_PER_YEAR = 365.25;
+constexpr double RTD = 57.29577951308232;            // degrees per radian
+constexpr double STR = 4.84813681109536e-06;         // radians per arcsecond
+constexpr double MILLIARCSEC = STR * 0.001;          // sigma
+constexpr double POISSON_OFFSET = 0.05;              // tau = T + 0.05 scales poisson_terms
+constexpr double GM_AU_YEAR = 39.476939161166;       // AU^3 / Julian year^2
+
+// A fundamental argument rate*T + value at J2000 (radians), never reduced to one turn.
+struct mean_longitude_law {
+    double rate;   // radians per Julian millennium
+    double at_j2000;  // radians
+};
+
+constexpr mean_longitude_law MERCURY = {26087.9031415742, 4.4026088424};
+constexpr mean_longitude_law VENUS = {10213.285546211, 3.17614669689};
+constexpr mean_longitude_law EARTH = {6283.07584918, 1.75347031435};
+constexpr mean_longitude_law MARS = {3340.6124314923, 6.20348091341};
+constexpr mean_longitude_law JUPITER = {529.6909650946, 0.59954649739};
+constexpr mean_longitude_law SATURN = {213.299095438, 0.8740167565};
+
+// Rows of the multiple tables, in the column order of the term tables.
+enum multiple_row : int { VENUS_ROW, EARTH_ROW, MARS_ROW, JUPITER_ROW, SATURN_ROW };
+
+// Secular polynomial of one element variable: ((c3 T + c2) T + c1) T + c0.
+struct secular_polynomial {
+    double c3, c2, c1, c0;
+};
+
+//                                         c3 (T^3)      c2 (T^2)        c1 (T)           c0
+constexpr secular_polynomial SECULAR_A      = {0.0,         0.0,            3.1e-10,         1.5236793816472};
+constexpr secular_polynomial SECULAR_LAMBDA = {-5.057e-08,  4.54761e-06,    3340.6124314923, 6.20348091341};
+constexpr secular_polynomial SECULAR_K      = {-3.95241e-06, -0.00024657416, 0.00376330152,  0.08536560252};
+constexpr secular_polynomial SECULAR_H      = {-6.7194e-06, 0.00015527232,  0.00624657465,   -0.03789973236};
+constexpr secular_polynomial SECULAR_Q      = {-1.386e-06,  -4.077591e-05,  0.00017138526,   0.01047042574};
+constexpr secular_polynomial SECULAR_P      = {8.8373e-07,  -1.922195e-05,  -0.00108020083,  0.01228449307};
+
+static_assert(SECULAR_LAMBDA.c1 == MARS.rate && SECULAR_LAMBDA.c0 == MARS.at_j2000,
+              "the mean longitude's secular part is Mars's fundamental argument");
+
+// Returns law.rate * T + law.at_j2000 (radians) for T in Julian millennia.
+double mean_longitude_at(const mean_longitude_law& law, double T) {
+    return law.rate * T + law.at_j2000;
+}
+
+// Returns the element variable ((c3 T + c2) T + c1) T + periodic + c0, where periodic is
+// the table sum already scaled to the variable's unit.
+double secular(const secular_polynomial& poly, double T, double periodic) {
+    return ((poly.c3 * T + poly.c2) * T + poly.c1) * T + periodic + poly.c0;
+}
+
+}  // namespace
+
+double reduce_degrees(double x) {
+    // Beyond 2^53 degrees every double is a whole number and step r = x - floor(x/360)*360
+    // can miss by many turns; the exact remainder is taken instead. Infinities give NaN.
+    constexpr double EXACT_LIMIT = 9007199254740992.0;
+    double r;
+    if (std::fabs(x) < EXACT_LIMIT) {
+        r = x - std::floor(x / 360.0) * 360.0;
+    } else {
+        r = std::fmod(x, 360.0);
+    }
+    while (r < 0.0) r = 360.0 + r;
+    while (r >= 360.0) r = r - 360.0;
+    return r;
+}
+
+void mars_elements(orbital_elements& out, double jd) {
+    const double T = (jd - J2000) / DAYS_PER_MILLENNIUM;
+
+    const double l_mercury = mean_longitude_at(MERCURY, T);
+    const double l_mars = mean_longitude_at(MARS, T);
+    fill_multiples(VENUS_ROW, mean_longitude_at(VENUS, T), multiples_filled[VENUS_ROW]);
+    fill_multiples(EARTH_ROW, mean_longitude_at(EARTH, T), multiples_filled[EARTH_ROW]);
+    fill_multiples(MARS_ROW, l_mars, multiples_filled[MARS_ROW]);
+    fill_multiples(JUPITER_ROW, mean_longitude_at(JUPITER, T), multiples_filled[JUPITER_ROW]);
+    fill_multiples(SATURN_ROW, mean_longitude_at(SATURN, T), multiples_filled[SATURN_ROW]);
+
+    sums.a = 0.0;
+    sums.lambda = 0.0;
+    sums.k = 0.0;
+    sums.h = 0.0;
+
+    sum_series(poisson_terms, poisson_term_count);
+    const double tau = T + POISSON_OFFSET;
+    sums.a *= tau;
+    sums.lambda *= tau;
+    sums.k *= tau;
+    sums.h *= tau;
+
+    sum_series(periodic_terms, periodic_term_count);
+
+    // Jupiter's direct terms in the inclination and node.
+    const double sin_2ju = sine_multiples[JUPITER_ROW][1];
+    const double cos_2ju = cosine_multiples[JUPITER_ROW][1];
+    sums.q = 9.0 * sin_2ju + 177.0 * cos_2ju;
+    sums.p = 174.0 * sin_2ju - 14.0 * cos_2ju;
+
+    // Mercury's terms: its argument is not in the multiple tables.
+    const double sin_me = std::sin(l_mercury);
+    const double cos_me = std::cos(l_mercury);
+    const double sin_ma = sine_multiples[MARS_ROW][0];
+    const double cos_ma = cosine_multiples[MARS_ROW][0];
+    const double sin_me_ma = sin_me * cos_ma - cos_me * sin_ma;
+    const double cos_me_ma = cos_me * cos_ma + sin_me * sin_ma;
+    sums.a += 228.0 * cos_me_ma;
+    sums.lambda += 125.0 * sin_me_ma;
+    sums.k += 100.0 * cos_me;
+
+    const double sigma = MILLIARCSEC;
+    const double a = secular(SECULAR_A, T, sigma * sums.a);
+    const double lambda = secular(SECULAR_LAMBDA, T, sigma * sums.lambda);
+    const double k = secular(SECULAR_K, T, sigma * sums.k);
+    const double h = secular(SECULAR_H, T, sigma * sums.h);
+    const double q = secular(SECULAR_Q, T, sigma * sums.q);
+    const double p = secular(SECULAR_P, T, sigma * sums.p);
+
+    out.semimajor_axis = a;
+    out.inclination = std::asin(std::sqrt(q * q + p * p)) * RTD * 2.0;
+    out.eccentricity = std::sqrt(k * k + h * h);
+    const double node = std::atan2(p, q);
+    out.node = reduce_degrees(node * RTD);
+    out.mean_longitude = reduce_degrees(lambda * RTD);
+    const double perihelion = std::atan2(h, k);
+    out.mean_anomaly = reduce_degrees((lambda - perihelion) * RTD);
+    out.arg_perihelion = reduce_degrees((perihelion - node) * RTD);
+    out.equinox = J2000;
+    out.epoch = jd;
+    out.daily_motion = std::sqrt(GM_AU_YEAR / (a * a * a)) * RTD / DAYS_PER_YEAR;
+}
+
+}  // namespace mars_orbit
