@@ -18,7 +18,9 @@ namespace mars_orbit::console {
 
 namespace {
 
-bool is_digit(char ch) { return ch >= '0' && ch <= '9'; }
+bool is_digit(char ch) {
+    return ch >= '0' && ch <= '9';
+}
 
 // White space as the C locale's isspace has it.
 bool is_space(char ch) {

@@ -21,9 +21,13 @@ struct report_line {
 
 }  // namespace
 
-void write_banner(output_stream& out) { put_literal(out, "\n\n\tOrbit of Mars\n\n"); }
+void write_banner(output_stream& out) {
+    put_literal(out, "\n\n\tOrbit of Mars\n\n");
+}
 
-void write_prompt(output_stream& out) { put_literal(out, "Julian date ? "); }
+void write_prompt(output_stream& out) {
+    put_literal(out, "Julian date ? ");
+}
 
 void write_report(output_stream& out, const orbital_elements& el) {
     // The perihelion is node + argument of perihelion, deliberately not reduced again,
@@ -35,8 +39,8 @@ void write_report(output_stream& out, const orbital_elements& el) {
         {"Eccentricity   ", 7}, {"Mean anomaly   ", 5}, {"Mean longitude ", 5},
     };
     const double values[] = {
-        el.inclination,    el.node,         perihelion,      el.arg_perihelion, el.semimajor_axis,
-        el.daily_motion,   el.eccentricity, el.mean_anomaly, el.mean_longitude,
+        el.inclination,  el.node,         perihelion,      el.arg_perihelion, el.semimajor_axis,
+        el.daily_motion, el.eccentricity, el.mean_anomaly, el.mean_longitude,
     };
     static_assert(std::size(lines) == std::size(values));
 

@@ -21,24 +21,17 @@ namespace {
 
 constexpr double DAYS_PER_MILLENNIUM = 365250.0;
 constexpr double DAYS_PER_YEAR = 365.25;
-constexpr double RTD = 57.29577951308232;            // degrees per radian
-constexpr double STR = 4.84813681109536e-06;         // radians per arcsecond
-constexpr double MILLIARCSEC = STR * 0.001;          // sigma
-constexpr double POISSON_OFFSET = 0.05;              // tau = T + 0.05 scales poisson_terms
-constexpr double GM_AU_YEAR = 39.476939161166;       // AU^3 / Julian year^2
+constexpr double RTD = 57.29577951308232;       // degrees per radian
+constexpr double STR = 4.84813681109536e-06;    // radians per arcsecond
+constexpr double MILLIARCSEC = STR * 0.001;     // sigma
+constexpr double POISSON_OFFSET = 0.05;         // tau = T + 0.05 scales poisson_terms
+constexpr double GM_AU_YEAR = 39.476939161166;  // AU^3 / Julian year^2
 
 // A fundamental argument rate*T + value at J2000 (radians), never reduced to one turn.
 struct mean_longitude_law {
-    double rate;   // radians per Julian millennium
+    double rate;      // radians per Julian millennium
     double at_j2000;  // radians
 };
-
-constexpr mean_longitude_law MERCURY = {26087.9031415742, 4.4026088424};
-constexpr mean_longitude_law VENUS = {10213.285546211, 3.17614669689};
-constexpr mean_longitude_law EARTH = {6283.07584918, 1.75347031435};
-constexpr mean_longitude_law MARS = {3340.6124314923, 6.20348091341};
-constexpr mean_longitude_law JUPITER = {529.6909650946, 0.59954649739};
-constexpr mean_longitude_law SATURN = {213.299095438, 0.8740167565};
 
 // Rows of the multiple tables, in the column order of the term tables.
 enum multiple_row : int { VENUS_ROW, EARTH_ROW, MARS_ROW, JUPITER_ROW, SATURN_ROW };
@@ -48,13 +41,23 @@ struct secular_polynomial {
     double c3, c2, c1, c0;
 };
 
-//                                         c3 (T^3)      c2 (T^2)        c1 (T)           c0
-constexpr secular_polynomial SECULAR_A      = {0.0,         0.0,            3.1e-10,         1.5236793816472};
-constexpr secular_polynomial SECULAR_LAMBDA = {-5.057e-08,  4.54761e-06,    3340.6124314923, 6.20348091341};
-constexpr secular_polynomial SECULAR_K      = {-3.95241e-06, -0.00024657416, 0.00376330152,  0.08536560252};
-constexpr secular_polynomial SECULAR_H      = {-6.7194e-06, 0.00015527232,  0.00624657465,   -0.03789973236};
-constexpr secular_polynomial SECULAR_Q      = {-1.386e-06,  -4.077591e-05,  0.00017138526,   0.01047042574};
-constexpr secular_polynomial SECULAR_P      = {8.8373e-07,  -1.922195e-05,  -0.00108020083,  0.01228449307};
+// clang-format off
+//                                         rate (rad/millennium)  at J2000 (rad)
+constexpr mean_longitude_law MERCURY    = {26087.9031415742,      4.4026088424 };
+constexpr mean_longitude_law VENUS      = {10213.285546211,       3.17614669689};
+constexpr mean_longitude_law EARTH      = { 6283.07584918,        1.75347031435};
+constexpr mean_longitude_law MARS       = { 3340.6124314923,      6.20348091341};
+constexpr mean_longitude_law JUPITER    = {  529.6909650946,      0.59954649739};
+constexpr mean_longitude_law SATURN     = {  213.299095438,       0.8740167565 };
+
+//                                         c3 (T^3)      c2 (T^2)        c1 (T)            c0
+constexpr secular_polynomial SECULAR_A      = { 0.0,          0.0,            3.1e-10,          1.5236793816472};  // AU
+constexpr secular_polynomial SECULAR_LAMBDA = {-5.057e-08,    4.54761e-06,    3340.6124314923,  6.20348091341  };  // rad
+constexpr secular_polynomial SECULAR_K      = {-3.95241e-06, -0.00024657416,  0.00376330152,    0.08536560252  };
+constexpr secular_polynomial SECULAR_H      = {-6.7194e-06,   0.00015527232,  0.00624657465,   -0.03789973236  };
+constexpr secular_polynomial SECULAR_Q      = {-1.386e-06,   -4.077591e-05,   0.00017138526,    0.01047042574  };
+constexpr secular_polynomial SECULAR_P      = { 8.8373e-07,  -1.922195e-05,  -0.00108020083,    0.01228449307  };
+// clang-format on
 
 static_assert(SECULAR_LAMBDA.c1 == MARS.rate && SECULAR_LAMBDA.c0 == MARS.at_j2000,
               "the mean longitude's secular part is Mars's fundamental argument");

@@ -20,6 +20,7 @@ namespace mars_orbit {
 inline constexpr int multiples_filled[multiple_rows] = {3, 8, 8, 5, 5};
 
 // Terms whose contributions are multiplied by (T + 0.05), T in Julian millennia from J2000.
+// clang-format off
 inline constexpr term_row poisson_terms[] = {
     // 1-10
     {{  0,   0,   1,  -2,   0},    306, -192,    506,  801,      0,    0,      0,    0},
@@ -131,6 +132,8 @@ inline constexpr term_row periodic_terms[] = {
     {{  0,   4,  -8,   3,   0},        0,      0,    15453, -30385,        0,      0,        0,      0},
     {{  0,   4,  -8,   3,   0},        0,      0,        0, -20000,        0,      0,        0,      0},
 };
+
+// clang-format on
 
 inline constexpr std::size_t poisson_term_count = std::size(poisson_terms);
 inline constexpr std::size_t periodic_term_count = std::size(periodic_terms);
