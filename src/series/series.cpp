@@ -11,9 +11,9 @@
 
 namespace mars_orbit {
 
-double sine_multiples[multiple_rows][max_multiple];
-double cosine_multiples[multiple_rows][max_multiple];
-element_sums sums;
+thread_local constinit double sine_multiples[multiple_rows][max_multiple] = {};
+thread_local constinit double cosine_multiples[multiple_rows][max_multiple] = {};
+thread_local constinit element_sums sums = {};
 
 void fill_multiples(int row, double angle, int count) {
     double* sines = sine_multiples[row];

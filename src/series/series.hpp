@@ -19,10 +19,11 @@ inline constexpr int multiple_rows = 5;
 inline constexpr int max_multiple = 8;
 
 // sine_multiples[j][i] = sin((i+1)*L_j) and cosine_multiples[j][i] = cos((i+1)*L_j), for
-// the argument L_j last given to row j. Zero at start; a row holds only the multiples its
-// caller asked for.
-extern double sine_multiples[multiple_rows][max_multiple];
-extern double cosine_multiples[multiple_rows][max_multiple];
+// the argument L_j last given to row j on this thread. Zero at start; a row holds only the
+// multiples its caller asked for. Each thread has its own tables, so several threads may
+// evaluate a theory at once.
+extern thread_local constinit double sine_multiples[multiple_rows][max_multiple];
+extern thread_local constinit double cosine_multiples[multiple_rows][max_multiple];
 
 // The accumulators of a theory's six element variables, in table units: a, lambda, k and h
 // collect the sums of the term tables; q and p are the theory's own (the engine never
@@ -36,8 +37,9 @@ struct element_sums {
     double p;
 };
 
-// The accumulators that sum_series adds into. The theory resets them for every date.
-extern element_sums sums;
+// The accumulators that sum_series adds into, one set per thread. The theory resets them
+// for every date.
+extern thread_local constinit element_sums sums;
 
 // One row of a term table. The row's argument is
 //   theta = m[0]*L_0 + m[1]*L_1 + m[2]*L_2 + m[3]*L_3 + m[4]*L_4,

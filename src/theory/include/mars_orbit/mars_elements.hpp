@@ -29,7 +29,7 @@ struct orbital_elements {
 //  1. jd is not validated. Within about 80 Julian millennia of J2000 every element is
 //     finite; further out the inclination has no real value and is NaN, and a date that
 //     is not finite gives NaN elements.
-//  2. Uses the engine's module-level tables: one call at a time.
+//  2. The working tables are per thread: calls on different threads may overlap.
 void mars_elements(orbital_elements& out, double jd);
 
 // Returns the angle x (degrees) reduced to [0, 360). A value that is not finite gives NaN.
