@@ -76,14 +76,15 @@ double secular(const secular_polynomial& poly, double T, double periodic) {
 }  // namespace
 
 double reduce_degrees(double x) {
-    // Beyond 2^53 degrees every double is a whole number and step r = x - floor(x/360)*360
-    // can miss by many turns; the exact remainder is taken instead. Infinities give NaN.
+    // Beyond 2^53 degrees every double is a whole number and x - floor(x/360)*360 can miss
+    // by many turns; the exact remainder is taken instead (+ 0.0 turns its -0 into +0).
+    // Infinities and NaN give NaN.
     constexpr double EXACT_LIMIT = 9007199254740992.0;
     double r;
     if (std::fabs(x) < EXACT_LIMIT) {
         r = x - std::floor(x / 360.0) * 360.0;
     } else {
-        r = std::fmod(x, 360.0);
+        r = std::fmod(x, 360.0) + 0.0;
     }
     while (r < 0.0) r = 360.0 + r;
     while (r >= 360.0) r = r - 360.0;

@@ -1,0 +1,157 @@
+// The number grammar of typed dates and the line reader.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "console.hpp"
+
+namespace mars_orbit::console {
+namespace {
+
+constexpr double INF = std::numeric_limits<double>::infinity();
+constexpr double UNCHANGED = -7777.0;  // the date in force before the line is parsed
+
+struct parse_case {
+    std::string line;
+    double date;  // UNCHANGED where the line holds no number
+};
+
+TEST(parse_date, table_of_lines) {
+    using namespace std::string_literals;
+    const parse_case cases[] = {
+        {"2451545", 2451545.0},
+        {"   2451545.5", 2451545.5},
+        {"\t\v\f\r 2451545.5", 2451545.5},
+        {"2451545.5 and a word", 2451545.5},
+        {"2.4515455e6", 2451545.5},
+        {"2.4515455E+6", 2451545.5},
+        {"24515455e-1", 2451545.5},
+        {"5", 5.0},
+        {"5.", 5.0},
+        {".5", 0.5},
+        {"+.5", 0.5},
+        {"-.5", -0.5},
+        {"+7", 7.0},
+        {"-1000.25", -1000.25},
+        {"1d6", 1.0},
+        {"0x1A", 0.0},
+        {"5e", 5.0},
+        {"5e+", 5.0},
+        {"5E-x", 5.0},
+        {"5.e3", 5000.0},
+        {"1.5.5", 1.5},
+        {"12 34", 12.0},
+        {"1e0005", 100000.0},
+        {"0.1", 0.1},
+        {"1234567890123456789", 1234567890123456789.0},
+        {"4.9406564584124654e-324", 4.9406564584124654e-324},
+        {"1e308", 1e308},
+        {"1e309", INF},
+        {"-1e999999", -INF},
+        {"9e99999999999999999", INF},
+        {"", UNCHANGED},
+        {"   ", UNCHANGED},
+        {"abc", UNCHANGED},
+        {"inf", UNCHANGED},
+        {"-inf", UNCHANGED},
+        {"nan", UNCHANGED},
+        {"infinity", UNCHANGED},
+        {".", UNCHANGED},
+        {"-", UNCHANGED},
+        {"+-5", UNCHANGED},
+        {"- 5", UNCHANGED},
+        {"e5", UNCHANGED},
+        {".e5", UNCHANGED},
+        {"x5", UNCHANGED},
+        {"\0"
+         "5"s,
+         UNCHANGED},
+        {"5\0"
+         "7"s,
+         5.0},
+        {"5\xb7"
+         "3",
+         5.0},
+        {"\xa0"
+         "5",
+         UNCHANGED},
+    };
+    for (const parse_case& c : cases) {
+        double date = UNCHANGED;
+        const bool found = parse_date(c.line.data(), c.line.size(), date);
+        EXPECT_EQ(found, c.date != UNCHANGED) << '"' << c.line << '"';
+        EXPECT_EQ(date, c.date) << '"' << c.line << '"';
+    }
+}
+
+TEST(parse_date, zero_is_always_positive) {
+    for (const char* line : {"-0", "-0.000", "-0e5", "0", "-1e-400", "1e-400", "-.0e-99"}) {
+        double date = UNCHANGED;
+        EXPECT_TRUE(parse_date(line, std::strlen(line), date)) << line;
+        EXPECT_EQ(date, 0.0) << line;
+        EXPECT_FALSE(std::signbit(date)) << line;
+    }
+}
+
+TEST(parse_date, conversion_is_correctly_rounded) {
+    // Halfway cases between neighbouring doubles, where a naive digit-by-digit
+    // accumulation goes wrong.
+    const struct {
+        const char* line;
+        double date;
+    } cases[] = {
+        {"9007199254740993", 9007199254740992.0},  // tie: rounds to even
+        {"9007199254740995", 9007199254740996.0},  // tie: rounds to even
+        {"2451545.0000000001", 2451545.0},
+        {"0.30000000000000004", 0.30000000000000004},
+        {"2.2250738585072011e-308", 2.2250738585072011e-308},
+    };
+    for (const auto& c : cases) {
+        double date = UNCHANGED;
+        ASSERT_TRUE(parse_date(c.line, std::strlen(c.line), date)) << c.line;
+        EXPECT_EQ(date, c.date) << c.line;
+    }
+}
+
+// Feeds text to read_line through a pipe and collects the lines it returns.
+std::vector<std::string> lines_of(const std::string& text) {
+    int fds[2];
+    EXPECT_EQ(::pipe(fds), 0);
+    // Small inputs fit in the pipe's buffer, so the write end is filled and closed first.
+    EXPECT_EQ(::write(fds[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    ::close(fds[1]);
+    static input_stream in;
+    static output_stream out;
+    open_input(in, fds[0]);
+    open_output(out, -1);
+    std::vector<std::string> lines;
+    char line[line_capacity];
+    for (long n; (n = read_line(in, line, out)) >= 0;) {
+        EXPECT_EQ(line[n], '\0');
+        lines.emplace_back(line, static_cast<std::size_t>(n));
+    }
+    ::close(fds[0]);
+    return lines;
+}
+
+TEST(read_line, splits_and_truncates_lines) {
+    using V = std::vector<std::string>;
+    const std::string long_line(1000, '7');
+    EXPECT_EQ(lines_of(""), V{});
+    EXPECT_EQ(lines_of("\n"), V{""});
+    EXPECT_EQ(lines_of("a\nb\n"), (V{"a", "b"}));
+    EXPECT_EQ(lines_of("no line end"), V{"no line end"});
+    EXPECT_EQ(lines_of("1234567890123456789\n2\n"), (V{"1234567890123456789", "2"}));
+    EXPECT_EQ(lines_of("12345678901234567890\n2\n"), (V{"1234567890123456789", "2"}));
+    EXPECT_EQ(lines_of(long_line + "\n" + long_line),
+              (V{long_line.substr(0, 19), long_line.substr(0, 19)}));
+    EXPECT_EQ(lines_of(std::string("a\r\n\0b\n", 6)), (V{"a\r", std::string("\0b", 2)}));
+}
+
+}  // namespace
+}  // namespace mars_orbit::console
