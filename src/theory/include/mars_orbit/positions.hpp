@@ -27,8 +27,8 @@ struct spherical_position {
 //           eccentricity   e (0 <= e < 1)
 // Returned: E (radians, in [-pi, pi]: the same turn as M reduced to [-180, 180] degrees)
 // Notes:
-//  1. E is found to full double precision: |E - e sin E - M| is a few units in the last
-//     place of pi. Newton steps from a starting value, kept inside a bracket that always
+//  1. E is found to full double precision: |E - e sin E - M| is within a few units in the
+//     last place of E. Newton steps from a starting value, kept inside a bracket that always
 //     holds the root and halved whenever a step would leave it, so the iteration converges
 //     for every e below 1 and stops after at most 100 steps (a handful for Mars's e).
 //  2. M is reduced exactly to [-180, 180] degrees before the solution.
@@ -46,10 +46,11 @@ double eccentric_anomaly(double mean_anomaly, double eccentricity);
 //     aberration or other correction is applied. The frame is the frame of the elements.
 //  2. If any of the six elements used is NaN or infinite, or the eccentricity is negative
 //     or not below 1, every coordinate is NaN.
-//  3. Compared with the VSOP87B ephemeris the positions from mars_elements agree to about
-//     3 arcseconds in longitude, 0.6 arcsecond in latitude and 1400 km in radius over
-//     1900-2100, and to about 16 arcseconds, 0.9 arcsecond and 2600 km over 1000-3000
-//     (the README's accuracy table gives the measured figures).
+//  3. For the elements of mars_elements, the positions differ from the VSOP87B ephemeris
+//     by at most 2.8" in longitude, 0.52" in latitude and 890 km in radius at 256 dates
+//     of 1900-2100, and 13", 0.68" and 1990 km at 400 dates of 1000-3000; allow about
+//     3", 0.6", 1400 km and 16", 0.9", 2600 km for any date of those spans (README,
+//     Accuracy).
 void heliocentric_rectangular(rectangular_position& out, const orbital_elements& elements);
 
 // Spherical form of a heliocentric rectangular position.
@@ -66,8 +67,9 @@ void heliocentric_spherical(spherical_position& out, const rectangular_position&
 // Given:    jd    Julian date (days, dynamical time TT/TDB)
 // Returned: out   longitude (degrees, [0, 360)), latitude (degrees), radius (AU)
 // Notes:
-//  1. jd is not validated; where the elements have no real value (see mars_elements) the
-//     results are NaN.
+//  1. jd is not validated. The results are NaN where the elements have no real value
+//     (see mars_elements) and where the eccentricity reaches 1, from about 52 Julian
+//     millennia away from J2000.
 void mars_position(spherical_position& out, double jd);
 
 }  // namespace mars_orbit
