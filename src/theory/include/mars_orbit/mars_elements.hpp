@@ -30,6 +30,9 @@ struct orbital_elements {
 //     finite; further out the inclination has no real value and is NaN, and a date that
 //     is not finite gives NaN elements.
 //  2. The working tables are per thread: calls on different threads may overlap.
+//  3. These are the elements of the theory (secular polynomials plus the main periodic
+//     perturbations), close to but not the same as osculating elements; the positions
+//     computed from them (mars_orbit/positions.hpp) are what their accuracy refers to.
 void mars_elements(orbital_elements& out, double jd);
 
 // Returns the angle x (degrees) reduced to [0, 360). A value that is not finite gives NaN.

@@ -1,0 +1,54 @@
+# Install rules: the program, the library with its public headers, an exported CMake
+# package (find_package(mars_orbit CONFIG), target mars_orbit::theory) with a version
+# file, a pkg-config file and the man page.
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+set(MARS_ORBIT_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/mars_orbit)
+
+# The public headers need C++17 (inline variables) in a consumer.
+target_compile_features(mars_orbit_theory INTERFACE cxx_std_17)
+
+install(TARGETS mars_orbit_theory
+  EXPORT mars_orbit_targets
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+  INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(TARGETS mars_orbit RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(DIRECTORY src/theory/include/mars_orbit DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(FILES doc/mars_orbit.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+install(EXPORT mars_orbit_targets
+  NAMESPACE mars_orbit::
+  FILE mars_orbitTargets.cmake
+  DESTINATION ${MARS_ORBIT_CMAKE_DIR})
+configure_package_config_file(cmake/mars_orbitConfig.cmake.in
+  ${PROJECT_BINARY_DIR}/mars_orbitConfig.cmake
+  INSTALL_DESTINATION ${MARS_ORBIT_CMAKE_DIR})
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/mars_orbitConfigVersion.cmake
+  VERSION ${PROJECT_VERSION}
+  COMPATIBILITY SameMajorVersion)
+install(FILES
+  ${PROJECT_BINARY_DIR}/mars_orbitConfig.cmake
+  ${PROJECT_BINARY_DIR}/mars_orbitConfigVersion.cmake
+  DESTINATION ${MARS_ORBIT_CMAKE_DIR})
+
+# The pkg-config file finds the prefix from its own place, so that it stays right when
+# the tree is installed elsewhere (cmake --install --prefix, DESTDIR, a moved directory).
+if(IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}")
+  set(MARS_ORBIT_PC_PREFIX "${CMAKE_INSTALL_PREFIX}")
+  set(MARS_ORBIT_PC_LIBDIR "${CMAKE_INSTALL_LIBDIR}")
+else()
+  file(RELATIVE_PATH pc_to_prefix "/${CMAKE_INSTALL_LIBDIR}/pkgconfig" "/")
+  string(REGEX REPLACE "/$" "" pc_to_prefix "${pc_to_prefix}")
+  set(MARS_ORBIT_PC_PREFIX "\${pcfiledir}/${pc_to_prefix}")
+  set(MARS_ORBIT_PC_LIBDIR "\${prefix}/${CMAKE_INSTALL_LIBDIR}")
+endif()
+if(IS_ABSOLUTE "${CMAKE_INSTALL_INCLUDEDIR}")
+  set(MARS_ORBIT_PC_INCLUDEDIR "${CMAKE_INSTALL_INCLUDEDIR}")
+else()
+  set(MARS_ORBIT_PC_INCLUDEDIR "\${prefix}/${CMAKE_INSTALL_INCLUDEDIR}")
+endif()
+configure_file(cmake/mars_orbit.pc.in ${PROJECT_BINARY_DIR}/mars_orbit.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/mars_orbit.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)

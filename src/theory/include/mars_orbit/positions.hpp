@@ -1,0 +1,76 @@
+// Heliocentric positions from orbital elements: Kepler's equation, the rectangular
+// coordinates in the orbit's frame rotated into the ecliptic, and their spherical form.
+// Frame of every result: heliocentric, ecliptic and mean equinox J2000.0.
+#pragma once
+
+#include "mars_orbit/mars_elements.hpp"
+
+namespace mars_orbit {
+
+// Heliocentric rectangular coordinates (AU), ecliptic and equinox J2000.0: x towards the
+// equinox, y 90 degrees further along the ecliptic, z towards the north ecliptic pole.
+struct rectangular_position {
+    double x;  // AU
+    double y;  // AU
+    double z;  // AU
+};
+
+// Heliocentric spherical coordinates, ecliptic and equinox J2000.0.
+struct spherical_position {
+    double longitude;  // ecliptic longitude (degrees, [0, 360))
+    double latitude;   // ecliptic latitude (degrees, [-90, 90])
+    double radius;     // distance from the Sun (AU)
+};
+
+// Solves Kepler's equation E - e sin E = M for the eccentric anomaly E.
+// Given:    mean_anomaly   M (degrees, any finite value)
+//           eccentricity   e (0 <= e < 1)
+// Returned: E (radians, in [-pi, pi]: the same turn as M reduced to [-180, 180] degrees)
+// Notes:
+//  1. E is found to full double precision: |E - e sin E - M| is within a few units in the
+//     last place of E. Newton steps from a starting value, kept inside a bracket that always
+//     holds the root and halved whenever a step would leave it, so the iteration converges
+//     for every e below 1 and stops after at most 100 steps (three for Mars's e; no more
+//     than 14 were needed for any e up to 1 - 1e-16).
+//  2. M is reduced exactly to [-180, 180] degrees before the solution.
+//  3. Not validated, but harmless: a NaN or infinite M, or an e that is NaN, negative or
+//     not below 1, gives NaN. The call never loops without bound.
+double eccentric_anomaly(double mean_anomaly, double eccentricity);
+
+// Heliocentric rectangular position of the body described by the elements.
+// Given:    elements   a record from mars_elements (or any elliptic elements in its units);
+//                      only node, inclination, arg_perihelion (degrees), semimajor_axis (AU),
+//                      eccentricity and mean_anomaly (degrees) are used
+// Returned: out        x, y, z (AU), ecliptic and equinox J2000.0
+// Notes:
+//  1. The elements are taken as exact Keplerian elements for their epoch; no light time,
+//     aberration or other correction is applied. The frame is the frame of the elements.
+//  2. If any of the six elements used is NaN or infinite, or the eccentricity is negative
+//     or not below 1, every coordinate is NaN.
+//  3. For the elements of mars_elements, the positions differ from the VSOP87B ephemeris
+//     by at most 2.8" in longitude, 0.52" in latitude and 890 km in radius at 256 dates
+//     of 1900-2100, and 13", 0.68" and 1990 km at 400 dates of 1000-3000; allow about
+//     3", 0.6", 1400 km and 16", 0.9", 2600 km for any date of those spans (README,
+//     Accuracy).
+void heliocentric_rectangular(rectangular_position& out, const orbital_elements& elements);
+
+// Spherical form of a heliocentric rectangular position.
+// Given:    position   x, y, z (AU)
+// Returned: out        longitude (degrees, [0, 360)), latitude (degrees, [-90, 90]),
+//                      radius (AU, >= 0)
+// Notes:
+//  1. At the origin the longitude and latitude are 0. On the ecliptic poles the longitude
+//     is 0. A NaN coordinate gives NaN results.
+void heliocentric_spherical(spherical_position& out, const rectangular_position& position);
+
+// Heliocentric spherical position of Mars at a Julian date: mars_elements, then
+// heliocentric_rectangular and heliocentric_spherical.
+// Given:    jd    Julian date (days, dynamical time TT/TDB)
+// Returned: out   longitude (degrees, [0, 360)), latitude (degrees), radius (AU)
+// Notes:
+//  1. jd is not validated. The results are NaN where the elements have no real value
+//     (see mars_elements) and where the eccentricity reaches 1, from about 52 Julian
+//     millennia away from J2000.
+void mars_position(spherical_position& out, double jd);
+
+}  // namespace mars_orbit

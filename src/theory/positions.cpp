@@ -1,0 +1,127 @@
+// Positions from elliptic orbital elements.
+//
+// Notation:
+//   M, E      mean and eccentric anomaly (radians)
+//   e, a      eccentricity and semimajor axis (AU)
+//   Omega     longitude of the ascending node; i inclination; omega argument of perihelion
+//   xw, yw    coordinates in the orbit's plane (AU), xw towards perihelion
+//   f(E)      E - e sin E - M, the residual of Kepler's equation
+#include "mars_orbit/positions.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+namespace mars_orbit {
+
+namespace {
+
+constexpr double PI = std::numbers::pi;
+constexpr double RADIANS_PER_DEGREE = PI / 180.0;
+constexpr double DEGREES_PER_RADIAN = 180.0 / PI;
+constexpr double NOT_A_NUMBER = std::numeric_limits<double>::quiet_NaN();
+
+// Bisection alone shrinks the bracket, at most pi wide, to one unit in the last place in
+// about 54 halvings; Newton steps only speed that up. No e below 1 has been seen to need
+// more than 14 steps, so the bound of 100 only guards against the unforeseen.
+constexpr int KEPLER_MAX_STEPS = 100;
+
+// A correction this small (radians, relative to max(1, E)) means E was already within a few
+// units in its last place of the root; after it, E is the root to rounding.
+constexpr double KEPLER_LAST_STEP = 4.0 * std::numeric_limits<double>::epsilon();
+
+}  // namespace
+
+double eccentric_anomaly(double mean_anomaly, double eccentricity) {
+    const double e = eccentricity;
+    if (!(e >= 0.0 && e < 1.0) || !std::isfinite(mean_anomaly)) return NOT_A_NUMBER;
+
+    // The exact remainder puts M in [-180, 180] degrees; E(-M) = -E(M), so solve for |M|.
+    const double m_degrees = std::remainder(mean_anomaly, 360.0);
+    const double M = std::min(std::fabs(m_degrees) * RADIANS_PER_DEGREE, PI);
+
+    // f is increasing (f' = 1 - e cos E >= 1 - e > 0), f(M) = -e sin M <= 0 and
+    // f(M + e) = e (1 - sin(M + e)) >= 0, while f(pi) = pi - M >= 0: the root lies in
+    // [M, min(M + e, pi)]. Every evaluation of f narrows that bracket.
+    double lo = M;
+    double hi = std::min(M + e, PI);
+
+    // Starting value E0 = M + e sin M / (1 - sin(M + e) + sin M), close for small e; its
+    // denominator is at least 1 - 2 sin(1/2) > 0.04, and the bracket tames it for large e.
+    const double sin_m = std::sin(M);
+    const double start = M + e * sin_m / (1.0 - std::sin(M + e) + sin_m);
+    double E = std::clamp(start, lo, hi);
+
+    for (int step = 0; step < KEPLER_MAX_STEPS; ++step) {
+        const double f = E - e * std::sin(E) - M;
+        if (f == 0.0) break;
+        if (f < 0.0) {
+            lo = E;
+        } else {
+            hi = E;
+        }
+        const double tolerance = KEPLER_LAST_STEP * std::max(1.0, E);
+        const double newton = f / (1.0 - e * std::cos(E));
+        if (std::fabs(newton) <= tolerance) {
+            E -= newton;
+            break;
+        }
+        double next = E - newton;
+        if (!(next > lo && next < hi)) next = 0.5 * (lo + hi);
+        if (next == E || hi - lo <= tolerance) break;
+        E = next;
+    }
+    return m_degrees < 0.0 ? -E : E;
+}
+
+void heliocentric_rectangular(rectangular_position& out, const orbital_elements& elements) {
+    const double a = elements.semimajor_axis;
+    const double e = elements.eccentricity;
+    const double node = elements.node;
+    const double inclination = elements.inclination;
+    const double arg_perihelion = elements.arg_perihelion;
+    if (!std::isfinite(a) || !std::isfinite(node) || !std::isfinite(inclination) ||
+        !std::isfinite(arg_perihelion)) {
+        out = {NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER};
+        return;
+    }
+    // NaN for a mean anomaly that is not finite or an e outside [0, 1); it carries through.
+    const double E = eccentric_anomaly(elements.mean_anomaly, e);
+
+    const double xw = a * (std::cos(E) - e);
+    const double yw = a * std::sqrt((1.0 - e) * (1.0 + e)) * std::sin(E);
+
+    const double sin_node = std::sin(node * RADIANS_PER_DEGREE);
+    const double cos_node = std::cos(node * RADIANS_PER_DEGREE);
+    const double sin_i = std::sin(inclination * RADIANS_PER_DEGREE);
+    const double cos_i = std::cos(inclination * RADIANS_PER_DEGREE);
+    const double sin_w = std::sin(arg_perihelion * RADIANS_PER_DEGREE);
+    const double cos_w = std::cos(arg_perihelion * RADIANS_PER_DEGREE);
+
+    // Rotation from the orbit's plane to the ecliptic: Rz(-Omega) Rx(-i) Rz(-omega).
+    out.x = (cos_node * cos_w - sin_node * sin_w * cos_i) * xw +
+            (-cos_node * sin_w - sin_node * cos_w * cos_i) * yw;
+    out.y = (sin_node * cos_w + cos_node * sin_w * cos_i) * xw +
+            (-sin_node * sin_w + cos_node * cos_w * cos_i) * yw;
+    out.z = (sin_w * sin_i) * xw + (cos_w * sin_i) * yw;
+}
+
+void heliocentric_spherical(spherical_position& out, const rectangular_position& position) {
+    const double rho = std::hypot(position.x, position.y);
+    // On the polar axis atan2 would give 0 or 180 by the signs of zeros; 0 is used.
+    out.longitude =
+        rho == 0.0 ? 0.0 : reduce_degrees(std::atan2(position.y, position.x) * DEGREES_PER_RADIAN);
+    out.latitude = std::atan2(position.z, rho) * DEGREES_PER_RADIAN;
+    out.radius = std::hypot(rho, position.z);
+}
+
+void mars_position(spherical_position& out, double jd) {
+    orbital_elements elements;
+    mars_elements(elements, jd);
+    rectangular_position rectangular;
+    heliocentric_rectangular(rectangular, elements);
+    heliocentric_spherical(out, rectangular);
+}
+
+}  // namespace mars_orbit

@@ -1,0 +1,94 @@
+# The installed package, as another project sees it. Run with
+#   cmake -DBUILD_DIR=<built tree> -DSOURCE_DIR=<source tree> -DWORK_DIR=<scratch>
+#         [-DCXX=<compiler>] -P install_check.cmake
+# It installs BUILD_DIR into WORK_DIR/prefix, checks the installed files, builds the
+# consumer in examples/ against the prefix with find_package and runs it, builds the same
+# consumer by hand from pkg-config's flags, and runs the installed program once.
+cmake_minimum_required(VERSION 3.25)
+foreach(var BUILD_DIR SOURCE_DIR WORK_DIR)
+  if(NOT DEFINED ${var})
+    message(FATAL_ERROR "install_check: ${var} not given")
+  endif()
+endforeach()
+set(prefix "${WORK_DIR}/prefix")
+set(expected_table "${SOURCE_DIR}/tests/data/elements_table_default.csv")
+set(compiler_option "")
+if(DEFINED CXX)
+  set(compiler_option "-DCMAKE_CXX_COMPILER=${CXX}")
+endif()
+
+# Runs program with no arguments and fails unless its output is the expected table.
+function(expect_default_table program)
+  execute_process(COMMAND "${program}" OUTPUT_FILE "${program}.csv" COMMAND_ERROR_IS_FATAL ANY)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${program}.csv" "${expected_table}"
+                  RESULT_VARIABLE differs)
+  if(differs)
+    message(FATAL_ERROR "install_check: the table ${program}.csv differs from ${expected_table}")
+  endif()
+endfunction()
+
+file(REMOVE_RECURSE "${WORK_DIR}")
+file(MAKE_DIRECTORY "${WORK_DIR}")
+execute_process(COMMAND ${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${prefix}"
+                OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
+
+# lib/ or lib64/ or lib/<multiarch>/, whichever GNUInstallDirs chose.
+file(GLOB_RECURSE config_files "${prefix}/*/mars_orbitConfig.cmake")
+file(GLOB_RECURSE pc_files "${prefix}/*/mars_orbit.pc")
+file(GLOB_RECURSE libraries "${prefix}/*/libmars_orbit.*")
+foreach(list config_files pc_files libraries)
+  if(NOT ${list})
+    message(FATAL_ERROR "install_check: nothing installed for ${list} under ${prefix}")
+  endif()
+endforeach()
+foreach(file bin/mars_orbit include/mars_orbit/mars_elements.hpp
+             include/mars_orbit/positions.hpp share/man/man1/mars_orbit.1)
+  if(NOT EXISTS "${prefix}/${file}")
+    message(FATAL_ERROR "install_check: ${file} not installed")
+  endif()
+endforeach()
+get_filename_component(config_dir "${config_files}" DIRECTORY)
+if(NOT EXISTS "${config_dir}/mars_orbitConfigVersion.cmake")
+  message(FATAL_ERROR "install_check: no version file beside ${config_files}")
+endif()
+
+# A consumer found through the CMake package.
+execute_process(COMMAND ${CMAKE_COMMAND} -S "${SOURCE_DIR}/examples" -B "${WORK_DIR}/example"
+                        -DCMAKE_BUILD_TYPE=Release "-DCMAKE_PREFIX_PATH=${prefix}"
+                        ${compiler_option}
+                OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
+execute_process(COMMAND ${CMAKE_COMMAND} --build "${WORK_DIR}/example"
+                OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
+expect_default_table("${WORK_DIR}/example/elements_table")
+execute_process(COMMAND "${WORK_DIR}/example/elements_table" 2451545 2451500 10
+                RESULT_VARIABLE bad_range_status OUTPUT_QUIET ERROR_QUIET)
+if(NOT bad_range_status EQUAL 2)
+  message(FATAL_ERROR "install_check: a reversed range gave status ${bad_range_status}, not 2")
+endif()
+
+# The same consumer from pkg-config's flags, where pkg-config is there.
+find_program(PKG_CONFIG pkg-config)
+if(PKG_CONFIG AND DEFINED CXX)
+  get_filename_component(pc_dir "${pc_files}" DIRECTORY)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env "PKG_CONFIG_PATH=${pc_dir}"
+                          ${PKG_CONFIG} --cflags --libs mars_orbit
+                  OUTPUT_VARIABLE pc_flags OUTPUT_STRIP_TRAILING_WHITESPACE
+                  COMMAND_ERROR_IS_FATAL ANY)
+  separate_arguments(pc_flags UNIX_COMMAND "${pc_flags}")
+  execute_process(COMMAND ${CXX} -std=c++20 "${SOURCE_DIR}/examples/elements_table.cpp"
+                          ${pc_flags} -o "${WORK_DIR}/elements_table_pc"
+                  COMMAND_ERROR_IS_FATAL ANY)
+  expect_default_table("${WORK_DIR}/elements_table_pc")
+else()
+  message(STATUS "install_check: pkg-config or CXX missing; pkg-config build skipped")
+endif()
+
+# The installed program itself.
+file(WRITE "${WORK_DIR}/date.txt" "2451545\n")
+execute_process(COMMAND "${prefix}/bin/mars_orbit" INPUT_FILE "${WORK_DIR}/date.txt"
+                OUTPUT_VARIABLE report COMMAND_ERROR_IS_FATAL ANY)
+string(FIND "${report}" "Semimajor axis 1.5236790\n" found)
+if(found EQUAL -1)
+  message(FATAL_ERROR "install_check: the installed mars_orbit printed:\n${report}")
+endif()
+message(STATUS "install_check: installed package, consumer and program all work")

@@ -1,0 +1,111 @@
+// Many threads computing elements and positions at once give, bit for bit, what one thread
+// gives alone. The multiple tables and the sums are per-thread storage; were they shared,
+// one thread's fill_multiples or reset of the sums would land in the middle of another's
+// series and change its results.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <latch>
+#include <thread>
+#include <vector>
+
+#include "mars_orbit/positions.hpp"
+
+namespace {
+
+using mars_orbit::orbital_elements;
+using mars_orbit::rectangular_position;
+
+// The ten elements and three coordinates of one date.
+struct date_result {
+    orbital_elements elements;
+    rectangular_position position;
+};
+
+date_result compute(double jd) {
+    date_result r;
+    mars_orbit::mars_elements(r.elements, jd);
+    mars_orbit::heliocentric_rectangular(r.position, r.elements);
+    return r;
+}
+
+// Bitwise equality, so that NaN results far from J2000 compare too.
+bool same_bits(const date_result& x, const date_result& y) {
+    const double xs[] = {x.elements.epoch,
+                         x.elements.inclination,
+                         x.elements.node,
+                         x.elements.arg_perihelion,
+                         x.elements.semimajor_axis,
+                         x.elements.daily_motion,
+                         x.elements.eccentricity,
+                         x.elements.mean_anomaly,
+                         x.elements.mean_longitude,
+                         x.elements.equinox,
+                         x.position.x,
+                         x.position.y,
+                         x.position.z};
+    const double ys[] = {y.elements.epoch,
+                         y.elements.inclination,
+                         y.elements.node,
+                         y.elements.arg_perihelion,
+                         y.elements.semimajor_axis,
+                         y.elements.daily_motion,
+                         y.elements.eccentricity,
+                         y.elements.mean_anomaly,
+                         y.elements.mean_longitude,
+                         y.elements.equinox,
+                         y.position.x,
+                         y.position.y,
+                         y.position.z};
+    for (std::size_t i = 0; i < std::size(xs); ++i) {
+        if (std::bit_cast<std::uint64_t>(xs[i]) != std::bit_cast<std::uint64_t>(ys[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+TEST(Threads, ManyThreadsAgreeBitForBitWithOneThread) {
+    // 8000 dates over 200 millennia around J2000 with fractions of a day, so that the
+    // tables hold different values from one date to the next; the first and last lie where the
+    // inclination has no real value.
+    constexpr int DATE_COUNT = 8000;
+    std::vector<double> dates(DATE_COUNT);
+    for (int i = 0; i < DATE_COUNT; ++i) {
+        dates[i] = mars_orbit::J2000 + (i - DATE_COUNT / 2) * 9131.2371 + 0.137 * (i % 11);
+    }
+
+    std::vector<date_result> alone(DATE_COUNT);
+    for (int i = 0; i < DATE_COUNT; ++i) alone[i] = compute(dates[i]);
+
+    // More threads than cores, so that they are also preempted in mid-computation.
+    const int thread_count =
+        std::clamp(2 * static_cast<int>(std::thread::hardware_concurrency()), 8, 32);
+    constexpr int ROUNDS = 3;
+    std::vector<int> mismatches(thread_count, 0);
+    std::latch start(thread_count);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < thread_count; ++t) {
+        threads.emplace_back([&, t] {
+            start.arrive_and_wait();
+            // Each thread starts at its own place in the list, so that at any moment the
+            // threads work on different dates.
+            const int offset = t * DATE_COUNT / thread_count;
+            for (int round = 0; round < ROUNDS; ++round) {
+                for (int n = 0; n < DATE_COUNT; ++n) {
+                    const int i = (offset + n) % DATE_COUNT;
+                    if (!same_bits(compute(dates[i]), alone[i])) ++mismatches[t];
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+
+    for (int t = 0; t < thread_count; ++t) {
+        EXPECT_EQ(mismatches[t], 0) << "thread " << t << " of " << thread_count;
+    }
+}
+
+}  // namespace
