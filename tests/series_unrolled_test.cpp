@@ -108,9 +108,8 @@ TEST(SeriesUnrolled, SumsTheMarsTablesAsTheGeneralLoopOnEveryDate) {
         mars_elements(el, dates[i]);  // fills the multiple tables for this date
         // From zero, as the theory starts, and from arbitrary sums: both only add.
         const element_sums zero = {0.0, 0.0, 0.0, 0.0, 0.5, -0.5};
-        const element_sums start = {start_value(engine), start_value(engine),
-                                    start_value(engine), start_value(engine),
-                                    start_value(engine), start_value(engine)};
+        const element_sums start = {start_value(engine), start_value(engine), start_value(engine),
+                                    start_value(engine), start_value(engine), start_value(engine)};
         expect_same_sums<poisson_terms>(zero, "poisson_terms, date", i);
         expect_same_sums<periodic_terms>(zero, "periodic_terms, date", i);
         expect_same_sums<poisson_terms>(start, "poisson_terms from a start, date", i);
@@ -145,26 +144,25 @@ TEST(SeriesUnrolled, MarsElementsAgreesWithThePlainEvaluationOnEveryDate) {
         const element_sums fast_sums = sums;
         detail::mars_elements_plain(plain, dates[i]);
         const element_sums plain_sums = sums;
-        const double fast_fields[] = {fast.epoch,          fast.inclination,  fast.node,
+        const double fast_fields[] = {fast.epoch,          fast.inclination,    fast.node,
                                       fast.arg_perihelion, fast.semimajor_axis, fast.daily_motion,
-                                      fast.eccentricity,   fast.mean_anomaly, fast.mean_longitude,
+                                      fast.eccentricity,   fast.mean_anomaly,   fast.mean_longitude,
                                       fast.equinox};
         const double plain_fields[] = {
-            plain.epoch,          plain.inclination,    plain.node,         plain.arg_perihelion,
-            plain.semimajor_axis, plain.daily_motion,   plain.eccentricity, plain.mean_anomaly,
+            plain.epoch,          plain.inclination,  plain.node,         plain.arg_perihelion,
+            plain.semimajor_axis, plain.daily_motion, plain.eccentricity, plain.mean_anomaly,
             plain.mean_longitude, plain.equinox};
         for (std::size_t f = 0; f < std::size(fast_fields); ++f) {
             EXPECT_TRUE(same_double(fast_fields[f], plain_fields[f]))
-                << "field " << f << " of date " << dates[i] << ": " << fast_fields[f]
-                << " against " << plain_fields[f];
+                << "field " << f << " of date " << dates[i] << ": " << fast_fields[f] << " against "
+                << plain_fields[f];
         }
         // Both leave the date's table sums in the per-thread accumulators.
-        EXPECT_TRUE(same_double(fast_sums.a, plain_sums.a) &&
-                    same_double(fast_sums.lambda, plain_sums.lambda) &&
-                    same_double(fast_sums.k, plain_sums.k) &&
-                    same_double(fast_sums.h, plain_sums.h) &&
-                    same_double(fast_sums.q, plain_sums.q) &&
-                    same_double(fast_sums.p, plain_sums.p))
+        EXPECT_TRUE(
+            same_double(fast_sums.a, plain_sums.a) &&
+            same_double(fast_sums.lambda, plain_sums.lambda) &&
+            same_double(fast_sums.k, plain_sums.k) && same_double(fast_sums.h, plain_sums.h) &&
+            same_double(fast_sums.q, plain_sums.q) && same_double(fast_sums.p, plain_sums.p))
             << "sums of date " << dates[i];
         if (HasFailure()) return;
     }
