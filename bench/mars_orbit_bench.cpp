@@ -169,15 +169,18 @@ std::size_t fast_path_mismatches() {
 }
 
 // The console table as usual, keeping for each benchmark its fastest CPU time per
-// iteration (seconds) over the repetitions, for the ratios.
+// iteration (seconds) over the repetitions (or their median), for the ratios.
 class ratio_reporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+            // With --benchmark_report_aggregates_only only the aggregates come here: then
+            // the median stands for the repetitions.
+            const bool usable = run.run_type == Run::RT_Iteration || run.aggregate_name == "median";
+            if (!usable || run.error_occurred) continue;
             const double seconds =
                 run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-            const std::string name = run.benchmark_name();
+            const std::string name = run.run_name.str();
             const auto found = fastest.find(name);
             if (found == fastest.end() || seconds < found->second) fastest[name] = seconds;
         }
