@@ -26,8 +26,10 @@ std::uint64_t bits(double x) {
     return std::bit_cast<std::uint64_t>(x);
 }
 
-// True when x and y are the same double bit for bit, or both NaN: the payload of a NaN
-// may depend on which operand of a commutative operation the compiler put first.
+// True when x and y are the same double bit for bit, or both NaN: the sign and payload of
+// a NaN depend on the order the compiler gives the operands of a commutative operation
+// and on whether it did the operation two-wide, and nothing reads them (a NaN prints as
+// "nan").
 bool same_double(double x, double y) {
     return bits(x) == bits(y) || (std::isnan(x) && std::isnan(y));
 }
@@ -51,7 +53,7 @@ constexpr term_row edge_rows[] = {
 // clang-format on
 
 // Sets the accumulators to start, sums rows with both evaluators, and expects equal
-// a, lambda, k and h bit for bit, with q and p untouched by either.
+// a, lambda, k and h bit for bit (or both NaN), with q and p untouched by either.
 template <const auto& Rows>
 void expect_same_sums(const element_sums& start, const char* what, std::size_t index) {
     sums = start;
@@ -59,10 +61,10 @@ void expect_same_sums(const element_sums& start, const char* what, std::size_t i
     const element_sums general = sums;
     element_sums fast = start;
     sum_series_unrolled<Rows>(sine_multiples, cosine_multiples, fast);
-    EXPECT_EQ(bits(general.a), bits(fast.a)) << what << " " << index;
-    EXPECT_EQ(bits(general.lambda), bits(fast.lambda)) << what << " " << index;
-    EXPECT_EQ(bits(general.k), bits(fast.k)) << what << " " << index;
-    EXPECT_EQ(bits(general.h), bits(fast.h)) << what << " " << index;
+    EXPECT_TRUE(same_double(general.a, fast.a)) << what << " " << index;
+    EXPECT_TRUE(same_double(general.lambda, fast.lambda)) << what << " " << index;
+    EXPECT_TRUE(same_double(general.k, fast.k)) << what << " " << index;
+    EXPECT_TRUE(same_double(general.h, fast.h)) << what << " " << index;
     EXPECT_EQ(bits(fast.q), bits(start.q)) << what << " " << index;
     EXPECT_EQ(bits(fast.p), bits(start.p)) << what << " " << index;
     EXPECT_EQ(bits(general.q), bits(start.q)) << what << " " << index;

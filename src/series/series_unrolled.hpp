@@ -5,7 +5,10 @@
 //
 // The operations and their order are exactly those of sum_series (series.cpp): the same
 // factors combined in the same order, the same pairs added, rows accumulated in table
-// order. With floating-point contraction off the two give bit-identical sums.
+// order; pairs of adjacent accumulators may be added two at a time, each with its own
+// operations unchanged. With floating-point contraction off the two give bit-identical
+// sums. Only a NaN may come out with another sign bit: which operand's NaN an operation
+// passes on is the compiler's choice, and a NaN prints as "nan" whatever its sign.
 #pragma once
 
 #include <cstddef>
@@ -75,19 +78,34 @@ inline void add_factor(const double (&sines)[multiple_rows][max_multiple],
     }
 }
 
-// Adds S*sv + C*cv to acc; the pair (0, 0) is no term and costs nothing.
+// True when the pair (S, C) is a term; (0, 0) is none and adds nothing.
+constexpr bool is_term(int S, int C) {
+    return S != 0 || C != 0;
+}
+
+// Adds S*sv + C*cv to acc if (S, C) is a term.
 template <int S, int C>
 inline void add_pair(double& acc, double sv, double cv) {
-    if constexpr (S != 0 || C != 0) {
+    if constexpr (is_term(S, C)) {
         acc += static_cast<double>(S) * sv + static_cast<double>(C) * cv;
     }
 }
 
-// Adds the four pairs of row R of Rows into acc.
+// Adds S[i]*sv + C[i]*cv to acc[i] for i = 0 .. N-1, pairs that are all terms. Each lane
+// gets exactly the operations of add_pair; written as one loop over adjacent lanes, they
+// can become two-wide operations of the baseline instruction set.
+template <int N>
+inline void add_lanes(double* acc, const double (&S)[N], const double (&C)[N], double sv,
+                      double cv) {
+    for (int i = 0; i < N; ++i) acc[i] += S[i] * sv + C[i] * cv;
+}
+
+// Adds the four pairs of row R of Rows into acc[0 .. 3] (a, lambda, k, h): as four lanes
+// when all are terms, else (a, lambda) and (k, h) as two lanes each when both are terms,
+// else one by one.
 template <const auto& Rows, std::size_t R>
 inline void add_row(const double (&sines)[multiple_rows][max_multiple],
-                    const double (&cosines)[multiple_rows][max_multiple], double& a, double& lambda,
-                    double& k, double& h) {
+                    const double (&cosines)[multiple_rows][max_multiple], double* acc) {
     // A row with no multiplier has the argument 0, as in sum_series.
     double sv = 0.0;
     double cv = 1.0;
@@ -96,11 +114,32 @@ inline void add_row(const double (&sines)[multiple_rows][max_multiple],
     add_factor<Rows, R, 2>(sines, cosines, sv, cv);
     add_factor<Rows, R, 3>(sines, cosines, sv, cv);
     add_factor<Rows, R, 4>(sines, cosines, sv, cv);
+
     constexpr term_row row = Rows[R];
-    add_pair<row.a_sin, row.a_cos>(a, sv, cv);
-    add_pair<row.lambda_sin, row.lambda_cos>(lambda, sv, cv);
-    add_pair<row.k_sin, row.k_cos>(k, sv, cv);
-    add_pair<row.h_sin, row.h_cos>(h, sv, cv);
+    constexpr bool a_lambda =
+        is_term(row.a_sin, row.a_cos) && is_term(row.lambda_sin, row.lambda_cos);
+    constexpr bool k_h = is_term(row.k_sin, row.k_cos) && is_term(row.h_sin, row.h_cos);
+    if constexpr (a_lambda && k_h) {
+        add_lanes<4>(
+            acc, {double{row.a_sin}, double{row.lambda_sin}, double{row.k_sin}, double{row.h_sin}},
+            {double{row.a_cos}, double{row.lambda_cos}, double{row.k_cos}, double{row.h_cos}}, sv,
+            cv);
+        return;
+    }
+    if constexpr (a_lambda) {
+        add_lanes<2>(acc, {double{row.a_sin}, double{row.lambda_sin}},
+                     {double{row.a_cos}, double{row.lambda_cos}}, sv, cv);
+    } else {
+        add_pair<row.a_sin, row.a_cos>(acc[0], sv, cv);
+        add_pair<row.lambda_sin, row.lambda_cos>(acc[1], sv, cv);
+    }
+    if constexpr (k_h) {
+        add_lanes<2>(acc + 2, {double{row.k_sin}, double{row.h_sin}},
+                     {double{row.k_cos}, double{row.h_cos}}, sv, cv);
+    } else {
+        add_pair<row.k_sin, row.k_cos>(acc[2], sv, cv);
+        add_pair<row.h_sin, row.h_cos>(acc[3], sv, cv);
+    }
 }
 
 }  // namespace unrolled
@@ -110,25 +149,22 @@ inline void add_row(const double (&sines)[multiple_rows][max_multiple],
 // acc.q and acc.p are not touched. sines and cosines are multiple tables laid out as
 // sine_multiples and cosine_multiples, holding every multiple the rows use.
 // Same result, bit for bit, as sum_series(Rows, std::size(Rows)) on those tables and an
-// accumulator with the same starting values. The sums are held in locals while the rows
-// are added, so no store can make the compiler read the tables again.
+// accumulator with the same starting values. The sums are held in a local array while
+// the rows are added.
 template <const auto& Rows>
 inline void sum_series_unrolled(const double (&sines)[multiple_rows][max_multiple],
                                 const double (&cosines)[multiple_rows][max_multiple],
                                 element_sums& acc) {
-    double a = acc.a;
-    double lambda = acc.lambda;
-    double k = acc.k;
-    double h = acc.h;
+    double sum[4] = {acc.a, acc.lambda, acc.k, acc.h};
     // The comma fold runs the rows left to right, that is in table order.
     [&]<std::size_t... R>(std::index_sequence<R...>) {
-        (unrolled::add_row<Rows, R>(sines, cosines, a, lambda, k, h), ...);
+        (unrolled::add_row<Rows, R>(sines, cosines, sum), ...);
     }
     (std::make_index_sequence<std::size(Rows)>{});
-    acc.a = a;
-    acc.lambda = lambda;
-    acc.k = k;
-    acc.h = h;
+    acc.a = sum[0];
+    acc.lambda = sum[1];
+    acc.k = sum[2];
+    acc.h = sum[3];
 }
 
 }  // namespace mars_orbit
