@@ -94,8 +94,8 @@ double reduce_degrees(double x) {
 
 namespace {
 
-// How the term tables are summed: by the evaluator expanded at compile time into
-// per-thread locals, or by the general sum_series loop into the per-thread sums.
+// How the term tables are summed: by the evaluator expanded at compile time into local
+// accumulators, or by the general sum_series loop into the per-thread sums.
 enum class summation { unrolled, general };
 
 // Steps up to the secular polynomials. Given jd (Julian date); returns in v the six
