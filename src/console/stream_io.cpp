@@ -2,7 +2,8 @@
 //
 // Output is flushed whenever the program is about to wait for input, so on a terminal (or
 // a pipe driven line by line by another program) the prompt is always seen before the read,
-// while a batch run writes its output in 64 KiB pieces.
+// while a batch run writes its output in 64 KiB pieces. The same streams can read from and
+// write to memory instead, which lets the whole session run without system calls.
 #include <unistd.h>
 
 #include <cerrno>
@@ -66,6 +67,7 @@ ssize_t write_memory(output_stream& out, const char* data, std::size_t length) {
 ssize_t read_memory(input_stream& in, char* block, std::size_t capacity) {
     const std::size_t left = in.memory_size - in.memory_read;
     const std::size_t n = left < capacity ? left : capacity;
+    if (n == 0) return 0;
     std::memcpy(block, in.memory + in.memory_read, n);
     in.memory_read += n;
     return static_cast<ssize_t>(n);
