@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 
 #include "mars_orbit/mars_elements.hpp"
 
@@ -11,17 +12,25 @@ namespace mars_orbit::console {
 // A line holds at most line_capacity - 1 characters; the rest of a longer line is dropped.
 inline constexpr std::size_t line_capacity = 20;
 
-// Standard output, gathered in a block and written in large pieces.
+// Standard output, gathered in a block and written in large pieces to a file descriptor,
+// or to a region of memory (for benchmarks and tests).
 struct output_stream {
-    int fd;
+    int fd;                       // -1 when writing to memory
+    char* memory;                 // with fd == -1: where the output goes
+    std::size_t memory_capacity;  // its size (bytes)
+    std::size_t memory_used;      // bytes of it written so far
     std::size_t used;
     int error;  // errno of the first failed write, 0 while all is well
     char buffer[1 << 16];
 };
 
-// Standard input, read in blocks and handed out line by line.
+// Standard input, read in blocks from a file descriptor or from a region of memory, and
+// handed out line by line.
 struct input_stream {
-    int fd;
+    int fd;                   // -1 when reading from memory
+    const char* memory;       // with fd == -1: the text read
+    std::size_t memory_size;  // its length (bytes)
+    std::size_t memory_read;  // bytes of it read so far
     std::size_t begin;
     std::size_t end;
     bool at_end;
@@ -34,11 +43,40 @@ void open_output(output_stream& out, int fd);
 // Prepares in to read from the file descriptor fd.
 void open_input(input_stream& in, int fd);
 
-// Appends the bytes text[0 .. length-1] to out. After a failed write, discards them.
-void put_text(output_stream& out, const char* text, std::size_t length);
+// Prepares out to write into memory[0 .. capacity-1]. Output beyond capacity is a failed
+// write (ENOSPC); out.memory_used tells how much was written.
+void open_output_memory(output_stream& out, char* memory, std::size_t capacity);
 
-// Appends value in fixed notation with `decimals` digits after the point, rounded from the
-// exact double as printf's "%.Nf" rounds; NaN prints as "nan", infinities as "inf", "-inf".
+// Prepares in to read the text[0 .. length-1] as its input.
+void open_input_memory(input_stream& in, const char* text, std::size_t length);
+
+// Appends the bytes text[0 .. length-1] to out, writing out full blocks on the way.
+// After a failed write, discards them. The out-of-line part of put_text.
+void put_text_blocks(output_stream& out, const char* text, std::size_t length);
+
+// Appends the bytes text[0 .. length-1] to out. After a failed write, discards them.
+// Inline, so that a short text of fixed length is a few moves into the block.
+inline void put_text(output_stream& out, const char* text, std::size_t length) {
+    if (length <= sizeof out.buffer - out.used) {
+        std::memcpy(out.buffer + out.used, text, length);
+        out.used += length;
+    } else {
+        put_text_blocks(out, text, length);
+    }
+}
+
+// Appends a string literal without its terminating NUL.
+template <std::size_t N>
+void put_literal(output_stream& out, const char (&text)[N]) {
+    put_text(out, text, N - 1);
+}
+
+// Most decimals put_fixed prints; more are taken as this many.
+inline constexpr int max_decimals = 100;
+
+// Appends value in fixed notation with `decimals` (0 to max_decimals) digits after the
+// point, rounded from the exact double as printf's "%.Nf" rounds; NaN prints as "nan",
+// infinities as "inf", "-inf".
 void put_fixed(output_stream& out, double value, int decimals);
 
 // Writes everything gathered so far. Returns false once any write has failed.

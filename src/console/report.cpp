@@ -1,25 +1,7 @@
 // The session loop and the exact texts of the console: banner, prompt and report.
-#include <iterator>
-
 #include "console.hpp"
 
 namespace mars_orbit::console {
-
-namespace {
-
-// Appends a string literal without its terminating NUL.
-template <std::size_t N>
-void put_literal(output_stream& out, const char (&text)[N]) {
-    put_text(out, text, N - 1);
-}
-
-// One line of the report: a label padded to 15 columns, a value with fixed decimals.
-struct report_line {
-    const char* label;
-    int decimals;
-};
-
-}  // namespace
 
 void write_banner(output_stream& out) {
     put_literal(out, "\n\n\tOrbit of Mars\n\n");
@@ -30,29 +12,31 @@ void write_prompt(output_stream& out) {
 }
 
 void write_report(output_stream& out, const orbital_elements& el) {
-    // The perihelion is node + argument of perihelion, deliberately not reduced again,
-    // so it lies in [0, 720).
-    const double perihelion = el.node + el.arg_perihelion;
-    const report_line lines[] = {
-        {"Inclination    ", 5}, {"Node           ", 4}, {"Perihelion     ", 4},
-        {"Arg perihelion ", 5}, {"Semimajor axis ", 7}, {"Daily motion   ", 7},
-        {"Eccentricity   ", 7}, {"Mean anomaly   ", 5}, {"Mean longitude ", 5},
-    };
-    const double values[] = {
-        el.inclination,  el.node,         perihelion,      el.arg_perihelion, el.semimajor_axis,
-        el.daily_motion, el.eccentricity, el.mean_anomaly, el.mean_longitude,
-    };
-    static_assert(std::size(lines) == std::size(values));
-
+    // Each number with the text around it up to the next number, so every piece is a
+    // literal of known length. Labels are padded to 15 columns.
     put_literal(out, "\nMars, epoch ");
     put_fixed(out, el.epoch, 3);
-    put_literal(out, ", equinox J2000.0\n");
-    for (std::size_t i = 0; i < std::size(lines); ++i) {
-        put_text(out, lines[i].label, 15);
-        put_fixed(out, values[i], lines[i].decimals);
-        put_literal(out, "\n");
-    }
-    put_literal(out, "\n");
+    put_literal(out, ", equinox J2000.0\nInclination    ");
+    put_fixed(out, el.inclination, 5);
+    put_literal(out, "\nNode           ");
+    put_fixed(out, el.node, 4);
+    // The perihelion is node + argument of perihelion, deliberately not reduced again,
+    // so it lies in [0, 720).
+    put_literal(out, "\nPerihelion     ");
+    put_fixed(out, el.node + el.arg_perihelion, 4);
+    put_literal(out, "\nArg perihelion ");
+    put_fixed(out, el.arg_perihelion, 5);
+    put_literal(out, "\nSemimajor axis ");
+    put_fixed(out, el.semimajor_axis, 7);
+    put_literal(out, "\nDaily motion   ");
+    put_fixed(out, el.daily_motion, 7);
+    put_literal(out, "\nEccentricity   ");
+    put_fixed(out, el.eccentricity, 7);
+    put_literal(out, "\nMean anomaly   ");
+    put_fixed(out, el.mean_anomaly, 5);
+    put_literal(out, "\nMean longitude ");
+    put_fixed(out, el.mean_longitude, 5);
+    put_literal(out, "\n\n");
 }
 
 bool run_session(input_stream& in, output_stream& out) {

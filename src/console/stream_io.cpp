@@ -2,7 +2,8 @@
 //
 // Output is flushed whenever the program is about to wait for input, so on a terminal (or
 // a pipe driven line by line by another program) the prompt is always seen before the read,
-// while a batch run writes its output in 64 KiB pieces.
+// while a batch run writes its output in 64 KiB pieces. The same streams can read from and
+// write to memory instead, which lets the whole session run without system calls.
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,21 +17,69 @@ namespace mars_orbit::console {
 
 void open_output(output_stream& out, int fd) {
     out.fd = fd;
+    out.memory = nullptr;
+    out.memory_capacity = 0;
+    out.memory_used = 0;
     out.used = 0;
     out.error = 0;
 }
 
 void open_input(input_stream& in, int fd) {
     in.fd = fd;
+    in.memory = nullptr;
+    in.memory_size = 0;
+    in.memory_read = 0;
     in.begin = 0;
     in.end = 0;
     in.at_end = false;
 }
 
+void open_output_memory(output_stream& out, char* memory, std::size_t capacity) {
+    open_output(out, -1);
+    out.memory = memory;
+    out.memory_capacity = capacity;
+}
+
+void open_input_memory(input_stream& in, const char* text, std::size_t length) {
+    open_input(in, -1);
+    in.memory = text;
+    in.memory_size = length;
+}
+
+namespace {
+
+// The memory counterpart of write(2): stores what fits of data[0 .. length-1] and returns
+// the number of bytes stored, or -1 with ENOSPC when there is no room at all.
+ssize_t write_memory(output_stream& out, const char* data, std::size_t length) {
+    const std::size_t room = out.memory_capacity - out.memory_used;
+    if (room == 0) {
+        errno = ENOSPC;
+        return -1;
+    }
+    const std::size_t n = length < room ? length : room;
+    std::memcpy(out.memory + out.memory_used, data, n);
+    out.memory_used += n;
+    return static_cast<ssize_t>(n);
+}
+
+// The memory counterpart of read(2): copies up to capacity bytes of what is left of the
+// text into block and returns their number, 0 at the end of the text.
+ssize_t read_memory(input_stream& in, char* block, std::size_t capacity) {
+    const std::size_t left = in.memory_size - in.memory_read;
+    const std::size_t n = left < capacity ? left : capacity;
+    if (n == 0) return 0;
+    std::memcpy(block, in.memory + in.memory_read, n);
+    in.memory_read += n;
+    return static_cast<ssize_t>(n);
+}
+
+}  // namespace
+
 bool flush_output(output_stream& out) {
     std::size_t done = 0;
     while (out.error == 0 && done < out.used) {
-        const ssize_t n = ::write(out.fd, out.buffer + done, out.used - done);
+        const ssize_t n = out.fd < 0 ? write_memory(out, out.buffer + done, out.used - done)
+                                     : ::write(out.fd, out.buffer + done, out.used - done);
         if (n > 0) {
             done += static_cast<std::size_t>(n);
         } else if (n < 0 && errno == EINTR) {
@@ -43,7 +92,7 @@ bool flush_output(output_stream& out) {
     return out.error == 0;
 }
 
-void put_text(output_stream& out, const char* text, std::size_t length) {
+void put_text_blocks(output_stream& out, const char* text, std::size_t length) {
     while (length > 0) {
         if (out.used == sizeof out.buffer) flush_output(out);
         std::size_t room = sizeof out.buffer - out.used;
@@ -57,12 +106,23 @@ void put_text(output_stream& out, const char* text, std::size_t length) {
 
 void put_fixed(output_stream& out, double value, int decimals) {
     if (std::isnan(value)) {
-        put_text(out, "nan", 3);
+        put_literal(out, "nan");
         return;
     }
+    if (decimals < 0) decimals = 0;
+    if (decimals > max_decimals) decimals = max_decimals;
     // The largest double has 309 integer digits; with a sign, a point and the decimals
-    // this is well within the scratch space.
-    char digits[400];
+    // the text is at most 311 + max_decimals characters.
+    constexpr std::size_t longest = 311 + max_decimals;
+    if (sizeof out.buffer - out.used >= longest) {
+        // The usual case: straight into the block.
+        char* const first = out.buffer + out.used;
+        const std::to_chars_result r =
+            std::to_chars(first, first + longest, value, std::chars_format::fixed, decimals);
+        out.used += static_cast<std::size_t>(r.ptr - first);
+        return;
+    }
+    char digits[longest];
     const std::to_chars_result r =
         std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, decimals);
     put_text(out, digits, static_cast<std::size_t>(r.ptr - digits));
@@ -76,7 +136,8 @@ bool refill(input_stream& in, output_stream& out) {
     if (in.at_end) return false;
     flush_output(out);
     for (;;) {
-        const ssize_t n = ::read(in.fd, in.block, sizeof in.block);
+        const ssize_t n = in.fd < 0 ? read_memory(in, in.block, sizeof in.block)
+                                    : ::read(in.fd, in.block, sizeof in.block);
         if (n > 0) {
             in.begin = 0;
             in.end = static_cast<std::size_t>(n);

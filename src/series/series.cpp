@@ -1,9 +1,7 @@
 // Multiple-angle tables and the term-table evaluator.
 //
 // Every sine and cosine a term table needs is built from the tables by the angle-addition
-// formulas
-//   sin(x + y) = sin x cos y + cos x sin y,   cos(x + y) = cos x cos y - sin x sin y,
-// so a whole table costs no trigonometric call at all.
+// formulas (add_angle), so a whole table costs no trigonometric call at all.
 #include "series.hpp"
 
 #include <cmath>
@@ -27,9 +25,7 @@ void fill_multiples(int row, double angle, int count) {
     sines[1] = sv;
     cosines[1] = cv;
     for (int i = 2; i < count; ++i) {
-        const double t = s * cv + c * sv;
-        cv = c * cv - s * sv;
-        sv = t;
+        add_angle(s, c, sv, cv);
         sines[i] = sv;
         cosines[i] = cv;
     }
@@ -51,17 +47,13 @@ void multiple_of(int j, int n, double& su, double& cu) {
     cu = c8;
     n -= max_multiple;
     while (n >= max_multiple) {
-        const double t = su * c8 + cu * s8;
-        cu = cu * c8 - su * s8;
-        su = t;
+        add_angle(s8, c8, su, cu);
         n -= max_multiple;
     }
     if (n > 0) {
         const double sr = sine_multiples[j][n - 1];
         const double cr = cosine_multiples[j][n - 1];
-        const double t = sr * cu + cr * su;
-        cu = cr * cu - sr * su;
-        su = t;
+        add_angle(sr, cr, su, cu);
     }
 }
 
@@ -93,9 +85,7 @@ void sum_series(const term_row* rows, std::size_t row_count) {
                 cv = cu;
                 started = true;
             } else {
-                const double t = su * cv + cu * sv;
-                cv = cu * cv - su * sv;
-                sv = t;
+                add_angle(su, cu, sv, cv);
             }
         }
         add_pair(sums.a, row.a_sin, row.a_cos, sv, cv);

@@ -52,6 +52,15 @@ struct term_row {
     std::int16_t h_sin, h_cos;
 };
 
+// Adds the angle whose sine and cosine are (su, cu) to the angle (sv, cv), by
+//   sin(x + y) = sin x cos y + cos x sin y,   cos(x + y) = cos x cos y - sin x sin y:
+// sv and cv become the sine and cosine of the sum. Four multiplications, two additions.
+inline void add_angle(double su, double cu, double& sv, double& cv) {
+    const double t = su * cv + cu * sv;
+    cv = cu * cv - su * sv;
+    sv = t;
+}
+
 // Fills row `row` (0..4) of the multiple tables with the sines and cosines of
 // angle, 2*angle, ..., count*angle. Given: angle (radians, not reduced), count (2..8).
 // One sin and one cos call; the higher multiples come from the angle-addition recurrence.

@@ -12,7 +12,9 @@
 
 #include <cmath>
 
+#include "elements_detail.hpp"
 #include "series.hpp"
+#include "series_unrolled.hpp"
 #include "term_tables.hpp"
 
 namespace mars_orbit {
@@ -91,7 +93,17 @@ double reduce_degrees(double x) {
     return r;
 }
 
-void mars_elements(orbital_elements& out, double jd) {
+namespace {
+
+// How the term tables are summed: by the evaluator expanded at compile time into local
+// accumulators, or by the general sum_series loop into the per-thread sums.
+enum class summation { unrolled, general };
+
+// Steps up to the secular polynomials. Given jd (Julian date); returns in v the six
+// element variables a (AU), lambda (radians), k, h, q, p. Fills the per-thread multiple
+// tables and leaves the date's table sums (table units) in the per-thread sums.
+template <summation How>
+void element_variables_at(detail::element_variables& v, double jd) {
     const double T = (jd - J2000) / DAYS_PER_MILLENNIUM;
 
     const double l_mercury = mean_longitude_at(MERCURY, T);
@@ -102,25 +114,36 @@ void mars_elements(orbital_elements& out, double jd) {
     fill_multiples(JUPITER_ROW, mean_longitude_at(JUPITER, T), multiples_filled[JUPITER_ROW]);
     fill_multiples(SATURN_ROW, mean_longitude_at(SATURN, T), multiples_filled[SATURN_ROW]);
 
-    sums.a = 0.0;
-    sums.lambda = 0.0;
-    sums.k = 0.0;
-    sums.h = 0.0;
+    // The fast path works on a local copy, which the compiler keeps in registers.
+    element_sums local;
+    element_sums& s = How == summation::unrolled ? local : sums;
+    s.a = 0.0;
+    s.lambda = 0.0;
+    s.k = 0.0;
+    s.h = 0.0;
 
-    sum_series(poisson_terms, poisson_term_count);
+    if constexpr (How == summation::unrolled) {
+        sum_series_unrolled<poisson_terms>(sine_multiples, cosine_multiples, s);
+    } else {
+        sum_series(poisson_terms, poisson_term_count);
+    }
     const double tau = T + POISSON_OFFSET;
-    sums.a *= tau;
-    sums.lambda *= tau;
-    sums.k *= tau;
-    sums.h *= tau;
+    s.a *= tau;
+    s.lambda *= tau;
+    s.k *= tau;
+    s.h *= tau;
 
-    sum_series(periodic_terms, periodic_term_count);
+    if constexpr (How == summation::unrolled) {
+        sum_series_unrolled<periodic_terms>(sine_multiples, cosine_multiples, s);
+    } else {
+        sum_series(periodic_terms, periodic_term_count);
+    }
 
     // Jupiter's direct terms in the inclination and node.
     const double sin_2ju = sine_multiples[JUPITER_ROW][1];
     const double cos_2ju = cosine_multiples[JUPITER_ROW][1];
-    sums.q = 9.0 * sin_2ju + 177.0 * cos_2ju;
-    sums.p = 174.0 * sin_2ju - 14.0 * cos_2ju;
+    s.q = 9.0 * sin_2ju + 177.0 * cos_2ju;
+    s.p = 174.0 * sin_2ju - 14.0 * cos_2ju;
 
     // Mercury's terms: its argument is not in the multiple tables.
     const double sin_me = std::sin(l_mercury);
@@ -129,18 +152,30 @@ void mars_elements(orbital_elements& out, double jd) {
     const double cos_ma = cosine_multiples[MARS_ROW][0];
     const double sin_me_ma = sin_me * cos_ma - cos_me * sin_ma;
     const double cos_me_ma = cos_me * cos_ma + sin_me * sin_ma;
-    sums.a += 228.0 * cos_me_ma;
-    sums.lambda += 125.0 * sin_me_ma;
-    sums.k += 100.0 * cos_me;
+    s.a += 228.0 * cos_me_ma;
+    s.lambda += 125.0 * sin_me_ma;
+    s.k += 100.0 * cos_me;
+
+    if constexpr (How == summation::unrolled) sums = s;
 
     const double sigma = MILLIARCSEC;
-    const double a = secular(SECULAR_A, T, sigma * sums.a);
-    const double lambda = secular(SECULAR_LAMBDA, T, sigma * sums.lambda);
-    const double k = secular(SECULAR_K, T, sigma * sums.k);
-    const double h = secular(SECULAR_H, T, sigma * sums.h);
-    const double q = secular(SECULAR_Q, T, sigma * sums.q);
-    const double p = secular(SECULAR_P, T, sigma * sums.p);
+    v.a = secular(SECULAR_A, T, sigma * s.a);
+    v.lambda = secular(SECULAR_LAMBDA, T, sigma * s.lambda);
+    v.k = secular(SECULAR_K, T, sigma * s.k);
+    v.h = secular(SECULAR_H, T, sigma * s.h);
+    v.q = secular(SECULAR_Q, T, sigma * s.q);
+    v.p = secular(SECULAR_P, T, sigma * s.p);
+}
 
+// The conversion to classical elements. Given jd (Julian date) and the element variables
+// v of that date; returns every field of out.
+void elements_from_variables(orbital_elements& out, double jd, const detail::element_variables& v) {
+    const double a = v.a;
+    const double lambda = v.lambda;
+    const double k = v.k;
+    const double h = v.h;
+    const double q = v.q;
+    const double p = v.p;
     out.semimajor_axis = a;
     out.inclination = std::asin(std::sqrt(q * q + p * p)) * RTD * 2.0;
     out.eccentricity = std::sqrt(k * k + h * h);
@@ -154,5 +189,43 @@ void mars_elements(orbital_elements& out, double jd) {
     out.epoch = jd;
     out.daily_motion = std::sqrt(GM_AU_YEAR / (a * a * a)) * RTD / DAYS_PER_YEAR;
 }
+
+}  // namespace
+
+void mars_elements(orbital_elements& out, double jd) {
+    detail::element_variables v;
+    element_variables_at<summation::unrolled>(v, jd);
+    elements_from_variables(out, jd, v);
+}
+
+namespace detail {
+
+void mars_elements_plain(orbital_elements& out, double jd) {
+    element_variables v;
+    element_variables_at<summation::general>(v, jd);
+    elements_from_variables(out, jd, v);
+}
+
+void math_call_arguments(math_arguments& args, double jd) {
+    const double T = (jd - J2000) / DAYS_PER_MILLENNIUM;
+    args.longitudes[0] = mean_longitude_at(MERCURY, T);
+    args.longitudes[1] = mean_longitude_at(VENUS, T);
+    args.longitudes[2] = mean_longitude_at(EARTH, T);
+    args.longitudes[3] = mean_longitude_at(MARS, T);
+    args.longitudes[4] = mean_longitude_at(JUPITER, T);
+    args.longitudes[5] = mean_longitude_at(SATURN, T);
+    element_variables v;
+    element_variables_at<summation::unrolled>(v, jd);
+    args.sqrt_of[0] = v.q * v.q + v.p * v.p;
+    args.sqrt_of[1] = v.k * v.k + v.h * v.h;
+    args.sqrt_of[2] = GM_AU_YEAR / (v.a * v.a * v.a);
+    args.asin_of = std::sqrt(args.sqrt_of[0]);
+    args.atan2_of[0][0] = v.p;
+    args.atan2_of[0][1] = v.q;
+    args.atan2_of[1][0] = v.h;
+    args.atan2_of[1][1] = v.k;
+}
+
+}  // namespace detail
 
 }  // namespace mars_orbit

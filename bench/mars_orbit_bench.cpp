@@ -1,0 +1,226 @@
+// Benchmarks of the Mars theory and of the console path from input bytes to output bytes.
+//
+//   mars_elements        one date, tables summed by the compile-time expanded evaluator
+//   mars_elements_plain  one date, tables summed by the general sum_series loop
+//   math_floor           the math-library calls of one date alone, on the same arguments:
+//                        12 sin and cos, 3 sqrt, 1 asin, 2 atan2
+//   report_to_chars      the ten std::to_chars calls of one report
+//   whole_path           run_session on a block of 10,000 dates, from memory into memory
+//
+// The dates are spread uniformly over J2000 +- 10 Julian millennia. Before timing, the
+// program checks the fast path against the plain one bit for bit on every date it uses;
+// after timing it prints the two ratios the program is held to.
+#include <benchmark/benchmark.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "console.hpp"
+#include "elements_detail.hpp"
+#include "mars_orbit/mars_elements.hpp"
+
+namespace {
+
+using mars_orbit::orbital_elements;
+
+constexpr double DAYS_PER_MILLENNIUM = 365250.0;
+constexpr double SPAN_MILLENNIA = 10.0;        // dates lie within J2000 +- this
+constexpr std::size_t DATE_COUNT = 4096;       // dates cycled through by the one-date benchmarks
+constexpr std::size_t BLOCK_DATES = 10000;     // dates of the whole-path block
+constexpr std::size_t OUTPUT_ROOM = 8u << 20;  // bytes; one report is under 300
+
+// Julian dates spread uniformly over the span, the same on every run.
+std::vector<double> spread_dates(std::size_t count, unsigned seed) {
+    std::mt19937_64 engine(seed);
+    std::uniform_real_distribution<double> offset(-SPAN_MILLENNIA * DAYS_PER_MILLENNIUM,
+                                                  SPAN_MILLENNIA * DAYS_PER_MILLENNIUM);
+    std::vector<double> dates(count);
+    for (double& jd : dates) jd = mars_orbit::J2000 + offset(engine);
+    return dates;
+}
+
+const std::vector<double>& dates() {
+    static const std::vector<double> all = spread_dates(DATE_COUNT, 2000);
+    return all;
+}
+
+void bm_mars_elements(benchmark::State& state) {
+    const std::vector<double>& jd = dates();
+    orbital_elements out;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        mars_orbit::mars_elements(out, jd[i++ % DATE_COUNT]);
+        benchmark::DoNotOptimize(out);
+    }
+}
+
+void bm_mars_elements_plain(benchmark::State& state) {
+    const std::vector<double>& jd = dates();
+    orbital_elements out;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        mars_orbit::detail::mars_elements_plain(out, jd[i++ % DATE_COUNT]);
+        benchmark::DoNotOptimize(out);
+    }
+}
+
+void bm_math_floor(benchmark::State& state) {
+    std::vector<mars_orbit::detail::math_arguments> args(DATE_COUNT);
+    for (std::size_t i = 0; i < DATE_COUNT; ++i) {
+        mars_orbit::detail::math_call_arguments(args[i], dates()[i]);
+    }
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const mars_orbit::detail::math_arguments& x = args[i++ % DATE_COUNT];
+        for (const double angle : x.longitudes) {
+            benchmark::DoNotOptimize(std::sin(angle));
+            benchmark::DoNotOptimize(std::cos(angle));
+        }
+        for (const double value : x.sqrt_of) benchmark::DoNotOptimize(std::sqrt(value));
+        benchmark::DoNotOptimize(std::asin(x.asin_of));
+        for (const auto& yx : x.atan2_of) benchmark::DoNotOptimize(std::atan2(yx[0], yx[1]));
+    }
+}
+
+// Decimals of the report's numbers: epoch, then the nine element lines.
+constexpr int REPORT_DECIMALS[10] = {3, 5, 4, 4, 5, 7, 7, 7, 5, 5};
+
+void bm_report_to_chars(benchmark::State& state) {
+    std::vector<double> values;
+    for (const double jd : dates()) {
+        orbital_elements el;
+        mars_orbit::mars_elements(el, jd);
+        const double line[10] = {
+            el.epoch,          el.inclination,    el.node,         el.node + el.arg_perihelion,
+            el.arg_perihelion, el.semimajor_axis, el.daily_motion, el.eccentricity,
+            el.mean_anomaly,   el.mean_longitude};
+        values.insert(values.end(), line, line + 10);
+    }
+    char text[64];
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const double* line = &values[10 * (i++ % DATE_COUNT)];
+        for (int n = 0; n < 10; ++n) {
+            const auto r = std::to_chars(text, text + sizeof text, line[n],
+                                         std::chars_format::fixed, REPORT_DECIMALS[n]);
+            benchmark::DoNotOptimize(r.ptr);
+            benchmark::ClobberMemory();
+        }
+    }
+}
+
+// A block of dates as a file of them would hold them, one per line with five decimals.
+std::string date_lines(std::size_t count) {
+    std::string text;
+    const std::vector<double> jd = spread_dates(count, 2026);
+    for (const double date : jd) {
+        char line[40];
+        const int n = std::snprintf(line, sizeof line, "%.5f\n", date);
+        text.append(line, static_cast<std::size_t>(n));
+    }
+    return text;
+}
+
+void bm_whole_path(benchmark::State& state) {
+    namespace console = mars_orbit::console;
+    const std::string input = date_lines(BLOCK_DATES);
+    const auto output = std::make_unique<char[]>(OUTPUT_ROOM);
+    const auto in = std::make_unique<console::input_stream>();
+    const auto out = std::make_unique<console::output_stream>();
+    for (auto _ : state) {
+        console::open_input_memory(*in, input.data(), input.size());
+        console::open_output_memory(*out, output.get(), OUTPUT_ROOM);
+        if (!console::run_session(*in, *out)) {
+            state.SkipWithError("the output did not fit in memory");
+            break;
+        }
+        benchmark::DoNotOptimize(output.get());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * BLOCK_DATES));
+}
+
+BENCHMARK(bm_mars_elements);
+BENCHMARK(bm_mars_elements_plain);
+BENCHMARK(bm_math_floor);
+BENCHMARK(bm_report_to_chars);
+BENCHMARK(bm_whole_path)->Unit(benchmark::kMillisecond);
+
+// Counts the dates of the benchmarks on which mars_elements and the plain evaluation
+// differ in any bit of any field.
+std::size_t fast_path_mismatches() {
+    std::size_t mismatches = 0;
+    for (const double jd : dates()) {
+        orbital_elements fast;
+        orbital_elements plain;
+        mars_orbit::mars_elements(fast, jd);
+        mars_orbit::detail::mars_elements_plain(plain, jd);
+        if (std::memcmp(&fast, &plain, sizeof fast) != 0) ++mismatches;
+    }
+    return mismatches;
+}
+
+// The console table as usual, keeping for each benchmark its fastest CPU time per
+// iteration (seconds) over the repetitions (or their median), for the ratios.
+class ratio_reporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            // With --benchmark_report_aggregates_only only the aggregates come here: then
+            // the median stands for the repetitions.
+            const bool usable = run.run_type == Run::RT_Iteration || run.aggregate_name == "median";
+            if (!usable || run.error_occurred) continue;
+            const double seconds =
+                run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            const std::string name = run.run_name.str();
+            const auto found = fastest.find(name);
+            if (found == fastest.end() || seconds < found->second) fastest[name] = seconds;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    // Returns the fastest time per iteration (ns) of the benchmark name, or NaN if it
+    // did not run.
+    double nanoseconds(const std::string& name) const {
+        const auto found = fastest.find(name);
+        return found == fastest.end() ? std::numeric_limits<double>::quiet_NaN()
+                                      : found->second * 1e9;
+    }
+
+  private:
+    std::map<std::string, double> fastest;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::size_t mismatches = fast_path_mismatches();
+    std::printf("fast path against the plain evaluation: %zu of %zu dates differ\n", mismatches,
+                DATE_COUNT);
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    ratio_reporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    const double elements = reporter.nanoseconds("bm_mars_elements");
+    const double floor = reporter.nanoseconds("bm_math_floor");
+    const double to_chars = reporter.nanoseconds("bm_report_to_chars");
+    const double whole = reporter.nanoseconds("bm_whole_path") / BLOCK_DATES;
+    std::printf(
+        "\nmars_elements / math floor:                  %.2f  (%.1f ns / %.1f ns, target <= 4)\n",
+        elements / floor, elements, floor);
+    std::printf(
+        "whole path per date / (elements + to_chars): %.2f  (%.1f ns / %.1f ns, target <= 1.3)\n",
+        whole / (elements + to_chars), whole, elements + to_chars);
+    return mismatches == 0 ? 0 : 1;
+}

@@ -1,0 +1,173 @@
+// The compile-time expanded evaluator against the general loop sum_series, and the fast
+// mars_elements against the plain evaluation: equal bit for bit, not merely close.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <numbers>
+#include <random>
+#include <vector>
+
+#include "elements_detail.hpp"
+#include "mars_orbit/mars_elements.hpp"
+#include "series.hpp"
+#include "series_unrolled.hpp"
+#include "term_tables.hpp"
+
+namespace {
+
+using namespace mars_orbit;
+
+constexpr double DAYS_PER_MILLENNIUM = 365250.0;
+
+std::uint64_t bits(double x) {
+    return std::bit_cast<std::uint64_t>(x);
+}
+
+// True when x and y are the same double bit for bit, or both NaN: the sign and payload of
+// a NaN depend on the order the compiler gives the operands of a commutative operation
+// and on whether it did the operation two-wide, and nothing reads them (a NaN prints as
+// "nan").
+bool same_double(double x, double y) {
+    return bits(x) == bits(y) || (std::isnan(x) && std::isnan(y));
+}
+
+// Rows that the Mars tables do not have but the evaluator must handle: multiples built
+// from several eighths with and without a remainder, the extreme multipliers, every
+// column at once, a first factor that is negative, a row with no argument, and pairs
+// with one or both coefficients zero. Every row of the multiple tables is filled to 8.
+// clang-format off
+constexpr term_row edge_rows[] = {
+    {{     0,      0,      1,      0,      0},      1,      2,      3,      4,      5,      6,      7,      8},
+    {{     0,      0,      0,     -2,      0},   -300,    200,      0,     17,    -40,      0,      0,      0},
+    {{     0,      1,     -2,      0,      0},  32767, -32768,      0,      0,      9,      9,     -1,      1},
+    {{     9,    -10,     16,      0,      0},     11,      0,      0,    -13,    100,    200,    300,    400},
+    {{     0,      0,     17,    -19,     24},   -500,    500,   1000,  -1000,      0,      0,      5,      5},
+    {{ 32767, -32767,      0,      8,     -8},     21,     22,     23,     24,     25,     26,     27,     28},
+    {{     0,      0,      0,      0,      0},      7,     11,     13,     17,     19,     23,     29,     31},
+    {{    -3,      5,     -7,      2,     -1},      0,      0,      0,      0,      0,      0,      3,      0},
+    {{     0,      0,      0,      0,     40},    -99,     98,    -97,     96,    -95,     94,    -93,     92},
+};
+// clang-format on
+
+// Sets the accumulators to start, sums rows with both evaluators, and expects equal
+// a, lambda, k and h bit for bit (or both NaN), with q and p untouched by either.
+template <const auto& Rows>
+void expect_same_sums(const element_sums& start, const char* what, std::size_t index) {
+    sums = start;
+    sum_series(Rows, std::size(Rows));
+    const element_sums general = sums;
+    element_sums fast = start;
+    sum_series_unrolled<Rows>(sine_multiples, cosine_multiples, fast);
+    EXPECT_TRUE(same_double(general.a, fast.a)) << what << " " << index;
+    EXPECT_TRUE(same_double(general.lambda, fast.lambda)) << what << " " << index;
+    EXPECT_TRUE(same_double(general.k, fast.k)) << what << " " << index;
+    EXPECT_TRUE(same_double(general.h, fast.h)) << what << " " << index;
+    EXPECT_EQ(bits(fast.q), bits(start.q)) << what << " " << index;
+    EXPECT_EQ(bits(fast.p), bits(start.p)) << what << " " << index;
+    EXPECT_EQ(bits(general.q), bits(start.q)) << what << " " << index;
+    EXPECT_EQ(bits(general.p), bits(start.p)) << what << " " << index;
+}
+
+// Julian dates over J2000 +- 100 Julian millennia (well past the 80 where the theory
+// stops having real elements), plus the dates the theory singles out and dates that are
+// not finite.
+std::vector<double> test_dates() {
+    std::vector<double> dates = {
+        J2000,
+        2433282.5,  // T = -0.05: the Poisson factor is zero
+        4643045.0,
+        -1000.25,
+        0.0,
+        J2000 + 80.0 * DAYS_PER_MILLENNIUM,
+        J2000 - 90.0 * DAYS_PER_MILLENNIUM,
+        5e12,
+        -5e12,
+        1e300,
+        std::numeric_limits<double>::max(),
+        std::numeric_limits<double>::infinity(),
+        -std::numeric_limits<double>::infinity(),
+        std::numeric_limits<double>::quiet_NaN(),
+    };
+    std::mt19937_64 engine(20260101);
+    std::uniform_real_distribution<double> offset(-100.0 * DAYS_PER_MILLENNIUM,
+                                                  100.0 * DAYS_PER_MILLENNIUM);
+    for (int i = 0; i < 150000; ++i) dates.push_back(J2000 + offset(engine));
+    // A regular grid as well, every 7.3 days over 200 years around J2000.
+    for (int i = 0; i < 10000; ++i) dates.push_back(J2000 - 36525.0 + 7.3 * i);
+    return dates;
+}
+
+TEST(SeriesUnrolled, SumsTheMarsTablesAsTheGeneralLoopOnEveryDate) {
+    std::mt19937_64 engine(7);
+    std::uniform_real_distribution<double> start_value(-1e5, 1e5);
+    const std::vector<double> dates = test_dates();
+    ASSERT_GE(dates.size(), 100000u);
+    for (std::size_t i = 0; i < dates.size(); ++i) {
+        orbital_elements el;
+        mars_elements(el, dates[i]);  // fills the multiple tables for this date
+        // From zero, as the theory starts, and from arbitrary sums: both only add.
+        const element_sums zero = {0.0, 0.0, 0.0, 0.0, 0.5, -0.5};
+        const element_sums start = {start_value(engine), start_value(engine), start_value(engine),
+                                    start_value(engine), start_value(engine), start_value(engine)};
+        expect_same_sums<poisson_terms>(zero, "poisson_terms, date", i);
+        expect_same_sums<periodic_terms>(zero, "periodic_terms, date", i);
+        expect_same_sums<poisson_terms>(start, "poisson_terms from a start, date", i);
+        expect_same_sums<periodic_terms>(start, "periodic_terms from a start, date", i);
+        if (HasFailure()) return;
+    }
+}
+
+TEST(SeriesUnrolled, SumsUnusualRowsAsTheGeneralLoop) {
+    std::mt19937_64 engine(11);
+    std::uniform_real_distribution<double> wide(-2e5, 2e5);
+    std::uniform_real_distribution<double> start_value(-10.0, 10.0);
+    const double pi = std::numbers::pi;
+    // Angles that make exact zeros and ones in the tables, then arbitrary ones.
+    std::vector<double> angles = {0.0, pi / 2, -pi / 2, pi, 2 * pi, 1e-300, 1e6};
+    for (int i = 0; i < 30000; ++i) angles.push_back(wide(engine));
+    for (std::size_t i = 0; i + multiple_rows <= angles.size(); ++i) {
+        for (int j = 0; j < multiple_rows; ++j) fill_multiples(j, angles[i + j], max_multiple);
+        const element_sums start = {start_value(engine), 0.0, -0.0, start_value(engine), 1.0, 2.0};
+        expect_same_sums<edge_rows>(start, "angle set", i);
+        if (HasFailure()) return;
+    }
+}
+
+TEST(SeriesUnrolled, MarsElementsAgreesWithThePlainEvaluationOnEveryDate) {
+    const std::vector<double> dates = test_dates();
+    ASSERT_GE(dates.size(), 100000u);
+    for (std::size_t i = 0; i < dates.size(); ++i) {
+        orbital_elements fast;
+        orbital_elements plain;
+        mars_elements(fast, dates[i]);
+        const element_sums fast_sums = sums;
+        detail::mars_elements_plain(plain, dates[i]);
+        const element_sums plain_sums = sums;
+        const double fast_fields[] = {fast.epoch,          fast.inclination,    fast.node,
+                                      fast.arg_perihelion, fast.semimajor_axis, fast.daily_motion,
+                                      fast.eccentricity,   fast.mean_anomaly,   fast.mean_longitude,
+                                      fast.equinox};
+        const double plain_fields[] = {
+            plain.epoch,          plain.inclination,  plain.node,         plain.arg_perihelion,
+            plain.semimajor_axis, plain.daily_motion, plain.eccentricity, plain.mean_anomaly,
+            plain.mean_longitude, plain.equinox};
+        for (std::size_t f = 0; f < std::size(fast_fields); ++f) {
+            EXPECT_TRUE(same_double(fast_fields[f], plain_fields[f]))
+                << "field " << f << " of date " << dates[i] << ": " << fast_fields[f] << " against "
+                << plain_fields[f];
+        }
+        // Both leave the date's table sums in the per-thread accumulators.
+        EXPECT_TRUE(
+            same_double(fast_sums.a, plain_sums.a) &&
+            same_double(fast_sums.lambda, plain_sums.lambda) &&
+            same_double(fast_sums.k, plain_sums.k) && same_double(fast_sums.h, plain_sums.h) &&
+            same_double(fast_sums.q, plain_sums.q) && same_double(fast_sums.p, plain_sums.p))
+            << "sums of date " << dates[i];
+        if (HasFailure()) return;
+    }
+}
+
+}  // namespace
