@@ -11,6 +11,7 @@
 //  - the report prints twelve line ends and never "-nan";
 // and for every angle that reduce_degrees gives NaN exactly for values that are not
 // finite, and otherwise a value in [0, 360) equal, up to rounding, to the exact remainder.
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -48,7 +49,8 @@ console::output_stream report;
 void check_elements(double jd) {
     mars_orbit::orbital_elements el;
     mars_orbit::mars_elements(el, jd);
-    check(std::memcmp(&el.epoch, &jd, sizeof jd) == 0, "epoch is not the date", jd);
+    check(std::bit_cast<std::uint64_t>(el.epoch) == std::bit_cast<std::uint64_t>(jd),
+          "epoch is not the date", jd);
     check(el.equinox == mars_orbit::J2000, "equinox is not J2000", jd);
     const double angles[] = {el.node, el.arg_perihelion, el.mean_anomaly, el.mean_longitude};
     for (const double angle : angles) check(reduced_or_nan(angle), "angle not in [0, 360)", jd);

@@ -15,6 +15,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
@@ -80,9 +81,7 @@ model_number model_parse(const unsigned char* text, std::size_t length) {
             case mark:
                 s = sign ? mark_sign : digit ? exponent : stop;
                 break;
-            case mark_sign:
-                s = digit ? exponent : stop;
-                break;
+            case mark_sign:  // after "e+" as after "e5": only digits go on
             case exponent:
                 s = digit ? exponent : stop;
                 break;
@@ -106,7 +105,7 @@ model_number model_parse(const unsigned char* text, std::size_t length) {
 }
 
 bool same_bits(double x, double y) {
-    return std::memcmp(&x, &y, sizeof x) == 0;
+    return std::bit_cast<std::uint64_t>(x) == std::bit_cast<std::uint64_t>(y);
 }
 
 // Compares parse_date on text[0 .. length-1] with the model.

@@ -3,7 +3,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -13,8 +12,6 @@
 #include <csignal>
 #include <stdexcept>
 #include <thread>
-
-extern char** environ;
 
 namespace mars_orbit::testing {
 

@@ -63,7 +63,7 @@ run_result run_case(const failure_case& c) {
         return {};
     }
     options.output_fd = output_fd;
-    const run_result result = run_program(options);
+    run_result result = run_program(options);
     if (output_fd >= 0) ::close(output_fd);
     return result;
 }

@@ -24,7 +24,7 @@ using mars_orbit::testing::run_result;
 using mars_orbit::testing::write_all;
 
 // The peak resident memory the program may use, in KiB.
-constexpr long rss_limit_kib = 8 * 1024;
+constexpr long rss_limit_kib = 8L * 1024;
 
 // Sanitizers keep shadow memory and quarantines, so their peak says nothing of the
 // program's own; the memory bound is checked in the ordinary build.
