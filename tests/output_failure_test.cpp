@@ -4,9 +4,11 @@
 // also while its input never ends.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstddef>
 #include <string>
 
@@ -20,7 +22,7 @@ using mars_orbit::testing::run_result;
 using mars_orbit::testing::write_all;
 
 enum class output_kind { full_device, closed_pipe, pipe_closed_after_banner };
-enum class input_kind { one_date, no_input, endless_dates };
+enum class input_kind { one_date, no_input, endless_dates, idle };
 
 struct failure_case {
     const char* name;
@@ -29,8 +31,14 @@ struct failure_case {
 };
 
 // Writes the program's input as the case says. Endless input stops once the program has
-// gone (the write fails), or after a bound far beyond what the program needs.
-void write_input(input_kind input, int fd) {
+// gone (the write fails), or after a bound far beyond what the program needs. Idle input
+// is a pipe kept open and silent until the program has gone (or the time limit).
+void write_input(input_kind input, int fd, std::chrono::seconds limit) {
+    if (input == input_kind::idle) {
+        pollfd gone{fd, 0, 0};
+        ::poll(&gone, 1, static_cast<int>(limit.count() * 1000));
+        return;
+    }
     const std::string date = "2451545\n";
     if (input == input_kind::one_date) write_all(fd, date.data(), date.size());
     if (input != input_kind::endless_dates) return;
@@ -43,8 +51,10 @@ void write_input(input_kind input, int fd) {
 // Runs the program on the case's input and output.
 run_result run_case(const failure_case& c) {
     run_options options;
-    options.write_input = [input = c.input](int fd) { write_input(input, fd); };
-    options.limit = std::chrono::seconds(60);
+    options.limit = std::chrono::seconds(30);
+    options.write_input = [input = c.input, limit = options.limit](int fd) {
+        write_input(input, fd, limit);
+    };
     int output_fd = -1;
     if (c.output == output_kind::full_device) {
         output_fd = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
@@ -75,6 +85,10 @@ TEST(OutputFailureTest, UnwritableOutputEndsWithStatusAndOneLineMessage) {
         {"full device, endless dates", output_kind::full_device, input_kind::endless_dates},
         {"closed pipe, one date", output_kind::closed_pipe, input_kind::one_date},
         {"closed pipe, endless dates", output_kind::closed_pipe, input_kind::endless_dates},
+        // Output known to have failed before the first read: no waiting for input that
+        // could never be answered.
+        {"full device, idle input", output_kind::full_device, input_kind::idle},
+        {"closed pipe, idle input", output_kind::closed_pipe, input_kind::idle},
         {"reader gone after the banner, endless dates", output_kind::pipe_closed_after_banner,
          input_kind::endless_dates},
     };
