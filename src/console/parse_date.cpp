@@ -30,14 +30,16 @@ const char* skip_digits(const char* p, const char* end) {
     return p;
 }
 
-// Returns the decimal exponent of the validated characters [first, last) that are not
-// zero: the power of ten of their leading digit, saturated far beyond the range of a double.
+// Returns the decimal exponent of the validated characters [first, last) (an optional
+// '-', a mantissa that is not zero, maybe an exponent): the power of ten of the leading
+// non-zero digit, saturated far beyond the range of a double.
 long long decimal_order(const char* first, const char* last) {
     constexpr long long saturation = 1000000000;
     long long order = -1;
     bool point = false;
     bool leading_zeros = true;
     const char* p = first;
+    if (p != last && *p == '-') ++p;
     for (; p != last && *p != 'e' && *p != 'E'; ++p) {
         if (*p == '.') {
             point = true;
