@@ -84,9 +84,10 @@ bool flush_output(output_stream& out);
 
 // Reads the next line of in into line (NUL-terminated, the line end not kept): its first
 // line_capacity - 1 characters are kept, the rest up to the line end is read and dropped.
-// Before waiting on the input, writes what out holds, so a prompt is seen before a read.
-// Returns the number of characters kept, or -1 at end of input with no line left. A last
-// line without a line end is still a line.
+// Before waiting on the input, writes what out holds, so a prompt is seen before a read;
+// once out can no longer be written, nothing more is read. Returns the number of
+// characters kept, or -1 at end of input (or of output) with no line left. A last line
+// without a line end is still a line.
 long read_line(input_stream& in, char (&line)[line_capacity], output_stream& out);
 
 // Parses the Julian date at the head of text[0 .. length-1], after any white space: an

@@ -7,9 +7,6 @@
 // Unlike strtod and scanf, there are no hexadecimal, "inf" or "nan" forms. The characters
 // that pass the grammar are converted by std::from_chars, which rounds correctly.
 #include <charconv>
-#include <cmath>
-#include <cstdlib>
-#include <cstring>
 #include <limits>
 
 #include "console.hpp"
@@ -33,20 +30,52 @@ const char* skip_digits(const char* p, const char* end) {
     return p;
 }
 
-// Converts the validated characters [first, last): an optional '-', then a mantissa and
-// maybe an exponent. A result beyond the range of a double is an infinity of its sign; a
-// result too small for one is zero (or the nearest subnormal), as strtod gives it.
+// Returns the decimal exponent of the validated characters [first, last) (an optional
+// '-', a mantissa that is not zero, maybe an exponent): the power of ten of the leading
+// non-zero digit, saturated far beyond the range of a double.
+long long decimal_order(const char* first, const char* last) {
+    constexpr long long saturation = 1000000000;
+    long long order = -1;
+    bool point = false;
+    bool leading_zeros = true;
+    const char* p = first;
+    if (p != last && *p == '-') ++p;
+    for (; p != last && *p != 'e' && *p != 'E'; ++p) {
+        if (*p == '.') {
+            point = true;
+        } else if (leading_zeros && *p == '0') {
+            order -= point ? 1 : 0;
+        } else {
+            leading_zeros = false;
+            order += point ? 0 : 1;
+        }
+        if (order < -saturation) order = -saturation;
+        if (order > saturation) order = saturation;
+    }
+    if (p == last) return order;
+    ++p;
+    const bool negative = p != last && *p == '-';
+    if (p != last && (*p == '+' || *p == '-')) ++p;
+    long long exponent = 0;
+    for (; p != last; ++p) {
+        exponent = exponent * 10 + (*p - '0');
+        if (exponent > saturation) exponent = saturation;
+    }
+    return order + (negative ? -exponent : exponent);
+}
+
+// Converts the validated characters [first, last), of any length: an optional '-', then a
+// mantissa and maybe an exponent. A result beyond the range of a double is an infinity of
+// its sign; a result too small even for a subnormal is zero.
 double convert(const char* first, const char* last) {
     double value = 0.0;
     const std::from_chars_result r = std::from_chars(first, last, value);
     if (r.ec == std::errc::result_out_of_range) {
-        // At most line_capacity - 1 characters get this far, so a copy is cheap; strtod
-        // on the copy tells overflow (HUGE_VAL) from underflow (a tiny value or zero).
-        char copy[line_capacity];
-        const std::size_t n = static_cast<std::size_t>(last - first);
-        std::memcpy(copy, first, n);
-        copy[n] = '\0';
-        value = std::strtod(copy, nullptr);
+        // Out of range is above 1e308 or below 1e-323, so the order of magnitude tells
+        // overflow from underflow.
+        const double magnitude =
+            decimal_order(first, last) > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+        value = *first == '-' ? -magnitude : magnitude;
     }
     return value;
 }

@@ -131,10 +131,10 @@ void put_fixed(output_stream& out, double value, int decimals) {
 namespace {
 
 // Refills in.block after writing out what out holds. Returns false at end of input.
-// A read error is taken as the end of the input.
+// A read error is taken as the end of the input, and so is an output that can no longer
+// be written: waiting for a line that could never be answered would only hang.
 bool refill(input_stream& in, output_stream& out) {
-    if (in.at_end) return false;
-    flush_output(out);
+    if (in.at_end || !flush_output(out)) return false;
     for (;;) {
         const ssize_t n = in.fd < 0 ? read_memory(in, in.block, sizeof in.block)
                                     : ::read(in.fd, in.block, sizeof in.block);

@@ -1,0 +1,204 @@
+// Fuzz target for the line reader and the date parser, fed arbitrary bytes.
+//
+// Checks, for every input:
+//  - parse_date on the raw bytes (any length) agrees with an independent model of the
+//    number grammar: a table-free state machine that finds the longest number at the head
+//    of the text, converted by strtod on exactly those characters;
+//  - read_line, reading the bytes as standard input, hands out the lines that a plain
+//    split at '\n' gives (first 19 characters kept, NUL-terminated, a last line without a
+//    line end still a line, then end of input for good);
+//  - parse_date on each line so read agrees with the model too;
+//  - a whole session on the input ends normally.
+// The first input byte can put a long line in front of the input, so that the lines of
+// the input cross the boundary between two 64 KiB blocks of the reader.
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cctype>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "console.hpp"
+
+namespace {
+
+namespace console = mars_orbit::console;
+
+// Stops the run with a message: libFuzzer then saves the input that caused it.
+[[noreturn]] void fail(const char* what) {
+    std::fprintf(stderr, "parse_line_fuzzer: %s\n", what);
+    std::abort();
+}
+
+void check(bool ok, const char* what) {
+    if (!ok) fail(what);
+}
+
+// The number found at the head of a text by the model, if any.
+struct model_number {
+    bool found;
+    double value;
+};
+
+// The grammar as a state machine over one character at a time; the number is the longest
+// prefix (after white space) at which the machine stood in an accepting state.
+model_number model_parse(const unsigned char* text, std::size_t length) {
+    enum state { start, signed_, integer, point_only, fraction, mark, mark_sign, exponent, stop };
+    std::size_t i = 0;
+    while (i < length && std::isspace(text[i])) ++i;
+    const std::size_t first = i;
+    std::size_t accepted_end = 0;
+    bool accepted = false;
+    state s = start;
+    for (; i < length && s != stop; ++i) {
+        const int ch = text[i];
+        const bool digit = std::isdigit(ch) != 0;
+        const bool sign = ch == '+' || ch == '-';
+        const bool e = ch == 'e' || ch == 'E';
+        switch (s) {
+            case start:
+                s = sign ? signed_ : digit ? integer : ch == '.' ? point_only : stop;
+                break;
+            case signed_:
+                s = digit ? integer : ch == '.' ? point_only : stop;
+                break;
+            case integer:
+                s = digit ? integer : ch == '.' ? fraction : e ? mark : stop;
+                break;
+            case point_only:
+                s = digit ? fraction : stop;
+                break;
+            case fraction:
+                s = digit ? fraction : e ? mark : stop;
+                break;
+            case mark:
+                s = sign ? mark_sign : digit ? exponent : stop;
+                break;
+            case mark_sign:  // after "e+" as after "e5": only digits go on
+            case exponent:
+                s = digit ? exponent : stop;
+                break;
+            case stop:
+                break;
+        }
+        if (s == integer || s == fraction || s == exponent) {
+            accepted = true;
+            accepted_end = i + 1;
+        }
+    }
+    if (!accepted) return {false, 0.0};
+    const std::string digits(reinterpret_cast<const char*>(text) + first,
+                             reinterpret_cast<const char*>(text) + accepted_end);
+    char* end = nullptr;
+    double value = std::strtod(digits.c_str(), &end);
+    check(end == digits.c_str() + digits.size(), "model: strtod stopped inside the number");
+    // strtod already gives infinities on overflow; the program's zero is always +0.
+    if (value == 0.0) value = 0.0;
+    return {true, value};
+}
+
+bool same_bits(double x, double y) {
+    return std::bit_cast<std::uint64_t>(x) == std::bit_cast<std::uint64_t>(y);
+}
+
+// Compares parse_date on text[0 .. length-1] with the model.
+void check_parse(const char* text, std::size_t length) {
+    const double before = -7.25;
+    double date = before;
+    const bool found = console::parse_date(text, length, date);
+    const model_number expected = model_parse(reinterpret_cast<const unsigned char*>(text), length);
+    check(found == expected.found,
+          "parse_date and the model disagree on whether there is a number");
+    check(same_bits(date, expected.found ? expected.value : before),
+          "parse_date and the model disagree on the value");
+}
+
+// A file descriptor opened once: an in-memory file for the input, /dev/null for output.
+int memory_file() {
+    static const int fd = memfd_create("parse_line_fuzzer", 0);
+    check(fd >= 0, "memfd_create failed");
+    return fd;
+}
+
+int null_output() {
+    static const int fd = ::open("/dev/null", O_WRONLY);
+    check(fd >= 0, "cannot open /dev/null");
+    return fd;
+}
+
+// Makes the in-memory file hold exactly bytes, read from its start.
+void load_input(const std::vector<unsigned char>& bytes) {
+    const int fd = memory_file();
+    check(::ftruncate(fd, 0) == 0, "ftruncate failed");
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n =
+            ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+        check(n > 0, "pwrite failed");
+        done += static_cast<std::size_t>(n);
+    }
+    check(::lseek(fd, 0, SEEK_SET) == 0, "lseek failed");
+}
+
+console::input_stream input;
+console::output_stream output;
+
+// Reads bytes (already loaded) with read_line and compares every line with a plain split.
+void check_lines(const std::vector<unsigned char>& bytes) {
+    console::open_input(input, memory_file());
+    console::open_output(output, null_output());
+    std::size_t pos = 0;
+    for (;;) {
+        char line[console::line_capacity];
+        std::memset(line, 'Z', sizeof line);
+        const long n = console::read_line(input, line, output);
+        if (pos == bytes.size()) {
+            check(n == -1, "read_line gave a line after the end of the input");
+            break;
+        }
+        const void* newline = std::memchr(bytes.data() + pos, '\n', bytes.size() - pos);
+        const std::size_t length =
+            newline ? static_cast<std::size_t>(static_cast<const unsigned char*>(newline) -
+                                               (bytes.data() + pos))
+                    : bytes.size() - pos;
+        const std::size_t kept =
+            length < console::line_capacity - 1 ? length : console::line_capacity - 1;
+        check(n == static_cast<long>(kept), "read_line kept a wrong number of characters");
+        check(std::memcmp(line, bytes.data() + pos, kept) == 0, "read_line kept wrong characters");
+        check(line[kept] == '\0', "read_line did not end the line with NUL");
+        check_parse(line, kept);
+        pos += length + (newline ? 1 : 0);
+    }
+    char line[console::line_capacity];
+    check(console::read_line(input, line, output) == -1, "read_line read on after the end");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    check_parse(reinterpret_cast<const char*>(data), size);
+
+    std::vector<unsigned char> bytes;
+    if (size > 0 && (data[0] & 0x80) != 0) {
+        // A line that ends a few bytes before the first 64 KiB block does.
+        const std::size_t filler = (std::size_t{1} << 16) - 1 - (data[0] & 0x3f);
+        bytes.assign(filler, '7');
+        bytes.push_back('\n');
+    }
+    bytes.insert(bytes.end(), data, data + size);
+    load_input(bytes);
+    check_lines(bytes);
+
+    check(::lseek(memory_file(), 0, SEEK_SET) == 0, "lseek failed");
+    console::open_input(input, memory_file());
+    console::open_output(output, null_output());
+    check(console::run_session(input, output), "the session failed on /dev/null");
+    return 0;
+}

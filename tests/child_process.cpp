@@ -1,0 +1,145 @@
+// Child-process runner for the tests that drive the real executable.
+#include "child_process.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <stdexcept>
+#include <thread>
+
+namespace mars_orbit::testing {
+
+namespace {
+
+// A pipe whose ends are not inherited by children; throws if none can be made.
+void make_pipe(int ends[2]) {
+    if (::pipe2(ends, O_CLOEXEC) != 0) throw std::runtime_error("pipe2 failed");
+}
+
+// Reads what is available on fd into the handler; returns false at end or on error.
+bool drain(int fd, const std::function<bool(const char*, std::size_t)>& handler,
+           bool& handler_done) {
+    char chunk[1 << 16];
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) return true;
+    if (n <= 0) return false;
+    if (!handler_done && handler && !handler(chunk, static_cast<std::size_t>(n))) {
+        handler_done = true;
+    }
+    return !handler_done;
+}
+
+}  // namespace
+
+bool write_all(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+run_result run_program(const run_options& options) {
+    // A write to a program that has gone must fail with EPIPE, not kill the test.
+    std::signal(SIGPIPE, SIG_IGN);
+
+    int input[2];
+    int output[2] = {-1, -1};
+    int error[2];
+    make_pipe(input);
+    make_pipe(error);
+    if (options.output_fd < 0) make_pipe(output);
+    const int child_output = options.output_fd < 0 ? output[1] : options.output_fd;
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, child_output, STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, error[1], STDERR_FILENO);
+    // The child starts with the default SIGPIPE action, as from a shell.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    char program[] = MARS_ORBIT_EXECUTABLE;
+    char* argv[] = {program, nullptr};
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, program, &actions, &attributes, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    ::close(input[0]);
+    ::close(error[1]);
+    if (output[1] >= 0) ::close(output[1]);
+    if (spawned != 0) throw std::runtime_error("cannot start " MARS_ORBIT_EXECUTABLE);
+
+    std::thread writer([&options, fd = input[1]] {
+        if (options.write_input) options.write_input(fd);
+        ::close(fd);
+    });
+
+    const auto deadline = std::chrono::steady_clock::now() + options.limit;
+    run_result result{false, -1, 0, {}};
+    const std::function<bool(const char*, std::size_t)> keep_error = [&result](const char* data,
+                                                                               std::size_t size) {
+        result.error_output.append(data, size);
+        return true;
+    };
+    bool output_done = false;
+    bool error_done = false;
+    struct rusage usage {};
+    for (;;) {
+        pollfd fds[2] = {{output[0], POLLIN, 0}, {error[0], POLLIN, 0}};
+        const nfds_t count = output[0] >= 0 ? 2 : 1;
+        pollfd* watched = output[0] >= 0 ? fds : fds + 1;
+        if (output[0] < 0 && error[0] < 0) {
+            int status = 0;
+            const pid_t done = ::wait4(pid, &status, WNOHANG, &usage);
+            if (done == pid) {
+                result.finished = true;
+                result.status = status;
+                break;
+            }
+        }
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(pid, SIGKILL);
+            int status = 0;
+            ::wait4(pid, &status, 0, &usage);
+            result.status = status;
+            break;
+        }
+        if (output[0] < 0 && error[0] < 0) {
+            ::usleep(1000);
+            continue;
+        }
+        if (::poll(watched, count, 50) <= 0) continue;
+        for (nfds_t i = 0; i < count; ++i) {
+            if (watched[i].revents == 0) continue;
+            int& fd = watched[i].fd == output[0] ? output[0] : error[0];
+            const bool is_output = &fd == &output[0];
+            if (!drain(fd, is_output ? options.on_output : keep_error,
+                       is_output ? output_done : error_done)) {
+                ::close(fd);
+                fd = -1;
+            }
+        }
+    }
+    if (output[0] >= 0) ::close(output[0]);
+    if (error[0] >= 0) ::close(error[0]);
+    writer.join();
+    result.peak_rss_kib = usage.ru_maxrss;
+    return result;
+}
+
+}  // namespace mars_orbit::testing

@@ -1,0 +1,109 @@
+// The real executable with a standard output that cannot be written: a full device and a
+// pipe whose reader has gone, before the start or in the middle of the run. The program
+// must stop by itself with a non-zero status and a one-line message on standard error,
+// also while its input never ends.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstddef>
+#include <string>
+
+#include "child_process.hpp"
+
+namespace {
+
+using mars_orbit::testing::run_options;
+using mars_orbit::testing::run_program;
+using mars_orbit::testing::run_result;
+using mars_orbit::testing::write_all;
+
+enum class output_kind { full_device, closed_pipe, pipe_closed_after_banner };
+enum class input_kind { one_date, no_input, endless_dates, idle };
+
+struct failure_case {
+    const char* name;
+    output_kind output;
+    input_kind input;
+};
+
+// Writes the program's input as the case says. Endless input stops once the program has
+// gone (the write fails), or after a bound far beyond what the program needs. Idle input
+// is a pipe kept open and silent until the program has gone (or the time limit).
+void write_input(input_kind input, int fd, std::chrono::seconds limit) {
+    if (input == input_kind::idle) {
+        pollfd gone{fd, 0, 0};
+        ::poll(&gone, 1, static_cast<int>(limit.count() * 1000));
+        return;
+    }
+    const std::string date = "2451545\n";
+    if (input == input_kind::one_date) write_all(fd, date.data(), date.size());
+    if (input != input_kind::endless_dates) return;
+    std::string block;
+    while (block.size() < (1u << 16)) block += date;
+    for (int i = 0; i < 16384 && write_all(fd, block.data(), block.size()); ++i) {
+    }
+}
+
+// Runs the program on the case's input and output.
+run_result run_case(const failure_case& c) {
+    run_options options;
+    options.limit = std::chrono::seconds(30);
+    options.write_input = [input = c.input, limit = options.limit](int fd) {
+        write_input(input, fd, limit);
+    };
+    int output_fd = -1;
+    if (c.output == output_kind::full_device) {
+        output_fd = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    } else if (c.output == output_kind::closed_pipe) {
+        int ends[2];
+        if (::pipe2(ends, O_CLOEXEC) == 0) {
+            ::close(ends[0]);
+            output_fd = ends[1];
+        }
+    } else {
+        // Read the banner, then go away.
+        options.on_output = [](const char*, std::size_t) { return false; };
+    }
+    if (c.output != output_kind::pipe_closed_after_banner && output_fd < 0) {
+        ADD_FAILURE() << "cannot prepare the output of " << c.name;
+        return {};
+    }
+    options.output_fd = output_fd;
+    run_result result = run_program(options);
+    if (output_fd >= 0) ::close(output_fd);
+    return result;
+}
+
+TEST(OutputFailureTest, UnwritableOutputEndsWithStatusAndOneLineMessage) {
+    const failure_case cases[] = {
+        {"full device, one date", output_kind::full_device, input_kind::one_date},
+        {"full device, no input", output_kind::full_device, input_kind::no_input},
+        {"full device, endless dates", output_kind::full_device, input_kind::endless_dates},
+        {"closed pipe, one date", output_kind::closed_pipe, input_kind::one_date},
+        {"closed pipe, endless dates", output_kind::closed_pipe, input_kind::endless_dates},
+        // Output known to have failed before the first read: no waiting for input that
+        // could never be answered.
+        {"full device, idle input", output_kind::full_device, input_kind::idle},
+        {"closed pipe, idle input", output_kind::closed_pipe, input_kind::idle},
+        {"reader gone after the banner, endless dates", output_kind::pipe_closed_after_banner,
+         input_kind::endless_dates},
+    };
+    for (const failure_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const run_result result = run_case(c);
+        ASSERT_TRUE(result.finished) << "still running at the time limit";
+        ASSERT_TRUE(WIFEXITED(result.status))
+            << "died by signal " << (WIFSIGNALED(result.status) ? WTERMSIG(result.status) : 0);
+        EXPECT_NE(WEXITSTATUS(result.status), 0);
+        const std::string& message = result.error_output;
+        EXPECT_EQ(message.rfind("mars_orbit: ", 0), 0u) << message;
+        ASSERT_FALSE(message.empty());
+        EXPECT_EQ(message.find('\n'), message.size() - 1) << message;
+    }
+}
+
+}  // namespace
