@@ -163,6 +163,9 @@ std::size_t fast_path_mismatches() {
         orbital_elements plain;
         mars_orbit::mars_elements(fast, jd);
         mars_orbit::detail::mars_elements_plain(plain, jd);
+        // Bit for bit is the point, so the bytes are compared: ten doubles, no padding.
+        static_assert(sizeof(orbital_elements) == 10 * sizeof(double));
+        // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison,cert-exp42-c,cert-flp37-c)
         if (std::memcmp(&fast, &plain, sizeof fast) != 0) ++mismatches;
     }
     return mismatches;

@@ -1,7 +1,10 @@
 // Batch use: a file of many dates through the real executable, through the session on
 // memory streams, and printed independently with printf from the plain evaluation; all
 // three must be the same bytes. Also the memory streams' own edges.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -111,6 +114,26 @@ std::string read_file(const std::filesystem::path& path) {
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
+// Runs the executable with the file input as standard input and output as standard
+// output (created or truncated), as a shell's redirections would; returns its exit status,
+// or -1 if it could not run or did not exit normally.
+int run_with_files(const std::filesystem::path& input, const std::filesystem::path& output) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, input.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    char name[] = "mars_orbit";
+    char* const argv[] = {name, nullptr};
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, MARS_ORBIT_EXECUTABLE, &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return -1;
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
 TEST(Batch, ExecutableMemorySessionAndPrintfGiveTheSameBytes) {
     // 20,000 lines: several input blocks, with lines across their ends, and many output
     // blocks.
@@ -121,13 +144,11 @@ TEST(Batch, ExecutableMemorySessionAndPrintfGiveTheSameBytes) {
     const std::filesystem::path output = dir / (stem + ".out");
     std::ofstream(input, std::ios::binary) << b.input;
 
-    const std::string command = std::string("'") + MARS_ORBIT_EXECUTABLE + "' < '" +
-                                input.string() + "' > '" + output.string() + "'";
-    const int status = std::system(command.c_str());
+    const int status = run_with_files(input, output);
     const std::string from_executable = read_file(output);
     std::filesystem::remove(input);
     std::filesystem::remove(output);
-    ASSERT_EQ(status, 0) << command;
+    ASSERT_EQ(status, 0) << "exit status of mars_orbit < " << input << " > " << output;
 
     bool ok = false;
     int error = -1;

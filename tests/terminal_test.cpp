@@ -43,7 +43,7 @@ class terminal : public ::testing::Test {
         }
         if (master_ >= 0) ::close(master_);
     }
-    void type(const std::string& keys) {
+    void type(const std::string& keys) const {
         ASSERT_EQ(::write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
     }
     int master_ = -1;

@@ -98,7 +98,8 @@ TEST(mars_elements, poisson_part_vanishes_when_tau_is_zero) {
 
 TEST(mars_elements, angles_stay_within_one_turn) {
     // Every 997 days over +-10 Julian millennia, and the edges of the range.
-    for (double jd = J2000 - 3652500.0; jd <= J2000 + 3652500.0; jd += 997.0) {
+    for (int step = -3663; step <= 3663; ++step) {
+        const double jd = J2000 + step * 997.0;
         orbital_elements el;
         mars_elements(el, jd);
         for (double angle : {el.node, el.arg_perihelion, el.mean_anomaly, el.mean_longitude}) {

@@ -72,9 +72,10 @@ TEST(Threads, ManyThreadsAgreeBitForBitWithOneThread) {
     // tables hold different values from one date to the next; the first and last lie where the
     // inclination has no real value.
     constexpr int DATE_COUNT = 8000;
+    constexpr int HALF = DATE_COUNT / 2;
     std::vector<double> dates(DATE_COUNT);
     for (int i = 0; i < DATE_COUNT; ++i) {
-        dates[i] = mars_orbit::J2000 + (i - DATE_COUNT / 2) * 9131.2371 + 0.137 * (i % 11);
+        dates[i] = mars_orbit::J2000 + (i - HALF) * 9131.2371 + 0.137 * (i % 11);
     }
 
     std::vector<date_result> alone(DATE_COUNT);
@@ -87,6 +88,7 @@ TEST(Threads, ManyThreadsAgreeBitForBitWithOneThread) {
     std::vector<int> mismatches(thread_count, 0);
     std::latch start(thread_count);
     std::vector<std::thread> threads;
+    threads.reserve(thread_count);
     for (int t = 0; t < thread_count; ++t) {
         threads.emplace_back([&, t] {
             start.arrive_and_wait();

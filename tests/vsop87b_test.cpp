@@ -24,6 +24,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -52,11 +53,17 @@ std::vector<reference_row> read_reference() {
     std::string line;
     while (std::getline(in, line)) {
         if (line.empty() || line[0] == '#' || line[0] == 'j') continue;  // notes, header
-        reference_row row;
-        if (std::sscanf(line.c_str(), "%lf,%lf,%lf,%lf", &row.jd, &row.longitude, &row.latitude,
-                        &row.radius) == 4) {
-            rows.push_back(row);
+        // jd, longitude, latitude, radius: four numbers separated by commas.
+        double fields[4];
+        const char* p = line.c_str();
+        int n = 0;
+        for (; n < 4; ++n) {
+            char* end = nullptr;
+            fields[n] = std::strtod(p, &end);
+            if (end == p || (n < 3 && *end != ',')) break;
+            p = end + 1;
         }
+        if (n == 4) rows.push_back({fields[0], fields[1], fields[2], fields[3]});
     }
     return rows;
 }
