@@ -3,7 +3,6 @@
 // three must be the same bytes. Also the memory streams' own edges.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "child_process.hpp"
 #include "console.hpp"
 #include "elements_detail.hpp"
 
@@ -114,26 +114,6 @@ std::string read_file(const std::filesystem::path& path) {
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-// Runs the executable with the file input as standard input and output as standard
-// output (created or truncated), as a shell's redirections would; returns its exit status,
-// or -1 if it could not run or did not exit normally.
-int run_with_files(const std::filesystem::path& input, const std::filesystem::path& output) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, input.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    char name[] = "mars_orbit";
-    char* const argv[] = {name, nullptr};
-    pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, MARS_ORBIT_EXECUTABLE, &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return -1;
-    int status = 0;
-    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
-}
-
 TEST(Batch, ExecutableMemorySessionAndPrintfGiveTheSameBytes) {
     // 20,000 lines: several input blocks, with lines across their ends, and many output
     // blocks.
@@ -144,11 +124,22 @@ TEST(Batch, ExecutableMemorySessionAndPrintfGiveTheSameBytes) {
     const std::filesystem::path output = dir / (stem + ".out");
     std::ofstream(input, std::ios::binary) << b.input;
 
-    const int status = run_with_files(input, output);
+    // mars_orbit < input > output, with files as a shell's redirections give them.
+    const int input_fd = ::open(input.c_str(), O_RDONLY | O_CLOEXEC);
+    const int output_fd = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(input_fd, 0);
+    ASSERT_GE(output_fd, 0);
+    mars_orbit::testing::run_options options;
+    options.input_fd = input_fd;
+    options.output_fd = output_fd;
+    const mars_orbit::testing::run_result run = mars_orbit::testing::run_program(options);
+    ::close(input_fd);
+    ::close(output_fd);
     const std::string from_executable = read_file(output);
     std::filesystem::remove(input);
     std::filesystem::remove(output);
-    ASSERT_EQ(status, 0) << "exit status of mars_orbit < " << input << " > " << output;
+    ASSERT_TRUE(run.finished && WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0)
+        << "mars_orbit < " << input << " > " << output << ": status " << run.status;
 
     bool ok = false;
     int error = -1;

@@ -52,17 +52,18 @@ run_result run_program(const run_options& options) {
     // A write to a program that has gone must fail with EPIPE, not kill the test.
     std::signal(SIGPIPE, SIG_IGN);
 
-    int input[2];
+    int input[2] = {-1, -1};
     int output[2] = {-1, -1};
     int error[2];
-    make_pipe(input);
+    if (options.input_fd < 0) make_pipe(input);
     make_pipe(error);
+    const int child_input = options.input_fd < 0 ? input[0] : options.input_fd;
     if (options.output_fd < 0) make_pipe(output);
     const int child_output = options.output_fd < 0 ? output[1] : options.output_fd;
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, child_input, STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, child_output, STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, error[1], STDERR_FILENO);
     // The child starts with the default SIGPIPE action, as from a shell.
@@ -79,12 +80,13 @@ run_result run_program(const run_options& options) {
     const int spawned = posix_spawn(&pid, program, &actions, &attributes, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
-    ::close(input[0]);
+    if (input[0] >= 0) ::close(input[0]);
     ::close(error[1]);
     if (output[1] >= 0) ::close(output[1]);
     if (spawned != 0) throw std::runtime_error("cannot start " MARS_ORBIT_EXECUTABLE);
 
     std::thread writer([&options, fd = input[1]] {
+        if (fd < 0) return;
         if (options.write_input) options.write_input(fd);
         ::close(fd);
     });
@@ -140,6 +142,18 @@ run_result run_program(const run_options& options) {
     writer.join();
     result.peak_rss_kib = usage.ru_maxrss;
     return result;
+}
+
+captured_run run_with_input(const std::string& input) {
+    captured_run run;
+    run_options options;
+    options.write_input = [&input](int fd) { write_all(fd, input.data(), input.size()); };
+    options.on_output = [&run](const char* data, std::size_t size) {
+        run.output.append(data, size);
+        return true;
+    };
+    run.result = run_program(options);
+    return run;
 }
 
 }  // namespace mars_orbit::testing

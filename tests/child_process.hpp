@@ -1,5 +1,5 @@
 // Runs the real executable as a child process with its standard streams under the test's
-// control, for the stress and output-failure tests.
+// control: end-to-end, batch, stress and output-failure tests.
 #pragma once
 
 #include <chrono>
@@ -14,6 +14,9 @@ struct run_options {
     // Writes the program's standard input to the given descriptor (a pipe, closed after
     // the call). It runs on its own thread; a write fails once the program has exited.
     std::function<void(int fd)> write_input;
+    // Descriptor to give the program as standard input instead (a file, say), or -1 for
+    // the pipe that write_input fills.
+    int input_fd = -1;
     // Descriptor to give the program as standard output, or -1 for a pipe whose bytes
     // go to on_output.
     int output_fd = -1;
@@ -33,6 +36,16 @@ struct run_result {
 
 // Runs MARS_ORBIT_EXECUTABLE with no arguments as the options say and waits for it.
 run_result run_program(const run_options& options);
+
+// What a run on a whole standard input gave, with its standard output.
+struct captured_run {
+    run_result result;
+    std::string output;  // everything written to standard output
+};
+
+// Runs the program with input as its whole standard input (closed after the last byte)
+// and collects its standard output.
+captured_run run_with_input(const std::string& input);
 
 // Writes data[0 .. size-1] to fd in full. Returns false once a write fails.
 bool write_all(int fd, const char* data, std::size_t size);

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "run_program.hpp"
+#include "child_process.hpp"
 
 namespace mars_orbit::testing {
 namespace {
@@ -71,10 +71,10 @@ TEST(console, sessions) {
         {"19 characters exactly", "2451545.50000000000\n", session({HALF_DAY_BLOCK})},
     };
     for (const session_case& c : cases) {
-        const program_run run = run_program(c.input);
-        EXPECT_EQ(run.out, c.output) << c.what;
-        EXPECT_EQ(run.err, "") << c.what;
-        EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << c.what;
+        const captured_run run = run_with_input(c.input);
+        EXPECT_EQ(run.output, c.output) << c.what;
+        EXPECT_EQ(run.result.error_output, "") << c.what;
+        EXPECT_TRUE(WIFEXITED(run.result.status) && WEXITSTATUS(run.result.status) == 0) << c.what;
     }
 }
 
@@ -106,23 +106,23 @@ TEST(console, echoed_epoch) {
          "Mars, epoch 7.000, equinox J2000.0"},
     };
     for (const epoch_case& c : cases) {
-        const program_run run = run_program(c.input + "\n");
+        const captured_run run = run_with_input(c.input + "\n");
         const std::string want = BANNER + PROMPT + "\n" + c.epoch_line + "\n";
-        EXPECT_EQ(run.out.substr(0, want.size()), want) << c.input;
+        EXPECT_EQ(run.output.substr(0, want.size()), want) << c.input;
     }
 }
 
 TEST(console, perihelion_is_not_reduced) {
-    const program_run run = run_program("4643045\n");
-    EXPECT_NE(run.out.find("Node           28.5794\n"
-                           "Perihelion     362.1117\n"
-                           "Arg perihelion 333.53227\n"),
+    const captured_run run = run_with_input("4643045\n");
+    EXPECT_NE(run.output.find("Node           28.5794\n"
+                              "Perihelion     362.1117\n"
+                              "Arg perihelion 333.53227\n"),
               std::string::npos)
-        << run.out;
+        << run.output;
 }
 
 TEST(console, elements_without_real_value_print_as_nan) {
-    const program_run run = run_program("1e400\n");
+    const captured_run run = run_with_input("1e400\n");
     const std::string want = BANNER + PROMPT +
                              "\nMars, epoch inf, equinox J2000.0\n"
                              "Inclination    nan\n"
@@ -135,19 +135,19 @@ TEST(console, elements_without_real_value_print_as_nan) {
                              "Mean anomaly   nan\n"
                              "Mean longitude nan\n\n" +
                              END;
-    EXPECT_EQ(run.out, want);
+    EXPECT_EQ(run.output, want);
 }
 
 TEST(console, one_report_per_line_in_batch) {
     std::string input;
     for (int i = 0; i < 20000; ++i) input += std::to_string(2451545 + i) + ".25\n";
-    const program_run run = run_program(input);
+    const captured_run run = run_with_input(input);
     std::size_t reports = 0;
-    for (std::size_t at = 0; (at = run.out.find("Mars, epoch ", at)) != std::string::npos; ++at)
+    for (std::size_t at = 0; (at = run.output.find("Mars, epoch ", at)) != std::string::npos; ++at)
         ++reports;
     EXPECT_EQ(reports, 20000u);
-    EXPECT_NE(run.out.find("Mars, epoch 2471544.250, equinox"), std::string::npos);
-    EXPECT_EQ(run.out.substr(run.out.size() - END.size()), END);
+    EXPECT_NE(run.output.find("Mars, epoch 2471544.250, equinox"), std::string::npos);
+    EXPECT_EQ(run.output.substr(run.output.size() - END.size()), END);
 }
 
 }  // namespace
