@@ -9,6 +9,12 @@ set(MARS_ORBIT_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/mars_orbit)
 # The public headers need C++17 (inline variables) in a consumer.
 target_compile_features(mars_orbit_theory INTERFACE cxx_std_17)
 
+# In a shared build (BUILD_SHARED_LIBS) the library carries its version, and the installed
+# program finds it in the prefix's library directory wherever the prefix is.
+set_target_properties(mars_orbit_theory PROPERTIES
+  VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR})
+set_target_properties(mars_orbit PROPERTIES INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")
+
 install(TARGETS mars_orbit_theory
   EXPORT mars_orbit_targets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}

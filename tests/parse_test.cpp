@@ -99,8 +99,9 @@ TEST(parse_date, zero_is_always_positive) {
 }
 
 TEST(parse_date, conversion_is_correctly_rounded) {
-    // Halfway cases between neighbouring doubles, where a naive digit-by-digit
-    // accumulation goes wrong.
+    // Halfway cases between neighbouring doubles (to even), digits beyond a double's
+    // precision, the limits of the range, and numbers that value = value * 10 + digit
+    // followed by a scaling gets wrong.
     const struct {
         const char* line;
         double date;
@@ -110,6 +111,12 @@ TEST(parse_date, conversion_is_correctly_rounded) {
         {"2451545.0000000001", 2451545.0},
         {"0.30000000000000004", 0.30000000000000004},
         {"2.2250738585072011e-308", 2.2250738585072011e-308},
+        {"2.4703282292062327e-324", 0.0},  // just below half the smallest subnormal
+        {"2.4703282292062328e-324", 4.9406564584124654e-324},
+        {"1.7976931348623158e308", 1.7976931348623157e308},
+        {"1.7976931348623159e308", INF},
+        {"123456789012345678e-5", 1234567890123.45678},
+        {"0.1e1", 1.0},
     };
     for (const auto& c : cases) {
         double date = UNCHANGED;
