@@ -10,7 +10,9 @@
 //   sigma        one table unit, 0.001 arcsecond in radians
 #include "mars_orbit/mars_elements.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "elements_detail.hpp"
 #include "series.hpp"
@@ -69,6 +71,23 @@ double mean_longitude_at(const mean_longitude_law& law, double T) {
     return law.rate * T + law.at_j2000;
 }
 
+// Returns T, the time from J2000 in Julian millennia, for the Julian date jd.
+double millennia_from_j2000(double jd) {
+    return (jd - J2000) / DAYS_PER_MILLENNIUM;
+}
+
+// The six fundamental arguments at one date (radians, not reduced).
+struct fundamental_arguments {
+    double mercury, venus, earth, mars, jupiter, saturn;
+};
+
+// Returns the fundamental arguments at T (Julian millennia from J2000).
+fundamental_arguments fundamental_arguments_at(double T) {
+    return {mean_longitude_at(MERCURY, T), mean_longitude_at(VENUS, T),
+            mean_longitude_at(EARTH, T),   mean_longitude_at(MARS, T),
+            mean_longitude_at(JUPITER, T), mean_longitude_at(SATURN, T)};
+}
+
 // Returns the element variable ((c3 T + c2) T + c1) T + periodic + c0, where periodic is
 // the table sum already scaled to the variable's unit.
 double secular(const secular_polynomial& poly, double T, double periodic) {
@@ -104,15 +123,14 @@ enum class summation { unrolled, general };
 // tables and leaves the date's table sums (table units) in the per-thread sums.
 template <summation How>
 void element_variables_at(detail::element_variables& v, double jd) {
-    const double T = (jd - J2000) / DAYS_PER_MILLENNIUM;
+    const double T = millennia_from_j2000(jd);
 
-    const double l_mercury = mean_longitude_at(MERCURY, T);
-    const double l_mars = mean_longitude_at(MARS, T);
-    fill_multiples(VENUS_ROW, mean_longitude_at(VENUS, T), multiples_filled[VENUS_ROW]);
-    fill_multiples(EARTH_ROW, mean_longitude_at(EARTH, T), multiples_filled[EARTH_ROW]);
-    fill_multiples(MARS_ROW, l_mars, multiples_filled[MARS_ROW]);
-    fill_multiples(JUPITER_ROW, mean_longitude_at(JUPITER, T), multiples_filled[JUPITER_ROW]);
-    fill_multiples(SATURN_ROW, mean_longitude_at(SATURN, T), multiples_filled[SATURN_ROW]);
+    const fundamental_arguments L = fundamental_arguments_at(T);
+    fill_multiples(VENUS_ROW, L.venus, multiples_filled[VENUS_ROW]);
+    fill_multiples(EARTH_ROW, L.earth, multiples_filled[EARTH_ROW]);
+    fill_multiples(MARS_ROW, L.mars, multiples_filled[MARS_ROW]);
+    fill_multiples(JUPITER_ROW, L.jupiter, multiples_filled[JUPITER_ROW]);
+    fill_multiples(SATURN_ROW, L.saturn, multiples_filled[SATURN_ROW]);
 
     // The fast path works on a local copy, which the compiler keeps in registers.
     element_sums local;
@@ -146,8 +164,8 @@ void element_variables_at(detail::element_variables& v, double jd) {
     s.p = 174.0 * sin_2ju - 14.0 * cos_2ju;
 
     // Mercury's terms: its argument is not in the multiple tables.
-    const double sin_me = std::sin(l_mercury);
-    const double cos_me = std::cos(l_mercury);
+    const double sin_me = std::sin(L.mercury);
+    const double cos_me = std::cos(L.mercury);
     const double sin_ma = sine_multiples[MARS_ROW][0];
     const double cos_ma = cosine_multiples[MARS_ROW][0];
     const double sin_me_ma = sin_me * cos_ma - cos_me * sin_ma;
@@ -207,13 +225,10 @@ void mars_elements_plain(orbital_elements& out, double jd) {
 }
 
 void math_call_arguments(math_arguments& args, double jd) {
-    const double T = (jd - J2000) / DAYS_PER_MILLENNIUM;
-    args.longitudes[0] = mean_longitude_at(MERCURY, T);
-    args.longitudes[1] = mean_longitude_at(VENUS, T);
-    args.longitudes[2] = mean_longitude_at(EARTH, T);
-    args.longitudes[3] = mean_longitude_at(MARS, T);
-    args.longitudes[4] = mean_longitude_at(JUPITER, T);
-    args.longitudes[5] = mean_longitude_at(SATURN, T);
+    const fundamental_arguments L = fundamental_arguments_at(millennia_from_j2000(jd));
+    const double longitudes[] = {L.mercury, L.venus, L.earth, L.mars, L.jupiter, L.saturn};
+    static_assert(std::size(longitudes) == std::size(math_arguments{}.longitudes));
+    std::copy(std::begin(longitudes), std::end(longitudes), args.longitudes);
     element_variables v;
     element_variables_at<summation::unrolled>(v, jd);
     args.sqrt_of[0] = v.q * v.q + v.p * v.p;
