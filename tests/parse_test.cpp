@@ -1,6 +1,5 @@
 // The number grammar of typed dates and the line reader.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstring>
@@ -125,24 +124,19 @@ TEST(parse_date, conversion_is_correctly_rounded) {
     }
 }
 
-// Feeds text to read_line through a pipe and collects the lines it returns.
+// Feeds text to read_line from memory and collects the lines it returns.
 std::vector<std::string> lines_of(const std::string& text) {
-    int fds[2];
-    EXPECT_EQ(::pipe(fds), 0);
-    // Small inputs fit in the pipe's buffer, so the write end is filled and closed first.
-    EXPECT_EQ(::write(fds[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
-    ::close(fds[1]);
     static input_stream in;
     static output_stream out;
-    open_input(in, fds[0]);
-    open_output(out, -1);
+    char nowhere[1];
+    open_input_memory(in, text.data(), text.size());
+    open_output_memory(out, nowhere, sizeof nowhere);
     std::vector<std::string> lines;
     char line[line_capacity];
     for (long n; (n = read_line(in, line, out)) >= 0;) {
         EXPECT_EQ(line[n], '\0');
         lines.emplace_back(line, static_cast<std::size_t>(n));
     }
-    ::close(fds[0]);
     return lines;
 }
 
@@ -158,6 +152,9 @@ TEST(read_line, splits_and_truncates_lines) {
     EXPECT_EQ(lines_of(long_line + "\n" + long_line),
               (V{long_line.substr(0, 19), long_line.substr(0, 19)}));
     EXPECT_EQ(lines_of(std::string("a\r\n\0b\n", 6)), (V{"a\r", std::string("\0b", 2)}));
+    // Lines across the end of a 64 KiB input block.
+    EXPECT_EQ(lines_of(std::string(65530, '9') + "\n1234567890123\n5"),
+              (V{std::string(19, '9'), "1234567890123", "5"}));
 }
 
 }  // namespace
