@@ -6,8 +6,8 @@ include(CMakePackageConfigHelpers)
 
 set(MARS_ORBIT_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/mars_orbit)
 
-# The public headers need C++17 (inline variables) in a consumer.
-target_compile_features(mars_orbit_theory INTERFACE cxx_std_17)
+# The public headers need C++20 (std::span) in a consumer.
+target_compile_features(mars_orbit_theory INTERFACE cxx_std_20)
 
 # In a shared build (BUILD_SHARED_LIBS) the library carries its version, and the installed
 # program finds it in the prefix's library directory wherever the prefix is.

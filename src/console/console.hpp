@@ -97,6 +97,11 @@ long read_line(input_stream& in, char (&line)[line_capacity], output_stream& out
 // Out-of-range values become infinities of their sign; a zero is always +0.
 bool parse_date(const char* text, std::size_t length, double& date);
 
+// The same parse, telling where it stopped: returns the number of characters of text that
+// the leading white space and the number take (so text[result ..] is what follows the
+// number), or 0, leaving date unchanged, if there is no number.
+std::size_t scan_date(const char* text, std::size_t length, double& date);
+
 // Appends the banner that opens a session.
 void write_banner(output_stream& out);
 

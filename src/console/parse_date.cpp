@@ -82,7 +82,7 @@ double convert(const char* first, const char* last) {
 
 }  // namespace
 
-bool parse_date(const char* text, std::size_t length, double& date) {
+std::size_t scan_date(const char* text, std::size_t length, double& date) {
     const char* p = text;
     const char* const end = text + length;
     while (p != end && is_space(*p)) ++p;
@@ -102,7 +102,7 @@ bool parse_date(const char* text, std::size_t length, double& date) {
         has_digit = has_digit || fraction_end != p + 1;
         p = fraction_end;
     }
-    if (!has_digit) return false;
+    if (!has_digit) return 0;
 
     if (p != end && (*p == 'e' || *p == 'E')) {
         const char* q = p + 1;
@@ -113,7 +113,11 @@ bool parse_date(const char* text, std::size_t length, double& date) {
 
     const double value = convert(first, p);
     date = value == 0.0 ? 0.0 : value;
-    return true;
+    return static_cast<std::size_t>(p - text);
+}
+
+bool parse_date(const char* text, std::size_t length, double& date) {
+    return scan_date(text, length, date) != 0;
 }
 
 }  // namespace mars_orbit::console

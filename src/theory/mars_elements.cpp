@@ -96,7 +96,7 @@ double secular(const secular_polynomial& poly, double T, double periodic) {
 
 }  // namespace
 
-double reduce_degrees(double x) {
+double reduce_degrees(double x) noexcept {
     // Beyond 2^53 degrees every double is a whole number and x - floor(x/360)*360 can miss
     // by many turns; the exact remainder is taken instead (+ 0.0 turns its -0 into +0).
     // Infinities and NaN give NaN.
@@ -210,10 +210,15 @@ void elements_from_variables(orbital_elements& out, double jd, const detail::ele
 
 }  // namespace
 
-void mars_elements(orbital_elements& out, double jd) {
+void mars_elements(orbital_elements& out, double jd) noexcept {
     detail::element_variables v;
     element_variables_at<summation::unrolled>(v, jd);
     elements_from_variables(out, jd, v);
+}
+
+void mars_elements_many(std::span<orbital_elements> out, std::span<const double> jd) noexcept {
+    const std::size_t n = std::min(out.size(), jd.size());
+    for (std::size_t i = 0; i < n; ++i) mars_elements(out[i], jd[i]);
 }
 
 namespace detail {

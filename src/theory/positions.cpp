@@ -33,7 +33,7 @@ constexpr double KEPLER_LAST_STEP = 4.0 * std::numeric_limits<double>::epsilon()
 
 }  // namespace
 
-double eccentric_anomaly(double mean_anomaly, double eccentricity) {
+double eccentric_anomaly(double mean_anomaly, double eccentricity) noexcept {
     const double e = eccentricity;
     if (!(e >= 0.0 && e < 1.0) || !std::isfinite(mean_anomaly)) return NOT_A_NUMBER;
 
@@ -75,7 +75,8 @@ double eccentric_anomaly(double mean_anomaly, double eccentricity) {
     return m_degrees < 0.0 ? -E : E;
 }
 
-void heliocentric_rectangular(rectangular_position& out, const orbital_elements& elements) {
+void heliocentric_rectangular(rectangular_position& out,
+                              const orbital_elements& elements) noexcept {
     const double a = elements.semimajor_axis;
     const double e = elements.eccentricity;
     const double node = elements.node;
@@ -107,7 +108,8 @@ void heliocentric_rectangular(rectangular_position& out, const orbital_elements&
     out.z = (sin_w * sin_i) * xw + (cos_w * sin_i) * yw;
 }
 
-void heliocentric_spherical(spherical_position& out, const rectangular_position& position) {
+void heliocentric_spherical(spherical_position& out,
+                            const rectangular_position& position) noexcept {
     const double rho = std::hypot(position.x, position.y);
     // On the polar axis atan2 would give 0 or 180 by the signs of zeros; 0 is used.
     out.longitude =
@@ -116,7 +118,7 @@ void heliocentric_spherical(spherical_position& out, const rectangular_position&
     out.radius = std::hypot(rho, position.z);
 }
 
-void mars_position(spherical_position& out, double jd) {
+void mars_position(spherical_position& out, double jd) noexcept {
     orbital_elements elements;
     mars_elements(elements, jd);
     rectangular_position rectangular;

@@ -3,6 +3,10 @@
 // Jupiter and Saturn.
 #pragma once
 
+#include <span>
+
+#include "mars_orbit/export.hpp"
+
 namespace mars_orbit {
 
 // Julian date of the epoch J2000.0, where the theory's time T is zero.
@@ -33,9 +37,20 @@ struct orbital_elements {
 //  3. These are the elements of the theory (secular polynomials plus the main periodic
 //     perturbations), close to but not the same as osculating elements; the positions
 //     computed from them (mars_orbit/positions.hpp) are what their accuracy refers to.
-void mars_elements(orbital_elements& out, double jd);
+MARS_ORBIT_API void mars_elements(orbital_elements& out, double jd) noexcept;
+
+// Fills out[i] with the elements of Mars at the Julian date jd[i] (dynamical time), for
+// every i below the smaller of the two sizes; the rest of out is not touched.
+// Given:    jd    Julian dates (days)
+// Returned: out   every field of out[0 .. n-1] written, n = min(out.size(), jd.size())
+// Notes:
+//  1. Every record is bit for bit the one that mars_elements gives for its date (a NaN
+//     result aside, whose sign bit may differ). Several dates are evaluated at once.
+//  2. out and jd may not overlap.
+MARS_ORBIT_API void mars_elements_many(std::span<orbital_elements> out,
+                                       std::span<const double> jd) noexcept;
 
 // Returns the angle x (degrees) reduced to [0, 360). A value that is not finite gives NaN.
-double reduce_degrees(double x);
+MARS_ORBIT_API double reduce_degrees(double x) noexcept;
 
 }  // namespace mars_orbit

@@ -35,7 +35,7 @@ struct spherical_position {
 //  2. M is reduced exactly to [-180, 180] degrees before the solution.
 //  3. Not validated, but harmless: a NaN or infinite M, or an e that is NaN, negative or
 //     not below 1, gives NaN. The call never loops without bound.
-double eccentric_anomaly(double mean_anomaly, double eccentricity);
+MARS_ORBIT_API double eccentric_anomaly(double mean_anomaly, double eccentricity) noexcept;
 
 // Heliocentric rectangular position of the body described by the elements.
 // Given:    elements   a record from mars_elements (or any elliptic elements in its units);
@@ -52,7 +52,8 @@ double eccentric_anomaly(double mean_anomaly, double eccentricity);
 //     of 1900-2100, and 13", 0.68" and 1990 km at 400 dates of 1000-3000; allow about
 //     3", 0.6", 1400 km and 16", 0.9", 2600 km for any date of those spans (README,
 //     Accuracy).
-void heliocentric_rectangular(rectangular_position& out, const orbital_elements& elements);
+MARS_ORBIT_API void heliocentric_rectangular(rectangular_position& out,
+                                             const orbital_elements& elements) noexcept;
 
 // Spherical form of a heliocentric rectangular position.
 // Given:    position   x, y, z (AU)
@@ -61,7 +62,8 @@ void heliocentric_rectangular(rectangular_position& out, const orbital_elements&
 // Notes:
 //  1. At the origin the longitude and latitude are 0. On the ecliptic poles the longitude
 //     is 0. A NaN coordinate gives NaN results.
-void heliocentric_spherical(spherical_position& out, const rectangular_position& position);
+MARS_ORBIT_API void heliocentric_spherical(spherical_position& out,
+                                           const rectangular_position& position) noexcept;
 
 // Heliocentric spherical position of Mars at a Julian date: mars_elements, then
 // heliocentric_rectangular and heliocentric_spherical.
@@ -71,6 +73,6 @@ void heliocentric_spherical(spherical_position& out, const rectangular_position&
 //  1. jd is not validated. The results are NaN where the elements have no real value
 //     (see mars_elements) and where the eccentricity reaches 1, from about 52 Julian
 //     millennia away from J2000.
-void mars_position(spherical_position& out, double jd);
+MARS_ORBIT_API void mars_position(spherical_position& out, double jd) noexcept;
 
 }  // namespace mars_orbit

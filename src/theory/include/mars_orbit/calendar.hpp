@@ -1,0 +1,55 @@
+// Calendar dates and Julian dates: the Julian and Gregorian calendars, astronomical years.
+#pragma once
+
+#include "mars_orbit/export.hpp"
+
+namespace mars_orbit {
+
+// The calendar a date is written in.
+enum class calendar_system {
+    mixed,      // the Julian calendar up to 1582-10-04, the Gregorian from 1582-10-15 on
+    gregorian,  // the proleptic Gregorian calendar, on both sides of 1582
+};
+
+// Years beyond this magnitude are outside the range of the conversions.
+inline constexpr int calendar_year_limit = 1000000000;
+
+// A calendar date and a time of day. The scale of the time (TT, UT) is the caller's.
+struct calendar_time {
+    int year;       // astronomical year: 0 is 1 BC, -100 is 101 BC
+    int month;      // 1..12
+    int day;        // 1..31
+    int hour;       // 0..23
+    int minute;     // 0..59
+    double second;  // [0, 60)
+};
+
+// Returns true if the day (year, month, day) exists in the calendar: month 1..12, day
+// within the month's length, a year within calendar_year_limit, and in the mixed calendar
+// not one of the ten days 1582-10-05 .. 1582-10-14 that the reform left out.
+MARS_ORBIT_API bool date_exists(int year, int month, int day, calendar_system calendar) noexcept;
+
+// Returns the Julian date (days) of the calendar time t.
+// Notes:
+//  1. t is not validated: a day that does not exist, or a time outside its range, gives
+//     the Julian date that the same arithmetic gives for it (finite, never undefined
+//     behaviour); use julian_date_checked to refuse such a t.
+//  2. The Julian date of an instant is exact to the rounding of one double: about 40
+//     microseconds near the present.
+MARS_ORBIT_API double julian_date(const calendar_time& t, calendar_system calendar) noexcept;
+
+// The checked form of julian_date. Returns false, leaving jd unchanged, if t does not
+// exist: date_exists fails, or hour, minute or second is outside 0..23, 0..59, [0, 60)
+// (a NaN second included).
+MARS_ORBIT_API bool julian_date_checked(double& jd, const calendar_time& t,
+                                        calendar_system calendar) noexcept;
+
+// Returns in out the calendar time of the Julian date jd (days), rounded to the nearest
+// millisecond: out.second is a whole number of milliseconds divided by 1000, below 60, so
+// an instant within half a millisecond of midnight gives 00:00:00.000 of the next day.
+// Returns false, leaving out unchanged, if jd is not finite or its year is beyond
+// calendar_year_limit.
+MARS_ORBIT_API bool calendar_from_julian_date(calendar_time& out, double jd,
+                                              calendar_system calendar) noexcept;
+
+}  // namespace mars_orbit
