@@ -166,7 +166,7 @@ constexpr double PERIHELION_MEAN_ANOMALY_DRIFT = 0.12;  // degrees
 constexpr double PERIHELION_TIME_DRIFT = 0.23;          // days
 
 TEST(TimeOfPerihelion, TheNearestZeroOfTheMeanAnomaly) {
-    for (int i = 0; i < 1960; ++i) {  // every 37.3 days of 1900 .. 2100
+    for (int i = 0; i < 1958; ++i) {  // every 37.3 days of 1900 .. 2100
         const double jd = 2415020.5 + 37.3 * i;
         const orbital_elements elements = elements_at(jd);
         const double tp = time_of_perihelion(elements);
