@@ -86,11 +86,9 @@ def _real_array(values: Any, name: str) -> np.ndarray:
                         "julian_date_from_datetime64")
     if kind in "iuf":
         return array.astype(np.float64, copy=False)
-    if kind == "O":
-        try:
-            return np.asarray(values, dtype=np.float64)
-        except (TypeError, ValueError):
-            pass
+    if kind == "O" and all(isinstance(v, numbers.Real) and not isinstance(v, bool)
+                           for v in array.flat):
+        return np.asarray(values, dtype=np.float64)
     raise TypeError(f"{name} must be real numbers, not {_describe(values, array)}")
 
 
@@ -99,7 +97,8 @@ def _integer_array(values: Any, name: str) -> np.ndarray:
     integer, ValueError for one that is too large for int64."""
     array = np.asarray(values)
     kind = array.dtype.kind
-    if kind == "i" or (kind == "u" and array.dtype.itemsize < 8):
+    if kind == "i" or (kind == "u" and array.dtype.itemsize < 8) or (
+            array.size == 0 and kind in "iuf"):
         return array.astype(np.int64, copy=False)
     if kind == "u":
         if array.size and array.max() > np.iinfo(np.int64).max:
