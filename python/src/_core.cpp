@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <span>
 #include <vector>
@@ -187,13 +188,22 @@ py::tuple calendar_dates(const double_array& jd, calendar_system calendar) {
     py::ssize_t first_bad = -1;
     {
         const py::gil_scoped_release unlocked;
+        // The padding between minute and second is part of each record's bytes: zero.
+        std::memset(static_cast<void*>(records), 0, dates.size() * sizeof(calendar_time));
         for (std::size_t i = 0; i < dates.size(); ++i) {
-            records[i] = calendar_time{0, 0, 0, 0, 0, std::numeric_limits<double>::quiet_NaN()};
-            if (std::isnan(dates[i])) continue;
-            if (!mars_orbit::calendar_from_julian_date(records[i], dates[i], calendar)) {
+            calendar_time t{0, 0, 0, 0, 0, std::numeric_limits<double>::quiet_NaN()};
+            if (!std::isnan(dates[i]) &&
+                !mars_orbit::calendar_from_julian_date(t, dates[i], calendar)) {
                 first_bad = static_cast<py::ssize_t>(i);
                 break;
             }
+            calendar_time& r = records[i];
+            r.year = t.year;
+            r.month = t.month;
+            r.day = t.day;
+            r.hour = t.hour;
+            r.minute = t.minute;
+            r.second = t.second;
         }
     }
     return py::make_tuple(out, first_bad);

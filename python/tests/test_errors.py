@@ -77,7 +77,11 @@ def test_times_that_do_not_exist(time):
         m.julian_date(*fields, calendar=calendar)
     # In an array, the message names the first that does not exist.
     valid = (2000, 1, 1, 0, 0, 0.0)
-    year, month, day, hour, minute, second = ([ok, v] for ok, v in zip(valid, fields))
+    arrays = []
+    for ok, v in zip(valid, fields):
+        arrays.append(np.full(2, v, dtype=np.asarray(v).dtype))
+        arrays[-1][0] = ok
+    year, month, day, hour, minute, second = arrays
     with pytest.raises(ValueError, match="no such date") as raised:
         m.julian_date(year, month, day, hour, minute, second, calendar)
     if fields[0] < 2**62:

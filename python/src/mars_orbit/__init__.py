@@ -102,14 +102,14 @@ def _integer_array(values: Any, name: str) -> np.ndarray:
         return array.astype(np.int64, copy=False)
     if kind == "u":
         if array.size and array.max() > np.iinfo(np.int64).max:
-            raise ValueError(f"{name} out of range")
+            raise ValueError(f"no such date: {name} beyond the range of int64")
         return array.astype(np.int64)
     if kind == "O" and all(isinstance(v, numbers.Integral) and not isinstance(v, bool)
                            for v in array.flat):
         try:
             return np.asarray(values, dtype=np.int64)
         except OverflowError:
-            raise ValueError(f"{name} out of range") from None
+            raise ValueError(f"no such date: {name} beyond the range of int64") from None
     raise TypeError(f"{name} must be integers, not {_describe(values, array)}")
 
 
