@@ -4,6 +4,7 @@ import os
 import subprocess
 from pathlib import Path
 
+import numpy as np
 import pytest
 
 # Environment variable naming the built mars_orbit executable (CI sets it).
@@ -56,3 +57,18 @@ def program_reports():
         return reports
 
     return run
+
+
+def same_values(a, b) -> bool:
+    """True if two records or arrays of records of float64 fields hold the same values,
+    bit for bit, but for the sign of a NaN (which the library leaves open)."""
+    def floats(records):
+        array = np.ascontiguousarray(np.atleast_1d(records)).reshape(-1)
+        return array.view(np.float64)
+
+    x, y = floats(a), floats(b)
+    if x.shape != y.shape:
+        return False
+    nan = np.isnan(x)
+    return (np.array_equal(nan, np.isnan(y))
+            and np.array_equal(x[~nan].view(np.int64), y[~nan].view(np.int64)))

@@ -7,7 +7,7 @@ import numpy as np
 import pytest
 
 import mars_orbit
-from conftest import report_of
+from conftest import report_of, same_values
 
 # The program's report for J2000.0 (README, "A session").
 J2000_REPORT = [
@@ -114,8 +114,8 @@ def test_scalars_against_arrays(function, scale):
     for i, date in enumerate(DATES):
         one = function(date, scale)
         assert isinstance(one, np.void)
-        assert one.tobytes() == whole[i].tobytes()
-    assert grid.tobytes() == whole[:12].tobytes()
+        assert same_values(one, whole[i])
+    assert grid.shape == (3, 4) and same_values(grid, whole[:12])
 
 
 def test_ut_dates_are_converted_by_delta_t():
@@ -123,7 +123,7 @@ def test_ut_dates_are_converted_by_delta_t():
     jd_tt = mars_orbit.tt_from_ut(jd_ut)
     assert np.all(np.abs((jd_tt - jd_ut) * 86400 - mars_orbit.delta_t(jd_ut)) < 1e-4)
     for function in (mars_orbit.elements, mars_orbit.position, mars_orbit.rectangular):
-        assert function(jd_ut, "ut").tobytes() == function(jd_tt).tobytes()
+        assert same_values(function(jd_ut, "ut"), function(jd_tt))
     assert np.array_equal(mars_orbit.elements(jd_ut, scale="ut")["epoch"], jd_tt)
 
 
