@@ -229,9 +229,8 @@ double time_elements_many(const double_array& jd, int repeats) {
 
 PYBIND11_MODULE(_core, m) {
     m.doc() = "Compiled core of mars_orbit: flat float64 arrays in, flat arrays out.";
-    PYBIND11_NUMPY_DTYPE(orbital_elements, epoch, inclination, node, arg_perihelion,
-                         semimajor_axis, daily_motion, eccentricity, mean_anomaly, mean_longitude,
-                         equinox);
+    PYBIND11_NUMPY_DTYPE(orbital_elements, epoch, inclination, node, arg_perihelion, semimajor_axis,
+                         daily_motion, eccentricity, mean_anomaly, mean_longitude, equinox);
     PYBIND11_NUMPY_DTYPE(spherical_position, longitude, latitude, radius);
     PYBIND11_NUMPY_DTYPE(rectangular_position, x, y, z);
     PYBIND11_NUMPY_DTYPE(calendar_time, year, month, day, hour, minute, second);
