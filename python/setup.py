@@ -21,7 +21,11 @@ SOURCE_DIR = Path(os.environ.get("MARS_ORBIT_SOURCE_DIR", HERE.parent)).resolve(
 
 def project_version() -> str:
     """The version in the project() call of the C++ project's CMakeLists.txt."""
-    text = (SOURCE_DIR / "CMakeLists.txt").read_text(encoding="utf-8")
+    path = SOURCE_DIR / "CMakeLists.txt"
+    if not path.is_file():
+        sys.exit(f"the mars_orbit C++ project is not in {SOURCE_DIR}: build from python/ "
+                 "inside the repository, or set MARS_ORBIT_SOURCE_DIR to its root")
+    text = path.read_text(encoding="utf-8")
     found = re.search(r"project\(\s*mars_orbit\b[^)]*?\bVERSION\s+([0-9][0-9.]*)", text)
     if not found:
         sys.exit(f"no project version in {SOURCE_DIR / 'CMakeLists.txt'}")
@@ -72,6 +76,9 @@ class CMakeBuild(build_ext):
 
 setup(
     version=project_version(),
+    package_dir={"": "src"},
+    packages=["mars_orbit"],
+    package_data={"mars_orbit": ["py.typed", "*.pyi"]},
     ext_modules=[CMakeExtension("mars_orbit._core", HERE)],
     cmdclass={"build_ext": CMakeBuild},
     zip_safe=False,
