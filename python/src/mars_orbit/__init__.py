@@ -463,7 +463,8 @@ def julian_date_from_datetime64(values: Any) -> Any:
     g = math.gcd(multiplier, ticks)
     a, b = multiplier // g, ticks // g
     largest = int(np.abs(counts[~missing]).max(initial=0))
-    if 2 * b * max(a, 1) < _INT64_SAFE and largest < _INT64_SAFE // max(a, 1):
+    # In int64 unless a product could overflow; in Python integers then.
+    if 2 * b * a < _INT64_SAFE and (largest // b + 1) * a < _INT64_SAFE:
         whole, rest = np.divmod(counts, b)
         extra, rest = np.divmod(rest * a, b)
         days = whole * a + extra
