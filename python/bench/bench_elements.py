@@ -7,7 +7,8 @@ Both sides work on the same array of N dates (a million by default, spread over
 J2000 +- 10 Julian millennia): the C++ side is mars_elements_many into a buffer made
 beforehand, timed inside the compiled module with no Python in the loop; the Python side is
 the whole call mars_orbit.elements(jd), with its argument checks and the allocation of the
-result. Each figure is the fastest of R runs. The target is a ratio of at most 1.2.
+result. The runs alternate; each figure is the fastest of R runs. The target is a ratio of
+at most 1.2.
 """
 
 import argparse
@@ -28,9 +29,10 @@ def main() -> None:
     rng = np.random.default_rng(1)
     jd = mars_orbit.J2000 + rng.uniform(-3652500.0, 3652500.0, args.dates)
 
-    cpp = _core.time_elements_many(jd, args.repeats)
-    python = float("inf")
+    # The two alternate, so that other work on the machine weighs on both alike.
+    cpp = python = float("inf")
     for _ in range(args.repeats):
+        cpp = min(cpp, _core.time_elements_many(jd, 1))
         start = time.perf_counter()
         mars_orbit.elements(jd)
         python = min(python, time.perf_counter() - start)
