@@ -29,7 +29,9 @@ MONTHS = np.arange(np.datetime64("2025-01"), np.datetime64("2027-02"), dtype="M8
 def orbit_frame(el):
     """The rotation (3x3) from the orbit's plane (x to perihelion) to the ecliptic."""
     w, node, inc = (np.radians(el[f]) for f in ("arg_perihelion", "node", "inclination"))
-    cw, sw, cn, sn, ci, si = np.cos(w), np.sin(w), np.cos(node), np.sin(node), np.cos(inc), np.sin(inc)
+    cw, sw = np.cos(w), np.sin(w)
+    cn, sn = np.cos(node), np.sin(node)
+    ci, si = np.cos(inc), np.sin(inc)
     return np.array([
         [cn * cw - sn * sw * ci, -cn * sw - sn * cw * ci],
         [sn * cw + cn * sw * ci, -sn * sw + cn * cw * ci],
@@ -89,7 +91,6 @@ def main(output: Path) -> None:
     for k in range(0, len(days), 3):
         # Labels of the first turn outside the orbit, of the second inside.
         px, py = where["x"][k], where["y"][k]
-        r = np.hypot(px, py)
         scale = 1.12 if elapsed[k] < period else 0.84
         ax.annotate(str(MONTHS[k]), (px, py), (px * scale, py * scale), fontsize=8,
                     ha="center", va="center", color="0.15",
