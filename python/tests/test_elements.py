@@ -80,6 +80,8 @@ def shaped_inputs():
         ("float32", np.array([2451545.5, 2460000.5], dtype=np.float32),
          np.array([2451545.5, 2460000.5])),
         ("python int", 2451546, np.array([2451546.0])),
+        ("big-endian", DATES[:4].astype(">f8"), DATES[:4]),
+        ("uint16", np.array([0, 65535], dtype=np.uint16), np.array([0.0, 65535.0])),
     ]
 
 
