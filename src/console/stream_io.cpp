@@ -7,11 +7,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 
 #include "console.hpp"
+#include "fixed_format.hpp"
 
 namespace mars_orbit::console {
 
@@ -32,6 +32,7 @@ void open_input(input_stream& in, int fd) {
     in.begin = 0;
     in.end = 0;
     in.at_end = false;
+    in.error = 0;
 }
 
 void open_output_memory(output_stream& out, char* memory, std::size_t capacity) {
@@ -105,34 +106,27 @@ void put_text_blocks(output_stream& out, const char* text, std::size_t length) {
 }
 
 void put_fixed(output_stream& out, double value, int decimals) {
-    if (std::isnan(value)) {
-        put_literal(out, "nan");
-        return;
-    }
     if (decimals < 0) decimals = 0;
     if (decimals > max_decimals) decimals = max_decimals;
-    // The largest double has 309 integer digits; with a sign, a point and the decimals
-    // the text is at most 311 + max_decimals characters.
-    constexpr std::size_t longest = 311 + max_decimals;
+    static_assert(max_decimals <= format_fixed_max_decimals);
+    constexpr std::size_t longest = format_fixed_size(max_decimals);
     if (sizeof out.buffer - out.used >= longest) {
         // The usual case: straight into the block.
         char* const first = out.buffer + out.used;
-        const std::to_chars_result r =
-            std::to_chars(first, first + longest, value, std::chars_format::fixed, decimals);
-        out.used += static_cast<std::size_t>(r.ptr - first);
+        out.used += static_cast<std::size_t>(format_fixed(first, value, decimals) - first);
         return;
     }
     char digits[longest];
-    const std::to_chars_result r =
-        std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, decimals);
-    put_text(out, digits, static_cast<std::size_t>(r.ptr - digits));
+    const char* const end = format_fixed(digits, value, decimals);
+    put_text(out, digits, static_cast<std::size_t>(end - digits));
 }
 
 namespace {
 
 // Refills in.block after writing out what out holds. Returns false at end of input.
-// A read error is taken as the end of the input, and so is an output that can no longer
-// be written: waiting for a line that could never be answered would only hang.
+// A read error ends the input too (in.error tells it from the end), and so does an output
+// that can no longer be written: waiting for a line that could never be answered would
+// only hang.
 bool refill(input_stream& in, output_stream& out) {
     if (in.at_end || !flush_output(out)) return false;
     for (;;) {
@@ -144,15 +138,38 @@ bool refill(input_stream& in, output_stream& out) {
             return true;
         }
         if (n < 0 && errno == EINTR) continue;
+        if (n < 0) in.error = errno;
         in.at_end = true;
         return false;
     }
 }
 
+// True if text[0 .. length-1] holds a character other than white space.
+bool holds_text(const char* text, std::size_t length) {
+    for (std::size_t i = 0; i < length; ++i) {
+        if (!is_space(text[i])) return true;
+    }
+    return false;
+}
+
+// Adds the piece text[0 .. length-1] of a line to what line keeps of it.
+void keep_piece(input_line& line, const char* text, std::size_t length) {
+    const std::size_t room = sizeof line.text - 1 - line.length;
+    const std::size_t n = length < room ? length : room;
+    std::memcpy(line.text + line.length, text, n);
+    line.length += n;
+    if (n < length) {
+        line.cut = true;
+        line.cut_text = line.cut_text || holds_text(text + n, length - n);
+    }
+}
+
 }  // namespace
 
-long read_line(input_stream& in, char (&line)[line_capacity], output_stream& out) {
-    std::size_t kept = 0;
+bool read_line(input_stream& in, input_line& line, output_stream& out) {
+    line.length = 0;
+    line.cut = false;
+    line.cut_text = false;
     bool any = false;
     for (;;) {
         if (in.begin == in.end && !refill(in, out)) break;
@@ -163,18 +180,15 @@ long read_line(input_stream& in, char (&line)[line_capacity], output_stream& out
         const std::size_t length =
             newline ? static_cast<std::size_t>(static_cast<const char*>(newline) - start)
                     : available;
-        const std::size_t room = line_capacity - 1 - kept;
-        const std::size_t n = length < room ? length : room;
-        std::memcpy(line + kept, start, n);
-        kept += n;
+        keep_piece(line, start, length);
         if (newline) {
             in.begin += length + 1;
             break;
         }
         in.begin = in.end;
     }
-    line[kept] = '\0';
-    return any ? static_cast<long>(kept) : -1;
+    line.text[line.length] = '\0';
+    return any;
 }
 
 }  // namespace mars_orbit::console
