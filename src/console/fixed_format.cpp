@@ -16,6 +16,7 @@
 // number.
 #include "fixed_format.hpp"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -42,23 +43,19 @@ constexpr int LONGEST_SHIFT = 83;
 // "00" to "99", two characters a pair.
 constexpr std::array<char, 200> DIGIT_PAIRS = [] {
     std::array<char, 200> pairs{};
-    for (int i = 0; i < 100; ++i) {
-        pairs[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
-        pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+    for (std::size_t i = 0; i < 100; ++i) {
+        pairs[2 * i] = static_cast<char>('0' + i / 10);
+        pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
     }
     return pairs;
 }();
 
-// 10^0 .. 10^19.
-constexpr std::array<std::uint64_t, 20> POWERS_OF_TEN = [] {
-    std::array<std::uint64_t, 20> powers{};
+// 10^n, for 0 <= n <= 19.
+constexpr std::uint64_t power_of_ten(int n) {
     std::uint64_t p = 1;
-    for (std::uint64_t& power : powers) {
-        power = p;
-        p *= 10;
-    }
-    return powers;
-}();
+    for (int i = 0; i < n; ++i) p *= 10;
+    return p;
+}
 
 constexpr std::uint64_t HUNDRED_MILLION = 100000000;
 
@@ -125,7 +122,7 @@ char* write_fraction(char* out, std::uint64_t F) {
             *out++ = static_cast<char>('0' + first);
             F -= first * HUNDRED_MILLION;
         }
-        constexpr int kept = D < 8 ? D : 8;
+        constexpr int kept = std::min(D, 8);
         const std::uint64_t digits = (eight_digits(F) + ASCII_ZEROS) >> (8 * (8 - kept));
         std::memcpy(out, &digits, 8);
         return out + kept;
@@ -167,7 +164,7 @@ constexpr std::uint64_t HALF_WORD = std::uint64_t{1} << 63;
 // The exact path with D decimals, for m 2^-s below 2^FAST_LIMIT_BITS (s >= 23).
 template <int D>
 char* write_exact(char* out, std::uint64_t m, int s) {
-    constexpr std::uint64_t P = POWERS_OF_TEN[D];
+    constexpr std::uint64_t P = power_of_ten(D);
     std::uint64_t ip = 0;
     std::uint64_t F = 0;
     bool above_half = false;  // the part below the last digit, against one half
@@ -204,7 +201,7 @@ char* write_exact(char* out, std::uint64_t m, int s) {
     if constexpr (D > 0 && D < 8 && LOW_BYTE_FIRST) {
         // Most numbers have at most eight digits in all: made in one word, the integer
         // digits (at least one) stored first, then the point and the last D bytes.
-        constexpr std::uint64_t INTEGER_LIMIT = HUNDRED_MILLION / P;
+        constexpr std::uint64_t INTEGER_LIMIT = power_of_ten(8 - D);
         if (ip < INTEGER_LIMIT) {
             const std::uint64_t x = eight_digits(ip * P + F);
             const std::uint64_t digits = x + ASCII_ZEROS;
@@ -249,7 +246,10 @@ char* format_fixed(char* first, double value, int decimals) noexcept {
     const int exponent_bits = static_cast<int>(bits >> MANTISSA_BITS) & EXPONENT_MASK;
     if (exponent_bits == EXPONENT_MASK) {
         if ((bits & MANTISSA_MASK) != 0) {
-            std::memcpy(first, "nan", 3);  // printf would print "-nan" for some
+            // printf would print "-nan" for some.
+            first[0] = 'n';
+            first[1] = 'a';
+            first[2] = 'n';
             return first + 3;
         }
     } else if (exponent_bits < EXPONENT_BIAS + FAST_LIMIT_BITS && decimals <= FAST_MOST_DECIMALS) {
