@@ -271,7 +271,7 @@ std::vector<std::string> lines_of(const std::string& text, bool from_block) {
 
 // The lines of text, which both ways of taking them must give alike.
 std::vector<std::string> lines_of(const std::string& text) {
-    const std::vector<std::string> lines = lines_of(text, false);
+    std::vector<std::string> lines = lines_of(text, false);
     EXPECT_EQ(lines_of(text, true), lines);
     return lines;
 }
