@@ -90,6 +90,11 @@ bool flush_output(output_stream& out);
 // without a line end is still a line.
 long read_line(input_stream& in, char (&line)[line_capacity], output_stream& out);
 
+// The same for a line buffer line[0 .. capacity-1] (capacity >= 1): keeps the first
+// capacity - 1 characters of the line. Returns the length of the whole line, which may
+// be more than was kept, or -1 at end of input (or of output) with no line left.
+long read_line(input_stream& in, char* line, std::size_t capacity, output_stream& out);
+
 // Parses the Julian date at the head of text[0 .. length-1], after any white space: an
 // optional sign, digits with at most one decimal point (at least one digit), and an
 // optional exponent e or E, sign, digits. The number ends at the first character that

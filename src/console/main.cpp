@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "command_line.hpp"
 #include "console.hpp"
 
 namespace {
@@ -16,7 +17,8 @@ mars_orbit::console::output_stream standard_output;
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc > 1) return mars_orbit::command_line::run(argc, argv);
     // A reader that has gone away is reported as a write error, not by a silent death.
     std::signal(SIGPIPE, SIG_IGN);
     mars_orbit::console::open_input(standard_input, STDIN_FILENO);

@@ -151,8 +151,9 @@ bool refill(input_stream& in, output_stream& out) {
 
 }  // namespace
 
-long read_line(input_stream& in, char (&line)[line_capacity], output_stream& out) {
+long read_line(input_stream& in, char* line, std::size_t capacity, output_stream& out) {
     std::size_t kept = 0;
+    std::size_t whole = 0;
     bool any = false;
     for (;;) {
         if (in.begin == in.end && !refill(in, out)) break;
@@ -163,10 +164,11 @@ long read_line(input_stream& in, char (&line)[line_capacity], output_stream& out
         const std::size_t length =
             newline ? static_cast<std::size_t>(static_cast<const char*>(newline) - start)
                     : available;
-        const std::size_t room = line_capacity - 1 - kept;
+        const std::size_t room = capacity - 1 - kept;
         const std::size_t n = length < room ? length : room;
         std::memcpy(line + kept, start, n);
         kept += n;
+        whole += length;
         if (newline) {
             in.begin += length + 1;
             break;
@@ -174,7 +176,13 @@ long read_line(input_stream& in, char (&line)[line_capacity], output_stream& out
         in.begin = in.end;
     }
     line[kept] = '\0';
-    return any ? static_cast<long>(kept) : -1;
+    return any ? static_cast<long>(whole) : -1;
+}
+
+long read_line(input_stream& in, char (&line)[line_capacity], output_stream& out) {
+    const long whole = read_line(in, line, line_capacity, out);
+    return whole < static_cast<long>(line_capacity) ? whole
+                                                    : static_cast<long>(line_capacity) - 1;
 }
 
 }  // namespace mars_orbit::console
