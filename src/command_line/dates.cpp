@@ -156,8 +156,9 @@ const char* parse_step(std::string_view text, double& days) noexcept {
         return BAD_STEP;
     }
     if (!(value > 0.0) || !std::isfinite(value)) return "the step must be a positive number";
-    days = value / per_day;
-    if (!(days > 0.0)) return "the step is too small to be a number of days";
+    const double step = value / per_day;
+    if (!(step > 0.0)) return "the step is too small to be a number of days";
+    days = step;
     return nullptr;
 }
 

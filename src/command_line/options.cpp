@@ -78,21 +78,21 @@ constexpr option_info OPTIONS[] = {
 
 // The usage and the text around the tables of --help.
 constexpr char USAGE[] =
-    "Usage: mars_orbit                            the console: Julian dates at a prompt\n"
-    "       mars_orbit [OPTIONS] DATE...          a row (or block) per DATE\n"
+    "Usage: mars_orbit                          the console: Julian dates at a prompt\n"
+    "       mars_orbit [OPTIONS] DATE...        a row (or block) per DATE\n"
     "       mars_orbit [OPTIONS] --from DATE --to DATE --step STEP\n"
-    "       mars_orbit [OPTIONS] -                DATEs from standard input, one a line\n"
+    "       mars_orbit [OPTIONS] -              DATEs from standard input, one a line\n"
     "       mars_orbit --help | --version\n"
     "\n"
     "Heliocentric orbital elements of Mars, ecliptic and equinox J2000.0, and\n"
     "quantities derived from them, from a semi-analytic theory, as a table.\n"
     "\n"
     "DATE is a Julian date (2451545, 2451545.25, -1000.5, 2.4515455e6) or a calendar\n"
-    "date YYYY-MM-DD, YYYY-MM-DDThh:mm, YYYY-MM-DDThh:mm:ss or YYYY-MM-DDThh:mm:ss.fff\n"
-    "(2025-03-01T06:30). The year is astronomical (0 is 1 BC, -0100 is 101 BC), with\n"
-    "an optional sign; the other fields have two digits. A date that does not exist\n"
-    "is an error. An argument that begins with '-' and a digit is a DATE. With '-',\n"
-    "empty lines are skipped and blanks around a DATE are ignored.\n"
+    "date YYYY-MM-DD, optionally followed by Thh:mm, Thh:mm:ss or Thh:mm:ss.fff\n"
+    "(2025-03-01, 2025-03-01T06:30). The year is astronomical (0 is 1 BC, -0100 is\n"
+    "101 BC), with an optional sign; the other fields have two digits. A date that\n"
+    "does not exist is an error. An argument that begins with '-' and a digit is a\n"
+    "DATE. With '-', empty lines are skipped and blanks around a DATE are ignored.\n"
     "\n"
     "Options:\n";
 

@@ -1,6 +1,7 @@
 // The rows of a table: the values of every column for one date, and their text in CSV,
 // JSON Lines or the console's report block.
 #include <algorithm>
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -90,11 +91,13 @@ void compute_row(row_values& out, const orbital_elements& el, double jd_ut) noex
 std::size_t format_number_by_printf(char* text, double value) noexcept {
     // The decimal digits d1 d2 .. dn and exponent of value = d1.d2..dn x 10^exponent,
     // from the shortest of 15, 16 and 17 significant digits that reads back the same.
-    // Any decimal of 15 digits or fewer survives a trip through a double, so the 15-digit
-    // rounding, its trailing zeros dropped, is the shortest form when one that short
-    // exists.
+    // Any decimal of 15 digits or fewer survives a trip through a normal double, so the
+    // 15-digit rounding, its trailing zeros dropped, is the shortest form when one that
+    // short exists.
+    // Subnormal numbers have fewer significant bits, and may need fewer digits still.
     char scientific[number_capacity];
-    for (int digits = 15; digits <= 17; ++digits) {
+    const int fewest = std::fabs(value) < DBL_MIN ? 1 : 15;
+    for (int digits = fewest; digits <= 17; ++digits) {
         std::snprintf(scientific, sizeof scientific, "%.*e", digits - 1, value);
         if (digits == 17 || std::strtod(scientific, nullptr) == value) break;
     }
@@ -118,9 +121,12 @@ std::size_t format_number_by_printf(char* text, double value) noexcept {
         fixed[f++] = '.';
         for (int i = -1; i > exponent; --i) fixed[f++] = '0';
         for (std::size_t i = 0; i < n; ++i) fixed[f++] = mantissa[i];
+    } else if (static_cast<std::size_t>(exponent) + 1 >= n) {
+        // A whole number: std::to_chars writes all its exact digits, as "%.0f" does.
+        f = static_cast<std::size_t>(std::snprintf(fixed, sizeof fixed, "%.0f", value));
     } else {
         const auto integer_digits = static_cast<std::size_t>(exponent) + 1;
-        for (std::size_t i = 0; i < integer_digits; ++i) fixed[f++] = i < n ? mantissa[i] : '0';
+        for (std::size_t i = 0; i < integer_digits; ++i) fixed[f++] = mantissa[i];
         if (n > integer_digits) {
             fixed[f++] = '.';
             for (std::size_t i = integer_digits; i < n; ++i) fixed[f++] = mantissa[i];
