@@ -376,7 +376,7 @@ TEST(command_line, refuses_bad_ranges) {
         {0.0, 1e12, 1.0, "the range has more than 1e12 rows"},
         {-1e308, 1e308, 1e294, "the range has more than 1e12 rows"},
         {0.0, 1.0, 1e-13, "the range has more than 1e12 rows"},
-        {2451545.0, 2451546.0, 1e-12,
+        {2451545.0, 2451545.0001, 1e-12,
          "the step is below the resolution of a double at these dates, so rows would repeat"},
         {1e300, 1e300, 1.0,
          "the step is below the resolution of a double at these dates, so rows would repeat"},

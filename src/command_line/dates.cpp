@@ -166,6 +166,10 @@ const char* make_range(date_range& out, double from, double to, double step) noe
     if (!std::isfinite(from) || !std::isfinite(to)) return "the ends of the range must be finite";
     if (to < from) return "--to is before --from";
     if (!(step > 0.0) || !std::isfinite(step)) return "the step must be positive";
+    // The last row may pass `to` by 1e-9 of a step, which rounding of (to - from) / step
+    // can need (0 to 0.5 by 0.1 is 5 steps, not 4.999...).
+    const double last = std::floor((to - from) / step + 1e-9);
+    if (!(last + 1.0 <= max_range_rows)) return "the range has more than 1e12 rows";
     // Consecutive rows must be distinct dates: the step must not be below the spacing of
     // doubles at the larger end.
     const double magnitude = std::fmax(std::fabs(from), std::fabs(to));
@@ -173,10 +177,6 @@ const char* make_range(date_range& out, double from, double to, double step) noe
         return "the step is below the resolution of a double at these dates, so rows would "
                "repeat";
     }
-    // The last row may pass `to` by 1e-9 of a step, which rounding of (to - from) / step
-    // can need (0 to 0.5 by 0.1 is 5 steps, not 4.999...).
-    const double last = std::floor((to - from) / step + 1e-9);
-    if (!(last + 1.0 <= max_range_rows)) return "the range has more than 1e12 rows";
     out.first = from;
     out.step = step;
     out.count = static_cast<std::uint64_t>(last) + 1;
