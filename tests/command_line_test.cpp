@@ -139,7 +139,11 @@ TEST(command_line, reports_each_error) {
          "mars_orbit: bad range from '2451545' to '2451545.0001' by '1e-8s': the step is below "
          "the "
          "resolution of a double at these dates, so rows would repeat\n"},
-        {{"--columns", "x", "1"}, "", 2, "", "mars_orbit: --columns needs --format csv or --format json\n"},
+        {{"--columns", "x", "1"},
+         "",
+         2,
+         "",
+         "mars_orbit: --columns needs --format csv or --format json\n"},
         // Standard input: the rows before the bad line are written.
         {{"--format", "csv", "--columns", "jd_tt", "-"},
          "2451545\n\n2451546\nbad\n2451547\n",
@@ -168,11 +172,10 @@ TEST(command_line, help_lists_every_option_and_column) {
     EXPECT_EQ(exit_status(run.result), 0);
     EXPECT_EQ(run.result.error_output, "");
     EXPECT_EQ(run.output.rfind("Usage: mars_orbit", 0), 0U) << run.output;
-    for (const char* option : {"--calendar mixed|gregorian", "--scale tt|ut",
-                               "--format text|csv|json", "--columns LIST", "--from DATE",
-                               "--to DATE", "--step STEP", "--help", "--version"}) {
-        EXPECT_NE(run.output.find("\n  " + std::string(option) + " "), std::string::npos)
-            << option;
+    for (const char* option :
+         {"--calendar mixed|gregorian", "--scale tt|ut", "--format text|csv|json", "--columns LIST",
+          "--from DATE", "--to DATE", "--step STEP", "--help", "--version"}) {
+        EXPECT_NE(run.output.find("\n  " + std::string(option) + " "), std::string::npos) << option;
     }
     for (const char* column :
          {"jd_tt  *day", "date_tt  *date", "delta_t  *s ", "semimajor_axis  *AU ",
@@ -207,8 +210,7 @@ TEST(command_line, failed_write_ends_with_status_1) {
     ASSERT_GE(full, 0);
     for (const std::vector<std::string>& arguments :
          {std::vector<std::string>{"2451545"},
-          std::vector<std::string>{"--format", "csv", "--from", "0", "--to", "1e11", "--step",
-                                   "1"},
+          std::vector<std::string>{"--format", "csv", "--from", "0", "--to", "1e11", "--step", "1"},
           std::vector<std::string>{"--help"}}) {
         run_options options;
         options.arguments = arguments;
@@ -237,18 +239,20 @@ TEST(command_line, memory_does_not_grow_with_rows_or_lines) {
     // Allowance for the noise of a resident set between two runs.
     constexpr long noise_kib = 2048;
     const auto range = [](const char* to) {
-        return std::vector<std::string>{"--format", "csv", "--columns", "all", "--from", "0",
-                                        "--to",     to,    "--step",    "1"};
+        return std::vector<std::string>{"--format", "csv",  "--columns", "all",    "--from",
+                                        "0",        "--to", to,          "--step", "1"};
     };
     EXPECT_LE(peak_memory_kib(range("200000"), ""), peak_memory_kib(range("100"), "") + noise_kib);
     // One line of 20 MB on standard input: refused, without holding it.
-    const captured_run line = run_with_input({"-"}, std::string(20'000'000, '1') + "\n");
+    std::string huge;
+    huge.resize(20'000'000, '1');
+    huge += '\n';
+    const captured_run line = run_with_input({"-"}, huge);
     EXPECT_EQ(exit_status(line.result), 2);
     EXPECT_NE(line.result.error_output.find("line 1: bad DATE '111"), std::string::npos);
     EXPECT_NE(line.result.error_output.find("the line is too long to be a DATE"),
               std::string::npos);
-    EXPECT_LE(peak_memory_kib({"-"}, std::string(20'000'000, '1') + "\n"),
-              peak_memory_kib({"-"}, "1\n") + noise_kib);
+    EXPECT_LE(peak_memory_kib({"-"}, huge), peak_memory_kib({"-"}, "1\n") + noise_kib);
 }
 
 TEST(command_line, rows_of_input_lines_come_before_more_input_is_read) {

@@ -89,8 +89,8 @@ TEST(command_line, parses_arguments) {
          "aphelion_distance,period,time_of_perihelion,longitude,latitude,radius,x,y,z] dates 1"},
         {{"--calendar", "gregorian", "--scale", "ut", "1"},
          "text gregorian ut " + DEFAULT_COLUMNS + " dates 1"},
-        {{"--format", "csv", "--format", "json", "1"}, "json mixed tt " + DEFAULT_COLUMNS +
-                                                            " dates 1"},
+        {{"--format", "csv", "--format", "json", "1"},
+         "json mixed tt " + DEFAULT_COLUMNS + " dates 1"},
         {{"-"}, text + "input"},
         {{"--format", "csv", "-"}, csv + "input"},
         {{"--", "-1", "-2"}, text + "dates -1 -2"},
@@ -100,7 +100,8 @@ TEST(command_line, parses_arguments) {
         {{"1", "--help", "--bogus"}, "help"},
         {{"--version", "x"}, "version"},
         // Errors.
-        {{"--format", "csv"}, "no DATE given (DATE..., --from/--to/--step or - for standard input)"},
+        {{"--format", "csv"},
+         "no DATE given (DATE..., --from/--to/--step or - for standard input)"},
         {{"--bogus"}, "unknown option '--bogus'"},
         {{"--bogus=1"}, "unknown option '--bogus'"},
         {{"-x"}, "unknown option '-x'"},
@@ -455,9 +456,8 @@ TEST(command_line, numbers_read_back_as_the_same_double) {
         // Where the standard library has the shortest form, the printf form is the same
         // but for the rare 16-digit case it cannot find.
         char shortest[number_capacity];
-        const std::string expected(shortest, std::to_chars(shortest, shortest + sizeof shortest,
-                                                           value)
-                                                 .ptr);
+        const std::string expected(shortest,
+                                   std::to_chars(shortest, shortest + sizeof shortest, value).ptr);
         const std::string by_printf = number_text(value, true);
         if (by_printf != expected) {
             ++differences;
@@ -477,7 +477,7 @@ struct memory_output {
     std::unique_ptr<output_stream> out = std::make_unique<output_stream>();
     std::string text = std::string(1 << 20, '\0');
     memory_output() { console::open_output_memory(*out, text.data(), text.size()); }
-    std::string written() {
+    std::string written() const {
         console::flush_output(*out);
         return text.substr(0, out->memory_used);
     }
@@ -565,6 +565,7 @@ TEST(command_line, text_rows_are_the_console_report) {
 TEST(command_line, rows_in_groups_are_the_rows_one_by_one) {
     // More dates than a group, so that full groups and a short last group are both used.
     std::vector<double> dates;
+    dates.reserve(150);
     for (int i = 0; i < 150; ++i) dates.push_back(2451545.0 + 37.25 * i);
     for (const time_scale scale : {time_scale::tt, time_scale::ut}) {
         table_format table = default_table_format();

@@ -59,12 +59,12 @@ enum class column : unsigned char {
 // How a column's value is written: a number, or a Julian date written as a calendar date.
 enum class column_kind : unsigned char { number, date };
 
-// One column: its name (in --columns, the CSV header and the JSON keys), how it is
-// written, its unit and what it holds (for --help).
+// One column: how it is written, its name (in --columns, the CSV header and the JSON
+// keys), its unit and what it holds (for --help).
 struct column_info {
     column id;
-    std::string_view name;
     column_kind kind;
+    std::string_view name;
     std::string_view unit;
     std::string_view meaning;
 };
@@ -72,32 +72,32 @@ struct column_info {
 // The column table: every column, in the order of `column` and of --columns all.
 // clang-format off
 inline constexpr column_info column_table[] = {
-    {column::jd_tt,                   "jd_tt",                   column_kind::number, "day",        "Julian date, TT (dynamical time)"},
-    {column::date_tt,                 "date_tt",                 column_kind::date,   "date",       "jd_tt as YYYY-MM-DDThh:mm:ss.sss"},
-    {column::jd_ut,                   "jd_ut",                   column_kind::number, "day",        "Julian date, UT: jd_tt - delta T"},
-    {column::date_ut,                 "date_ut",                 column_kind::date,   "date",       "jd_ut as YYYY-MM-DDThh:mm:ss.sss"},
-    {column::delta_t,                 "delta_t",                 column_kind::number, "s",          "delta T = TT - UT"},
-    {column::inclination,             "inclination",             column_kind::number, "degree",     "i, inclination to the ecliptic"},
-    {column::node,                    "node",                    column_kind::number, "degree",     "longitude of ascending node, [0, 360)"},
-    {column::arg_perihelion,          "arg_perihelion",          column_kind::number, "degree",     "argument of perihelion, [0, 360)"},
-    {column::semimajor_axis,          "semimajor_axis",          column_kind::number, "AU",         "a, semimajor axis"},
-    {column::daily_motion,            "daily_motion",            column_kind::number, "degree/day", "n, mean daily motion"},
-    {column::eccentricity,            "eccentricity",            column_kind::number, "-",          "e, eccentricity"},
-    {column::mean_anomaly,            "mean_anomaly",            column_kind::number, "degree",     "M, mean anomaly, [0, 360)"},
-    {column::mean_longitude,          "mean_longitude",          column_kind::number, "degree",     "L, mean longitude, [0, 360)"},
-    {column::longitude_of_perihelion, "longitude_of_perihelion", column_kind::number, "degree",     "node + arg_perihelion, [0, 360)"},
-    {column::eccentric_anomaly,       "eccentric_anomaly",       column_kind::number, "degree",     "E, from Kepler's equation, [0, 360)"},
-    {column::true_anomaly,            "true_anomaly",            column_kind::number, "degree",     "true anomaly, [0, 360)"},
-    {column::perihelion_distance,     "perihelion_distance",     column_kind::number, "AU",         "a (1 - e)"},
-    {column::aphelion_distance,       "aphelion_distance",       column_kind::number, "AU",         "a (1 + e)"},
-    {column::period,                  "period",                  column_kind::number, "day",        "sidereal period, 360 / n"},
-    {column::time_of_perihelion,      "time_of_perihelion",      column_kind::number, "day",        "Julian date (TT) of nearest perihelion"},
-    {column::longitude,               "longitude",               column_kind::number, "degree",     "ecliptic longitude, [0, 360)"},
-    {column::latitude,                "latitude",                column_kind::number, "degree",     "ecliptic latitude, [-90, 90]"},
-    {column::radius,                  "radius",                  column_kind::number, "AU",         "distance from the Sun"},
-    {column::x,                       "x",                       column_kind::number, "AU",         "towards the equinox"},
-    {column::y,                       "y",                       column_kind::number, "AU",         "on the ecliptic, 90 degrees east of x"},
-    {column::z,                       "z",                       column_kind::number, "AU",         "towards the north ecliptic pole"},
+    {column::jd_tt,                   column_kind::number, "jd_tt",                   "day",        "Julian date, TT (dynamical time)"},
+    {column::date_tt,                 column_kind::date,   "date_tt",                 "date",       "jd_tt as YYYY-MM-DDThh:mm:ss.sss"},
+    {column::jd_ut,                   column_kind::number, "jd_ut",                   "day",        "Julian date, UT: jd_tt - delta T"},
+    {column::date_ut,                 column_kind::date,   "date_ut",                 "date",       "jd_ut as YYYY-MM-DDThh:mm:ss.sss"},
+    {column::delta_t,                 column_kind::number, "delta_t",                 "s",          "delta T = TT - UT"},
+    {column::inclination,             column_kind::number, "inclination",             "degree",     "i, inclination to the ecliptic"},
+    {column::node,                    column_kind::number, "node",                    "degree",     "longitude of ascending node, [0, 360)"},
+    {column::arg_perihelion,          column_kind::number, "arg_perihelion",          "degree",     "argument of perihelion, [0, 360)"},
+    {column::semimajor_axis,          column_kind::number, "semimajor_axis",          "AU",         "a, semimajor axis"},
+    {column::daily_motion,            column_kind::number, "daily_motion",            "degree/day", "n, mean daily motion"},
+    {column::eccentricity,            column_kind::number, "eccentricity",            "-",          "e, eccentricity"},
+    {column::mean_anomaly,            column_kind::number, "mean_anomaly",            "degree",     "M, mean anomaly, [0, 360)"},
+    {column::mean_longitude,          column_kind::number, "mean_longitude",          "degree",     "L, mean longitude, [0, 360)"},
+    {column::longitude_of_perihelion, column_kind::number, "longitude_of_perihelion", "degree",     "node + arg_perihelion, [0, 360)"},
+    {column::eccentric_anomaly,       column_kind::number, "eccentric_anomaly",       "degree",     "E, from Kepler's equation, [0, 360)"},
+    {column::true_anomaly,            column_kind::number, "true_anomaly",            "degree",     "true anomaly, [0, 360)"},
+    {column::perihelion_distance,     column_kind::number, "perihelion_distance",     "AU",         "a (1 - e)"},
+    {column::aphelion_distance,       column_kind::number, "aphelion_distance",       "AU",         "a (1 + e)"},
+    {column::period,                  column_kind::number, "period",                  "day",        "sidereal period, 360 / n"},
+    {column::time_of_perihelion,      column_kind::number, "time_of_perihelion",      "day",        "Julian date (TT) of nearest perihelion"},
+    {column::longitude,               column_kind::number, "longitude",               "degree",     "ecliptic longitude, [0, 360)"},
+    {column::latitude,                column_kind::number, "latitude",                "degree",     "ecliptic latitude, [-90, 90]"},
+    {column::radius,                  column_kind::number, "radius",                  "AU",         "distance from the Sun"},
+    {column::x,                       column_kind::number, "x",                       "AU",         "towards the equinox"},
+    {column::y,                       column_kind::number, "y",                       "AU",         "on the ecliptic, 90 degrees east of x"},
+    {column::z,                       column_kind::number, "z",                       "AU",         "towards the north ecliptic pole"},
 };
 // clang-format on
 
@@ -106,12 +106,21 @@ inline constexpr std::size_t column_count = std::size(column_table);
 static_assert(static_cast<std::size_t>(column::z) + 1 == column_count);
 
 // The columns of a table when --columns is not given.
+// clang-format off
 inline constexpr column default_columns[] = {
-    column::jd_tt,          column::date_tt,        column::inclination,
-    column::node,           column::longitude_of_perihelion,
-    column::arg_perihelion, column::semimajor_axis, column::daily_motion,
-    column::eccentricity,   column::mean_anomaly,   column::mean_longitude,
+    column::jd_tt,
+    column::date_tt,
+    column::inclination,
+    column::node,
+    column::longitude_of_perihelion,
+    column::arg_perihelion,
+    column::semimajor_axis,
+    column::daily_motion,
+    column::eccentricity,
+    column::mean_anomaly,
+    column::mean_longitude,
 };
+// clang-format on
 
 // Returns the table entry of the column c.
 constexpr const column_info& info(column c) {

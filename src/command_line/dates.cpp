@@ -42,8 +42,7 @@ std::size_t calendar_year_length(std::string_view text) {
 }
 
 // The reason parse_date_argument gives for a text that is no DATE at all.
-constexpr const char* NOT_A_DATE =
-    "expected a Julian date or YYYY-MM-DD[Thh:mm[:ss[.fff]]]";
+constexpr const char* NOT_A_DATE = "expected a Julian date or YYYY-MM-DD[Thh:mm[:ss[.fff]]]";
 
 // Reads the calendar date text, whose year takes its first year_length characters.
 const char* parse_calendar_date(std::string_view text, std::size_t year_length,

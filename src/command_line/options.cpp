@@ -138,8 +138,8 @@ bool parse_columns(std::string_view list, table_format& table, std::string& erro
     std::size_t start = 0;
     for (;;) {
         const std::size_t comma = list.find(',', start);
-        const std::string_view name =
-            list.substr(start, comma == std::string_view::npos ? list.npos : comma - start);
+        const std::string_view name = list.substr(
+            start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
         const column_info* found = nullptr;
         for (const column_info& c : column_table) {
             if (c.name == name) found = &c;
@@ -308,13 +308,13 @@ bool parse_command_line(std::span<const char* const> args, command_line_options&
         double first = 0.0;
         double last = 0.0;
         double days = 0.0;
-        const char* missing = from.data() == nullptr ? "--from"
-                              : to.data() == nullptr ? "--to"
+        const char* missing = from.data() == nullptr   ? "--from"
+                              : to.data() == nullptr   ? "--to"
                               : step.data() == nullptr ? "--step"
                                                        : nullptr;
         if (missing != nullptr) {
-            error = std::string("a range needs --from, --to and --step: ") + missing +
-                    " is missing";
+            error =
+                std::string("a range needs --from, --to and --step: ") + missing + " is missing";
             return false;
         }
         const struct {
@@ -333,8 +333,8 @@ bool parse_command_line(std::span<const char* const> args, command_line_options&
             return false;
         }
         if (const char* reason = make_range(out.range, first, last, days)) {
-            error = "bad range from " + quoted(from) + " to " + quoted(to) + " by " +
-                    quoted(step) + ": " + reason;
+            error = "bad range from " + quoted(from) + " to " + quoted(to) + " by " + quoted(step) +
+                    ": " + reason;
             return false;
         }
     }

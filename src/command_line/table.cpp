@@ -104,13 +104,14 @@ std::size_t format_number_by_printf(char* text, double value) noexcept {
     const char* p = scientific;
     const bool negative = *p == '-';
     if (negative) ++p;
-    char mantissa[number_capacity];
+    char mantissa[number_capacity] = {'0'};
     std::size_t n = 0;
     for (; *p != 'e'; ++p) {
         if (*p != '.') mantissa[n++] = *p;
     }
-    const int exponent = std::atoi(p + 1);
+    const auto exponent = static_cast<int>(std::strtol(p + 1, nullptr, 10));
     while (n > 1 && mantissa[n - 1] == '0') --n;
+    if (n == 0) n = 1;
 
     // Both layouts, the shorter kept (fixed on a tie), as std::to_chars chooses.
     char fixed[2 * number_capacity + 330];
@@ -140,8 +141,8 @@ std::size_t format_number_by_printf(char* text, double value) noexcept {
         exponential[s++] = '.';
         for (std::size_t i = 1; i < n; ++i) exponential[s++] = mantissa[i];
     }
-    s += static_cast<std::size_t>(std::snprintf(exponential + s, sizeof exponential - s,
-                                                "e%c%02d", exponent < 0 ? '-' : '+',
+    s += static_cast<std::size_t>(std::snprintf(exponential + s, sizeof exponential - s, "e%c%02d",
+                                                exponent < 0 ? '-' : '+',
                                                 exponent < 0 ? -exponent : exponent));
     if (f <= s) {
         std::memcpy(text, fixed, f);
@@ -153,8 +154,7 @@ std::size_t format_number_by_printf(char* text, double value) noexcept {
 
 std::size_t format_number(char* text, double value) noexcept {
 #if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
-    return static_cast<std::size_t>(std::to_chars(text, text + number_capacity, value).ptr -
-                                    text);
+    return static_cast<std::size_t>(std::to_chars(text, text + number_capacity, value).ptr - text);
 #else
     return format_number_by_printf(text, value);
 #endif
@@ -165,10 +165,10 @@ std::size_t format_date(char* text, double jd, calendar_system calendar) noexcep
     if (!calendar_from_julian_date(t, jd, calendar)) return 0;
     // The second is a whole number of milliseconds, below 60.
     const long milliseconds = std::lround(t.second * 1000.0);
-    const int written = std::snprintf(
-        text, date_capacity, "%s%04d-%02d-%02dT%02d:%02d:%02ld.%03ld", t.year < 0 ? "-" : "",
-        t.year < 0 ? -t.year : t.year, t.month, t.day, t.hour, t.minute, milliseconds / 1000,
-        milliseconds % 1000);
+    const int written =
+        std::snprintf(text, date_capacity, "%s%04d-%02d-%02dT%02d:%02d:%02ld.%03ld",
+                      t.year < 0 ? "-" : "", t.year < 0 ? -t.year : t.year, t.month, t.day, t.hour,
+                      t.minute, milliseconds / 1000, milliseconds % 1000);
     return written > 0 ? static_cast<std::size_t>(written) : 0;
 }
 

@@ -181,8 +181,7 @@ long read_line(input_stream& in, char* line, std::size_t capacity, output_stream
 
 long read_line(input_stream& in, char (&line)[line_capacity], output_stream& out) {
     const long whole = read_line(in, line, line_capacity, out);
-    return whole < static_cast<long>(line_capacity) ? whole
-                                                    : static_cast<long>(line_capacity) - 1;
+    return whole < static_cast<long>(line_capacity) ? whole : static_cast<long>(line_capacity) - 1;
 }
 
 }  // namespace mars_orbit::console
