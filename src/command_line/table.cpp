@@ -160,16 +160,44 @@ std::size_t format_number(char* text, double value) noexcept {
 #endif
 }
 
+namespace {
+
+// Writes value (>= 0) with at least `width` digits, zero-padded, at text; returns the end.
+char* put_digits(char* text, long long value, int width) {
+    char digits[24];
+    int n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value > 0);
+    while (n < width) digits[n++] = '0';
+    while (n > 0) *text++ = digits[--n];
+    return text;
+}
+
+}  // namespace
+
 std::size_t format_date(char* text, double jd, calendar_system calendar) noexcept {
     calendar_time t{};
     if (!calendar_from_julian_date(t, jd, calendar)) return 0;
     // The second is a whole number of milliseconds, below 60.
-    const long milliseconds = std::lround(t.second * 1000.0);
-    const int written =
-        std::snprintf(text, date_capacity, "%s%04d-%02d-%02dT%02d:%02d:%02ld.%03ld",
-                      t.year < 0 ? "-" : "", t.year < 0 ? -t.year : t.year, t.month, t.day, t.hour,
-                      t.minute, milliseconds / 1000, milliseconds % 1000);
-    return written > 0 ? static_cast<std::size_t>(written) : 0;
+    const long long milliseconds = std::llround(t.second * 1000.0);
+    char* p = text;
+    if (t.year < 0) *p++ = '-';
+    p = put_digits(p, t.year < 0 ? -static_cast<long long>(t.year) : t.year, 4);
+    *p++ = '-';
+    p = put_digits(p, t.month, 2);
+    *p++ = '-';
+    p = put_digits(p, t.day, 2);
+    *p++ = 'T';
+    p = put_digits(p, t.hour, 2);
+    *p++ = ':';
+    p = put_digits(p, t.minute, 2);
+    *p++ = ':';
+    p = put_digits(p, milliseconds / 1000, 2);
+    *p++ = '.';
+    p = put_digits(p, milliseconds % 1000, 3);
+    return static_cast<std::size_t>(p - text);
 }
 
 // ---------------------------------------------------------------------------------------
