@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -45,9 +46,8 @@ bool write_rows_from_input(input_stream& in, output_stream& out, const table_for
     double dates[row_group];
     std::size_t pending = 0;
     for (unsigned long long number = 1;; ++number) {
-        const long length = read_line(in, line, sizeof line, out);
-        if (length < 0 || out.error != 0) break;
-        const auto whole = static_cast<std::size_t>(length);
+        std::size_t whole = 0;
+        if (!console::read_line(in, line, sizeof line, whole, out) || out.error != 0) break;
         const std::size_t kept = std::min(whole, input_line_capacity - 1);
         std::string_view text(line, kept);
         while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
@@ -75,7 +75,8 @@ bool write_rows_from_input(input_stream& in, output_stream& out, const table_for
 }
 
 int run(int argc, char** argv) {
-    // A reader that has gone away is reported as a write error, not by a silent death.
+    // A failed write is seen as EPIPE rather than as a death in the middle of a write, so
+    // that the end is the program's choice.
     std::signal(SIGPIPE, SIG_IGN);
     command_line_options options;
     std::string error;
@@ -107,8 +108,16 @@ int run(int argc, char** argv) {
         }
     }
     if (!console::flush_output(out)) {
+        // A reader that has gone (a pipe into head, say) ends the program as it would
+        // end one that did not ignore SIGPIPE, without a message.
+        if (out.error == EPIPE) console::end_by_broken_pipe();
         std::fprintf(stderr, "mars_orbit: cannot write standard output: %s\n",
                      std::strerror(out.error));
+        return 1;
+    }
+    if (standard_input.error != 0) {
+        std::fprintf(stderr, "mars_orbit: cannot read standard input: %s\n",
+                     std::strerror(standard_input.error));
         return 1;
     }
     if (!input_ok) {

@@ -5,8 +5,12 @@
 //   exponent = ("e" | "E") [sign] digits          (only after a mantissa with a digit)
 //
 // Unlike strtod and scanf, there are no hexadecimal, "inf" or "nan" forms. The characters
-// that pass the grammar are converted by std::from_chars, which rounds correctly.
+// that pass the grammar are rewritten as digits and a decimal exponent, with no decimal
+// point, and converted by strtod, which rounds correctly; the rewritten form means the same
+// in every locale.
+#include <cerrno>
 #include <charconv>
+#include <cstdlib>
 #include <limits>
 
 #include "console.hpp"
@@ -17,11 +21,6 @@ namespace {
 
 bool is_digit(char ch) {
     return ch >= '0' && ch <= '9';
-}
-
-// White space as the C locale's isspace has it.
-bool is_space(char ch) {
-    return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\v' || ch == '\f' || ch == '\r';
 }
 
 // Returns the first position at or after p (before end) that is not a digit.
@@ -64,19 +63,61 @@ long long decimal_order(const char* first, const char* last) {
     return order + (negative ? -exponent : exponent);
 }
 
+// Significant digits that convert passes on. A point halfway between two neighbouring
+// doubles, where the rounding turns, has at most 767 significant digits. A number cut
+// after more digits than that, with one more digit 1 standing for any non-zero digit cut
+// off, lies strictly between the same two such points as the whole number (every one of
+// them is a multiple of the cut's last place), so it rounds to the same double.
+constexpr int kept_digits = 768;
+
+// Beyond these decimal orders a number is out of range whatever its digits: from 1e309 up
+// it overflows, below 1e-325 it is less than half the smallest subnormal.
+constexpr long long overflow_order = 309;
+constexpr long long underflow_order = -325;
+
 // Converts the validated characters [first, last), of any length: an optional '-', then a
 // mantissa and maybe an exponent. A result beyond the range of a double is an infinity of
-// its sign; a result too small even for a subnormal is zero.
+// its sign; a result too small even for a subnormal is zero. Correctly rounded. Neither
+// the locale nor errno has any effect or is changed.
 double convert(const char* first, const char* last) {
-    double value = 0.0;
-    const std::from_chars_result r = std::from_chars(first, last, value);
-    if (r.ec == std::errc::result_out_of_range) {
-        // Out of range is above 1e308 or below 1e-323, so the order of magnitude tells
-        // overflow from underflow.
-        const double magnitude =
-            decimal_order(first, last) > 0 ? std::numeric_limits<double>::infinity() : 0.0;
-        value = *first == '-' ? -magnitude : magnitude;
+    const bool negative = *first == '-';
+    const double sign = negative ? -1.0 : 1.0;
+
+    // "[-]ddd...d[1]e[-]xxxx": the significant digits without the point, so that the
+    // locale's decimal point never matters.
+    char text[1 + kept_digits + 1 + 1 + std::numeric_limits<long long>::digits10 + 3];
+    std::size_t n = 0;
+    if (negative) text[n++] = '-';
+    long long digits = 0;
+    bool cut_non_zero = false;
+    for (const char* p = negative ? first + 1 : first; p != last && *p != 'e' && *p != 'E'; ++p) {
+        if (*p == '.' || (digits == 0 && *p == '0')) continue;
+        if (digits < kept_digits) {
+            text[n++] = *p;
+            ++digits;
+        } else {
+            cut_non_zero = cut_non_zero || *p != '0';
+        }
     }
+    if (digits == 0) return sign * 0.0;
+    if (cut_non_zero) {
+        text[n++] = '1';
+        ++digits;
+    }
+
+    const long long order = decimal_order(first, last);
+    if (order >= overflow_order) return sign * std::numeric_limits<double>::infinity();
+    if (order < underflow_order) return sign * 0.0;
+    text[n++] = 'e';
+    // The exponent of the last digit kept: a few thousand at most, so it always fits.
+    const std::to_chars_result r =
+        std::to_chars(text + n, text + sizeof text - 1, order - (digits - 1));
+    *r.ptr = '\0';
+
+    // A result out of range sets errno to ERANGE: the caller's errno is kept.
+    const int saved_errno = errno;
+    const double value = std::strtod(text, nullptr);
+    errno = saved_errno;
     return value;
 }
 
@@ -118,6 +159,38 @@ std::size_t scan_date(const char* text, std::size_t length, double& date) {
 
 bool parse_date(const char* text, std::size_t length, double& date) {
     return scan_date(text, length, date) != 0;
+}
+
+line_kind line_date(const input_line& line, double& date) {
+    std::size_t blanks = 0;
+    while (blanks < line.length && is_space(line.text[blanks])) ++blanks;
+    if (blanks == line.length && !line.cut_text) return line_kind::blank;
+    // Blanks up to the 20th character: whatever follows starts past the limit.
+    if (blanks > line_limit) return line_kind::blanks_too_long;
+    // A number starting within the limit is told from none, and its end found, within
+    // the kept characters: they reach line_lookahead characters past the limit.
+    double value = 0.0;
+    const std::size_t end = scan_date(line.text, line.length, value);
+    if (end == 0) return line_kind::no_date;
+    if (end > line_limit) return line_kind::date_too_long;
+    date = value;
+    return line_kind::date;
+}
+
+const char* line_warning(line_kind kind) {
+    static_assert(line_limit == 19, "the warnings name the limit");
+    switch (kind) {
+        case line_kind::no_date:
+            return "no date on the line; the previous date is used\n";
+        case line_kind::date_too_long:
+            return "the date runs past 19 characters; the previous date is used\n";
+        case line_kind::blanks_too_long:
+            return "the blanks before the date run past 19 characters; the previous date is used\n";
+        case line_kind::date:
+        case line_kind::blank:
+            break;
+    }
+    return nullptr;
 }
 
 }  // namespace mars_orbit::console

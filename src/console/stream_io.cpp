@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 
 #include "console.hpp"
@@ -32,6 +34,7 @@ void open_input(input_stream& in, int fd) {
     in.begin = 0;
     in.end = 0;
     in.at_end = false;
+    in.error = 0;
 }
 
 void open_output_memory(output_stream& out, char* memory, std::size_t capacity) {
@@ -92,6 +95,16 @@ bool flush_output(output_stream& out) {
     return out.error == 0;
 }
 
+void end_by_broken_pipe() {
+    std::signal(SIGPIPE, SIG_DFL);
+    sigset_t pipe_signal;
+    sigemptyset(&pipe_signal);
+    sigaddset(&pipe_signal, SIGPIPE);
+    sigprocmask(SIG_UNBLOCK, &pipe_signal, nullptr);
+    std::raise(SIGPIPE);
+    std::_Exit(128 + SIGPIPE);  // the shell's status for that death, should the signal fail
+}
+
 void put_text_blocks(output_stream& out, const char* text, std::size_t length) {
     while (length > 0) {
         if (out.used == sizeof out.buffer) flush_output(out);
@@ -131,8 +144,9 @@ void put_fixed(output_stream& out, double value, int decimals) {
 namespace {
 
 // Refills in.block after writing out what out holds. Returns false at end of input.
-// A read error is taken as the end of the input, and so is an output that can no longer
-// be written: waiting for a line that could never be answered would only hang.
+// A read error ends the input too (in.error tells it from the end), and so does an output
+// that can no longer be written: waiting for a line that could never be answered would
+// only hang.
 bool refill(input_stream& in, output_stream& out) {
     if (in.at_end || !flush_output(out)) return false;
     for (;;) {
@@ -144,16 +158,36 @@ bool refill(input_stream& in, output_stream& out) {
             return true;
         }
         if (n < 0 && errno == EINTR) continue;
+        if (n < 0) in.error = errno;
         in.at_end = true;
         return false;
     }
 }
 
-}  // namespace
+// True if text[0 .. length-1] holds a character other than white space.
+bool holds_text(const char* text, std::size_t length) {
+    for (std::size_t i = 0; i < length; ++i) {
+        if (!is_space(text[i])) return true;
+    }
+    return false;
+}
 
-long read_line(input_stream& in, char* line, std::size_t capacity, output_stream& out) {
-    std::size_t kept = 0;
-    std::size_t whole = 0;
+// Adds the piece text[0 .. length-1] of a line to what line keeps of it.
+void keep_piece(input_line& line, const char* text, std::size_t length) {
+    const std::size_t room = sizeof line.text - 1 - line.length;
+    const std::size_t n = length < room ? length : room;
+    std::memcpy(line.text + line.length, text, n);
+    line.length += n;
+    if (n < length) {
+        line.cut = true;
+        line.cut_text = line.cut_text || holds_text(text + n, length - n);
+    }
+}
+
+// Reads the next line of in, handing each piece of it up to the line end (not included)
+// to keep(text, length) in order. Returns false at end of input with no line left.
+template <class Keep>
+bool read_pieces(input_stream& in, output_stream& out, Keep keep) {
     bool any = false;
     for (;;) {
         if (in.begin == in.end && !refill(in, out)) break;
@@ -164,24 +198,41 @@ long read_line(input_stream& in, char* line, std::size_t capacity, output_stream
         const std::size_t length =
             newline ? static_cast<std::size_t>(static_cast<const char*>(newline) - start)
                     : available;
-        const std::size_t room = capacity - 1 - kept;
-        const std::size_t n = length < room ? length : room;
-        std::memcpy(line + kept, start, n);
-        kept += n;
-        whole += length;
+        keep(start, length);
         if (newline) {
             in.begin += length + 1;
             break;
         }
         in.begin = in.end;
     }
-    line[kept] = '\0';
-    return any ? static_cast<long>(whole) : -1;
+    return any;
 }
 
-long read_line(input_stream& in, char (&line)[line_capacity], output_stream& out) {
-    const long whole = read_line(in, line, line_capacity, out);
-    return whole < static_cast<long>(line_capacity) ? whole : static_cast<long>(line_capacity) - 1;
+}  // namespace
+
+bool read_line(input_stream& in, input_line& line, output_stream& out) {
+    line.length = 0;
+    line.cut = false;
+    line.cut_text = false;
+    const bool any = read_pieces(
+        in, out, [&line](const char* text, std::size_t length) { keep_piece(line, text, length); });
+    line.text[line.length] = '\0';
+    return any;
+}
+
+bool read_line(input_stream& in, char* text, std::size_t capacity, std::size_t& length,
+               output_stream& out) {
+    std::size_t kept = 0;
+    length = 0;
+    const bool any = read_pieces(in, out, [&](const char* piece, std::size_t size) {
+        const std::size_t room = capacity - 1 - kept;
+        const std::size_t n = size < room ? size : room;
+        std::memcpy(text + kept, piece, n);
+        kept += n;
+        length += size;
+    });
+    text[kept] = '\0';
+    return any;
 }
 
 }  // namespace mars_orbit::console
