@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <future>
 #include <string>
 #include <vector>
@@ -222,6 +223,20 @@ TEST(command_line, failed_write_ends_with_status_1) {
                   "mars_orbit: cannot write standard output: No space left on device\n");
     }
     ::close(full);
+}
+
+TEST(command_line, ends_quietly_when_its_reader_goes) {
+    // As `mars_orbit --from ... | head` does: the reader closes after the first piece, and
+    // the program ends by SIGPIPE, as one that does not catch it, without a message.
+    run_options options;
+    options.arguments = {"--format", "csv", "--from", "0", "--to", "1e11", "--step", "1"};
+    options.on_output = [](const char*, std::size_t) { return false; };
+    options.limit = std::chrono::seconds(60);
+    const run_result result = run_program(options);
+    ASSERT_TRUE(result.finished);
+    EXPECT_TRUE(WIFSIGNALED(result.status) && WTERMSIG(result.status) == SIGPIPE)
+        << result.status;
+    EXPECT_EQ(result.error_output, "");
 }
 
 // Peak memory of a run of the program with these arguments and input, its output dropped.
