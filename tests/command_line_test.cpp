@@ -234,8 +234,7 @@ TEST(command_line, ends_quietly_when_its_reader_goes) {
     options.limit = std::chrono::seconds(60);
     const run_result result = run_program(options);
     ASSERT_TRUE(result.finished);
-    EXPECT_TRUE(WIFSIGNALED(result.status) && WTERMSIG(result.status) == SIGPIPE)
-        << result.status;
+    EXPECT_TRUE(WIFSIGNALED(result.status) && WTERMSIG(result.status) == SIGPIPE) << result.status;
     EXPECT_EQ(result.error_output, "");
 }
 

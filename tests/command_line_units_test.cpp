@@ -588,6 +588,50 @@ TEST(command_line, rows_in_groups_are_the_rows_one_by_one) {
     }
 }
 
+TEST(command_line, each_column_alone_is_its_column_among_all) {
+    // Columns are computed only as the table needs them; alone or among all, every column
+    // holds the same text, in both scales.
+    const double dates[] = {2451545.0, -1000.25, 2460735.75,
+                            std::numeric_limits<double>::infinity()};
+    for (const time_scale scale : {time_scale::tt, time_scale::ut}) {
+        table_format all = default_table_format();
+        all.format = output_format::csv;
+        all.scale = scale;
+        all.columns_used = 0;
+        for (const column_info& c : column_table) all.columns[all.columns_used++] = c.id;
+        memory_output all_rows;
+        write_rows(*all_rows.out, all, dates);
+        // The fields of each line of the table of all columns.
+        std::vector<std::vector<std::string>> fields;
+        const std::string text = all_rows.written();
+        for (std::size_t at = 0; at < text.size();) {
+            const std::size_t end = text.find('\n', at);
+            std::vector<std::string>& line = fields.emplace_back();
+            for (std::size_t p = at;;) {
+                const std::size_t comma = text.find(',', p);
+                if (comma == std::string::npos || comma > end) {
+                    line.push_back(text.substr(p, end - p));
+                    break;
+                }
+                line.push_back(text.substr(p, comma - p));
+                p = comma + 1;
+            }
+            at = end + 1;
+        }
+        ASSERT_EQ(fields.size(), std::size(dates));
+        for (std::size_t k = 0; k < column_count; ++k) {
+            table_format one = all;
+            one.columns_used = 1;
+            one.columns[0] = column_table[k].id;
+            memory_output one_rows;
+            write_rows(*one_rows.out, one, dates);
+            std::string expected;
+            for (const std::vector<std::string>& line : fields) expected += line[k] + "\n";
+            EXPECT_EQ(one_rows.written(), expected) << column_table[k].name;
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------------------
 // Standard input.
 

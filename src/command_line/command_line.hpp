@@ -161,9 +161,20 @@ struct row_values {
     double value[column_count];
 };
 
+// The groups of columns that cost more than the elements themselves.
+struct row_needs {
+    bool universal_time;  // jd_ut, date_ut, delta_t: UT from TT by delta T
+    bool kepler;          // eccentric_anomaly, true_anomaly and the positions
+};
+
+// Returns the groups that the columns of table use (none for text).
+row_needs needs_of(const table_format& table) noexcept;
+
 // Fills out from the elements el (computed at el.epoch, the Julian date TT) and the
-// Julian date in UT jd_ut of the same instant. Values that have no real value are NaN.
-void compute_row(row_values& out, const orbital_elements& el, double jd_ut) noexcept;
+// Julian date in UT jd_ut of the same instant. Values that have no real value are NaN,
+// and so are those of the groups that needs leaves out.
+void compute_row(row_values& out, const orbital_elements& el, double jd_ut,
+                 row_needs needs = {true, true}) noexcept;
 
 // Gives the Julian dates in TT and UT (days) of the date given in the scale.
 void to_both_scales(double date, time_scale scale, double& jd_tt, double& jd_ut) noexcept;

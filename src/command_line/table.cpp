@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <version>
 
 #include "command_line.hpp"
@@ -48,14 +49,43 @@ void to_both_scales(double date, time_scale scale, double& jd_tt, double& jd_ut)
     }
 }
 
-void compute_row(row_values& out, const orbital_elements& el, double jd_ut) noexcept {
+row_needs needs_of(const table_format& table) noexcept {
+    row_needs needs{false, false};
+    if (table.format == output_format::text) return needs;
+    for (std::size_t i = 0; i < table.columns_used; ++i) {
+        switch (table.columns[i]) {
+            case column::jd_ut:
+            case column::date_ut:
+            case column::delta_t:
+                needs.universal_time = true;
+                break;
+            case column::eccentric_anomaly:
+            case column::true_anomaly:
+            case column::longitude:
+            case column::latitude:
+            case column::radius:
+            case column::x:
+            case column::y:
+            case column::z:
+                needs.kepler = true;
+                break;
+            default:
+                break;
+        }
+    }
+    return needs;
+}
+
+void compute_row(row_values& out, const orbital_elements& el, double jd_ut,
+                 row_needs needs) noexcept {
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
     double* const v = out.value;
     const auto at = [](column c) { return static_cast<std::size_t>(c); };
     v[at(column::jd_tt)] = el.epoch;
     v[at(column::date_tt)] = el.epoch;
     v[at(column::jd_ut)] = jd_ut;
     v[at(column::date_ut)] = jd_ut;
-    v[at(column::delta_t)] = delta_t(jd_ut);
+    v[at(column::delta_t)] = needs.universal_time ? delta_t(jd_ut) : nan;
     v[at(column::inclination)] = el.inclination;
     v[at(column::node)] = el.node;
     v[at(column::arg_perihelion)] = el.arg_perihelion;
@@ -65,14 +95,21 @@ void compute_row(row_values& out, const orbital_elements& el, double jd_ut) noex
     v[at(column::mean_anomaly)] = el.mean_anomaly;
     v[at(column::mean_longitude)] = el.mean_longitude;
     v[at(column::longitude_of_perihelion)] = longitude_of_perihelion(el);
-    const double e_anomaly = eccentric_anomaly(el.mean_anomaly, el.eccentricity);
-    v[at(column::eccentric_anomaly)] = reduce_degrees(e_anomaly * DEGREES_PER_RADIAN);
-    v[at(column::true_anomaly)] =
-        reduce_degrees(true_anomaly(e_anomaly, el.eccentricity) * DEGREES_PER_RADIAN);
     v[at(column::perihelion_distance)] = perihelion_distance(el);
     v[at(column::aphelion_distance)] = aphelion_distance(el);
     v[at(column::period)] = sidereal_period(el);
     v[at(column::time_of_perihelion)] = time_of_perihelion(el);
+    if (!needs.kepler) {
+        for (const column c : {column::eccentric_anomaly, column::true_anomaly, column::longitude,
+                               column::latitude, column::radius, column::x, column::y, column::z}) {
+            v[at(c)] = nan;
+        }
+        return;
+    }
+    const double e_anomaly = eccentric_anomaly(el.mean_anomaly, el.eccentricity);
+    v[at(column::eccentric_anomaly)] = reduce_degrees(e_anomaly * DEGREES_PER_RADIAN);
+    v[at(column::true_anomaly)] =
+        reduce_degrees(true_anomaly(e_anomaly, el.eccentricity) * DEGREES_PER_RADIAN);
     rectangular_position rectangular;
     heliocentric_rectangular(rectangular, el);
     spherical_position spherical;
@@ -266,7 +303,7 @@ void write_row(output_stream& out, const table_format& table, const orbital_elem
         return;
     }
     row_values row;
-    compute_row(row, el, jd_ut);
+    compute_row(row, el, jd_ut, needs_of(table));
     if (table.format == output_format::csv) {
         write_csv_row(out, table, row);
     } else {
@@ -282,10 +319,17 @@ void write_rows(output_stream& out, const table_format& table, std::span<const d
     double jd_tt[row_group];
     double jd_ut[row_group];
     orbital_elements elements[row_group];
+    // UT from TT takes several evaluations of delta T: only for the columns that show it.
+    const bool ut_needed = table.scale == time_scale::ut || needs_of(table).universal_time;
     for (std::size_t start = 0; start < dates.size() && out.error == 0; start += row_group) {
         const std::size_t n = std::min(row_group, dates.size() - start);
         for (std::size_t i = 0; i < n; ++i) {
-            to_both_scales(dates[start + i], table.scale, jd_tt[i], jd_ut[i]);
+            if (ut_needed) {
+                to_both_scales(dates[start + i], table.scale, jd_tt[i], jd_ut[i]);
+            } else {
+                jd_tt[i] = dates[start + i];
+                jd_ut[i] = std::numeric_limits<double>::quiet_NaN();
+            }
         }
         mars_elements_many(std::span(elements, n), std::span<const double>(jd_tt, n));
         for (std::size_t i = 0; i < n; ++i) write_row(out, table, elements[i], jd_ut[i]);
