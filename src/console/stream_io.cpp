@@ -164,11 +164,11 @@ bool holds_text(const char* text, std::size_t length) {
     return false;
 }
 
-// Adds the piece text[0 .. length-1] of a line to what line keeps of it.
+// Adds the piece text[0 .. length-1] of a line to what line.kept holds of it.
 void keep_piece(input_line& line, const char* text, std::size_t length) {
-    const std::size_t room = sizeof line.text - 1 - line.length;
+    const std::size_t room = sizeof line.kept - 1 - line.length;
     const std::size_t n = length < room ? length : room;
-    std::memcpy(line.text + line.length, text, n);
+    std::memcpy(line.kept + line.length, text, n);
     line.length += n;
     if (n < length) {
         line.cut = true;
@@ -202,13 +202,28 @@ bool read_pieces(input_stream& in, output_stream& out, Keep keep) {
 
 }  // namespace
 
+bool take_buffered_line(input_stream& in, input_line& line) {
+    const char* const start = in.block + in.begin;
+    const void* const newline = std::memchr(start, '\n', in.end - in.begin);
+    if (newline == nullptr) return false;
+    const std::size_t length = static_cast<std::size_t>(static_cast<const char*>(newline) - start);
+    constexpr std::size_t most = sizeof line.kept - 1;
+    line.text = start;
+    line.length = length < most ? length : most;
+    line.cut = length > most;
+    line.cut_text = line.cut && holds_text(start + most, length - most);
+    in.begin += length + 1;
+    return true;
+}
+
 bool read_line(input_stream& in, input_line& line, output_stream& out) {
+    line.text = line.kept;
     line.length = 0;
     line.cut = false;
     line.cut_text = false;
     const bool any = read_pieces(
         in, out, [&line](const char* text, std::size_t length) { keep_piece(line, text, length); });
-    line.text[line.length] = '\0';
+    line.kept[line.length] = '\0';
     return any;
 }
 
