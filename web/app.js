@@ -1,0 +1,546 @@
+// The page's one module: it loads the WebAssembly build of the mars_orbit library, owns the
+// state (the date, its calendar and time scale, the table's span) and draws the page from
+// the numbers the module gives. Every number shown comes from the C++ code; this module
+// only reads the fields, checks their form and formats the results.
+
+const SVG_NS = "http://www.w3.org/2000/svg";
+
+// Rows of a table shown on the page; the CSV download always holds them all.
+const SHOWN_ROWS = 500;
+// Points of the drawn orbit (equal steps of mean anomaly).
+const ORBIT_POINTS = 720;
+// The step units of the table, in days.
+const DAYS_PER_UNIT = { d: 1, h: 24, m: 1440, s: 86400 };
+const CALENDAR_CODE = { mixed: 0, gregorian: 1 };
+
+// ---------------------------------------------------------------------------------------
+// The WebAssembly module
+
+// Returns the module's functions, wrapped to take and give JavaScript values.
+async function loadLibrary() {
+    const base64 = globalThis.marsOrbitWasm;
+    if (typeof base64 !== "string") {
+        throw new Error("mars_orbit_wasm.js did not load: build the page (see README)");
+    }
+    const binary = atob(base64);
+    const bytes = new Uint8Array(binary.length);
+    for (let i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
+    const module = await WebAssembly.compile(bytes);
+    // The module writes to memory only; a system call would be a fault, never a result.
+    const imports = {};
+    for (const { module: from, name, kind } of WebAssembly.Module.imports(module)) {
+        if (kind !== "function") continue;
+        imports[from] ??= {};
+        imports[from][name] = () => {
+            throw new Error(`the WebAssembly module called ${from}.${name}`);
+        };
+    }
+    const instance = await WebAssembly.instantiate(module, imports);
+    const x = instance.exports;
+    x._initialize();
+
+    const decoder = new TextDecoder();
+    const text = () => decoder.decode(new Uint8Array(x.memory.buffer, x.text_address(), x.text_size()));
+    const doubles = (address, count) => new Float64Array(x.memory.buffer, address, count).slice();
+
+    const valueCount = x.value_names();
+    const valueNames = text().split(",");
+    if (valueNames.length !== valueCount) throw new Error("the module's value names do not match");
+
+    return {
+        // The console's ten-line report for the Julian date jd (TT), as text.
+        report(jd) {
+            x.report(jd);
+            return text();
+        },
+        // The elements, derived quantities, position and points of the drawing at jd (TT),
+        // as an object keyed by the C++ names.
+        compute(jd) {
+            x.compute(jd);
+            const values = doubles(x.values_address(), valueCount);
+            return Object.fromEntries(valueNames.map((name, i) => [name, values[i]]));
+        },
+        // n points (x0, y0, x1, y1, ...) of the orbit of the elements at jd (TT), AU.
+        orbit(jd, n) {
+            return doubles(x.points_address(), 2 * x.orbit_points(jd, n));
+        },
+        // The Julian date of a calendar date and time, or NaN if it does not exist.
+        jdFromCalendar(t, calendar) {
+            return x.jd_from_calendar(t.year, t.month, t.day, t.hour, t.minute, t.second,
+                                      CALENDAR_CODE[calendar]);
+        },
+        // The calendar date and time of a Julian date, or null if it has none.
+        calendarFromJd(jd, calendar) {
+            if (!x.calendar_from_jd(jd, CALENDAR_CODE[calendar])) return null;
+            const [year, month, day, hour, minute, second] = doubles(x.calendar_address(), 6);
+            return { year, month, day, hour, minute, second };
+        },
+        deltaT: (jdUt) => x.delta_t_at(jdUt),
+        ttFromUt: (jdUt) => x.tt_of_ut(jdUt),
+        utFromTt: (jdTt) => x.ut_of_tt(jdTt),
+        // The table of a span as CSV in the command line's default columns, with Mars's
+        // (x, y) at each row; or { error } for a bad span or too many rows.
+        table(start, end, step, scale, calendar) {
+            const rows = x.table(start, end, step, scale === "ut" ? 1 : 0, CALENDAR_CODE[calendar]);
+            if (rows === -1) return { error: "The span is empty: the end is before the start." };
+            if (rows === -2) return { error: `More than ${x.table_rows_limit()} rows: take a larger step or a shorter span.` };
+            return { rows, csv: text(), points: doubles(x.points_address(), 2 * rows) };
+        },
+    };
+}
+
+// ---------------------------------------------------------------------------------------
+// Reading the fields. These check the form of what is typed; whether a date exists is the
+// library's answer.
+
+// A Julian date as the console reads it: a sign, digits with at most one point, an exponent.
+const JD_FORM = /^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$/;
+// A calendar date as the command line reads it: YYYY-MM-DD[Thh:mm[:ss[.fff]]].
+const DATE_FORM = /^([+-]?\d+)-(\d\d)-(\d\d)(?:T(\d\d):(\d\d)(?::(\d\d(?:\.\d\d\d)?))?)?$/;
+// A time of day in the time field: h:mm, hh:mm, hh:mm:ss, hh:mm:ss.s to hh:mm:ss.sss.
+const TIME_FORM = /^(\d\d?):(\d\d)(?::(\d\d(?:\.\d{1,3})?))?$/;
+const YEAR_FORM = /^[+-]?\d+$/;
+const SMALL_FORM = /^\d\d?$/;
+// Years beyond this are outside the library's calendar (calendar_year_limit).
+const YEAR_LIMIT = 1e9;
+
+// Returns { value } for a Julian date typed as the console reads it, or { error }.
+function readJulianDate(text) {
+    const trimmed = text.trim();
+    if (trimmed === "") return { error: "Type a Julian date." };
+    if (!JD_FORM.test(trimmed)) return { error: `“${trimmed}” is not a number.` };
+    const value = Number(trimmed);
+    if (!Number.isFinite(value)) return { error: "This Julian date is too large." };
+    return { value: value === 0 ? 0 : value };
+}
+
+// Returns { value } for a calendar time { year, month, day, hour, minute, second } that
+// exists in the calendar, with its Julian date as jd, or { error }.
+function checkCalendarTime(library, t, calendar) {
+    if (Math.abs(t.year) > YEAR_LIMIT) return { error: "The year is too far away." };
+    const jd = library.jdFromCalendar(t, calendar);
+    if (!Number.isFinite(jd)) {
+        return { error: `${formatCalendar(t, false)} does not exist in the ${calendarName(calendar)}.` };
+    }
+    return { value: jd };
+}
+
+// Returns { value } (the Julian date) for the calendar fields of the page, or { error }.
+function readCalendarFields(library, fields, calendar) {
+    const year = fields.year.value.trim();
+    const month = fields.month.value.trim();
+    const day = fields.day.value.trim();
+    const time = fields.time.value.trim();
+    if (!YEAR_FORM.test(year)) return { error: "The year is a whole number, such as 2025 or −500." };
+    if (!SMALL_FORM.test(month)) return { error: "The month is a number from 1 to 12." };
+    if (!SMALL_FORM.test(day)) return { error: "The day is a number from 1 to 31." };
+    const clock = time === "" ? ["", "0", "0", "0"] : TIME_FORM.exec(time);
+    if (!clock) return { error: "The time is hh:mm, hh:mm:ss or hh:mm:ss.sss." };
+    const t = {
+        year: Number(year.replace("+", "")),
+        month: Number(month),
+        day: Number(day),
+        hour: Number(clock[1]),
+        minute: Number(clock[2]),
+        second: Number(clock[3] ?? "0"),
+    };
+    return checkCalendarTime(library, t, calendar);
+}
+
+// Returns { value } for a date of the span, a Julian date or YYYY-MM-DD[Thh:mm[:ss[.fff]]],
+// or { error }.
+function readSpanDate(library, text, calendar, what) {
+    const trimmed = text.trim();
+    if (JD_FORM.test(trimmed)) return readJulianDate(trimmed);
+    const m = DATE_FORM.exec(trimmed);
+    if (!m) return { error: `${what}: “${trimmed}” is neither a Julian date nor YYYY-MM-DD[Thh:mm[:ss]].` };
+    const t = {
+        year: Number(m[1].replace("+", "")),
+        month: Number(m[2]),
+        day: Number(m[3]),
+        hour: Number(m[4] ?? "0"),
+        minute: Number(m[5] ?? "0"),
+        second: Number(m[6] ?? "0"),
+    };
+    const checked = checkCalendarTime(library, t, calendar);
+    return checked.error ? { error: `${what}: ${checked.error}` } : checked;
+}
+
+// ---------------------------------------------------------------------------------------
+// Formatting
+
+const pad = (n, width) => String(n).padStart(width, "0");
+
+function calendarName(calendar) {
+    return calendar === "mixed" ? "mixed Julian and Gregorian calendar" : "proleptic Gregorian calendar";
+}
+
+// YYYY-MM-DD hh:mm:ss[.sss] (with the time when withTime) of a calendar time.
+function formatCalendar(t, withTime = true) {
+    const year = t.year < 0 ? `-${pad(-t.year, 4)}` : pad(t.year, 4);
+    const date = `${year}-${pad(t.month, 2)}-${pad(t.day, 2)}`;
+    return withTime ? `${date} ${formatTime(t)}` : date;
+}
+
+// hh:mm:ss, with .sss when the time has milliseconds.
+function formatTime(t) {
+    const ms = Math.round(t.second * 1000);
+    const seconds = pad(Math.floor(ms / 1000), 2);
+    const fraction = ms % 1000 === 0 ? "" : `.${pad(ms % 1000, 3)}`;
+    return `${pad(t.hour, 2)}:${pad(t.minute, 2)}:${seconds}${fraction}`;
+}
+
+// value with the given decimals, or a dash for a value that is not finite.
+function fixed(value, decimals) {
+    return Number.isFinite(value) ? value.toFixed(decimals) : "—";
+}
+
+// ---------------------------------------------------------------------------------------
+// The drawing
+
+// Creates an SVG element with the attributes attrs, appended to parent.
+function svg(name, attrs, parent) {
+    const node = document.createElementNS(SVG_NS, name);
+    for (const [key, value] of Object.entries(attrs)) node.setAttribute(key, String(value));
+    if (parent) parent.append(node);
+    return node;
+}
+
+// Builds the fixed parts of the drawing and returns the elements that change with the date.
+// Inside the group #ecliptic, coordinates are heliocentric ecliptic x, y in AU (the group
+// flips the SVG's y axis, so y points up); labels, outside it, sit at (x, -y).
+function buildDrawing(root) {
+    const defs = svg("defs", {}, root);
+    const marker = svg("marker", { id: "arrow", viewBox: "0 0 10 10", refX: 9, refY: 5,
+                                   markerWidth: 8, markerHeight: 8, orient: "auto-start-reverse" }, defs);
+    svg("path", { d: "M 0 0 L 10 5 L 0 10 z", class: "arrow-head" }, marker);
+
+    const plane = svg("g", { id: "ecliptic", transform: "scale(1 -1)" }, root);
+    svg("circle", { id: "earth-orbit", cx: 0, cy: 0, r: 1 }, plane);
+    svg("line", { id: "equinox-axis", x1: 0, y1: 0, x2: 1.88, y2: 0, "marker-end": "url(#arrow)" }, plane);
+    const parts = {
+        orbit: svg("polygon", { id: "mars-orbit" }, plane),
+        nodes: svg("line", { id: "line-of-nodes" }, plane),
+        path: svg("polyline", { id: "span-path" }, plane),
+        pathStart: svg("circle", { id: "span-start-point", r: 0.025 }, plane),
+        perihelion: svg("circle", { id: "perihelion", r: 0.03 }, plane),
+        aphelion: svg("circle", { id: "aphelion", r: 0.03 }, plane),
+        sun: svg("circle", { id: "sun", cx: 0, cy: 0, r: 0.07 }, plane),
+        mars: svg("circle", { id: "mars", r: 0.055 }, plane),
+    };
+    const labels = svg("g", { id: "labels" }, root);
+    const label = (id, text, x, y, anchor = "middle") => {
+        const node = svg("text", { id, x, y, "text-anchor": anchor }, labels);
+        node.textContent = text;
+        return node;
+    };
+    label("equinox-label", "♈ vernal equinox (x)", 1.9, -0.06, "end");
+    label("earth-label", "Earth's orbit, 1 AU", 0, 0.93);
+    label("sun-label", "Sun", 0, 0.19);
+    parts.marsLabel = label("mars-label", "Mars", 0, 0);
+    parts.perihelionLabel = label("perihelion-label", "perihelion", 0, 0);
+    parts.aphelionLabel = label("aphelion-label", "aphelion", 0, 0);
+    parts.nodeLabel = label("node-label", "☊ ascending node", 0, 0);
+    return parts;
+}
+
+// Places a label beside the point (x, y) (AU), pushed away from the Sun by gap (AU).
+function placeLabel(node, x, y, gap = 0.09) {
+    const r = Math.hypot(x, y) || 1;
+    const lx = x + (gap * x) / r;
+    const ly = y + (gap * y) / r;
+    node.setAttribute("x", String(lx));
+    node.setAttribute("y", String(-ly + 0.035));
+    node.setAttribute("text-anchor", lx > 0.25 ? "start" : lx < -0.25 ? "end" : "middle");
+}
+
+// Joins x, y pairs as the points attribute of a polyline or polygon.
+function pointList(pairs) {
+    const list = [];
+    for (let i = 0; i + 1 < pairs.length; i += 2) list.push(`${pairs[i]},${pairs[i + 1]}`);
+    return list.join(" ");
+}
+
+// ---------------------------------------------------------------------------------------
+// The page
+
+const byId = (id) => document.getElementById(id);
+
+// Shows message (or clears it) in a note beside a field, and marks the fields invalid.
+function setNote(note, message, fields = []) {
+    note.textContent = message ?? "";
+    note.hidden = !message;
+    for (const field of fields) field.setAttribute("aria-invalid", message ? "true" : "false");
+}
+
+function main(library) {
+    const fields = {
+        year: byId("year"), month: byId("month"), day: byId("day"), time: byId("time"),
+        jd: byId("jd"), calendar: byId("calendar"), scale: byId("scale"),
+    };
+    const calendarFields = [fields.year, fields.month, fields.day, fields.time];
+    const notes = { calendar: byId("calendar-note"), jd: byId("jd-note"), table: byId("table-note") };
+    const span = { start: byId("span-start"), end: byId("span-end"), step: byId("span-step"), unit: byId("span-unit") };
+    const drawing = buildDrawing(byId("orbit"));
+    const report = byId("report");
+    const derived = byId("derived");
+    const download = byId("download-csv");
+
+    // The state: the date as typed (in its own time scale), which field it was typed in,
+    // and the last table made.
+    const state = { jd: NaN, source: "calendar", table: null };
+
+    // Writes the calendar fields from the Julian date jd; false if jd has no calendar date.
+    function showCalendarOf(jd) {
+        const t = library.calendarFromJd(jd, fields.calendar.value);
+        if (!t) {
+            for (const field of calendarFields) field.value = "";
+            return false;
+        }
+        fields.year.value = String(t.year);
+        fields.month.value = String(t.month);
+        fields.day.value = String(t.day);
+        fields.time.value = formatTime(t);
+        return true;
+    }
+
+    // Reads the date from the fields the user last typed in and writes the other ones.
+    function readDate() {
+        setNote(notes.calendar, null, calendarFields);
+        setNote(notes.jd, null, [fields.jd]);
+        if (state.source === "calendar") {
+            const r = readCalendarFields(library, fields, fields.calendar.value);
+            state.jd = r.error ? NaN : r.value;
+            fields.jd.value = r.error ? "" : String(r.value);
+            if (r.error) setNote(notes.calendar, r.error, calendarFields);
+        } else {
+            const r = readJulianDate(fields.jd.value);
+            state.jd = r.error ? NaN : r.value;
+            if (r.error) {
+                setNote(notes.jd, r.error, [fields.jd]);
+                for (const field of calendarFields) field.value = "";
+            } else if (!showCalendarOf(r.value)) {
+                setNote(notes.calendar, "This Julian date has no calendar date within a billion years.");
+            }
+        }
+        render();
+    }
+
+    // The Julian date (TT) of the state's date, or NaN, with a line on the time scale.
+    function dynamicalTime() {
+        const info = byId("scale-info");
+        if (!Number.isFinite(state.jd)) {
+            info.textContent = "";
+            return NaN;
+        }
+        if (fields.scale.value === "tt") {
+            const ut = library.utFromTt(state.jd);
+            const dt = library.deltaT(ut);
+            info.textContent = Number.isFinite(dt)
+                ? `ΔT = ${fixed(dt, 3)} s: this is JD ${ut} in UT.`
+                : "ΔT is not available for this date.";
+            return state.jd;
+        }
+        const tt = library.ttFromUt(state.jd);
+        const dt = library.deltaT(state.jd);
+        if (!Number.isFinite(tt)) {
+            info.textContent = "ΔT is not available for this date, so it has no TT.";
+            return NaN;
+        }
+        info.textContent = `ΔT = ${fixed(dt, 3)} s: the elements are for JD ${tt} in TT.`;
+        return tt;
+    }
+
+    // Draws everything that depends on the date.
+    function render() {
+        const jd = dynamicalTime();
+        derived.replaceChildren();
+        const valid = Number.isFinite(jd);
+        report.classList.toggle("invalid", !valid);
+        drawing.mars.setAttribute("visibility", "hidden");
+        drawing.marsLabel.setAttribute("visibility", "hidden");
+        if (!valid) {
+            report.textContent = "No elements: the date above is not valid.";
+            byId("orbit-desc").textContent = "No date.";
+            return;
+        }
+        report.textContent = library.report(jd);
+        const v = library.compute(jd);
+        const periTime = library.calendarFromJd(v.time_of_perihelion, fields.calendar.value);
+        const rows = [
+            ["Perihelion distance", `${fixed(v.perihelion_distance, 7)} AU`],
+            ["Aphelion distance", `${fixed(v.aphelion_distance, 7)} AU`],
+            ["Sidereal period", `${fixed(v.period, 4)} days`],
+            ["Longitude of perihelion", `${fixed(v.longitude_of_perihelion, 5)}°`],
+            ["True anomaly", `${fixed(v.true_anomaly, 5)}°`],
+            ["Time of perihelion", `JD ${fixed(v.time_of_perihelion, 5)} TT` +
+                (periTime ? ` (${formatCalendar(periTime)})` : "")],
+            ["Heliocentric longitude", `${fixed(v.longitude, 5)}°`],
+            ["Heliocentric latitude", `${fixed(v.latitude, 5)}°`],
+            ["Distance from the Sun", `${fixed(v.radius, 7)} AU`],
+        ];
+        for (const [name, value] of rows) {
+            const dt = document.createElement("dt");
+            dt.textContent = name;
+            const dd = document.createElement("dd");
+            dd.textContent = value;
+            derived.append(dt, dd);
+        }
+        drawOrbit(jd, v);
+    }
+
+    // Draws the orbit, its points and Mars for the date jd (TT) with the values v.
+    function drawOrbit(jd, v) {
+        if (![v.x, v.y, v.perihelion_x, v.aphelion_x].every(Number.isFinite)) {
+            drawing.orbit.setAttribute("points", "");
+            byId("orbit-desc").textContent = "The theory gives no orbit for this date.";
+            return;
+        }
+        drawing.orbit.setAttribute("points", pointList(library.orbit(jd, ORBIT_POINTS)));
+        const at = (node, x, y) => {
+            node.setAttribute("cx", String(x));
+            node.setAttribute("cy", String(y));
+        };
+        at(drawing.perihelion, v.perihelion_x, v.perihelion_y);
+        at(drawing.aphelion, v.aphelion_x, v.aphelion_y);
+        for (const [key, value] of [["x1", v.ascending_node_x], ["y1", v.ascending_node_y],
+                                    ["x2", v.descending_node_x], ["y2", v.descending_node_y]]) {
+            drawing.nodes.setAttribute(key, String(value));
+        }
+        at(drawing.mars, v.x, v.y);
+        drawing.mars.dataset.jd = String(jd);
+        drawing.mars.setAttribute("visibility", "visible");
+        drawing.marsLabel.setAttribute("visibility", "visible");
+        placeLabel(drawing.marsLabel, v.x, v.y, 0.12);
+        placeLabel(drawing.perihelionLabel, v.perihelion_x, v.perihelion_y);
+        placeLabel(drawing.aphelionLabel, v.aphelion_x, v.aphelion_y);
+        placeLabel(drawing.nodeLabel, v.ascending_node_x, v.ascending_node_y);
+        byId("orbit-desc").textContent =
+            `Mars at heliocentric longitude ${fixed(v.longitude, 2)}°, ${fixed(v.radius, 3)} AU ` +
+            `from the Sun, on an orbit from ${fixed(v.perihelion_distance, 3)} AU at perihelion ` +
+            `to ${fixed(v.aphelion_distance, 3)} AU at aphelion; the Earth's orbit for scale.`;
+    }
+
+    // Makes the table of the span in the fields, or says what is wrong with them.
+    function makeTable() {
+        const calendar = fields.calendar.value;
+        state.table = null;
+        download.disabled = true;
+        byId("rows").replaceChildren();
+        drawing.path.setAttribute("points", "");
+        drawing.pathStart.setAttribute("visibility", "hidden");
+        setNote(notes.table, null, [span.start, span.end, span.step]);
+        const start = readSpanDate(library, span.start.value, calendar, "From");
+        const end = readSpanDate(library, span.end.value, calendar, "To");
+        const step = readJulianDate(span.step.value);
+        const fault = start.error ? [start.error, span.start] : end.error ? [end.error, span.end]
+            : step.error ? [`Step: ${step.error}`, span.step]
+            : step.value <= 0 ? ["The step must be more than zero.", span.step] : null;
+        if (fault) {
+            setNote(notes.table, fault[0], [fault[1]]);
+            return;
+        }
+        const result = library.table(start.value, end.value, step.value / DAYS_PER_UNIT[span.unit.value],
+                                     fields.scale.value, calendar);
+        if (result.error) {
+            setNote(notes.table, result.error, [span.start, span.end, span.step]);
+            return;
+        }
+        state.table = result;
+        download.disabled = false;
+        showRows(result);
+        drawing.path.setAttribute("points", pointList(result.points));
+        drawing.pathStart.setAttribute("cx", String(result.points[0]));
+        drawing.pathStart.setAttribute("cy", String(result.points[1]));
+        drawing.pathStart.setAttribute("visibility", "visible");
+    }
+
+    // Shows the first rows of a table's CSV as an HTML table.
+    function showRows(result) {
+        const lines = result.csv.split("\n").filter((line) => line !== "");
+        const table = byId("rows");
+        const caption = document.createElement("caption");
+        caption.textContent = result.rows > SHOWN_ROWS
+            ? `${result.rows} rows; the first ${SHOWN_ROWS} are shown, the CSV holds them all.`
+            : `${result.rows} row${result.rows === 1 ? "" : "s"}; Mars's path over the span is drawn on the orbit.`;
+        const head = document.createElement("thead");
+        const headRow = document.createElement("tr");
+        for (const name of lines[0].split(",")) {
+            const th = document.createElement("th");
+            th.scope = "col";
+            th.textContent = name;
+            headRow.append(th);
+        }
+        head.append(headRow);
+        const body = document.createElement("tbody");
+        for (const line of lines.slice(1, SHOWN_ROWS + 1)) {
+            const tr = document.createElement("tr");
+            for (const cell of line.split(",")) {
+                const td = document.createElement("td");
+                td.textContent = cell;
+                tr.append(td);
+            }
+            body.append(tr);
+        }
+        table.append(caption, head, body);
+    }
+
+    // Offers the table as a CSV file.
+    function downloadCsv() {
+        if (!state.table) return;
+        const blob = new Blob([state.table.csv], { type: "text/csv" });
+        const url = URL.createObjectURL(blob);
+        const link = document.createElement("a");
+        link.href = url;
+        link.download = "mars_orbit_table.csv";
+        document.body.append(link);
+        link.click();
+        link.remove();
+        setTimeout(() => URL.revokeObjectURL(url), 0);
+    }
+
+    for (const field of calendarFields) {
+        field.addEventListener("input", () => {
+            state.source = "calendar";
+            readDate();
+        });
+    }
+    fields.jd.addEventListener("input", () => {
+        state.source = "jd";
+        readDate();
+    });
+    for (const select of [fields.calendar, fields.scale]) {
+        select.addEventListener("change", () => {
+            readDate();
+            if (state.table) makeTable();
+        });
+    }
+    byId("date-form").addEventListener("submit", (event) => event.preventDefault());
+    byId("table-form").addEventListener("submit", (event) => {
+        event.preventDefault();
+        makeTable();
+    });
+    download.addEventListener("click", downloadCsv);
+
+    // Start at the present minute (UT), and a table over two years from this one.
+    const now = new Date();
+    fields.year.value = String(now.getUTCFullYear());
+    fields.month.value = String(now.getUTCMonth() + 1);
+    fields.day.value = String(now.getUTCDate());
+    fields.time.value = `${pad(now.getUTCHours(), 2)}:${pad(now.getUTCMinutes(), 2)}`;
+    span.start.value = `${now.getUTCFullYear()}-01-01`;
+    span.end.value = `${now.getUTCFullYear() + 2}-01-01`;
+    span.step.value = "10";
+    readDate();
+    makeTable();
+    document.body.dataset.ready = "true";
+}
+
+try {
+    main(await loadLibrary());
+} catch (error) {
+    const note = byId("load-error");
+    note.textContent = `The page could not start: ${error.message}`;
+    note.hidden = false;
+    throw error;
+}
