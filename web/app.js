@@ -217,7 +217,7 @@ function buildDrawing(root) {
 
     const plane = svg("g", { id: "ecliptic", transform: "scale(1 -1)" }, root);
     svg("circle", { id: "earth-orbit", cx: 0, cy: 0, r: 1 }, plane);
-    svg("line", { id: "equinox-axis", x1: 0, y1: 0, x2: 1.88, y2: 0, "marker-end": "url(#arrow)" }, plane);
+    svg("line", { id: "equinox-axis", x1: 0, y1: 0, x2: 2.0, y2: 0, "marker-end": "url(#arrow)" }, plane);
     const parts = {
         orbit: svg("polygon", { id: "mars-orbit" }, plane),
         nodes: svg("line", { id: "line-of-nodes" }, plane),
@@ -234,7 +234,7 @@ function buildDrawing(root) {
         node.textContent = text;
         return node;
     };
-    label("equinox-label", "♈ vernal equinox (x)", 1.9, -0.06, "end");
+    label("equinox-label", "x: vernal equinox ♈", 2.0, 0.14, "end");
     label("earth-label", "Earth's orbit, 1 AU", 0, 0.93);
     label("sun-label", "Sun", 0, 0.19);
     parts.marsLabel = label("mars-label", "Mars", 0, 0);
@@ -244,14 +244,15 @@ function buildDrawing(root) {
     return parts;
 }
 
-// Places a label beside the point (x, y) (AU), pushed away from the Sun by gap (AU).
-function placeLabel(node, x, y, gap = 0.09) {
+// Places a label beside the point (x, y) (AU), on the side towards the Sun, gap (AU) from
+// the point, so that labels of points on the orbit stay inside the drawing.
+function placeLabel(node, x, y, gap = 0.07) {
     const r = Math.hypot(x, y) || 1;
-    const lx = x + (gap * x) / r;
-    const ly = y + (gap * y) / r;
+    const lx = x - (gap * x) / r;
+    const ly = y - (gap * y) / r;
     node.setAttribute("x", String(lx));
-    node.setAttribute("y", String(-ly + 0.035));
-    node.setAttribute("text-anchor", lx > 0.25 ? "start" : lx < -0.25 ? "end" : "middle");
+    node.setAttribute("y", String(-ly + (ly > 0.25 ? 0.08 : ly < -0.25 ? 0 : 0.035)));
+    node.setAttribute("text-anchor", lx > 0.25 ? "end" : lx < -0.25 ? "start" : "middle");
 }
 
 // Joins x, y pairs as the points attribute of a polyline or polygon.
@@ -411,7 +412,7 @@ function main(library) {
         drawing.mars.dataset.jd = String(jd);
         drawing.mars.setAttribute("visibility", "visible");
         drawing.marsLabel.setAttribute("visibility", "visible");
-        placeLabel(drawing.marsLabel, v.x, v.y, 0.12);
+        placeLabel(drawing.marsLabel, v.x, v.y, 0.1);
         placeLabel(drawing.perihelionLabel, v.perihelion_x, v.perihelion_y);
         placeLabel(drawing.aphelionLabel, v.aphelion_x, v.aphelion_y);
         placeLabel(drawing.nodeLabel, v.ascending_node_x, v.ascending_node_y);
@@ -522,14 +523,14 @@ function main(library) {
     });
     download.addEventListener("click", downloadCsv);
 
-    // Start at the present minute (UT), and a table over two years from this one.
+    // Start at the present minute (UT), and a table over this year.
     const now = new Date();
     fields.year.value = String(now.getUTCFullYear());
     fields.month.value = String(now.getUTCMonth() + 1);
     fields.day.value = String(now.getUTCDate());
     fields.time.value = `${pad(now.getUTCHours(), 2)}:${pad(now.getUTCMinutes(), 2)}`;
     span.start.value = `${now.getUTCFullYear()}-01-01`;
-    span.end.value = `${now.getUTCFullYear() + 2}-01-01`;
+    span.end.value = `${now.getUTCFullYear() + 1}-01-01`;
     span.step.value = "10";
     readDate();
     makeTable();
