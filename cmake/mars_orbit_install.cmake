@@ -1,19 +1,28 @@
-# Install rules: the program, the library with its public headers, an exported CMake
-# package (find_package(mars_orbit CONFIG), target mars_orbit::theory) with a version
-# file, a pkg-config file and the man page.
+# Install rules: the library with its public headers, an exported CMake package
+# (find_package(mars_orbit CONFIG), target mars_orbit::theory) with a version file, a
+# pkg-config file, and the program with its man page when the program is built.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
 set(MARS_ORBIT_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/mars_orbit)
 
-# The public headers need C++20 (std::span) in a consumer.
-target_compile_features(mars_orbit_theory INTERFACE cxx_std_20)
-
 # In a shared build (BUILD_SHARED_LIBS) the library carries its version, and the installed
-# program finds it in the prefix's library directory wherever the prefix is.
+# program finds it in the prefix's library directory wherever the prefix is: the run path
+# is relative to the program's own directory ($ORIGIN on ELF systems, @loader_path on
+# macOS, where the library's install name is @rpath/libmars_orbit.<version>.dylib).
 set_target_properties(mars_orbit_theory PROPERTIES
   VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR})
-set_target_properties(mars_orbit PROPERTIES INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")
+if(TARGET mars_orbit)
+  file(RELATIVE_PATH bin_to_lib "/${CMAKE_INSTALL_BINDIR}" "/${CMAKE_INSTALL_LIBDIR}")
+  if(IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}")
+    set(bin_to_lib "${CMAKE_INSTALL_LIBDIR}")
+  endif()
+  if(APPLE)
+    set_target_properties(mars_orbit PROPERTIES INSTALL_RPATH "@loader_path/${bin_to_lib}")
+  else()
+    set_target_properties(mars_orbit PROPERTIES INSTALL_RPATH "$ORIGIN/${bin_to_lib}")
+  endif()
+endif()
 
 install(TARGETS mars_orbit_theory
   EXPORT mars_orbit_targets
@@ -21,9 +30,11 @@ install(TARGETS mars_orbit_theory
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
-install(TARGETS mars_orbit RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(TARGET mars_orbit)
+  install(TARGETS mars_orbit RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES doc/mars_orbit.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endif()
 install(DIRECTORY src/theory/include/mars_orbit DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
-install(FILES doc/mars_orbit.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 install(EXPORT mars_orbit_targets
   NAMESPACE mars_orbit::

@@ -1,6 +1,7 @@
 // The number grammar of typed dates and the line reader.
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -116,6 +117,47 @@ TEST(parse_date, conversion_is_correctly_rounded) {
         {"1.7976931348623159e308", INF},
         {"123456789012345678e-5", 1234567890123.45678},
         {"0.1e1", 1.0},
+    };
+    for (const auto& c : cases) {
+        double date = UNCHANGED;
+        ASSERT_TRUE(parse_date(c.line, std::strlen(c.line), date)) << c.line;
+        EXPECT_EQ(date, c.date) << c.line;
+    }
+}
+
+// Sets the global locale to one whose decimal point is a comma, and back to "C" when done.
+class comma_locale {
+  public:
+    comma_locale() {
+        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8", "fr_FR"}) {
+            if (std::setlocale(LC_ALL, name) != nullptr &&
+                std::strcmp(std::localeconv()->decimal_point, ",") == 0) {
+                active_ = true;
+                return;
+            }
+        }
+        std::setlocale(LC_ALL, "C");
+    }
+    ~comma_locale() { std::setlocale(LC_ALL, "C"); }
+    comma_locale(const comma_locale&) = delete;
+    comma_locale& operator=(const comma_locale&) = delete;
+    bool active() const { return active_; }
+
+  private:
+    bool active_ = false;
+};
+
+TEST(parse_date, decimal_point_whatever_the_global_locale) {
+    const comma_locale locale;
+    if (!locale.active()) GTEST_SKIP() << "no locale with a decimal comma is installed";
+    const struct {
+        const char* line;
+        double date;
+    } cases[] = {
+        {"2451545.5", 2451545.5},
+        {"2451545,5", 2451545.0},  // a comma ends the number, as in every locale
+        {"-.25e2", -25.0},
+        {"1.7976931348623159e308", INF},
     };
     for (const auto& c : cases) {
         double date = UNCHANGED;

@@ -236,6 +236,28 @@ TEST(HeliocentricSpherical, DirectionsAndRanges) {
     }
 }
 
+TEST(HeliocentricSpherical, AnyNaNCoordinateGivesNaNEverywhere) {
+    // A NaN in each place, beside every mix of zeros, finite values, infinities and NaNs:
+    // hypot(inf, NaN) is inf and atan2 can give a number beside a NaN.
+    const double others[] = {0.0, -0.0, 1.0, -2.0, INF, -INF, NaN};
+    for (int place = 0; place < 3; ++place) {
+        for (const double first : others) {
+            for (const double second : others) {
+                double xyz[3];
+                xyz[place] = NaN;
+                xyz[(place + 1) % 3] = first;
+                xyz[(place + 2) % 3] = second;
+                spherical_position got{1, 2, 3};
+                heliocentric_spherical(got, {xyz[0], xyz[1], xyz[2]});
+                EXPECT_TRUE(std::isnan(got.longitude) && std::isnan(got.latitude) &&
+                            std::isnan(got.radius))
+                    << xyz[0] << ' ' << xyz[1] << ' ' << xyz[2] << ": " << got.longitude << ' '
+                    << got.latitude << ' ' << got.radius;
+            }
+        }
+    }
+}
+
 TEST(MarsPosition, IsTheElementsCarriedThroughBothSteps) {
     const double dates[] = {2451545.0, 2433282.5, 2460000.25, 2086302.5, 2816787.5};
     for (const double jd : dates) {

@@ -107,7 +107,7 @@ TEST(SeriesUnrolled, SumsTheMarsTablesAsTheGeneralLoopOnEveryDate) {
     ASSERT_GE(dates.size(), 100000u);
     for (std::size_t i = 0; i < dates.size(); ++i) {
         orbital_elements el;
-        mars_elements(el, dates[i]);  // fills the multiple tables for this date
+        detail::mars_elements_plain(el, dates[i]);  // fills the multiple tables for this date
         // From zero, as the theory starts, and from arbitrary sums: both only add.
         const element_sums zero = {0.0, 0.0, 0.0, 0.0, 0.5, -0.5};
         const element_sums start = {start_value(engine), start_value(engine), start_value(engine),
@@ -143,9 +143,7 @@ TEST(SeriesUnrolled, MarsElementsAgreesWithThePlainEvaluationOnEveryDate) {
         orbital_elements fast;
         orbital_elements plain;
         mars_elements(fast, dates[i]);
-        const element_sums fast_sums = sums;
         detail::mars_elements_plain(plain, dates[i]);
-        const element_sums plain_sums = sums;
         const double fast_fields[] = {fast.epoch,          fast.inclination,    fast.node,
                                       fast.arg_perihelion, fast.semimajor_axis, fast.daily_motion,
                                       fast.eccentricity,   fast.mean_anomaly,   fast.mean_longitude,
@@ -159,13 +157,17 @@ TEST(SeriesUnrolled, MarsElementsAgreesWithThePlainEvaluationOnEveryDate) {
                 << "field " << f << " of date " << dates[i] << ": " << fast_fields[f] << " against "
                 << plain_fields[f];
         }
-        // Both leave the date's table sums in the per-thread accumulators.
-        EXPECT_TRUE(
-            same_double(fast_sums.a, plain_sums.a) &&
-            same_double(fast_sums.lambda, plain_sums.lambda) &&
-            same_double(fast_sums.k, plain_sums.k) && same_double(fast_sums.h, plain_sums.h) &&
-            same_double(fast_sums.q, plain_sums.q) && same_double(fast_sums.p, plain_sums.p))
-            << "sums of date " << dates[i];
+        // The element variables before the conversion, whose results can hide a difference
+        // (a NaN inclination, an angle reduced to the same degrees).
+        detail::element_variables fast_v;
+        detail::element_variables plain_v;
+        detail::element_variables_fast(fast_v, dates[i]);
+        detail::element_variables_plain(plain_v, dates[i]);
+        EXPECT_TRUE(same_double(fast_v.a, plain_v.a) &&
+                    same_double(fast_v.lambda, plain_v.lambda) &&
+                    same_double(fast_v.k, plain_v.k) && same_double(fast_v.h, plain_v.h) &&
+                    same_double(fast_v.q, plain_v.q) && same_double(fast_v.p, plain_v.p))
+            << "element variables of date " << dates[i];
         if (HasFailure()) return;
     }
 }

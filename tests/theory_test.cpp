@@ -7,6 +7,7 @@
 #include <limits>
 #include <string>
 
+#include "elements_detail.hpp"
 #include "mars_orbit/mars_elements.hpp"
 #include "series.hpp"
 #include "term_tables.hpp"
@@ -88,11 +89,12 @@ TEST(mars_elements, poisson_part_vanishes_when_tau_is_zero) {
     // h has no fixed term, so its table sum is then the periodic table's alone, bit for bit.
     const double jd = 2433282.5;
     ASSERT_EQ((jd - J2000) / 365250.0 + 0.05, 0.0);
+    // The plain evaluation leaves its tables and sums in the per-thread storage.
     orbital_elements el;
-    mars_elements(el, jd);
+    detail::mars_elements_plain(el, jd);
     EXPECT_EQ(sums.h, periodic_h_alone());
     // At J2000 the Poisson terms do contribute to h.
-    mars_elements(el, J2000);
+    detail::mars_elements_plain(el, J2000);
     EXPECT_NE(sums.h, periodic_h_alone());
 }
 

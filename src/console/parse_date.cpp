@@ -5,8 +5,12 @@
 //   exponent = ("e" | "E") [sign] digits          (only after a mantissa with a digit)
 //
 // Unlike strtod and scanf, there are no hexadecimal, "inf" or "nan" forms. The characters
-// that pass the grammar are converted by std::from_chars, which rounds correctly.
+// that pass the grammar are rewritten as digits and a decimal exponent, with no decimal
+// point, and converted by strtod, which rounds correctly; the rewritten form means the same
+// in every locale.
+#include <cerrno>
 #include <charconv>
+#include <cstdlib>
 #include <limits>
 
 #include "console.hpp"
@@ -64,19 +68,61 @@ long long decimal_order(const char* first, const char* last) {
     return order + (negative ? -exponent : exponent);
 }
 
+// Significant digits that convert passes on. A point halfway between two neighbouring
+// doubles, where the rounding turns, has at most 767 significant digits. A number cut
+// after more digits than that, with one more digit 1 standing for any non-zero digit cut
+// off, lies strictly between the same two such points as the whole number (every one of
+// them is a multiple of the cut's last place), so it rounds to the same double.
+constexpr int kept_digits = 768;
+
+// Beyond these decimal orders a number is out of range whatever its digits: from 1e309 up
+// it overflows, below 1e-325 it is less than half the smallest subnormal.
+constexpr long long overflow_order = 309;
+constexpr long long underflow_order = -325;
+
 // Converts the validated characters [first, last), of any length: an optional '-', then a
 // mantissa and maybe an exponent. A result beyond the range of a double is an infinity of
-// its sign; a result too small even for a subnormal is zero.
+// its sign; a result too small even for a subnormal is zero. Correctly rounded. Neither
+// the locale nor errno has any effect or is changed.
 double convert(const char* first, const char* last) {
-    double value = 0.0;
-    const std::from_chars_result r = std::from_chars(first, last, value);
-    if (r.ec == std::errc::result_out_of_range) {
-        // Out of range is above 1e308 or below 1e-323, so the order of magnitude tells
-        // overflow from underflow.
-        const double magnitude =
-            decimal_order(first, last) > 0 ? std::numeric_limits<double>::infinity() : 0.0;
-        value = *first == '-' ? -magnitude : magnitude;
+    const bool negative = *first == '-';
+    const double sign = negative ? -1.0 : 1.0;
+
+    // "[-]ddd...d[1]e[-]xxxx": the significant digits without the point, so that the
+    // locale's decimal point never matters.
+    char text[1 + kept_digits + 1 + 1 + std::numeric_limits<long long>::digits10 + 3];
+    std::size_t n = 0;
+    if (negative) text[n++] = '-';
+    long long digits = 0;
+    bool cut_non_zero = false;
+    for (const char* p = negative ? first + 1 : first; p != last && *p != 'e' && *p != 'E'; ++p) {
+        if (*p == '.' || (digits == 0 && *p == '0')) continue;
+        if (digits < kept_digits) {
+            text[n++] = *p;
+            ++digits;
+        } else {
+            cut_non_zero = cut_non_zero || *p != '0';
+        }
     }
+    if (digits == 0) return sign * 0.0;
+    if (cut_non_zero) {
+        text[n++] = '1';
+        ++digits;
+    }
+
+    const long long order = decimal_order(first, last);
+    if (order >= overflow_order) return sign * std::numeric_limits<double>::infinity();
+    if (order < underflow_order) return sign * 0.0;
+    text[n++] = 'e';
+    // The exponent of the last digit kept: a few thousand at most, so it always fits.
+    const std::to_chars_result r =
+        std::to_chars(text + n, text + sizeof text - 1, order - (digits - 1));
+    *r.ptr = '\0';
+
+    // A result out of range sets errno to ERANGE: the caller's errno is kept.
+    const int saved_errno = errno;
+    const double value = std::strtod(text, nullptr);
+    errno = saved_errno;
     return value;
 }
 

@@ -14,21 +14,8 @@ thread_local constinit double cosine_multiples[multiple_rows][max_multiple] = {}
 thread_local constinit element_sums sums = {};
 
 void fill_multiples(int row, double angle, int count) {
-    double* sines = sine_multiples[row];
-    double* cosines = cosine_multiples[row];
-    const double s = std::sin(angle);
-    const double c = std::cos(angle);
-    sines[0] = s;
-    cosines[0] = c;
-    double sv = s * c * 2.0;
-    double cv = c * c - s * s;
-    sines[1] = sv;
-    cosines[1] = cv;
-    for (int i = 2; i < count; ++i) {
-        add_angle(s, c, sv, cv);
-        sines[i] = sv;
-        cosines[i] = cv;
-    }
+    fill_multiple_row(sine_multiples[row], cosine_multiples[row], std::sin(angle), std::cos(angle),
+                      count);
 }
 
 namespace {

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "lanes.hpp"
+
 namespace mars_orbit {
 
 // Notation used throughout the engine:
@@ -27,15 +29,18 @@ extern thread_local constinit double cosine_multiples[multiple_rows][max_multipl
 
 // The accumulators of a theory's six element variables, in table units: a, lambda, k and h
 // collect the sums of the term tables; q and p are the theory's own (the engine never
-// touches them).
-struct element_sums {
-    double a;
-    double lambda;
-    double k;
-    double h;
-    double q;
-    double p;
+// touches them). V is double, or the lanes of several dates side by side (lanes.hpp).
+template <typename V>
+struct sums_of {
+    V a;
+    V lambda;
+    V k;
+    V h;
+    V q;
+    V p;
 };
+
+using element_sums = sums_of<double>;
 
 // The accumulators that sum_series adds into, one set per thread. The theory resets them
 // for every date.
@@ -54,11 +59,31 @@ struct term_row {
 
 // Adds the angle whose sine and cosine are (su, cu) to the angle (sv, cv), by
 //   sin(x + y) = sin x cos y + cos x sin y,   cos(x + y) = cos x cos y - sin x sin y:
-// sv and cv become the sine and cosine of the sum. Four multiplications, two additions.
-inline void add_angle(double su, double cu, double& sv, double& cv) {
-    const double t = su * cv + cu * sv;
+// sv and cv become the sine and cosine of the sum. Four multiplications, two additions,
+// in every lane of V (double, or lanes<W> of lanes.hpp). su and cu are not sv or cv.
+template <typename V>
+MARS_ORBIT_INLINE void add_angle(const V& su, const V& cu, V& sv, V& cv) {
+    const V t = su * cv + cu * sv;
     cv = cu * cv - su * sv;
     sv = t;
+}
+
+// Fills sines[0 .. count-1] and cosines[0 .. count-1] with the sines and cosines of
+// x, 2x, ..., count*x, given s = sin x and c = cos x (count 2..8): the double angle, then
+// the angle-addition recurrence. The working of fill_multiples, for any lane type V.
+template <typename V>
+MARS_ORBIT_INLINE void fill_multiple_row(V* sines, V* cosines, const V& s, const V& c, int count) {
+    sines[0] = s;
+    cosines[0] = c;
+    V sv = s * c * 2.0;
+    V cv = c * c - s * s;
+    sines[1] = sv;
+    cosines[1] = cv;
+    for (int i = 2; i < count; ++i) {
+        add_angle(s, c, sv, cv);
+        sines[i] = sv;
+        cosines[i] = cv;
+    }
 }
 
 // Fills row `row` (0..4) of the multiple tables with the sines and cosines of

@@ -33,8 +33,8 @@ constexpr int first_factor(const term_row& row) {
 // Sine su and cosine cu of N*L_j (N >= 1 fixed at compile time) from one row of the
 // multiple tables (sines[i] = sin((i+1) L_j), cosines likewise). As in sum_series, a
 // multiple above the eighth is 8 + 8 + ... + remainder, so 19 = 8 + 8 + 3.
-template <int N>
-inline void multiple_of(const double* sines, const double* cosines, double& su, double& cu) {
+template <int N, typename V>
+MARS_ORBIT_INLINE void multiple_of(const V* sines, const V* cosines, V& su, V& cu) {
     static_assert(N >= 1);
     if constexpr (N <= max_multiple) {
         su = sines[N - 1];
@@ -42,16 +42,16 @@ inline void multiple_of(const double* sines, const double* cosines, double& su, 
     } else {
         constexpr int more_eighths = (N - max_multiple) / max_multiple;
         constexpr int remainder = (N - max_multiple) % max_multiple;
-        const double s8 = sines[max_multiple - 1];
-        const double c8 = cosines[max_multiple - 1];
+        const V s8 = sines[max_multiple - 1];
+        const V c8 = cosines[max_multiple - 1];
         su = s8;
         cu = c8;
         for (int i = 0; i < more_eighths; ++i) {
             add_angle(s8, c8, su, cu);
         }
         if constexpr (remainder > 0) {
-            const double sr = sines[remainder - 1];
-            const double cr = cosines[remainder - 1];
+            const V sr = sines[remainder - 1];
+            const V cr = cosines[remainder - 1];
             add_angle(sr, cr, su, cu);
         }
     }
@@ -59,14 +59,13 @@ inline void multiple_of(const double* sines, const double* cosines, double& su, 
 
 // Adds factor J of row R of Rows, m[J]*L_J, into the row's combined argument (sv, cv).
 // A zero multiplier adds nothing; the first non-zero one starts the argument.
-template <const auto& Rows, std::size_t R, int J>
-inline void add_factor(const double (&sines)[multiple_rows][max_multiple],
-                       const double (&cosines)[multiple_rows][max_multiple], double& sv,
-                       double& cv) {
+template <const auto& Rows, std::size_t R, int J, typename V>
+MARS_ORBIT_INLINE void add_factor(const V (&sines)[multiple_rows][max_multiple],
+                                  const V (&cosines)[multiple_rows][max_multiple], V& sv, V& cv) {
     constexpr int m = Rows[R].m[J];
     if constexpr (m != 0) {
-        double su;
-        double cu;
+        V su;
+        V cu;
         multiple_of<(m < 0 ? -m : m)>(sines[J], cosines[J], su, cu);
         if constexpr (m < 0) su = -su;
         if constexpr (first_factor(Rows[R]) == J) {
@@ -84,31 +83,32 @@ constexpr bool is_term(int S, int C) {
 }
 
 // Adds S*sv + C*cv to acc if (S, C) is a term.
-template <int S, int C>
-inline void add_pair(double& acc, double sv, double cv) {
+template <int S, int C, typename V>
+MARS_ORBIT_INLINE void add_pair(V& acc, const V& sv, const V& cv) {
     if constexpr (is_term(S, C)) {
         acc += static_cast<double>(S) * sv + static_cast<double>(C) * cv;
     }
 }
 
-// Adds S[i]*sv + C[i]*cv to acc[i] for i = 0 .. N-1, pairs that are all terms. Each lane
-// gets exactly the operations of add_pair; written as one loop over adjacent lanes, they
-// can become two-wide operations of the baseline instruction set.
-template <int N>
-inline void add_lanes(double* acc, const double (&S)[N], const double (&C)[N], double sv,
-                      double cv) {
+// Adds S[i]*sv + C[i]*cv to acc[i] for i = 0 .. N-1, pairs that are all terms. Each
+// accumulator gets exactly the operations of add_pair; for V = double, written as one loop
+// over adjacent accumulators, they can become two-wide operations of the baseline
+// instruction set.
+template <int N, typename V>
+MARS_ORBIT_INLINE void add_lanes(V* acc, const double (&S)[N], const double (&C)[N], const V& sv,
+                                 const V& cv) {
     for (int i = 0; i < N; ++i) acc[i] += S[i] * sv + C[i] * cv;
 }
 
 // Adds the four pairs of row R of Rows into acc[0 .. 3] (a, lambda, k, h): as four lanes
 // when all are terms, else (a, lambda) and (k, h) as two lanes each when both are terms,
 // else one by one.
-template <const auto& Rows, std::size_t R>
-inline void add_row(const double (&sines)[multiple_rows][max_multiple],
-                    const double (&cosines)[multiple_rows][max_multiple], double* acc) {
+template <const auto& Rows, std::size_t R, typename V>
+MARS_ORBIT_INLINE void add_row(const V (&sines)[multiple_rows][max_multiple],
+                               const V (&cosines)[multiple_rows][max_multiple], V* acc) {
     // A row with no multiplier has the argument 0, as in sum_series.
-    double sv = 0.0;
-    double cv = 1.0;
+    V sv = V{};
+    V cv = V{} + 1.0;
     add_factor<Rows, R, 0>(sines, cosines, sv, cv);
     add_factor<Rows, R, 1>(sines, cosines, sv, cv);
     add_factor<Rows, R, 2>(sines, cosines, sv, cv);
@@ -142,25 +142,39 @@ inline void add_row(const double (&sines)[multiple_rows][max_multiple],
     }
 }
 
+// Adds every row of row_index, in that order, to the accumulators acc[0 .. 3].
+template <const auto& Rows, typename V, std::size_t... R>
+MARS_ORBIT_INLINE void add_rows(const V (&sines)[multiple_rows][max_multiple],
+                                const V (&cosines)[multiple_rows][max_multiple], V* acc,
+                                std::index_sequence<R...> /*row_index*/) {
+    // The comma fold runs the rows left to right, that is in table order.
+    (add_row<Rows, R>(sines, cosines, acc), ...);
+}
+
 }  // namespace unrolled
 
 // Adds the contributions of every row of the constexpr term table Rows (an array of
-// term_row with static storage), in table order, into acc.a, acc.lambda, acc.k and acc.h;
-// acc.q and acc.p are not touched. sines and cosines are multiple tables laid out as
-// sine_multiples and cosine_multiples, holding every multiple the rows use.
-// Same result, bit for bit, as sum_series(Rows, std::size(Rows)) on those tables and an
-// accumulator with the same starting values. The sums are held in a local array while
-// the rows are added.
-template <const auto& Rows>
-inline void sum_series_unrolled(const double (&sines)[multiple_rows][max_multiple],
-                                const double (&cosines)[multiple_rows][max_multiple],
-                                element_sums& acc) {
-    double sum[4] = {acc.a, acc.lambda, acc.k, acc.h};
-    // The comma fold runs the rows left to right, that is in table order.
-    [&]<std::size_t... R>(std::index_sequence<R...>) {
-        (unrolled::add_row<Rows, R>(sines, cosines, sum), ...);
-    }
-    (std::make_index_sequence<std::size(Rows)>{});
+// term_row with static storage), in table order, into acc[0 .. 3], the sums of a, lambda, k
+// and h, in every lane of V (double, or lanes<W> of lanes.hpp). sines and cosines are
+// multiple tables laid out as sine_multiples and cosine_multiples, holding every multiple
+// the rows use. Each lane's sums are, bit for bit, those of sum_series(Rows,
+// std::size(Rows)) on that lane's tables and an accumulator with the same starting values.
+template <const auto& Rows, typename V>
+MARS_ORBIT_INLINE void sum_series_unrolled(const V (&sines)[multiple_rows][max_multiple],
+                                           const V (&cosines)[multiple_rows][max_multiple],
+                                           V (&acc)[4]) {
+    unrolled::add_rows<Rows>(sines, cosines, acc, std::make_index_sequence<std::size(Rows)>{});
+}
+
+// The same on the sums of one date or of several in lanes: adds Rows into acc.a,
+// acc.lambda, acc.k and acc.h; acc.q and acc.p are not touched. The sums are held in a
+// local array while the rows are added.
+template <const auto& Rows, typename V>
+MARS_ORBIT_INLINE void sum_series_unrolled(const V (&sines)[multiple_rows][max_multiple],
+                                           const V (&cosines)[multiple_rows][max_multiple],
+                                           sums_of<V>& acc) {
+    V sum[4] = {acc.a, acc.lambda, acc.k, acc.h};
+    sum_series_unrolled<Rows>(sines, cosines, sum);
     acc.a = sum[0];
     acc.lambda = sum[1];
     acc.k = sum[2];

@@ -1,24 +1,48 @@
 // Inside views of the Mars theory for its tests and benchmarks: the element computation
-// with the general table loop, and the arguments of the math-library calls of a date.
-// Not part of the installed interface.
+// with the general table loop, each width of the batch computation, and the arguments of
+// the math-library calls of a date. Not part of the installed interface.
 #pragma once
+
+#include <span>
 
 #include "mars_orbit/mars_elements.hpp"
 
 namespace mars_orbit::detail {
 
-// The six element variables of one date, after the secular polynomials.
-struct element_variables {
-    double a;       // semimajor axis (AU)
-    double lambda;  // mean longitude (radians, not reduced)
-    double k, h;    // e cos(varpi), e sin(varpi)
-    double q, p;    // sin(i/2) cos(Omega), sin(i/2) sin(Omega)
+// The six element variables of one date, after the secular polynomials; V is double, or
+// the lanes of several dates side by side.
+template <typename V>
+struct element_variables_of {
+    V a;       // semimajor axis (AU)
+    V lambda;  // mean longitude (radians, not reduced)
+    V k, h;    // e cos(varpi), e sin(varpi)
+    V q, p;    // sin(i/2) cos(Omega), sin(i/2) sin(Omega)
 };
+
+using element_variables = element_variables_of<double>;
 
 // The same as mars_elements(out, jd), with both term tables summed by the general loop
 // sum_series into the per-thread sums: the plain evaluation order, against which the
 // compile-time expanded tables of mars_elements are checked. Results are bit-identical.
+// Leaves the date's multiple tables and table sums in the per-thread storage of the engine.
 void mars_elements_plain(orbital_elements& out, double jd);
+
+// The element variables of the Julian date jd as mars_elements computes them (working
+// tables local to the call), and as mars_elements_plain does (the per-thread tables).
+void element_variables_fast(element_variables& v, double jd);
+void element_variables_plain(element_variables& v, double jd);
+
+// The batch computation at one width, for any number of dates, as mars_elements_many
+// (out[i] for jd[i], i below the smaller size): two dates at a time in the baseline
+// instruction set, and four at a time with AVX2. mars_elements_lanes4 may be called only
+// where lanes4_available() is true; it then runs the dates left over from the groups of
+// four two by two and one by one.
+void mars_elements_lanes2(std::span<orbital_elements> out, std::span<const double> jd);
+void mars_elements_lanes4(std::span<orbital_elements> out, std::span<const double> jd);
+
+// True when this build has the four-date path and the processor can run it (x86-64 with
+// AVX2, built by g++ or clang). Settled at the first call.
+bool lanes4_available();
 
 // The arguments of every math-library call that mars_elements makes for one date.
 struct math_arguments {

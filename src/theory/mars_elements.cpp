@@ -15,6 +15,7 @@
 #include <iterator>
 
 #include "elements_detail.hpp"
+#include "lanes.hpp"
 #include "series.hpp"
 #include "series_unrolled.hpp"
 #include "term_tables.hpp"
@@ -66,32 +67,41 @@ constexpr secular_polynomial SECULAR_P      = { 8.8373e-07,  -1.922195e-05,  -0.
 static_assert(SECULAR_LAMBDA.c1 == MARS.rate && SECULAR_LAMBDA.c0 == MARS.at_j2000,
               "the mean longitude's secular part is Mars's fundamental argument");
 
-// Returns law.rate * T + law.at_j2000 (radians) for T in Julian millennia.
-double mean_longitude_at(const mean_longitude_law& law, double T) {
-    return law.rate * T + law.at_j2000;
+// Sets L = law.rate * T + law.at_j2000 (radians) for T in Julian millennia, in every lane.
+template <typename V>
+MARS_ORBIT_INLINE void mean_longitude_at(V& L, const mean_longitude_law& law, const V& T) {
+    L = law.rate * T + law.at_j2000;
 }
 
-// Returns T, the time from J2000 in Julian millennia, for the Julian date jd.
-double millennia_from_j2000(double jd) {
-    return (jd - J2000) / DAYS_PER_MILLENNIUM;
+// Sets T to the time from J2000 in Julian millennia for the Julian date jd, in every lane.
+template <typename V>
+MARS_ORBIT_INLINE void millennia_from_j2000(V& T, const V& jd) {
+    T = (jd - J2000) / DAYS_PER_MILLENNIUM;
 }
 
-// The six fundamental arguments at one date (radians, not reduced).
+// The six fundamental arguments at one date, or at several in lanes (radians, not reduced).
+template <typename V>
 struct fundamental_arguments {
-    double mercury, venus, earth, mars, jupiter, saturn;
+    V mercury, venus, earth, mars, jupiter, saturn;
 };
 
-// Returns the fundamental arguments at T (Julian millennia from J2000).
-fundamental_arguments fundamental_arguments_at(double T) {
-    return {mean_longitude_at(MERCURY, T), mean_longitude_at(VENUS, T),
-            mean_longitude_at(EARTH, T),   mean_longitude_at(MARS, T),
-            mean_longitude_at(JUPITER, T), mean_longitude_at(SATURN, T)};
+// Sets L to the fundamental arguments at T (Julian millennia from J2000).
+template <typename V>
+MARS_ORBIT_INLINE void fundamental_arguments_at(fundamental_arguments<V>& L, const V& T) {
+    mean_longitude_at(L.mercury, MERCURY, T);
+    mean_longitude_at(L.venus, VENUS, T);
+    mean_longitude_at(L.earth, EARTH, T);
+    mean_longitude_at(L.mars, MARS, T);
+    mean_longitude_at(L.jupiter, JUPITER, T);
+    mean_longitude_at(L.saturn, SATURN, T);
 }
 
-// Returns the element variable ((c3 T + c2) T + c1) T + periodic + c0, where periodic is
+// Sets x to the element variable ((c3 T + c2) T + c1) T + periodic + c0, where periodic is
 // the table sum already scaled to the variable's unit.
-double secular(const secular_polynomial& poly, double T, double periodic) {
-    return ((poly.c3 * T + poly.c2) * T + poly.c1) * T + periodic + poly.c0;
+template <typename V>
+MARS_ORBIT_INLINE void secular(V& x, const secular_polynomial& poly, const V& T,
+                               const V& periodic) {
+    x = ((poly.c3 * T + poly.c2) * T + poly.c1) * T + periodic + poly.c0;
 }
 
 }  // namespace
@@ -114,75 +124,119 @@ double reduce_degrees(double x) noexcept {
 
 namespace {
 
-// How the term tables are summed: by the evaluator expanded at compile time into local
-// accumulators, or by the general sum_series loop into the per-thread sums.
+// How the term tables are summed: by the evaluator expanded at compile time, or by the
+// general sum_series loop on the per-thread tables and sums.
 enum class summation { unrolled, general };
 
-// Steps up to the secular polynomials. Given jd (Julian date); returns in v the six
-// element variables a (AU), lambda (radians), k, h, q, p. Fills the per-thread multiple
-// tables and leaves the date's table sums (table units) in the per-thread sums.
-template <summation How>
-void element_variables_at(detail::element_variables& v, double jd) {
-    const double T = millennia_from_j2000(jd);
+template <typename V>
+using multiple_table = V[multiple_rows][max_multiple];
 
-    const fundamental_arguments L = fundamental_arguments_at(T);
-    fill_multiples(VENUS_ROW, L.venus, multiples_filled[VENUS_ROW]);
-    fill_multiples(EARTH_ROW, L.earth, multiples_filled[EARTH_ROW]);
-    fill_multiples(MARS_ROW, L.mars, multiples_filled[MARS_ROW]);
-    fill_multiples(JUPITER_ROW, L.jupiter, multiples_filled[JUPITER_ROW]);
-    fill_multiples(SATURN_ROW, L.saturn, multiples_filled[SATURN_ROW]);
+template <typename V>
+using element_variables_of = detail::element_variables_of<V>;
 
-    // The fast path works on a local copy, which the compiler keeps in registers.
-    element_sums local;
-    element_sums& s = How == summation::unrolled ? local : sums;
-    s.a = 0.0;
-    s.lambda = 0.0;
-    s.k = 0.0;
-    s.h = 0.0;
-
+// Adds the term table Rows into s.a, s.lambda, s.k and s.h. The general loop reads the
+// per-thread tables and adds into the per-thread sums, which sines, cosines and s then are.
+template <summation How, const auto& Rows, typename V>
+MARS_ORBIT_INLINE void add_terms(const multiple_table<V>& sines, const multiple_table<V>& cosines,
+                                 sums_of<V>& s) {
     if constexpr (How == summation::unrolled) {
-        sum_series_unrolled<poisson_terms>(sine_multiples, cosine_multiples, s);
+        sum_series_unrolled<Rows>(sines, cosines, s);
     } else {
-        sum_series(poisson_terms, poisson_term_count);
+        sum_series(Rows, std::size(Rows));
     }
-    const double tau = T + POISSON_OFFSET;
+}
+
+// Steps from the filled multiple tables to the secular polynomials, in every lane of V.
+// Given T (Julian millennia from J2000), sin_me and cos_me (the sine and cosine of
+// Mercury's argument) and the multiple tables of the date; returns in v the six element
+// variables a (AU), lambda (radians), k, h, q, p, and leaves the date's table sums (table
+// units) in s.
+template <summation How, typename V>
+MARS_ORBIT_INLINE void variables_from_tables(element_variables_of<V>& v, const V& T,
+                                             const V& sin_me, const V& cos_me,
+                                             const multiple_table<V>& sines,
+                                             const multiple_table<V>& cosines, sums_of<V>& s) {
+    s.a = V{};
+    s.lambda = V{};
+    s.k = V{};
+    s.h = V{};
+
+    add_terms<How, poisson_terms>(sines, cosines, s);
+    const V tau = T + POISSON_OFFSET;
     s.a *= tau;
     s.lambda *= tau;
     s.k *= tau;
     s.h *= tau;
 
-    if constexpr (How == summation::unrolled) {
-        sum_series_unrolled<periodic_terms>(sine_multiples, cosine_multiples, s);
-    } else {
-        sum_series(periodic_terms, periodic_term_count);
-    }
+    add_terms<How, periodic_terms>(sines, cosines, s);
 
     // Jupiter's direct terms in the inclination and node.
-    const double sin_2ju = sine_multiples[JUPITER_ROW][1];
-    const double cos_2ju = cosine_multiples[JUPITER_ROW][1];
+    const V sin_2ju = sines[JUPITER_ROW][1];
+    const V cos_2ju = cosines[JUPITER_ROW][1];
     s.q = 9.0 * sin_2ju + 177.0 * cos_2ju;
     s.p = 174.0 * sin_2ju - 14.0 * cos_2ju;
 
     // Mercury's terms: its argument is not in the multiple tables.
-    const double sin_me = std::sin(L.mercury);
-    const double cos_me = std::cos(L.mercury);
-    const double sin_ma = sine_multiples[MARS_ROW][0];
-    const double cos_ma = cosine_multiples[MARS_ROW][0];
-    const double sin_me_ma = sin_me * cos_ma - cos_me * sin_ma;
-    const double cos_me_ma = cos_me * cos_ma + sin_me * sin_ma;
+    const V sin_ma = sines[MARS_ROW][0];
+    const V cos_ma = cosines[MARS_ROW][0];
+    const V sin_me_ma = sin_me * cos_ma - cos_me * sin_ma;
+    const V cos_me_ma = cos_me * cos_ma + sin_me * sin_ma;
     s.a += 228.0 * cos_me_ma;
     s.lambda += 125.0 * sin_me_ma;
     s.k += 100.0 * cos_me;
 
-    if constexpr (How == summation::unrolled) sums = s;
-
     const double sigma = MILLIARCSEC;
-    v.a = secular(SECULAR_A, T, sigma * s.a);
-    v.lambda = secular(SECULAR_LAMBDA, T, sigma * s.lambda);
-    v.k = secular(SECULAR_K, T, sigma * s.k);
-    v.h = secular(SECULAR_H, T, sigma * s.h);
-    v.q = secular(SECULAR_Q, T, sigma * s.q);
-    v.p = secular(SECULAR_P, T, sigma * s.p);
+    secular(v.a, SECULAR_A, T, sigma * s.a);
+    secular(v.lambda, SECULAR_LAMBDA, T, sigma * s.lambda);
+    secular(v.k, SECULAR_K, T, sigma * s.k);
+    secular(v.h, SECULAR_H, T, sigma * s.h);
+    secular(v.q, SECULAR_Q, T, sigma * s.q);
+    secular(v.p, SECULAR_P, T, sigma * s.p);
+}
+
+// The element variables of the Julian dates jd, one per lane of V, with working tables and
+// sums local to the call: the fast path of one date (V = double) and of several.
+template <typename V>
+MARS_ORBIT_INLINE void variables_fast(element_variables_of<V>& v, const V& jd) {
+    V T;
+    millennia_from_j2000(T, jd);
+    fundamental_arguments<V> L;
+    fundamental_arguments_at(L, T);
+
+    // Every sine and cosine call of the date first, so that the arithmetic after them runs
+    // with no call in between.
+    V sin_me, cos_me, s[multiple_rows], c[multiple_rows];
+    sin_cos_lanes(L.mercury, sin_me, cos_me);
+    sin_cos_lanes(L.venus, s[VENUS_ROW], c[VENUS_ROW]);
+    sin_cos_lanes(L.earth, s[EARTH_ROW], c[EARTH_ROW]);
+    sin_cos_lanes(L.mars, s[MARS_ROW], c[MARS_ROW]);
+    sin_cos_lanes(L.jupiter, s[JUPITER_ROW], c[JUPITER_ROW]);
+    sin_cos_lanes(L.saturn, s[SATURN_ROW], c[SATURN_ROW]);
+
+    // Only the multiples each row is filled to are written, and only those are read.
+    multiple_table<V> sines;
+    multiple_table<V> cosines;
+    for (int j = 0; j < multiple_rows; ++j) {
+        fill_multiple_row(sines[j], cosines[j], s[j], c[j], multiples_filled[j]);
+    }
+    sums_of<V> sums_here;
+    variables_from_tables<summation::unrolled>(v, T, sin_me, cos_me, sines, cosines, sums_here);
+}
+
+// The element variables of the Julian date jd by fill_multiples and sum_series on the
+// per-thread tables and sums, which are left holding the date's.
+void variables_plain(detail::element_variables& v, double jd) {
+    double T;
+    millennia_from_j2000(T, jd);
+    fundamental_arguments<double> L;
+    fundamental_arguments_at(L, T);
+    fill_multiples(VENUS_ROW, L.venus, multiples_filled[VENUS_ROW]);
+    fill_multiples(EARTH_ROW, L.earth, multiples_filled[EARTH_ROW]);
+    fill_multiples(MARS_ROW, L.mars, multiples_filled[MARS_ROW]);
+    fill_multiples(JUPITER_ROW, L.jupiter, multiples_filled[JUPITER_ROW]);
+    fill_multiples(SATURN_ROW, L.saturn, multiples_filled[SATURN_ROW]);
+    variables_from_tables<summation::general>(v, T, std::sin(L.mercury), std::cos(L.mercury),
+                                              sine_multiples, cosine_multiples, sums);
 }
 
 // The conversion to classical elements. Given jd (Julian date) and the element variables
@@ -208,34 +262,126 @@ void elements_from_variables(orbital_elements& out, double jd, const detail::ele
     out.daily_motion = std::sqrt(GM_AU_YEAR / (a * a * a)) * RTD / DAYS_PER_YEAR;
 }
 
+// The elements of the W dates jd[0 .. W-1] into out[0 .. W-1], the dates side by side in
+// the lanes of V up to the element variables, then one by one.
+template <typename V>
+MARS_ORBIT_INLINE void elements_in_lanes(orbital_elements* out, const double* jd) {
+    constexpr int W = lane_count<V>;
+    V dates;
+    load_lanes(dates, jd);
+    element_variables_of<V> v;
+    variables_fast(v, dates);
+    alignas(V) double a[W], lambda[W], k[W], h[W], q[W], p[W];
+    store_lanes(a, v.a);
+    store_lanes(lambda, v.lambda);
+    store_lanes(k, v.k);
+    store_lanes(h, v.h);
+    store_lanes(q, v.q);
+    store_lanes(p, v.p);
+    for (int i = 0; i < W; ++i) {
+        elements_from_variables(out[i], jd[i], {a[i], lambda[i], k[i], h[i], q[i], p[i]});
+    }
+}
+
+// The elements of the n dates jd[0 .. n-1] into out[0 .. n-1], W at a time; returns how
+// many were done (n rounded down to a multiple of W).
+template <typename V>
+MARS_ORBIT_INLINE std::size_t elements_in_groups(orbital_elements* out, const double* jd,
+                                                 std::size_t n) {
+    constexpr std::size_t W = lane_count<V>;
+    std::size_t i = 0;
+    for (; i + W <= n; i += W) elements_in_lanes<V>(out + i, jd + i);
+    return i;
+}
+
 }  // namespace
 
 void mars_elements(orbital_elements& out, double jd) noexcept {
     detail::element_variables v;
-    element_variables_at<summation::unrolled>(v, jd);
+    variables_fast(v, jd);
     elements_from_variables(out, jd, v);
 }
 
 void mars_elements_many(std::span<orbital_elements> out, std::span<const double> jd) noexcept {
-    const std::size_t n = std::min(out.size(), jd.size());
-    for (std::size_t i = 0; i < n; ++i) mars_elements(out[i], jd[i]);
+    if (detail::lanes4_available()) {
+        detail::mars_elements_lanes4(out, jd);
+    } else {
+        detail::mars_elements_lanes2(out, jd);
+    }
 }
 
 namespace detail {
 
 void mars_elements_plain(orbital_elements& out, double jd) {
     element_variables v;
-    element_variables_at<summation::general>(v, jd);
+    variables_plain(v, jd);
     elements_from_variables(out, jd, v);
 }
 
+void element_variables_fast(element_variables& v, double jd) {
+    variables_fast(v, jd);
+}
+
+void element_variables_plain(element_variables& v, double jd) {
+    variables_plain(v, jd);
+}
+
+void mars_elements_lanes2(std::span<orbital_elements> out, std::span<const double> jd) {
+    const std::size_t n = std::min(out.size(), jd.size());
+    std::size_t i = 0;
+#if MARS_ORBIT_VECTOR_LANES
+    i = elements_in_groups<lanes<2>>(out.data(), jd.data(), n);
+#endif
+    for (; i < n; ++i) mars_elements(out[i], jd[i]);
+}
+
+// The four-date path is compiled for AVX2 (and not FMA, which would fuse the roundings of
+// the multiplications and additions) in this one function, everything it uses inlined.
+#if MARS_ORBIT_VECTOR_LANES && defined(__x86_64__)
+[[gnu::target("avx2")]] void mars_elements_lanes4(std::span<orbital_elements> out,
+                                                  std::span<const double> jd) {
+    const std::size_t n = std::min(out.size(), jd.size());
+    const std::size_t done = elements_in_groups<lanes<4>>(out.data(), jd.data(), n);
+    mars_elements_lanes2(out.subspan(done, n - done), jd.subspan(done, n - done));
+}
+
+namespace {
+
+// Whether the processor runs AVX2 (the processor and the system both support it), asked
+// once when the library is loaded. A call before that sees false and takes the two-date
+// path, which gives the same results.
+bool processor_has_avx2() noexcept {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}
+
+const bool has_avx2 = processor_has_avx2();
+
+}  // namespace
+
+bool lanes4_available() {
+    return has_avx2;
+}
+#else
+void mars_elements_lanes4(std::span<orbital_elements> out, std::span<const double> jd) {
+    mars_elements_lanes2(out, jd);
+}
+
+bool lanes4_available() {
+    return false;
+}
+#endif
+
 void math_call_arguments(math_arguments& args, double jd) {
-    const fundamental_arguments L = fundamental_arguments_at(millennia_from_j2000(jd));
+    double T;
+    millennia_from_j2000(T, jd);
+    fundamental_arguments<double> L;
+    fundamental_arguments_at(L, T);
     const double longitudes[] = {L.mercury, L.venus, L.earth, L.mars, L.jupiter, L.saturn};
     static_assert(std::size(longitudes) == std::size(math_arguments{}.longitudes));
     std::copy(std::begin(longitudes), std::end(longitudes), args.longitudes);
     element_variables v;
-    element_variables_at<summation::unrolled>(v, jd);
+    variables_fast(v, jd);
     args.sqrt_of[0] = v.q * v.q + v.p * v.p;
     args.sqrt_of[1] = v.k * v.k + v.h * v.h;
     args.sqrt_of[2] = GM_AU_YEAR / (v.a * v.a * v.a);

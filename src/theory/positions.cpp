@@ -5,13 +5,14 @@
 //   e, a      eccentricity and semimajor axis (AU)
 //   Omega     longitude of the ascending node; i inclination; omega argument of perihelion
 //   xw, yw    coordinates in the orbit's plane (AU), xw towards perihelion
-//   f(E)      E - e sin E - M, the residual of Kepler's equation
 #include "mars_orbit/positions.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
+
+#include "kepler.hpp"
 
 namespace mars_orbit {
 
@@ -22,15 +23,6 @@ constexpr double RADIANS_PER_DEGREE = PI / 180.0;
 constexpr double DEGREES_PER_RADIAN = 180.0 / PI;
 constexpr double NOT_A_NUMBER = std::numeric_limits<double>::quiet_NaN();
 
-// Bisection alone shrinks the bracket, at most pi wide, to one unit in the last place in
-// about 54 halvings; Newton steps only speed that up. No e below 1 has been seen to need
-// more than 14 steps, so the bound of 100 only guards against the unforeseen.
-constexpr int KEPLER_MAX_STEPS = 100;
-
-// A correction this small (radians, relative to max(1, E)) means E was already within a few
-// units in its last place of the root; after it, E is the root to rounding.
-constexpr double KEPLER_LAST_STEP = 4.0 * std::numeric_limits<double>::epsilon();
-
 }  // namespace
 
 double eccentric_anomaly(double mean_anomaly, double eccentricity) noexcept {
@@ -40,38 +32,7 @@ double eccentric_anomaly(double mean_anomaly, double eccentricity) noexcept {
     // The exact remainder puts M in [-180, 180] degrees; E(-M) = -E(M), so solve for |M|.
     const double m_degrees = std::remainder(mean_anomaly, 360.0);
     const double M = std::min(std::fabs(m_degrees) * RADIANS_PER_DEGREE, PI);
-
-    // f is increasing (f' = 1 - e cos E >= 1 - e > 0), f(M) = -e sin M <= 0 and
-    // f(M + e) = e (1 - sin(M + e)) >= 0, while f(pi) = pi - M >= 0: the root lies in
-    // [M, min(M + e, pi)]. Every evaluation of f narrows that bracket.
-    double lo = M;
-    double hi = std::min(M + e, PI);
-
-    // Starting value E0 = M + e sin M / (1 - sin(M + e) + sin M), close for small e; its
-    // denominator is at least 1 - 2 sin(1/2) > 0.04, and the bracket tames it for large e.
-    const double sin_m = std::sin(M);
-    const double start = M + e * sin_m / (1.0 - std::sin(M + e) + sin_m);
-    double E = std::clamp(start, lo, hi);
-
-    for (int step = 0; step < KEPLER_MAX_STEPS; ++step) {
-        const double f = E - e * std::sin(E) - M;
-        if (f == 0.0) break;
-        if (f < 0.0) {
-            lo = E;
-        } else {
-            hi = E;
-        }
-        const double tolerance = KEPLER_LAST_STEP * std::max(1.0, E);
-        const double newton = f / (1.0 - e * std::cos(E));
-        if (std::fabs(newton) <= tolerance) {
-            E -= newton;
-            break;
-        }
-        double next = E - newton;
-        if (!(next > lo && next < hi)) next = 0.5 * (lo + hi);
-        if (next == E || hi - lo <= tolerance) break;
-        E = next;
-    }
+    const double E = detail::solve_kepler(M, e).E;
     return m_degrees < 0.0 ? -E : E;
 }
 
@@ -110,6 +71,12 @@ void heliocentric_rectangular(rectangular_position& out,
 
 void heliocentric_spherical(spherical_position& out,
                             const rectangular_position& position) noexcept {
+    // hypot gives infinity for an infinite and a NaN argument, and atan2 can give a
+    // number beside a NaN: a NaN coordinate is no direction and no distance.
+    if (std::isnan(position.x) || std::isnan(position.y) || std::isnan(position.z)) {
+        out = {NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER};
+        return;
+    }
     const double rho = std::hypot(position.x, position.y);
     // On the polar axis atan2 would give 0 or 180 by the signs of zeros; 0 is used.
     out.longitude =

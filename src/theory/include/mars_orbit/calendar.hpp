@@ -29,13 +29,19 @@ struct calendar_time {
 // not one of the ten days 1582-10-05 .. 1582-10-14 that the reform left out.
 MARS_ORBIT_API bool date_exists(int year, int month, int day, calendar_system calendar) noexcept;
 
-// Returns the Julian date (days) of the calendar time t.
+// Returns the Julian date (days) of the calendar time t, by the algorithm of Meeus
+// (Astronomical Algorithms, ch. 7) in integer arithmetic, valid for every year of either
+// sign. In the mixed calendar a day before 1582-10-15 is counted in the Julian calendar.
 // Notes:
 //  1. t is not validated: a day that does not exist, or a time outside its range, gives
-//     the Julian date that the same arithmetic gives for it (finite, never undefined
-//     behaviour); use julian_date_checked to refuse such a t.
-//  2. The Julian date of an instant is exact to the rounding of one double: about 40
-//     microseconds near the present.
+//     the Julian date that the same arithmetic gives for it (a month 13 is January of the
+//     next year, day 0 the last of the month before, 24:00 the next midnight; in the mixed
+//     calendar 1582-10-10 is counted as a Julian date). The result is finite for any
+//     integer fields and a finite second, never undefined behaviour; a second that is NaN
+//     or infinite gives NaN or an infinity. Use julian_date_checked to refuse such a t.
+//  2. The result is the instant rounded once to a double: within half a unit in its last
+//     place, 20 microseconds near the present, 0.32 ms for |JD| < 2^26 (years -188 446 ..
+//     179 024), about 2.6 s at the calendar's limit.
 MARS_ORBIT_API double julian_date(const calendar_time& t, calendar_system calendar) noexcept;
 
 // The checked form of julian_date. Returns false, leaving jd unchanged, if t does not
@@ -49,6 +55,13 @@ MARS_ORBIT_API bool julian_date_checked(double& jd, const calendar_time& t,
 // an instant within half a millisecond of midnight gives 00:00:00.000 of the next day.
 // Returns false, leaving out unchanged, if jd is not finite or its year is beyond
 // calendar_year_limit.
+// Notes:
+//  1. Round trip: for every calendar time whose second is a whole number of milliseconds
+//     and whose Julian date is below 2^26 days in magnitude (years -188 446 .. 179 024),
+//     calendar_from_julian_date(julian_date(t)) gives t back, field for field. Further out
+//     the double holds the instant only to half its unit in the last place (0.64 ms and
+//     more), which the millisecond then follows; whole days and noons come back exactly up
+//     to the limit of the calendar.
 MARS_ORBIT_API bool calendar_from_julian_date(calendar_time& out, double jd,
                                               calendar_system calendar) noexcept;
 

@@ -27,11 +27,13 @@ struct spherical_position {
 //           eccentricity   e (0 <= e < 1)
 // Returned: E (radians, in [-pi, pi]: the same turn as M reduced to [-180, 180] degrees)
 // Notes:
-//  1. E is found to full double precision: |E - e sin E - M| is within a few units in the
-//     last place of E. Newton steps from a starting value, kept inside a bracket that always
-//     holds the root and halved whenever a step would leave it, so the iteration converges
-//     for every e below 1 and stops after at most 100 steps (three for Mars's e; no more
-//     than 14 were needed for any e up to 1 - 1e-16).
+//  1. E is found to full double precision for every e below 1 and every M, down to the
+//     smallest subnormal: against the root computed in 113-bit arithmetic, at 8 million
+//     pairs with e up to 1 - 2^-53 and M from 1e-320 rad to pi, E is within ERROR_ULPS units
+//     in the last place (ERROR_WITHIN_ONE of them within one unit; half a unit is the
+//     rounding itself), after at most STEPS_MOST Newton steps (three or four for Mars's
+//     e). Near e = 1 and M = 0 the equation is solved as (1 - e) E + e (E - sin E) = M,
+//     with E - sin E by its series, from a cube-root starting value.
 //  2. M is reduced exactly to [-180, 180] degrees before the solution.
 //  3. Not validated, but harmless: a NaN or infinite M, or an e that is NaN, negative or
 //     not below 1, gives NaN. The call never loops without bound.
@@ -61,7 +63,7 @@ MARS_ORBIT_API void heliocentric_rectangular(rectangular_position& out,
 //                      radius (AU, >= 0)
 // Notes:
 //  1. At the origin the longitude and latitude are 0. On the ecliptic poles the longitude
-//     is 0. A NaN coordinate gives NaN results.
+//     is 0. A NaN coordinate, whatever the others (infinities too), gives NaN in all three.
 MARS_ORBIT_API void heliocentric_spherical(spherical_position& out,
                                            const rectangular_position& position) noexcept;
 

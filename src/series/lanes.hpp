@@ -1,0 +1,100 @@
+// Several doubles computed side by side: lanes<1> is a plain double, lanes<2> and lanes<4>
+// are vectors of two and four doubles whose arithmetic acts lane by lane, every lane
+// rounding exactly as a double computed alone would. The engine and the theory are written
+// once over the lane type, so a batch of dates runs the very operations of one date.
+#pragma once
+
+#include <cmath>
+#include <cstring>
+
+namespace mars_orbit {
+
+// GNU vector extensions (g++ and clang) provide the vectors; elsewhere only one lane exists.
+#if defined(__GNUC__)
+#define MARS_ORBIT_VECTOR_LANES 1
+#else
+#define MARS_ORBIT_VECTOR_LANES 0
+#endif
+
+// Helpers of the lane code are always inlined, so that in a function compiled for a wider
+// instruction set they are compiled for that set too, never called out of line.
+#if defined(__GNUC__)
+#define MARS_ORBIT_INLINE [[gnu::always_inline]] inline
+#else
+#define MARS_ORBIT_INLINE inline
+#endif
+
+template <int W>
+struct lane_traits;
+
+template <>
+struct lane_traits<1> {
+    using type = double;
+};
+
+#if MARS_ORBIT_VECTOR_LANES
+// The alignment is stated: g++ gives a 32-byte vector only 16-byte alignment where AVX is
+// not enabled, and every part of the program must agree on the layout.
+template <>
+struct lane_traits<2> {
+    using type = double __attribute__((vector_size(16), aligned(16)));
+};
+
+template <>
+struct lane_traits<4> {
+    using type = double __attribute__((vector_size(32), aligned(32)));
+};
+#endif
+
+// W doubles side by side (W = 1, 2 or 4).
+template <int W>
+using lanes = typename lane_traits<W>::type;
+
+// The number of lanes of V (a double, or lanes<W>).
+template <typename V>
+inline constexpr int lane_count = static_cast<int>(sizeof(V) / sizeof(double));
+
+// Sets x to the doubles at p[0 .. lane_count<V>-1].
+template <typename V>
+MARS_ORBIT_INLINE void load_lanes(V& x, const double* p) {
+    std::memcpy(&x, p, sizeof x);
+}
+
+// Stores the lanes of x at p[0 .. lane_count<V>-1].
+template <typename V>
+MARS_ORBIT_INLINE void store_lanes(double* p, const V& x) {
+    std::memcpy(p, &x, sizeof x);
+}
+
+// Sets s = sin x and c = cos x (x in radians), by the math library. glibc's sincos gives
+// the very results of sin and cos at the cost of one call.
+MARS_ORBIT_INLINE void sin_cos(double x, double& s, double& c) {
+#if defined(__GLIBC__)
+    ::sincos(x, &s, &c);
+#else
+    s = std::sin(x);
+    c = std::cos(x);
+#endif
+}
+
+// Sets s and c to the sine and cosine of every lane of x (radians): one scalar math-library
+// call per lane, never a vector math routine, whose results would differ.
+template <typename V>
+MARS_ORBIT_INLINE void sin_cos_lanes(const V& x, V& s, V& c) {
+    constexpr int W = lane_count<V>;
+    if constexpr (W == 1) {
+        sin_cos(x, s, c);
+    } else {
+        // The lanes go through memory: built and taken apart one by one, vectors can end up
+        // half computed as single values.
+        alignas(V) double xs[W];
+        alignas(V) double ss[W];
+        alignas(V) double cs[W];
+        store_lanes(xs, x);
+        for (int i = 0; i < W; ++i) sin_cos(xs[i], ss[i], cs[i]);
+        load_lanes(s, ss);
+        load_lanes(c, cs);
+    }
+}
+
+}  // namespace mars_orbit
