@@ -255,10 +255,12 @@ function placeLabel(node, x, y, gap = 0.07) {
     node.setAttribute("text-anchor", lx > 0.25 ? "end" : lx < -0.25 ? "start" : "middle");
 }
 
-// Joins x, y pairs as the points attribute of a polyline or polygon.
+// Joins the x, y pairs that are finite as the points attribute of a polyline or polygon.
 function pointList(pairs) {
     const list = [];
-    for (let i = 0; i + 1 < pairs.length; i += 2) list.push(`${pairs[i]},${pairs[i + 1]}`);
+    for (let i = 0; i + 1 < pairs.length; i += 2) {
+        if (Number.isFinite(pairs[i]) && Number.isFinite(pairs[i + 1])) list.push(`${pairs[i]},${pairs[i + 1]}`);
+    }
     return list.join(" ");
 }
 
@@ -362,7 +364,7 @@ function main(library) {
         drawing.marsLabel.setAttribute("visibility", "hidden");
         if (!valid) {
             report.textContent = "No elements: the date above is not valid.";
-            byId("orbit-desc").textContent = "No date.";
+            drawOrbit(NaN, {}, "No date.");
             return;
         }
         report.textContent = library.report(jd);
@@ -390,11 +392,18 @@ function main(library) {
         drawOrbit(jd, v);
     }
 
-    // Draws the orbit, its points and Mars for the date jd (TT) with the values v.
-    function drawOrbit(jd, v) {
-        if (![v.x, v.y, v.perihelion_x, v.aphelion_x].every(Number.isFinite)) {
-            drawing.orbit.setAttribute("points", "");
-            byId("orbit-desc").textContent = "The theory gives no orbit for this date.";
+    // Draws the orbit, its points and Mars for the date jd (TT) with the values v, or
+    // hides them all where the theory has no orbit.
+    function drawOrbit(jd, v, why = "The theory gives no orbit for this date.") {
+        const used = ["x", "y", "perihelion_x", "perihelion_y", "aphelion_x", "aphelion_y",
+                      "ascending_node_x", "ascending_node_y", "descending_node_x", "descending_node_y"];
+        const drawn = used.every((name) => Number.isFinite(v[name]));
+        for (const part of [drawing.orbit, drawing.nodes, drawing.perihelion, drawing.aphelion,
+                            drawing.perihelionLabel, drawing.aphelionLabel, drawing.nodeLabel]) {
+            part.setAttribute("visibility", drawn ? "visible" : "hidden");
+        }
+        if (!drawn) {
+            byId("orbit-desc").textContent = why;
             return;
         }
         drawing.orbit.setAttribute("points", pointList(library.orbit(jd, ORBIT_POINTS)));
@@ -451,9 +460,12 @@ function main(library) {
         download.disabled = false;
         showRows(result);
         drawing.path.setAttribute("points", pointList(result.points));
-        drawing.pathStart.setAttribute("cx", String(result.points[0]));
-        drawing.pathStart.setAttribute("cy", String(result.points[1]));
-        drawing.pathStart.setAttribute("visibility", "visible");
+        const [x, y] = result.points;
+        if (Number.isFinite(x) && Number.isFinite(y)) {
+            drawing.pathStart.setAttribute("cx", String(x));
+            drawing.pathStart.setAttribute("cy", String(y));
+            drawing.pathStart.setAttribute("visibility", "visible");
+        }
     }
 
     // Shows the first rows of a table's CSV as an HTML table.

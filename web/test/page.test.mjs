@@ -81,7 +81,7 @@ const DEFAULT_COLUMNS = ["jd_tt", "date_tt", "inclination", "node", "longitude_o
 // digits sit near a rounding boundary, and a spread of ordinary ones.
 const REPORT_DATES = ["2451545", "2451545.5", "-1000.25", "0", "4643045", "2460000.123456",
                       "1000000", "3000000", "2305447.5", "2415020.0", "2488069.5", "2440587.5",
-                      "1e6", "-0", ".5", "2451545.0015"];
+                      "1e6", "-0", ".5", "2451545.0015", "1e9", "-3e8"];
 
 // Serves the files of dir on 127.0.0.1 at an ephemeral port; resolves to the server.
 function serve(dir) {
@@ -195,6 +195,12 @@ for (const [mode, url] of modes) {
                 const tolerance = expected ? 1e-9 : 0.5e-5;  // degrees: rounding only
                 const gap = Math.abs(((drawn - want + 540) % 360) - 180);
                 assert.ok(gap <= tolerance, `longitude for ${date}: drawn ${drawn}, wanted ${want}`);
+            }
+            // Where the theory has no elements the console prints nan, and nothing is drawn.
+            await typeJulianDate(page, "1e9");
+            assert.match(await page.textContent("#report"), /Inclination    nan/);
+            for (const part of ["#mars", "#mars-orbit", "#perihelion", "#line-of-nodes"]) {
+                assert.equal(await page.getAttribute(`#ecliptic ${part}`, "visibility"), "hidden", part);
             }
         });
 
