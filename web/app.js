@@ -40,6 +40,7 @@ async function loadLibrary() {
     x._initialize();
 
     const decoder = new TextDecoder();
+    const encoder = new TextEncoder();
     const text = () => decoder.decode(new Uint8Array(x.memory.buffer, x.text_address(), x.text_size()));
     const doubles = (address, count) => new Float64Array(x.memory.buffer, address, count).slice();
 
@@ -75,6 +76,13 @@ async function loadLibrary() {
             const [year, month, day, hour, minute, second] = doubles(x.calendar_address(), 6);
             return { year, month, day, hour, minute, second };
         },
+        // The number at the whole of text in the console's grammar, or NaN if it is not one.
+        readNumber(text) {
+            const room = new Uint8Array(x.memory.buffer, x.text_address(), x.text_capacity());
+            const { read, written } = encoder.encodeInto(text, room);
+            if (read !== text.length) return NaN;
+            return x.read_julian_date(written) ? x.parsed_value() : NaN;
+        },
         deltaT: (jdUt) => x.delta_t_at(jdUt),
         ttFromUt: (jdUt) => x.tt_of_ut(jdUt),
         utFromTt: (jdTt) => x.ut_of_tt(jdTt),
@@ -93,8 +101,6 @@ async function loadLibrary() {
 // Reading the fields. These check the form of what is typed; whether a date exists is the
 // library's answer.
 
-// A Julian date as the console reads it: a sign, digits with at most one point, an exponent.
-const JD_FORM = /^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$/;
 // A calendar date as the command line reads it: YYYY-MM-DD[Thh:mm[:ss[.fff]]].
 const DATE_FORM = /^([+-]?\d+)-(\d\d)-(\d\d)(?:T(\d\d):(\d\d)(?::(\d\d(?:\.\d\d\d)?))?)?$/;
 // A time of day in the time field: h:mm, hh:mm, hh:mm:ss, hh:mm:ss.s to hh:mm:ss.sss.
@@ -105,13 +111,13 @@ const SMALL_FORM = /^\d\d?$/;
 const YEAR_LIMIT = 1e9;
 
 // Returns { value } for a Julian date typed as the console reads it, or { error }.
-function readJulianDate(text) {
+function readJulianDate(library, text) {
     const trimmed = text.trim();
     if (trimmed === "") return { error: "Type a Julian date." };
-    if (!JD_FORM.test(trimmed)) return { error: `“${trimmed}” is not a number.` };
-    const value = Number(trimmed);
+    const value = library.readNumber(trimmed);
+    if (Number.isNaN(value)) return { error: `“${trimmed}” is not a number.` };
     if (!Number.isFinite(value)) return { error: "This Julian date is too large." };
-    return { value: value === 0 ? 0 : value };
+    return { value };
 }
 
 // Returns { value } for a calendar time { year, month, day, hour, minute, second } that
@@ -151,7 +157,7 @@ function readCalendarFields(library, fields, calendar) {
 // or { error }.
 function readSpanDate(library, text, calendar, what) {
     const trimmed = text.trim();
-    if (JD_FORM.test(trimmed)) return readJulianDate(trimmed);
+    if (!Number.isNaN(library.readNumber(trimmed))) return readJulianDate(library, trimmed);
     const m = DATE_FORM.exec(trimmed);
     if (!m) return { error: `${what}: “${trimmed}” is neither a Julian date nor YYYY-MM-DD[Thh:mm[:ss]].` };
     const t = {
@@ -317,7 +323,7 @@ function main(library) {
             fields.jd.value = r.error ? "" : String(r.value);
             if (r.error) setNote(notes.calendar, r.error, calendarFields);
         } else {
-            const r = readJulianDate(fields.jd.value);
+            const r = readJulianDate(library, fields.jd.value);
             state.jd = r.error ? NaN : r.value;
             if (r.error) {
                 setNote(notes.jd, r.error, [fields.jd]);
@@ -442,7 +448,7 @@ function main(library) {
         setNote(notes.table, null, [span.start, span.end, span.step]);
         const start = readSpanDate(library, span.start.value, calendar, "From");
         const end = readSpanDate(library, span.end.value, calendar, "To");
-        const step = readJulianDate(span.step.value);
+        const step = readJulianDate(library, span.step.value);
         const fault = start.error ? [start.error, span.start] : end.error ? [end.error, span.end]
             : step.error ? [`Step: ${step.error}`, span.step]
             : step.value <= 0 ? ["The step must be more than zero.", span.step] : null;

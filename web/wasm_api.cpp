@@ -50,6 +50,7 @@ std::size_t text_length;
 double values[value_count];
 double points[2 * max_rows];  // x, y (AU) of each point, ecliptic J2000.0
 double calendar_fields[6];    // year, month, day, hour, minute, second
+double parsed_date;           // the number read by read_julian_date
 
 console::output_stream text_stream;
 
@@ -196,6 +197,26 @@ WASM_EXPORT(orbit_points) int orbit_points(double jd, int n) {
         points[2 * i + 1] = p.y;
     }
     return n;
+}
+
+// Reads the first length bytes of the text buffer as a Julian date in the console's number
+// grammar, white space around it allowed, into the parsed value. Returns 1 if the whole
+// text is one number, 0 if not (the parsed value is then NaN).
+WASM_EXPORT(read_julian_date) int read_julian_date(std::size_t length) {
+    parsed_date = std::numeric_limits<double>::quiet_NaN();
+    if (length > text_capacity) return 0;
+    double date = 0.0;
+    std::size_t used = console::scan_date(text, length, date);
+    if (used == 0) return 0;
+    while (used < length && (text[used] == ' ' || text[used] == '\t')) ++used;
+    if (used != length) return 0;
+    parsed_date = date;
+    return 1;
+}
+
+// Returns the number that read_julian_date read.
+WASM_EXPORT(parsed_value) double parsed_value() {
+    return parsed_date;
 }
 
 // Returns the Julian date of a calendar date and time in the calendar `calendar` (0 mixed,
