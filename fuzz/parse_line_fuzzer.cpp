@@ -5,9 +5,12 @@
 //    number grammar: a table-free state machine that finds the longest number at the head
 //    of the text, converted by strtod on exactly those characters;
 //  - read_line, reading the bytes as standard input, hands out the lines that a plain
-//    split at '\n' gives (first 19 characters kept, NUL-terminated, a last line without a
-//    line end still a line, then end of input for good);
-//  - parse_date on each line so read agrees with the model too;
+//    split at '\n' gives (the first 22 characters kept, NUL-terminated, with whether the
+//    line went on and whether what went on holds more than white space; a last line
+//    without a line end still a line, then end of input for good);
+//  - line_date on each line so read agrees with the model applied to the whole line: the
+//    date when the number (with the blanks before it) ends within 19 characters, else
+//    the kind of refusal, or a blank line;
 //  - a whole session on the input ends normally.
 // The first input byte can put a long line in front of the input, so that the lines of
 // the input cross the boundary between two 64 KiB blocks of the reader.
@@ -45,6 +48,7 @@ void check(bool ok, const char* what) {
 struct model_number {
     bool found;
     double value;
+    std::size_t end;  // where the number ends (its leading white space included)
 };
 
 // The grammar as a state machine over one character at a time; the number is the longest
@@ -93,7 +97,7 @@ model_number model_parse(const unsigned char* text, std::size_t length) {
             accepted_end = i + 1;
         }
     }
-    if (!accepted) return {false, 0.0};
+    if (!accepted) return {false, 0.0, 0};
     const std::string digits(reinterpret_cast<const char*>(text) + first,
                              reinterpret_cast<const char*>(text) + accepted_end);
     char* end = nullptr;
@@ -101,7 +105,7 @@ model_number model_parse(const unsigned char* text, std::size_t length) {
     check(end == digits.c_str() + digits.size(), "model: strtod stopped inside the number");
     // strtod already gives infinities on overflow; the program's zero is always +0.
     if (value == 0.0) value = 0.0;
-    return {true, value};
+    return {true, value, accepted_end};
 }
 
 bool same_bits(double x, double y) {
@@ -118,6 +122,29 @@ void check_parse(const char* text, std::size_t length) {
           "parse_date and the model disagree on whether there is a number");
     check(same_bits(date, expected.found ? expected.value : before),
           "parse_date and the model disagree on the value");
+}
+
+// Compares line_date on line, read from the whole line text[0 .. length-1], with the model.
+void check_line_date(const console::input_line& line, const unsigned char* text,
+                     std::size_t length) {
+    const double before = -7.25;
+    double date = before;
+    const console::line_kind kind = console::line_date(line, date);
+    std::size_t blanks = 0;
+    while (blanks < length && std::isspace(text[blanks])) ++blanks;
+    const model_number number = model_parse(text, length);
+    console::line_kind expected = console::line_kind::no_date;
+    if (blanks == length) {
+        expected = console::line_kind::blank;
+    } else if (blanks > console::line_limit) {
+        expected = console::line_kind::blanks_too_long;
+    } else if (number.found) {
+        expected = number.end <= console::line_limit ? console::line_kind::date
+                                                     : console::line_kind::date_too_long;
+    }
+    check(kind == expected, "line_date and the model disagree on the kind of line");
+    const double wanted = expected == console::line_kind::date ? number.value : before;
+    check(same_bits(date, wanted), "line_date and the model disagree on the date");
 }
 
 // A file descriptor opened once: an in-memory file for the input, /dev/null for output.
@@ -156,28 +183,36 @@ void check_lines(const std::vector<unsigned char>& bytes) {
     console::open_output(output, null_output());
     std::size_t pos = 0;
     for (;;) {
-        char line[console::line_capacity];
-        std::memset(line, 'Z', sizeof line);
-        const long n = console::read_line(input, line, output);
+        console::input_line line;
+        std::memset(&line, 'Z', sizeof line);
+        const bool got = console::read_line(input, line, output);
         if (pos == bytes.size()) {
-            check(n == -1, "read_line gave a line after the end of the input");
+            check(!got, "read_line gave a line after the end of the input");
             break;
         }
-        const void* newline = std::memchr(bytes.data() + pos, '\n', bytes.size() - pos);
+        check(got, "read_line gave no line before the end of the input");
+        const unsigned char* const start = bytes.data() + pos;
+        const void* newline = std::memchr(start, '\n', bytes.size() - pos);
         const std::size_t length =
-            newline ? static_cast<std::size_t>(static_cast<const unsigned char*>(newline) -
-                                               (bytes.data() + pos))
+            newline ? static_cast<std::size_t>(static_cast<const unsigned char*>(newline) - start)
                     : bytes.size() - pos;
-        const std::size_t kept =
-            length < console::line_capacity - 1 ? length : console::line_capacity - 1;
-        check(n == static_cast<long>(kept), "read_line kept a wrong number of characters");
-        check(std::memcmp(line, bytes.data() + pos, kept) == 0, "read_line kept wrong characters");
-        check(line[kept] == '\0', "read_line did not end the line with NUL");
-        check_parse(line, kept);
+        const std::size_t most = console::line_capacity - 1;
+        const std::size_t kept = length < most ? length : most;
+        bool dropped_text = false;
+        for (std::size_t i = kept; i < length; ++i)
+            dropped_text = dropped_text || !std::isspace(start[i]);
+        check(line.length == kept, "read_line kept a wrong number of characters");
+        check(std::memcmp(line.text, start, kept) == 0, "read_line kept wrong characters");
+        check(line.text[kept] == '\0', "read_line did not end the line with NUL");
+        check(line.cut == (length > kept), "read_line is wrong on whether the line went on");
+        check(line.cut_text == dropped_text, "read_line is wrong on what the dropped part holds");
+        check_parse(line.text, kept);
+        check_line_date(line, start, length);
         pos += length + (newline ? 1 : 0);
     }
-    char line[console::line_capacity];
-    check(console::read_line(input, line, output) == -1, "read_line read on after the end");
+    console::input_line line;
+    check(!console::read_line(input, line, output), "read_line read on after the end");
+    check(input.error == 0, "read_line saw a read error");
 }
 
 }  // namespace

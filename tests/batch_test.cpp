@@ -199,12 +199,12 @@ TEST(Batch, OutputIsHandedOnBeforeEachRead) {
     open_input_memory(*in, input.data(), input.size());
     open_output_memory(*out, memory.data(), memory.size());
     write_prompt(*out);
-    char line[line_capacity];
-    ASSERT_EQ(read_line(*in, line, *out), 7);
+    input_line line;
+    ASSERT_TRUE(read_line(*in, line, *out));
     EXPECT_EQ(std::string(memory.data(), out->memory_used), PROMPT);
-    EXPECT_STREQ(line, "2451545");
+    EXPECT_STREQ(line.text, "2451545");
     write_prompt(*out);
-    EXPECT_EQ(read_line(*in, line, *out), -1);
+    EXPECT_FALSE(read_line(*in, line, *out));
     EXPECT_EQ(std::string(memory.data(), out->memory_used), std::string(PROMPT) + PROMPT);
 }
 

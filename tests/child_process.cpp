@@ -55,7 +55,7 @@ run_result run_program(const run_options& options) {
     int input[2] = {-1, -1};
     int output[2] = {-1, -1};
     int error[2];
-    if (options.input_fd < 0) make_pipe(input);
+    if (options.input_fd < 0 && !options.close_input) make_pipe(input);
     make_pipe(error);
     const int child_input = options.input_fd < 0 ? input[0] : options.input_fd;
     if (options.output_fd < 0) make_pipe(output);
@@ -63,9 +63,14 @@ run_result run_program(const run_options& options) {
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, child_input, STDIN_FILENO);
+    if (options.close_input) {
+        posix_spawn_file_actions_addclose(&actions, STDIN_FILENO);
+    } else {
+        posix_spawn_file_actions_adddup2(&actions, child_input, STDIN_FILENO);
+    }
     posix_spawn_file_actions_adddup2(&actions, child_output, STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, error[1], STDERR_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, options.error_to_output ? child_output : error[1],
+                                     STDERR_FILENO);
     // The child starts with the default SIGPIPE action, as from a shell.
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);

@@ -17,11 +17,16 @@ struct run_options {
     // Descriptor to give the program as standard input instead (a file, say), or -1 for
     // the pipe that write_input fills.
     int input_fd = -1;
+    // Start the program with its standard input closed (input_fd and write_input unused).
+    bool close_input = false;
     // Descriptor to give the program as standard output, or -1 for a pipe whose bytes
     // go to on_output.
     int output_fd = -1;
     // Takes each piece of standard output; returning false closes the reading end.
     std::function<bool(const char* data, std::size_t size)> on_output;
+    // Send standard error where standard output goes (as 2>&1 does), so the order of the
+    // two is seen; error_output then stays empty.
+    bool error_to_output = false;
     // Past this the program is killed and the run counts as hung.
     std::chrono::seconds limit{120};
 };

@@ -49,6 +49,7 @@ struct session_case {
     const char* what;
     std::string input;
     std::string output;
+    std::string warnings{};  // what standard error must hold
 };
 
 TEST(console, sessions) {
@@ -56,26 +57,105 @@ TEST(console, sessions) {
     const session_case cases[] = {
         {"empty input", "", BANNER + END},
         {"J2000", "2451545\n", session({J2000_BLOCK})},
-        {"first line without a number uses J2000", "no date here\n", session({J2000_BLOCK})},
+        {"first line without a number uses J2000", "no date here\n", session({J2000_BLOCK}),
+         "mars_orbit: line 1: no date on the line; the previous date is used\n"},
         {"empty line repeats the date", "2451545.5\n\n", session({HALF_DAY_BLOCK, HALF_DAY_BLOCK})},
         {"letters repeat the date", "2451545\nabc\ninf\n",
-         session({J2000_BLOCK, J2000_BLOCK, J2000_BLOCK})},
+         session({J2000_BLOCK, J2000_BLOCK, J2000_BLOCK}),
+         "mars_orbit: line 2: no date on the line; the previous date is used\n"
+         "mars_orbit: line 3: no date on the line; the previous date is used\n"},
         {"blanks before the number", "   \t2451545.5\n", session({HALF_DAY_BLOCK})},
         {"a word after the number", "2451545.5 days\n", session({HALF_DAY_BLOCK})},
         {"exponent", "2.4515455e6\n", session({HALF_DAY_BLOCK})},
         {"last line without line end", "2451545.5\n2451545",
          session({HALF_DAY_BLOCK, J2000_BLOCK})},
         {"CR LF line ends", "2451545.5\r\n2451545\r\n", session({HALF_DAY_BLOCK, J2000_BLOCK})},
-        {"long line: its tail is dropped, not read as a line",
-         "2451545.50000000000" + long_tail + "\n2451545\n", session({HALF_DAY_BLOCK, J2000_BLOCK})},
+        {"long line whose number ends early: its tail is dropped, not read as a line",
+         "2451545.5 " + long_tail + "\n2451545\n", session({HALF_DAY_BLOCK, J2000_BLOCK})},
+        {"lines of blanks are empty lines", "2451545.5\n \t \n\r\n" + std::string(50, ' ') + "\n",
+         session({HALF_DAY_BLOCK, HALF_DAY_BLOCK, HALF_DAY_BLOCK, HALF_DAY_BLOCK})},
         {"19 characters exactly", "2451545.50000000000\n", session({HALF_DAY_BLOCK})},
     };
     for (const session_case& c : cases) {
         const captured_run run = run_with_input(c.input);
         EXPECT_EQ(run.output, c.output) << c.what;
-        EXPECT_EQ(run.result.error_output, "") << c.what;
+        EXPECT_EQ(run.result.error_output, c.warnings) << c.what;
         EXPECT_TRUE(WIFEXITED(run.result.status) && WEXITSTATUS(run.result.status) == 0) << c.what;
     }
+}
+
+// Lines that are answered with the previous date and a warning on standard error.
+struct warning_case {
+    const char* what;
+    std::string input;
+    std::string output;
+    std::string warnings;
+};
+
+const std::string TOO_LONG = "the date runs past 19 characters; the previous date is used\n";
+const std::string BLANKS_TOO_LONG =
+    "the blanks before the date run past 19 characters; the previous date is used\n";
+const std::string NO_DATE = "no date on the line; the previous date is used\n";
+
+TEST(console, refused_lines_warn_on_standard_error) {
+    const std::string tail(5000, '9');
+    const warning_case cases[] = {
+        {"exponent past the 19th character", "2451545\n-2.4515451234567e+06\n",
+         session({J2000_BLOCK, J2000_BLOCK}), "mars_orbit: line 2: " + TOO_LONG},
+        {"digits past the 19th character", "2451545.5\n2451545.123456789012345\n",
+         session({HALF_DAY_BLOCK, HALF_DAY_BLOCK}), "mars_orbit: line 2: " + TOO_LONG},
+        {"a long number on a long line", "2451545.50000000000" + tail + "\n2451545\n",
+         session({J2000_BLOCK, J2000_BLOCK}), "mars_orbit: line 1: " + TOO_LONG},
+        {"exponent digit as the 20th character", "2451545.5\n2451545.5000000000e5\n",
+         session({HALF_DAY_BLOCK, HALF_DAY_BLOCK}), "mars_orbit: line 2: " + TOO_LONG},
+        {"exponent sign and digit past the 19th", "2451545.5\n2451545.500000000e+5\n",
+         session({HALF_DAY_BLOCK, HALF_DAY_BLOCK}), "mars_orbit: line 2: " + TOO_LONG},
+        {"a number that starts at the 20th character", std::string(19, ' ') + "7\n",
+         session({J2000_BLOCK}), "mars_orbit: line 1: " + TOO_LONG},
+        {"blanks past the 19th character", "2451545.5\n" + std::string(20, ' ') + "2451545\n",
+         session({HALF_DAY_BLOCK, HALF_DAY_BLOCK}), "mars_orbit: line 2: " + BLANKS_TOO_LONG},
+        {"many blanks, then a word", std::string(70000, '\t') + "x\n2451545.5\n",
+         session({J2000_BLOCK, HALF_DAY_BLOCK}), "mars_orbit: line 1: " + BLANKS_TOO_LONG},
+        {"a typo", "2451545.5\nO2451545\n", session({HALF_DAY_BLOCK, HALF_DAY_BLOCK}),
+         "mars_orbit: line 2: " + NO_DATE},
+        {"a word, a NUL, inf", std::string("abc\n") + '\0' + "\ninf\n2451545.5\n",
+         session({J2000_BLOCK, J2000_BLOCK, J2000_BLOCK, HALF_DAY_BLOCK}),
+         "mars_orbit: line 1: " + NO_DATE + "mars_orbit: line 2: " + NO_DATE +
+             "mars_orbit: line 3: " + NO_DATE},
+        {"19 blanks, then a word", std::string(19, ' ') + "x\n", session({J2000_BLOCK}),
+         "mars_orbit: line 1: " + NO_DATE},
+        // The number ends within the first 19 characters, whatever follows.
+        {"bare exponent as the 19th character", "2451545.5000000000ex" + tail + "\n",
+         session({HALF_DAY_BLOCK}), ""},
+        {"exponent sign as the 20th character, no digit", "2451545.5000000000e+x\n",
+         session({HALF_DAY_BLOCK}), ""},
+        {"19 characters, then a word", "2451545.50000000000 days\n", session({HALF_DAY_BLOCK}), ""},
+    };
+    for (const warning_case& c : cases) {
+        const captured_run run = run_with_input(c.input);
+        EXPECT_EQ(run.output, c.output) << c.what;
+        EXPECT_EQ(run.result.error_output, c.warnings) << c.what;
+        EXPECT_TRUE(WIFEXITED(run.result.status) && WEXITSTATUS(run.result.status) == 0) << c.what;
+    }
+}
+
+// With standard error sent where standard output goes, each warning comes between the
+// prompt for its line and the report for it, however the input arrives.
+TEST(console, warnings_are_in_order_with_the_reports) {
+    run_options options;
+    const std::string input = "2451545\nabc\n2451545.5\n2451545.123456789012345\n";
+    options.write_input = [&input](int fd) { write_all(fd, input.data(), input.size()); };
+    std::string merged;
+    options.on_output = [&merged](const char* data, std::size_t size) {
+        merged.append(data, size);
+        return true;
+    };
+    options.error_to_output = true;
+    const run_result result = run_program(options);
+    EXPECT_TRUE(WIFEXITED(result.status) && WEXITSTATUS(result.status) == 0);
+    EXPECT_EQ(merged, BANNER + PROMPT + J2000_BLOCK + PROMPT + "mars_orbit: line 2: " + NO_DATE +
+                          J2000_BLOCK + PROMPT + HALF_DAY_BLOCK + PROMPT +
+                          "mars_orbit: line 4: " + TOO_LONG + HALF_DAY_BLOCK + END);
 }
 
 // The first line of the report for each input line.
@@ -97,7 +177,9 @@ TEST(console, echoed_epoch) {
          "Mars, epoch 2451545.001, equinox J2000.0"},  // the double is below the tie
         {"1e400", "Mars, epoch inf, equinox J2000.0"},
         {"-1e400", "Mars, epoch -inf, equinox J2000.0"},
-        {"123456789012345678901234", "Mars, epoch 1234567890123456768.000, equinox J2000.0"},
+        {"1234567890123456789", "Mars, epoch 1234567890123456768.000, equinox J2000.0"},
+        // Past 19 characters a number is refused, not cut: the date stays J2000.
+        {"123456789012345678901234", "Mars, epoch 2451545.000, equinox J2000.0"},
         {"5\0"
          "9"s,
          "Mars, epoch 5.000, equinox J2000.0"},

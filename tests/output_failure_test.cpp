@@ -1,7 +1,9 @@
-// The real executable with a standard output that cannot be written: a full device and a
-// pipe whose reader has gone, before the start or in the middle of the run. The program
-// must stop by itself with a non-zero status and a one-line message on standard error,
-// also while its input never ends.
+// The real executable with standard streams that fail: a standard output that cannot be
+// written (a full device, or a pipe whose reader has gone, before the start or in the middle
+// of the run) and a standard input that cannot be read. The program must stop by itself,
+// also while its input never ends: after a write or read error with a non-zero status and a
+// one-line message on standard error; when the reader of its output has gone, quietly, by
+// SIGPIPE, as any filter in a pipeline does.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -9,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstddef>
 #include <string>
 
@@ -28,6 +31,7 @@ struct failure_case {
     const char* name;
     output_kind output;
     input_kind input;
+    bool reader_gone;  // no message and death by SIGPIPE expected, not status 1
 };
 
 // Writes the program's input as the case says. Endless input stops once the program has
@@ -80,29 +84,65 @@ run_result run_case(const failure_case& c) {
 
 TEST(OutputFailureTest, UnwritableOutputEndsWithStatusAndOneLineMessage) {
     const failure_case cases[] = {
-        {"full device, one date", output_kind::full_device, input_kind::one_date},
-        {"full device, no input", output_kind::full_device, input_kind::no_input},
-        {"full device, endless dates", output_kind::full_device, input_kind::endless_dates},
-        {"closed pipe, one date", output_kind::closed_pipe, input_kind::one_date},
-        {"closed pipe, endless dates", output_kind::closed_pipe, input_kind::endless_dates},
+        {"full device, one date", output_kind::full_device, input_kind::one_date, false},
+        {"full device, no input", output_kind::full_device, input_kind::no_input, false},
+        {"full device, endless dates", output_kind::full_device, input_kind::endless_dates, false},
+        {"closed pipe, one date", output_kind::closed_pipe, input_kind::one_date, true},
+        {"closed pipe, endless dates", output_kind::closed_pipe, input_kind::endless_dates, true},
         // Output known to have failed before the first read: no waiting for input that
         // could never be answered.
-        {"full device, idle input", output_kind::full_device, input_kind::idle},
-        {"closed pipe, idle input", output_kind::closed_pipe, input_kind::idle},
+        {"full device, idle input", output_kind::full_device, input_kind::idle, false},
+        {"closed pipe, idle input", output_kind::closed_pipe, input_kind::idle, true},
         {"reader gone after the banner, endless dates", output_kind::pipe_closed_after_banner,
-         input_kind::endless_dates},
+         input_kind::endless_dates, true},
     };
     for (const failure_case& c : cases) {
         SCOPED_TRACE(c.name);
         const run_result result = run_case(c);
         ASSERT_TRUE(result.finished) << "still running at the time limit";
+        const std::string& message = result.error_output;
+        if (c.reader_gone) {
+            EXPECT_EQ(message, "");
+            ASSERT_TRUE(WIFSIGNALED(result.status)) << "status " << result.status;
+            EXPECT_EQ(WTERMSIG(result.status), SIGPIPE);
+            continue;
+        }
         ASSERT_TRUE(WIFEXITED(result.status))
             << "died by signal " << (WIFSIGNALED(result.status) ? WTERMSIG(result.status) : 0);
-        EXPECT_NE(WEXITSTATUS(result.status), 0);
-        const std::string& message = result.error_output;
-        EXPECT_EQ(message.rfind("mars_orbit: ", 0), 0u) << message;
-        ASSERT_FALSE(message.empty());
-        EXPECT_EQ(message.find('\n'), message.size() - 1) << message;
+        EXPECT_EQ(WEXITSTATUS(result.status), 1);
+        EXPECT_EQ(message, "mars_orbit: cannot write standard output: No space left on device\n");
+    }
+}
+
+// A standard input that cannot be read is an error, not the end of the input: what was
+// read is answered, then a one-line message and status 1.
+TEST(OutputFailureTest, UnreadableInputEndsWithStatusAndOneLineMessage) {
+    const struct {
+        const char* name;
+        bool closed;  // standard input closed; otherwise a directory
+        const char* message;
+    } cases[] = {
+        {"a directory", false, "mars_orbit: cannot read standard input: Is a directory\n"},
+        {"closed", true, "mars_orbit: cannot read standard input: Bad file descriptor\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        run_options options;
+        options.close_input = c.closed;
+        const int directory = c.closed ? -1 : ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        options.input_fd = directory;
+        std::string output;
+        options.on_output = [&output](const char* data, std::size_t size) {
+            output.append(data, size);
+            return true;
+        };
+        const run_result result = run_program(options);
+        if (directory >= 0) ::close(directory);
+        ASSERT_TRUE(result.finished);
+        ASSERT_TRUE(WIFEXITED(result.status)) << "status " << result.status;
+        EXPECT_EQ(WEXITSTATUS(result.status), 1);
+        EXPECT_EQ(result.error_output, c.message);
+        EXPECT_EQ(output, "\n\n\tOrbit of Mars\n\nJulian date ? \n");
     }
 }
 

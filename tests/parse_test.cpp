@@ -166,7 +166,8 @@ TEST(parse_date, decimal_point_whatever_the_global_locale) {
     }
 }
 
-// Feeds text to read_line from memory and collects the lines it returns.
+// Feeds text to read_line from memory and collects the lines it returns, each as the
+// characters kept, followed by "|cut" and "+text" or "+blank" when the line went on.
 std::vector<std::string> lines_of(const std::string& text) {
     static input_stream in;
     static output_stream out;
@@ -174,15 +175,19 @@ std::vector<std::string> lines_of(const std::string& text) {
     open_input_memory(in, text.data(), text.size());
     open_output_memory(out, nowhere, sizeof nowhere);
     std::vector<std::string> lines;
-    char line[line_capacity];
-    for (long n; (n = read_line(in, line, out)) >= 0;) {
-        EXPECT_EQ(line[n], '\0');
-        lines.emplace_back(line, static_cast<std::size_t>(n));
+    input_line line;
+    while (read_line(in, line, out)) {
+        EXPECT_EQ(line.text[line.length], '\0');
+        EXPECT_TRUE(line.cut || !line.cut_text);
+        std::string kept(line.text, line.length);
+        if (line.cut) kept += line.cut_text ? "|cut+text" : "|cut+blank";
+        lines.push_back(kept);
     }
+    EXPECT_EQ(in.error, 0);
     return lines;
 }
 
-TEST(read_line, splits_and_truncates_lines) {
+TEST(read_line, splits_lines_and_keeps_their_heads) {
     using V = std::vector<std::string>;
     const std::string long_line(1000, '7');
     EXPECT_EQ(lines_of(""), V{});
@@ -190,13 +195,81 @@ TEST(read_line, splits_and_truncates_lines) {
     EXPECT_EQ(lines_of("a\nb\n"), (V{"a", "b"}));
     EXPECT_EQ(lines_of("no line end"), V{"no line end"});
     EXPECT_EQ(lines_of("1234567890123456789\n2\n"), (V{"1234567890123456789", "2"}));
-    EXPECT_EQ(lines_of("12345678901234567890\n2\n"), (V{"1234567890123456789", "2"}));
+    EXPECT_EQ(lines_of("1234567890123456789012\n2\n"), (V{"1234567890123456789012", "2"}));
+    EXPECT_EQ(lines_of("12345678901234567890123\n2\n"),
+              (V{"1234567890123456789012|cut+text", "2"}));
     EXPECT_EQ(lines_of(long_line + "\n" + long_line),
-              (V{long_line.substr(0, 19), long_line.substr(0, 19)}));
+              (V{long_line.substr(0, 22) + "|cut+text", long_line.substr(0, 22) + "|cut+text"}));
+    EXPECT_EQ(lines_of(std::string("5").append(30, ' ').append("\t\r\n")),
+              (V{std::string("5").append(21, ' ').append("|cut+blank")}));
+    EXPECT_EQ(lines_of(std::string(40, ' ') + "x"), (V{std::string(22, ' ') + "|cut+text"}));
     EXPECT_EQ(lines_of(std::string("a\r\n\0b\n", 6)), (V{"a\r", std::string("\0b", 2)}));
-    // Lines across the end of a 64 KiB input block.
+    // Lines across the end of a 64 KiB input block, and text only in the next block.
     EXPECT_EQ(lines_of(std::string(65530, '9') + "\n1234567890123\n5"),
-              (V{std::string(19, '9'), "1234567890123", "5"}));
+              (V{std::string(22, '9') + "|cut+text", "1234567890123", "5"}));
+    EXPECT_EQ(lines_of(std::string(70000, ' ') + "x\n"), (V{std::string(22, ' ') + "|cut+text"}));
+    EXPECT_EQ(lines_of(std::string(70000, ' ') + "\n"), (V{std::string(22, ' ') + "|cut+blank"}));
+}
+
+// What a whole line gives: its kind, and its date where it has one.
+struct line_case {
+    std::string line;
+    line_kind kind;
+    double date;  // UNCHANGED where the line gives none
+};
+
+TEST(line_date, kinds_of_lines) {
+    const std::string blanks19(19, ' ');
+    const std::string blanks20(20, ' ');
+    const line_case cases[] = {
+        {"2451545.5", line_kind::date, 2451545.5},
+        {"", line_kind::blank, UNCHANGED},
+        {" \t\r", line_kind::blank, UNCHANGED},
+        {std::string(100, ' '), line_kind::blank, UNCHANGED},
+        {"abc", line_kind::no_date, UNCHANGED},
+        {"O2451545", line_kind::no_date, UNCHANGED},
+        {blanks19 + "x", line_kind::no_date, UNCHANGED},
+        {blanks19 + "-.x", line_kind::no_date, UNCHANGED},
+        {blanks19 + "-.5", line_kind::date_too_long, UNCHANGED},
+        {blanks19 + "7", line_kind::date_too_long, UNCHANGED},
+        {blanks20 + "7", line_kind::blanks_too_long, UNCHANGED},
+        {blanks20 + "abc", line_kind::blanks_too_long, UNCHANGED},
+        {std::string(60, '\t') + "7", line_kind::blanks_too_long, UNCHANGED},
+        {"1234567890123456789", line_kind::date, 1234567890123456789.0},
+        {"1234567890123456789 and more", line_kind::date, 1234567890123456789.0},
+        {"12345678901234567890", line_kind::date_too_long, UNCHANGED},
+        {"1234567890123456789.", line_kind::date_too_long, UNCHANGED},
+        {"1234567890123456789e", line_kind::date, 1234567890123456789.0},
+        {"1234567890123456789e+", line_kind::date, 1234567890123456789.0},
+        {"1234567890123456789e+x", line_kind::date, 1234567890123456789.0},
+        {"1234567890123456789e1", line_kind::date_too_long, UNCHANGED},
+        {"1234567890123456789e-1", line_kind::date_too_long, UNCHANGED},
+        {"123456789012345678e+9", line_kind::date_too_long, UNCHANGED},
+        {"123456789012345678e+", line_kind::date, 123456789012345678.0},
+        {"-2.4515451234567e+06", line_kind::date_too_long, UNCHANGED},
+        {"   -2.45154512345e+6", line_kind::date_too_long, UNCHANGED},
+        {"  -2.4515451234e+6xyz", line_kind::date, -2451545.1234},
+        {"2451545.5" + std::string(5000, 'x'), line_kind::date, 2451545.5},
+        {"2451545.5" + std::string(5000, '0'), line_kind::date_too_long, UNCHANGED},
+    };
+    for (const line_case& c : cases) {
+        SCOPED_TRACE('"' + c.line.substr(0, 40) + '"');
+        static input_stream in;
+        static output_stream out;
+        char nowhere[1];
+        open_input_memory(in, c.line.data(), c.line.size());
+        open_output_memory(out, nowhere, sizeof nowhere);
+        input_line line{};
+        // An empty text holds no line at all; it stands for an empty line here.
+        if (!c.line.empty()) {
+            ASSERT_TRUE(read_line(in, line, out));
+        }
+        double date = UNCHANGED;
+        EXPECT_EQ(line_date(line, date), c.kind);
+        EXPECT_EQ(date, c.date);
+        const bool warned = c.kind != line_kind::date && c.kind != line_kind::blank;
+        EXPECT_EQ(line_warning(c.kind) != nullptr, warned);
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -101,12 +102,49 @@ void run_stress(stress_run& run, std::function<void(int)> write_input, bool keep
     run.result = run_program(options);
 }
 
-// Checks the end of a run that should have finished normally and lightly.
+// Checks that text is a series of warnings, one a line, for lines in increasing order
+// from 1 to at most last_line, and returns their number.
+std::uint64_t count_warnings(const std::string& text, std::uint64_t last_line) {
+    static constexpr std::string_view kinds[] = {
+        "no date on the line; the previous date is used",
+        "the date runs past 19 characters; the previous date is used",
+        "the blanks before the date run past 19 characters; the previous date is used",
+    };
+    std::uint64_t count = 0;
+    std::uint64_t previous = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = text.find('\n', at);
+        if (end == std::string::npos) {
+            ADD_FAILURE() << "standard error does not end with a line end";
+            break;
+        }
+        const std::string_view line(text.data() + at, end - at);
+        constexpr std::string_view head = "mars_orbit: line ";
+        std::uint64_t number = 0;
+        const char* const digits = line.data() + std::min(head.size(), line.size());
+        const std::from_chars_result r = std::from_chars(digits, line.data() + line.size(), number);
+        const std::size_t after = static_cast<std::size_t>(r.ptr - line.data());
+        const bool numbered = line.substr(0, head.size()) == head && r.ec == std::errc() &&
+                              line.substr(after, 2) == ": ";
+        const std::string_view rest = numbered ? line.substr(after + 2) : "";
+        if (!numbered || std::find(std::begin(kinds), std::end(kinds), rest) == std::end(kinds) ||
+            number <= previous || number > last_line) {
+            ADD_FAILURE() << "not a warning in order: " << line;
+            break;
+        }
+        previous = number;
+        ++count;
+        at = end + 1;
+    }
+    return count;
+}
+
+// Checks the end of a run that should have finished normally and lightly; its warnings
+// are checked elsewhere.
 void expect_normal_end(const stress_run& run) {
     ASSERT_TRUE(run.result.finished) << "killed after the time limit";
     ASSERT_TRUE(WIFEXITED(run.result.status)) << "status " << run.result.status;
     EXPECT_EQ(WEXITSTATUS(run.result.status), 0);
-    EXPECT_EQ(run.result.error_output, "");
     EXPECT_EQ(run.negative_nan.count(), 0u);
     if (!sanitized) {
         EXPECT_LT(run.result.peak_rss_kib, rss_limit_kib)
@@ -136,6 +174,7 @@ TEST(StressTest, HundredMegabyteLineWithoutLineEndIsItsFirstNineteenCharacters) 
         },
         true);
     expect_normal_end(longer);
+    EXPECT_EQ(longer.result.error_output, "");
     EXPECT_EQ(longer.reports.count(), 1u);
     EXPECT_NE(longer.output.find("Mars, epoch 2451545.500, equinox J2000.0\n"), std::string::npos);
 
@@ -168,6 +207,12 @@ TEST(StressTest, MillionLinesOfRandomBytesGiveOneReportEach) {
         false);
     expect_normal_end(run);
     EXPECT_EQ(run.reports.count(), line_count);
+    // Most lines of random bytes hold no date, and each of those says so.
+    const std::uint64_t warnings = count_warnings(run.result.error_output, line_count);
+    EXPECT_GT(warnings, line_count / 2);
+    EXPECT_LT(warnings, line_count);
+    std::printf("%lu of %lu lines warned of\n", static_cast<unsigned long>(warnings),
+                static_cast<unsigned long>(line_count));
     const std::string_view end = "\n\nJulian date ? \n";
     EXPECT_EQ(run.reports.tail().substr(run.reports.tail().size() - end.size()), end);
 }

@@ -74,6 +74,17 @@ TEST_F(terminal, prompt_is_visible_before_each_read) {
         read_until(master_, screen, "Mean longitude 13.40354\r\n\r\nJulian date ? ", WAIT_MS))
         << "screen so far: " << screen;
 
+    // A line without a date: the warning comes between the typed line and the report.
+    type("O2451545\n");
+    screen.clear();
+    ASSERT_TRUE(
+        read_until(master_, screen, "Mean longitude 13.40354\r\n\r\nJulian date ? ", WAIT_MS))
+        << "screen so far: " << screen;
+    EXPECT_NE(screen.find("O2451545\r\nmars_orbit: line 3: no date on the line; the previous "
+                          "date is used\r\n\r\nMars, epoch 4643045.000, equinox J2000.0\r\n"),
+              std::string::npos)
+        << screen;
+
     // Ctrl-D at the start of a line is the end of input: the program ends normally.
     termios modes;
     ASSERT_EQ(::tcgetattr(master_, &modes), 0);

@@ -9,8 +9,30 @@
 
 namespace mars_orbit::console {
 
-// A line holds at most line_capacity - 1 characters; the rest of a longer line is dropped.
-inline constexpr std::size_t line_capacity = 20;
+// White space as the C locale's isspace has it.
+inline bool is_space(char ch) {
+    return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\v' || ch == '\f' || ch == '\r';
+}
+
+// Characters of a line that may hold its date: a number that runs past them, or blanks
+// before it that do, make the line refused rather than cut.
+inline constexpr std::size_t line_limit = 19;
+
+// Characters kept beyond line_limit: enough to see whether a number that starts within the
+// limit is one, and whether one that seems to end within it goes on (an exponent mark, its
+// sign and its first digit).
+inline constexpr std::size_t line_lookahead = 3;
+
+// Room for the characters kept of a line and a terminating NUL.
+inline constexpr std::size_t line_capacity = line_limit + line_lookahead + 1;
+
+// The head of one input line, as the line reader hands it out.
+struct input_line {
+    char text[line_capacity];  // the first characters of the line, NUL-terminated
+    std::size_t length;        // how many (at most line_capacity - 1; the line end not kept)
+    bool cut;                  // the line went on past them
+    bool cut_text;             // what was dropped holds a character other than white space
+};
 
 // Standard output, gathered in a block and written in large pieces to a file descriptor,
 // or to a region of memory (for benchmarks and tests).
@@ -34,6 +56,7 @@ struct input_stream {
     std::size_t begin;
     std::size_t end;
     bool at_end;
+    int error;  // errno of a failed read (which ends the input), 0 while all is well
     char block[1 << 16];
 };
 
@@ -82,13 +105,29 @@ void put_fixed(output_stream& out, double value, int decimals);
 // Writes everything gathered so far. Returns false once any write has failed.
 bool flush_output(output_stream& out);
 
-// Reads the next line of in into line (NUL-terminated, the line end not kept): its first
-// line_capacity - 1 characters are kept, the rest up to the line end is read and dropped.
-// Before waiting on the input, writes what out holds, so a prompt is seen before a read;
-// once out can no longer be written, nothing more is read. Returns the number of
-// characters kept, or -1 at end of input (or of output) with no line left. A last line
-// without a line end is still a line.
-long read_line(input_stream& in, char (&line)[line_capacity], output_stream& out);
+// Reads the next line of in into line: its first line_capacity - 1 characters are kept,
+// the rest up to the line end is read and dropped. Before waiting on the input, writes what
+// out holds, so a prompt is seen before a read; once out can no longer be written, nothing
+// more is read. Returns false at end of input (or of output, or after a read error, which
+// in.error then tells) with no line left. A last line without a line end is still a line.
+bool read_line(input_stream& in, input_line& line, output_stream& out);
+
+// What a line gave the session.
+enum class line_kind {
+    date,             // a number that ends within the first line_limit characters
+    blank,            // nothing but white space, or nothing at all: the previous date
+    no_date,          // no number at its head: the previous date, with a warning
+    date_too_long,    // a number that runs past line_limit characters: refused
+    blanks_too_long,  // white space that runs past line_limit characters, then text: refused
+};
+
+// Reads the date of line into date when the line gives one (line_kind::date), and leaves
+// date unchanged otherwise. Says which kind of line it was.
+line_kind line_date(const input_line& line, double& date);
+
+// The one-line text of the warning for a line of the given kind, with its line end, or
+// nullptr for a kind that warrants none (date, blank).
+const char* line_warning(line_kind kind);
 
 // Parses the Julian date at the head of text[0 .. length-1], after any white space: an
 // optional sign, digits with at most one decimal point (at least one digit), and an
@@ -112,7 +151,9 @@ void write_prompt(output_stream& out);
 void write_report(output_stream& out, const orbital_elements& el);
 
 // The whole session: banner, then prompt, read, compute and report for every line of in,
-// until end of input. Returns false if the output could not be written.
-bool run_session(input_stream& in, output_stream& out);
+// until end of input. A line refused or without a number is reported with the previous
+// date; unless warnings is null, a warning naming the line is written to it, and written
+// out at once, after what out holds. Returns false if out could not be written.
+bool run_session(input_stream& in, output_stream& out, output_stream* warnings = nullptr);
 
 }  // namespace mars_orbit::console

@@ -23,11 +23,6 @@ bool is_digit(char ch) {
     return ch >= '0' && ch <= '9';
 }
 
-// White space as the C locale's isspace has it.
-bool is_space(char ch) {
-    return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\v' || ch == '\f' || ch == '\r';
-}
-
 // Returns the first position at or after p (before end) that is not a digit.
 const char* skip_digits(const char* p, const char* end) {
     while (p != end && is_digit(*p)) ++p;
@@ -164,6 +159,38 @@ std::size_t scan_date(const char* text, std::size_t length, double& date) {
 
 bool parse_date(const char* text, std::size_t length, double& date) {
     return scan_date(text, length, date) != 0;
+}
+
+line_kind line_date(const input_line& line, double& date) {
+    std::size_t blanks = 0;
+    while (blanks < line.length && is_space(line.text[blanks])) ++blanks;
+    if (blanks == line.length && !line.cut_text) return line_kind::blank;
+    // Blanks up to the 20th character: whatever follows starts past the limit.
+    if (blanks > line_limit) return line_kind::blanks_too_long;
+    // A number starting within the limit is told from none, and its end found, within
+    // the kept characters: they reach line_lookahead characters past the limit.
+    double value = 0.0;
+    const std::size_t end = scan_date(line.text, line.length, value);
+    if (end == 0) return line_kind::no_date;
+    if (end > line_limit) return line_kind::date_too_long;
+    date = value;
+    return line_kind::date;
+}
+
+const char* line_warning(line_kind kind) {
+    static_assert(line_limit == 19, "the warnings name the limit");
+    switch (kind) {
+        case line_kind::no_date:
+            return "no date on the line; the previous date is used\n";
+        case line_kind::date_too_long:
+            return "the date runs past 19 characters; the previous date is used\n";
+        case line_kind::blanks_too_long:
+            return "the blanks before the date run past 19 characters; the previous date is used\n";
+        case line_kind::date:
+        case line_kind::blank:
+            break;
+    }
+    return nullptr;
 }
 
 }  // namespace mars_orbit::console

@@ -1,4 +1,7 @@
 // The session loop and the exact texts of the console: banner, prompt and report.
+#include <charconv>
+#include <cstring>
+
 #include "console.hpp"
 
 namespace mars_orbit::console {
@@ -39,17 +42,40 @@ void write_report(output_stream& out, const orbital_elements& el) {
     put_literal(out, "\n\n");
 }
 
-bool run_session(input_stream& in, output_stream& out) {
+namespace {
+
+// Appends the warning for line number `number` of the input, of the given kind, to
+// warnings and writes it out, after writing what out holds so that the two keep their
+// order where they meet (a terminal, one file).
+void warn(output_stream& warnings, output_stream& out, unsigned long long number, line_kind kind) {
+    flush_output(out);
+    char digits[24];
+    const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, number);
+    put_literal(warnings, "mars_orbit: line ");
+    put_text(warnings, digits, static_cast<std::size_t>(r.ptr - digits));
+    put_literal(warnings, ": ");
+    const char* const text = line_warning(kind);
+    put_text(warnings, text, std::strlen(text));
+    flush_output(warnings);
+}
+
+}  // namespace
+
+bool run_session(input_stream& in, output_stream& out, output_stream* warnings) {
     // Until a line holds a number, the date is J2000.0 itself.
     double date = J2000;
-    char line[line_capacity];
+    input_line line;
     orbital_elements elements;
+    unsigned long long number = 0;
     write_banner(out);
     for (;;) {
         write_prompt(out);
-        const long length = read_line(in, line, out);
-        if (length < 0 || out.error != 0) break;
-        parse_date(line, static_cast<std::size_t>(length), date);
+        if (!read_line(in, line, out) || out.error != 0) break;
+        ++number;
+        const line_kind kind = line_date(line, date);
+        if (warnings != nullptr && line_warning(kind) != nullptr) {
+            warn(*warnings, out, number, kind);
+        }
         mars_elements(elements, date);
         write_report(out, elements);
     }

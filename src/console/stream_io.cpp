@@ -32,6 +32,7 @@ void open_input(input_stream& in, int fd) {
     in.begin = 0;
     in.end = 0;
     in.at_end = false;
+    in.error = 0;
 }
 
 void open_output_memory(output_stream& out, char* memory, std::size_t capacity) {
@@ -131,8 +132,9 @@ void put_fixed(output_stream& out, double value, int decimals) {
 namespace {
 
 // Refills in.block after writing out what out holds. Returns false at end of input.
-// A read error is taken as the end of the input, and so is an output that can no longer
-// be written: waiting for a line that could never be answered would only hang.
+// A read error ends the input too (in.error tells it from the end), and so does an output
+// that can no longer be written: waiting for a line that could never be answered would
+// only hang.
 bool refill(input_stream& in, output_stream& out) {
     if (in.at_end || !flush_output(out)) return false;
     for (;;) {
@@ -144,15 +146,38 @@ bool refill(input_stream& in, output_stream& out) {
             return true;
         }
         if (n < 0 && errno == EINTR) continue;
+        if (n < 0) in.error = errno;
         in.at_end = true;
         return false;
     }
 }
 
+// True if text[0 .. length-1] holds a character other than white space.
+bool holds_text(const char* text, std::size_t length) {
+    for (std::size_t i = 0; i < length; ++i) {
+        if (!is_space(text[i])) return true;
+    }
+    return false;
+}
+
+// Adds the piece text[0 .. length-1] of a line to what line keeps of it.
+void keep_piece(input_line& line, const char* text, std::size_t length) {
+    const std::size_t room = sizeof line.text - 1 - line.length;
+    const std::size_t n = length < room ? length : room;
+    std::memcpy(line.text + line.length, text, n);
+    line.length += n;
+    if (n < length) {
+        line.cut = true;
+        line.cut_text = line.cut_text || holds_text(text + n, length - n);
+    }
+}
+
 }  // namespace
 
-long read_line(input_stream& in, char (&line)[line_capacity], output_stream& out) {
-    std::size_t kept = 0;
+bool read_line(input_stream& in, input_line& line, output_stream& out) {
+    line.length = 0;
+    line.cut = false;
+    line.cut_text = false;
     bool any = false;
     for (;;) {
         if (in.begin == in.end && !refill(in, out)) break;
@@ -163,18 +188,15 @@ long read_line(input_stream& in, char (&line)[line_capacity], output_stream& out
         const std::size_t length =
             newline ? static_cast<std::size_t>(static_cast<const char*>(newline) - start)
                     : available;
-        const std::size_t room = line_capacity - 1 - kept;
-        const std::size_t n = length < room ? length : room;
-        std::memcpy(line + kept, start, n);
-        kept += n;
+        keep_piece(line, start, length);
         if (newline) {
             in.begin += length + 1;
             break;
         }
         in.begin = in.end;
     }
-    line[kept] = '\0';
-    return any ? static_cast<long>(kept) : -1;
+    line.text[line.length] = '\0';
+    return any;
 }
 
 }  // namespace mars_orbit::console

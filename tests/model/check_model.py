@@ -9,7 +9,8 @@ dates up to +-1e300 and beyond the range of a double, exact ties in the third de
 the echoed epoch, and lines that test the reader and the number grammar: white space,
 signs, exponents, a bare e, 1d6, 0x1A, inf, nan, lines longer than 19 characters, NUL,
 CR and bytes above 127, empty lines and a last line without a line end.  Some short
-sessions test the start and the end of input on their own.
+sessions test the start and the end of input on their own.  Standard error must hold the
+model's warnings for the lines that give no date of their own, in order.
 
 Exit status 0 when every session matches, 1 otherwise, with the first differences shown
 as input line, expected and got.
@@ -127,6 +128,13 @@ def tricky_lines():
         b"                  7", b"                   7", b"                    7",
         b"-000000000000000000001", b"0000000000000000000.5", b"2451545" + b" " * 40,
         b"\t" * 18 + b"9", b"\t" * 19 + b"9", b"1" * 100000, b"x" * 5000 + b"123",
+        b"1234567890123456789e", b"1234567890123456789e5", b"1234567890123456789e+",
+        b"123456789012345678e+", b"123456789012345678e+5", b"12345678901234567e+x",
+        b"2451545.5000000000e+x", b"2451545.500000000e-5", b"1234567890123456789.",
+        b"-2.4515451234567e+06", b"2451545.123456789012345", b"O2451545",
+        b" " * 20 + b"7", b" " * 19 + b"7", b" " * 19 + b"x", b" " * 19 + b"-.",
+        b" " * 19 + b"-.5", b" " * 25, b" " * 70000 + b"5", b" " * 70000,
+        b"2451545.5" + b" " * 70000 + b"x", b"2451545.5" + b"0" * 70000,
     ]
     lines = []
     for i, case in enumerate(cases):
@@ -205,12 +213,19 @@ def run_program(executable, data):
 
 def compare(name, data, executable, show, problems, stats):
     """Runs one session and appends a description of every difference to problems."""
-    head, blocks, tail = model.session(data)
+    head, blocks, tail, warnings = model.session(data)
     status, out, err = run_program(executable, data)
     if status != 0:
         problems.append("%s: exit status %d, expected 0" % (name, status))
-    if err:
-        problems.append("%s: unexpected standard error %r" % (name, err[:200]))
+    if err != warnings:
+        want = warnings.splitlines(keepends=True)
+        got = err.splitlines(keepends=True)
+        row = next((i for i, (w, g) in enumerate(zip(want, got)) if w != g),
+                   min(len(want), len(got)))
+        problems.append("%s: standard error differs from the model's %d warnings at line %d"
+                        "\n    expected: %r\n    got:      %r"
+                        % (name, len(want), row + 1, want[row] if row < len(want) else b"",
+                           got[row] if row < len(got) else b""))
     parts = out.split(model.PROMPT)
     # Output: banner, prompt, then per line its report and the prompt again, then tail.
     if parts[0] != head[: -len(model.PROMPT)]:
@@ -241,7 +256,7 @@ def compare(name, data, executable, show, problems, stats):
             if len(problems) < show:
                 problems.append(
                     "%s, input line %d %r (model date %r):\n    expected: %s\n    got:      %s"
-                    % (name, index + 1, line, date, shown(w), shown(g)))
+                    % (name, index + 1, line[:60], date, shown(w), shown(g)))
             else:
                 problems.append(None)  # counted, not shown
     return out

@@ -376,29 +376,46 @@ def mars_elements(jd):
 
 BANNER = b"\n\n\tOrbit of Mars\n\n"
 PROMPT = b"Julian date ? "
-LINE_LIMIT = 19  # characters kept of a line; the rest of it is dropped
+LINE_LIMIT = 19  # characters that may hold a line's date; a number running past is refused
+WHITE = b" \t\n\v\f\r"  # C's isspace in the C locale
 
 # An optional sign, digits with at most one point and at least one digit, then an exponent
-# only if e/E, an optional sign and at least one digit follow.  White space is C's isspace
-# in the C locale.  Bytes, so NUL and bytes above 127 never continue a number.
+# only if e/E, an optional sign and at least one digit follow.  Bytes, so NUL and bytes
+# above 127 never continue a number.
 NUMBER = re.compile(rb"[ \t\n\v\f\r]*([+-]?(?:[0-9]+\.?[0-9]*|\.[0-9]+)(?:[eE][+-]?[0-9]+)?)")
+
+# Warnings on standard error, by the reason the line gives no date of its own.
+WARNINGS = {
+    "no date": "no date on the line; the previous date is used",
+    "date too long": "the date runs past 19 characters; the previous date is used",
+    "blanks too long": "the blanks before the date run past 19 characters; the previous date is used",
+}
 
 
 def input_lines(data):
-    """Lines of the byte string data, without line ends, each cut to LINE_LIMIT bytes."""
+    """Lines of the byte string data, whole, without line ends."""
     lines = data.split(b"\n")
     if lines[-1] == b"":
         lines.pop()  # data empty or ending with a line end: no further line
-    return [line[:LINE_LIMIT] for line in lines]
+    return lines
 
 
 def parse_date(line, previous):
-    """Date typed on a (cut) line, or previous when the line holds no number."""
+    """(date, reason) for a whole line: the date typed on it, or previous with the reason
+    for a warning (None for a line of white space only, which needs none).  The number,
+    with the white space before it, must end within LINE_LIMIT characters."""
+    blanks = len(line) - len(line.lstrip(WHITE))
+    if blanks == len(line):
+        return previous, None
+    if blanks > LINE_LIMIT:
+        return previous, "blanks too long"
     match = NUMBER.match(line)
     if match is None:
-        return previous
+        return previous, "no date"
+    if match.end() > LINE_LIMIT:
+        return previous, "date too long"
     value = float(match.group(1).decode("ascii"))  # correctly rounded, +-inf on overflow
-    return 0.0 if value == 0.0 else value
+    return (0.0 if value == 0.0 else value), None
 
 
 def fixed(value, decimals):
@@ -429,22 +446,28 @@ def report_lines(e):
 
 
 def session(data):
-    """Expected session for standard input data: (banner and first prompt, blocks, tail).
+    """Expected session for standard input data: (banner and first prompt, blocks, tail,
+    warnings).
 
     blocks holds one (line, date, report lines) per input line; the report lines are
     followed by the prompt in the output.  tail is the line end written at end of input.
+    warnings is the whole expected standard error.
     """
     date = J2000
     blocks = []
-    for line in input_lines(data):
-        date = parse_date(line, date)
+    warnings = b""
+    for number, line in enumerate(input_lines(data), start=1):
+        date, reason = parse_date(line, date)
+        if reason is not None:
+            warnings += b"mars_orbit: line %d: %s\n" % (number, WARNINGS[reason].encode("ascii"))
         blocks.append((line, date, report_lines(mars_elements(date))))
-    return BANNER + PROMPT, blocks, b"\n"
+    return BANNER + PROMPT, blocks, b"\n", warnings
 
 
 def main():
-    """Reads standard input and writes the expected output of mars_orbit."""
-    head, blocks, tail = session(sys.stdin.buffer.read())
+    """Reads standard input and writes the expected output and standard error of
+    mars_orbit (the two are not interleaved)."""
+    head, blocks, tail, warnings = session(sys.stdin.buffer.read())
     out = sys.stdout.buffer
     out.write(head)
     for _, date, lines in blocks:
@@ -454,6 +477,7 @@ def main():
             out.write(line.encode("ascii"))
         out.write(PROMPT)
     out.write(tail)
+    sys.stderr.buffer.write(warnings)
     return 0
 
 
