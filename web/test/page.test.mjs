@@ -72,6 +72,35 @@ function parseCsv(text) {
     return text.slice(0, -1).split("\n").map((line) => line.split(","));
 }
 
+// Largest difference allowed between a number of the page's table and the program's, relative
+// to the number's magnitude (at least 1). The module uses the WebAssembly C library's sin,
+// cos, atan2 and asin, which differ from the native C library's in the last bit for a few
+// percent of arguments; over 20000 dates the largest such difference seen was 3e-13 (in
+// the longitude, 1e-10 degrees). Text columns (dates) must be the same.
+const ROUNDING_OF_THE_MATH_LIBRARY = 1e-12;
+
+// Asserts that two CSV tables have the same header, rows and text fields, and numbers that
+// differ by no more than the math libraries' rounding.
+function assertSameTable(got, want, what) {
+    const a = parseCsv(got);
+    const b = parseCsv(want);
+    assert.deepEqual(a[0], b[0], `${what}: header`);
+    assert.equal(a.length, b.length, `${what}: rows`);
+    for (let i = 1; i < a.length; ++i) {
+        a[i].forEach((field, j) => {
+            const where = `${what}: row ${i}, ${a[0][j]}`;
+            const x = Number(field);
+            const y = Number(b[i][j]);
+            if (field === "" || b[i][j] === "" || Number.isNaN(x) || Number.isNaN(y)) {
+                assert.equal(field, b[i][j], where);
+            } else {
+                assert.ok(Math.abs(x - y) <= ROUNDING_OF_THE_MATH_LIBRARY * Math.max(1, Math.abs(y)),
+                          `${where}: ${field} against ${b[i][j]}`);
+            }
+        });
+    }
+}
+
 const DEFAULT_COLUMNS = ["jd_tt", "date_tt", "inclination", "node", "longitude_of_perihelion",
                          "arg_perihelion", "semimajor_axis", "daily_motion", "eccentricity",
                          "mean_anomaly", "mean_longitude"];
@@ -192,7 +221,8 @@ for (const [mode, url] of modes) {
                 // Without the command line, the longitude the page prints (from the
                 // library's spherical position, not from the drawing) is the reference.
                 const want = expected ? expected[i] : Number.parseFloat(shown);
-                const tolerance = expected ? 1e-9 : 0.5e-5;  // degrees: rounding only
+                // degrees: the math libraries' rounding, or the five printed decimals
+                const tolerance = expected ? 360 * ROUNDING_OF_THE_MATH_LIBRARY : 0.5e-5;
                 const gap = Math.abs(((drawn - want + 540) % 360) - 180);
                 assert.ok(gap <= tolerance, `longitude for ${date}: drawn ${drawn}, wanted ${want}`);
             }
@@ -215,7 +245,7 @@ for (const [mode, url] of modes) {
             const [download] = await Promise.all([page.waitForEvent("download"), page.click("#download-csv")]);
             const csv = readFileSync(await download.path(), "utf8");
             if (hasCommandLine) {
-                assert.equal(csv, run(["--format", "csv", "--from", "2451545", "--to", "2451645.5", "--step", "2.5"]));
+                assertSameTable(csv, run(["--format", "csv", "--from", "2451545", "--to", "2451645.5", "--step", "2.5"]), "TT table");
             }
             // Read back: the default columns, a row per step, the elements of each date.
             const rows = parseCsv(csv);
@@ -359,7 +389,7 @@ describe("the calendar and the time scales", () => {
         await page.click("#make-table");
         const [download] = await Promise.all([page.waitForEvent("download"), page.click("#download-csv")]);
         const csv = readFileSync(await download.path(), "utf8");
-        assert.equal(csv, run(["--format", "csv", "--scale", "ut", "--from", "2024-12-30", "--to", "2025-01-02T12:00", "--step", "6h"]));
+        assertSameTable(csv, run(["--format", "csv", "--scale", "ut", "--from", "2024-12-30", "--to", "2025-01-02T12:00", "--step", "6h"]), "UT table");
     });
 
     test("leaves no console error and no page error", () => {

@@ -20,9 +20,16 @@ async function embeddedModule() {
     const sandbox = {};
     sandbox.globalThis = sandbox;
     runInNewContext(readFileSync(join(pageDir, "mars_orbit_wasm.js"), "utf8"), sandbox);
-    const { instance } = await WebAssembly.instantiate(Buffer.from(sandbox.marsOrbitWasm, "base64"), {
-        wasi_snapshot_preview1: { fd_write: () => { throw new Error("fd_write called"); } },
-    });
+    const module = await WebAssembly.compile(Buffer.from(sandbox.marsOrbitWasm, "base64"));
+    // The module computes in memory only: any system call is a fault.
+    const imports = {};
+    for (const { module: from, name } of WebAssembly.Module.imports(module)) {
+        imports[from] ??= {};
+        imports[from][name] = () => {
+            throw new Error(`the module called ${from}.${name}`);
+        };
+    }
+    const instance = await WebAssembly.instantiate(module, imports);
     instance.exports._initialize();
     return instance.exports;
 }
@@ -72,7 +79,13 @@ test("the module's report is the native program's for 20000 dates", async () => 
 const hasCommandLine = spawnSync(executable, ["--version"], { encoding: "utf8", input: "" })
     .stdout.startsWith("mars_orbit ");
 
-test("the module's elements and positions are the native doubles, bit for bit", async (t) => {
+// Largest difference allowed between a value of the module and the native program's,
+// relative to the value's magnitude (at least 1): the module has the WebAssembly C
+// library's sin, cos, atan2 and asin, which differ from the native C library's in the last
+// bit for a few percent of arguments.
+const ROUNDING_OF_THE_MATH_LIBRARY = 1e-12;
+
+test("the module's elements and positions are the native program's to the math library's rounding", async (t) => {
     if (!hasCommandLine) {
         t.skip("the program has no command line yet");
         return;
@@ -82,24 +95,33 @@ test("the module's elements and positions are the native doubles, bit for bit", 
     x.value_names();
     const names = decoder.decode(new Uint8Array(x.memory.buffer, x.text_address(), x.text_size())).split(",");
     const columns = ["inclination", "node", "arg_perihelion", "semimajor_axis", "daily_motion", "eccentricity",
-                     "mean_anomaly", "mean_longitude", "longitude_of_perihelion", "perihelion_distance",
-                     "aphelion_distance", "period", "time_of_perihelion", "x", "y", "z", "longitude", "latitude",
-                     "radius"];
+                     "mean_anomaly", "mean_longitude", "longitude_of_perihelion", "eccentric_anomaly",
+                     "true_anomaly", "perihelion_distance", "aphelion_distance", "period", "time_of_perihelion",
+                     "x", "y", "z", "longitude", "latitude", "radius"];
     const next = random(8);
-    const dates = Array.from({ length: 2000 }, () => (2451545 + (next() * 2 - 1) * 1.1e6).toFixed(6));
+    const dates = Array.from({ length: 20000 }, () => (2451545 + (next() * 2 - 1) * 1.1e6).toFixed(6));
     const r = spawnSync(executable, ["--format", "csv", "--columns", `jd_tt,${columns.join(",")}`, "-"],
                         { input: dates.join("\n") + "\n", encoding: "utf8", maxBuffer: 1 << 28 });
     assert.equal(r.status, 0, r.stderr);
     const rows = r.stdout.trim().split("\n").slice(1).map((line) => line.split(","));
     assert.equal(rows.length, dates.length);
+    let same = 0;
+    let largest = 0;
     rows.forEach((row, i) => {
-        x.compute(Number(dates[i]));
+        x.compute(Number(dates[i]), 0);
         const values = new Float64Array(x.memory.buffer, x.values_address(), names.length);
         columns.forEach((column, j) => {
             const wasm = values[names.indexOf(column)];
             const native = row[j + 1] === "" ? NaN : Number(row[j + 1]);
-            assert.ok(Object.is(wasm, native) || (Number.isNaN(wasm) && Number.isNaN(native)),
-                      `${column} at ${dates[i]}: wasm ${wasm}, native ${native}`);
+            if (Object.is(wasm, native) || (Number.isNaN(wasm) && Number.isNaN(native))) {
+                ++same;
+                return;
+            }
+            const difference = Math.abs(wasm - native) / Math.max(1, Math.abs(native));
+            largest = Math.max(largest, difference);
+            assert.ok(difference <= ROUNDING_OF_THE_MATH_LIBRARY, `${column} at ${dates[i]}: wasm ${wasm}, native ${native}`);
         });
     });
+    t.diagnostic(`${same} of ${rows.length * columns.length} values bit for bit the same; ` +
+                 `largest relative difference ${largest}`);
 });
