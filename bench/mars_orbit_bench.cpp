@@ -2,14 +2,15 @@
 //
 //   mars_elements        one date, tables summed by the compile-time expanded evaluator
 //   mars_elements_plain  one date, tables summed by the general sum_series loop
+//   elements_many        mars_elements_many on blocks of dates, timed per date
 //   math_floor           the math-library calls of one date alone, on the same arguments:
 //                        12 sin and cos, 3 sqrt, 1 asin, 2 atan2
 //   report_to_chars      the ten std::to_chars calls of one report
 //   whole_path           run_session on a block of 10,000 dates, from memory into memory
 //
 // The dates are spread uniformly over J2000 +- 10 Julian millennia. Before timing, the
-// program checks the fast path against the plain one bit for bit on every date it uses;
-// after timing it prints the two ratios the program is held to.
+// program checks the fast path and the batch call against the plain evaluation bit for bit
+// on every date it uses; after timing it prints the ratios the program is held to.
 #include <benchmark/benchmark.h>
 
 #include <charconv>
@@ -20,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,7 @@ constexpr double DAYS_PER_MILLENNIUM = 365250.0;
 constexpr double SPAN_MILLENNIA = 10.0;        // dates lie within J2000 +- this
 constexpr std::size_t DATE_COUNT = 4096;       // dates cycled through by the one-date benchmarks
 constexpr std::size_t BLOCK_DATES = 10000;     // dates of the whole-path block
+constexpr std::size_t BATCH_DATES = 256;       // dates of one mars_elements_many call
 constexpr std::size_t OUTPUT_ROOM = 8u << 20;  // bytes; one report is under 300
 
 // Julian dates spread uniformly over the span, the same on every run.
@@ -70,6 +73,20 @@ void bm_mars_elements_plain(benchmark::State& state) {
         mars_orbit::detail::mars_elements_plain(out, jd[i++ % DATE_COUNT]);
         benchmark::DoNotOptimize(out);
     }
+}
+
+// One iteration is one call on BATCH_DATES dates, reported per date.
+void bm_elements_many(benchmark::State& state) {
+    const std::vector<double>& jd = dates();
+    std::vector<orbital_elements> out(BATCH_DATES);
+    std::size_t first = 0;
+    for (auto _ : state) {
+        mars_orbit::mars_elements_many(out, std::span(jd).subspan(first, BATCH_DATES));
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+        first = (first + BATCH_DATES) % DATE_COUNT;
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * BATCH_DATES));
 }
 
 void bm_math_floor(benchmark::State& state) {
@@ -150,23 +167,44 @@ void bm_whole_path(benchmark::State& state) {
 
 BENCHMARK(bm_mars_elements);
 BENCHMARK(bm_mars_elements_plain);
+BENCHMARK(bm_elements_many);
 BENCHMARK(bm_math_floor);
 BENCHMARK(bm_report_to_chars);
 BENCHMARK(bm_whole_path)->Unit(benchmark::kMillisecond);
 
-// Counts the dates of the benchmarks on which mars_elements and the plain evaluation
-// differ in any bit of any field.
+// True when x and y are the same bytes: ten doubles, no padding. Bit for bit is the point.
+bool same_bytes(const orbital_elements& x, const orbital_elements& y) {
+    static_assert(sizeof(orbital_elements) == 10 * sizeof(double));
+    // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison,cert-exp42-c,cert-flp37-c)
+    return std::memcmp(&x, &y, sizeof x) == 0;
+}
+
+// Counts the dates of the benchmarks on which mars_elements or the batch call (through
+// the dispatcher and at each width the processor runs) and the plain evaluation differ in
+// any bit of any field.
 std::size_t fast_path_mismatches() {
+    namespace detail = mars_orbit::detail;
+    const std::vector<double>& jd = dates();
+    std::vector<orbital_elements> many(DATE_COUNT);
+    std::vector<orbital_elements> lanes2(DATE_COUNT);
+    std::vector<orbital_elements> lanes4(DATE_COUNT);
+    mars_orbit::mars_elements_many(many, jd);
+    detail::mars_elements_lanes2(lanes2, jd);
+    if (detail::lanes4_available()) {
+        detail::mars_elements_lanes4(lanes4, jd);
+    } else {
+        lanes4 = lanes2;
+    }
     std::size_t mismatches = 0;
-    for (const double jd : dates()) {
+    for (std::size_t i = 0; i < DATE_COUNT; ++i) {
         orbital_elements fast;
         orbital_elements plain;
-        mars_orbit::mars_elements(fast, jd);
-        mars_orbit::detail::mars_elements_plain(plain, jd);
-        // Bit for bit is the point, so the bytes are compared: ten doubles, no padding.
-        static_assert(sizeof(orbital_elements) == 10 * sizeof(double));
-        // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison,cert-exp42-c,cert-flp37-c)
-        if (std::memcmp(&fast, &plain, sizeof fast) != 0) ++mismatches;
+        mars_orbit::mars_elements(fast, jd[i]);
+        detail::mars_elements_plain(plain, jd[i]);
+        if (!same_bytes(fast, plain) || !same_bytes(many[i], plain) ||
+            !same_bytes(lanes2[i], plain) || !same_bytes(lanes4[i], plain)) {
+            ++mismatches;
+        }
     }
     return mismatches;
 }
@@ -206,8 +244,10 @@ class ratio_reporter : public benchmark::ConsoleReporter {
 
 int main(int argc, char** argv) {
     const std::size_t mismatches = fast_path_mismatches();
-    std::printf("fast path against the plain evaluation: %zu of %zu dates differ\n", mismatches,
-                DATE_COUNT);
+    std::printf(
+        "fast path and batch call (%s) against the plain evaluation: %zu of %zu dates differ\n",
+        mars_orbit::detail::lanes4_available() ? "4 and 2 dates at a time" : "2 dates at a time",
+        mismatches, DATE_COUNT);
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
@@ -217,11 +257,16 @@ int main(int argc, char** argv) {
 
     const double elements = reporter.nanoseconds("bm_mars_elements");
     const double floor = reporter.nanoseconds("bm_math_floor");
+    const double many = reporter.nanoseconds("bm_elements_many") / BATCH_DATES;
     const double to_chars = reporter.nanoseconds("bm_report_to_chars");
     const double whole = reporter.nanoseconds("bm_whole_path") / BLOCK_DATES;
     std::printf(
         "\nmars_elements / math floor:                  %.2f  (%.1f ns / %.1f ns, target <= 4)\n",
         elements / floor, elements, floor);
+    std::printf(
+        "mars_elements_many per date / math floor:   %.2f  (%.1f ns / %.1f ns, target <= 1.7 with "
+        "AVX2)\n",
+        many / floor, many, floor);
     std::printf(
         "whole path per date / (elements + to_chars): %.2f  (%.1f ns / %.1f ns, target <= 1.3)\n",
         whole / (elements + to_chars), whole, elements + to_chars);

@@ -1,5 +1,6 @@
-// The compile-time expanded evaluator against the general loop sum_series, and the fast
-// mars_elements against the plain evaluation: equal bit for bit, not merely close.
+// The compile-time expanded evaluator against the general loop sum_series, the fast
+// mars_elements against the plain evaluation, and the batch call, through its dispatcher
+// and at every width, against mars_elements: equal bit for bit, not merely close.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -8,6 +9,8 @@
 #include <limits>
 #include <numbers>
 #include <random>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "elements_detail.hpp"
@@ -71,11 +74,10 @@ void expect_same_sums(const element_sums& start, const char* what, std::size_t i
     EXPECT_EQ(bits(general.p), bits(start.p)) << what << " " << index;
 }
 
-// Julian dates over J2000 +- 100 Julian millennia (well past the 80 where the theory
-// stops having real elements), plus the dates the theory singles out and dates that are
-// not finite.
-std::vector<double> test_dates() {
-    std::vector<double> dates = {
+// The dates the theory singles out, dates far beyond its range, dates that are not finite,
+// and the smallest and the subnormal ones.
+std::vector<double> special_dates() {
+    return {
         J2000,
         2433282.5,  // T = -0.05: the Poisson factor is zero
         4643045.0,
@@ -90,7 +92,20 @@ std::vector<double> test_dates() {
         std::numeric_limits<double>::infinity(),
         -std::numeric_limits<double>::infinity(),
         std::numeric_limits<double>::quiet_NaN(),
+        -std::numeric_limits<double>::quiet_NaN(),
+        -1e300,
+        std::numeric_limits<double>::lowest(),
+        -0.0,
+        std::numeric_limits<double>::denorm_min(),
+        -1e-310,
+        std::numeric_limits<double>::min(),
     };
+}
+
+// Julian dates over J2000 +- 100 Julian millennia (well past the 80 where the theory
+// stops having real elements), after the special dates.
+std::vector<double> test_dates() {
+    std::vector<double> dates = special_dates();
     std::mt19937_64 engine(20260101);
     std::uniform_real_distribution<double> offset(-100.0 * DAYS_PER_MILLENNIUM,
                                                   100.0 * DAYS_PER_MILLENNIUM);
@@ -136,6 +151,24 @@ TEST(SeriesUnrolled, SumsUnusualRowsAsTheGeneralLoop) {
     }
 }
 
+// The ten fields of a record, in order.
+std::vector<double> fields_of(const orbital_elements& el) {
+    return {el.epoch,        el.inclination,  el.node,         el.arg_perihelion, el.semimajor_axis,
+            el.daily_motion, el.eccentricity, el.mean_anomaly, el.mean_longitude, el.equinox};
+}
+
+// Expects x and y to be the same record bit for bit (a NaN field aside, whose sign may
+// differ); what names the date in the message.
+void expect_same_elements(const orbital_elements& x, const orbital_elements& y,
+                          const std::string& what) {
+    const std::vector<double> xs = fields_of(x);
+    const std::vector<double> ys = fields_of(y);
+    for (std::size_t f = 0; f < xs.size(); ++f) {
+        EXPECT_TRUE(same_double(xs[f], ys[f]))
+            << "field " << f << " of " << what << ": " << xs[f] << " against " << ys[f];
+    }
+}
+
 TEST(SeriesUnrolled, MarsElementsAgreesWithThePlainEvaluationOnEveryDate) {
     const std::vector<double> dates = test_dates();
     ASSERT_GE(dates.size(), 100000u);
@@ -144,19 +177,7 @@ TEST(SeriesUnrolled, MarsElementsAgreesWithThePlainEvaluationOnEveryDate) {
         orbital_elements plain;
         mars_elements(fast, dates[i]);
         detail::mars_elements_plain(plain, dates[i]);
-        const double fast_fields[] = {fast.epoch,          fast.inclination,    fast.node,
-                                      fast.arg_perihelion, fast.semimajor_axis, fast.daily_motion,
-                                      fast.eccentricity,   fast.mean_anomaly,   fast.mean_longitude,
-                                      fast.equinox};
-        const double plain_fields[] = {
-            plain.epoch,          plain.inclination,  plain.node,         plain.arg_perihelion,
-            plain.semimajor_axis, plain.daily_motion, plain.eccentricity, plain.mean_anomaly,
-            plain.mean_longitude, plain.equinox};
-        for (std::size_t f = 0; f < std::size(fast_fields); ++f) {
-            EXPECT_TRUE(same_double(fast_fields[f], plain_fields[f]))
-                << "field " << f << " of date " << dates[i] << ": " << fast_fields[f] << " against "
-                << plain_fields[f];
-        }
+        expect_same_elements(fast, plain, "date " + std::to_string(dates[i]));
         // The element variables before the conversion, whose results can hide a difference
         // (a NaN inclination, an angle reduced to the same degrees).
         detail::element_variables fast_v;
@@ -171,5 +192,90 @@ TEST(SeriesUnrolled, MarsElementsAgreesWithThePlainEvaluationOnEveryDate) {
         if (HasFailure()) return;
     }
 }
+
+// One way of computing a batch: out[i] for jd[i], i below the smaller size.
+struct batch_path {
+    const char* name;
+    void (*run)(std::span<orbital_elements>, std::span<const double>);
+};
+
+// The public call, which picks a width, and each width this processor can run.
+std::vector<batch_path> batch_paths() {
+    std::vector<batch_path> paths = {
+        {"mars_elements_many", [](std::span<orbital_elements> out,
+                                  std::span<const double> jd) { mars_elements_many(out, jd); }},
+        {"two dates at a time", detail::mars_elements_lanes2},
+    };
+    if (detail::lanes4_available()) {
+        paths.push_back({"four dates at a time", detail::mars_elements_lanes4});
+    }
+    return paths;
+}
+
+// The test dates, then every special date in each place of a group of four among ordinary
+// dates, so that each lane of each width meets it.
+std::vector<double> batch_dates() {
+    std::vector<double> dates = test_dates();
+    for (const double special : special_dates()) {
+        for (int place = 0; place < 4; ++place) {
+            for (int i = 0; i < 4; ++i) dates.push_back(i == place ? special : J2000 + 1234.5 * i);
+        }
+    }
+    return dates;
+}
+
+TEST(ElementsMany, EveryWidthGivesTheRecordsOfMarsElements) {
+    const std::vector<double> dates = batch_dates();
+    for (const batch_path& path : batch_paths()) {
+        std::vector<orbital_elements> out(dates.size());
+        path.run(out, dates);
+        for (std::size_t i = 0; i < dates.size(); ++i) {
+            orbital_elements one;
+            mars_elements(one, dates[i]);
+            expect_same_elements(out[i], one,
+                                 std::string(path.name) + ", date " + std::to_string(dates[i]));
+            if (HasFailure()) return;
+        }
+    }
+}
+
+TEST(ElementsMany, WritesExactlyTheRecordsOfTheShorterSpan) {
+    // Counts around every multiple of the widths, and spans that start at an odd place in
+    // memory. Records past the count must keep their contents.
+    std::vector<double> dates(40);
+    for (std::size_t i = 0; i < dates.size(); ++i) dates[i] = J2000 + 3652.5 * i - 70000.0;
+    orbital_elements untouched;
+    for (double* field :
+         {&untouched.epoch, &untouched.inclination, &untouched.node, &untouched.arg_perihelion,
+          &untouched.semimajor_axis, &untouched.daily_motion, &untouched.eccentricity,
+          &untouched.mean_anomaly, &untouched.mean_longitude, &untouched.equinox}) {
+        *field = -7.0;
+    }
+    for (const batch_path& path : batch_paths()) {
+        for (std::size_t n = 0; n <= 13; ++n) {
+            const std::span<const double> jd = std::span<const double>(dates).subspan(1);
+            std::vector<orbital_elements> longer(n + 3, untouched);
+            std::vector<orbital_elements> shorter(n + 3, untouched);
+            path.run(std::span(longer).subspan(1, n + 2), jd.first(n));
+            path.run(std::span(shorter).subspan(1, n), jd.first(n + 3));
+            for (std::size_t i = 0; i < n + 3; ++i) {
+                const std::string what = std::string(path.name) + ", " + std::to_string(n) +
+                                         " dates, record " + std::to_string(i);
+                orbital_elements one = untouched;
+                if (i >= 1 && i <= n) mars_elements(one, jd[i - 1]);
+                expect_same_elements(longer[i], one, what + " (more records than dates)");
+                expect_same_elements(shorter[i], one, what + " (more dates than records)");
+            }
+            if (HasFailure()) return;
+        }
+    }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+TEST(ElementsMany, FourDatesAtATimeWhereverTheProcessorHasAvx2) {
+    __builtin_cpu_init();
+    EXPECT_EQ(detail::lanes4_available(), __builtin_cpu_supports("avx2") != 0);
+}
+#endif
 
 }  // namespace

@@ -1,13 +1,16 @@
-// Many threads computing elements and positions at once give, bit for bit, what one thread
-// gives alone. The multiple tables and the sums are per-thread storage; were they shared,
-// one thread's fill_multiples or reset of the sums would land in the middle of another's
-// series and change its results.
+// Many threads computing elements and positions at once, one date at a time and in
+// batches, give bit for bit what one thread gives alone. The working tables and sums of a
+// computation are its own (local to the call); were they shared, one thread's filling of
+// the tables or reset of the sums would land in the middle of another's series and change
+// its results.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <latch>
+#include <span>
 #include <thread>
 #include <vector>
 
@@ -29,6 +32,25 @@ date_result compute(double jd) {
     mars_orbit::mars_elements(r.elements, jd);
     mars_orbit::heliocentric_rectangular(r.position, r.elements);
     return r;
+}
+
+// Bitwise equality of the elements alone, a NaN field aside, whose sign bit the batch
+// call may give otherwise.
+bool same_elements(const orbital_elements& x, const orbital_elements& y) {
+    const double xs[] = {x.epoch,          x.inclination,  x.node,         x.arg_perihelion,
+                         x.semimajor_axis, x.daily_motion, x.eccentricity, x.mean_anomaly,
+                         x.mean_longitude, x.equinox};
+    const double ys[] = {y.epoch,          y.inclination,  y.node,         y.arg_perihelion,
+                         y.semimajor_axis, y.daily_motion, y.eccentricity, y.mean_anomaly,
+                         y.mean_longitude, y.equinox};
+    for (std::size_t i = 0; i < std::size(xs); ++i) {
+        const bool both_nan = std::isnan(xs[i]) && std::isnan(ys[i]);
+        if (!both_nan &&
+            std::bit_cast<std::uint64_t>(xs[i]) != std::bit_cast<std::uint64_t>(ys[i])) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // Bitwise equality, so that NaN results far from J2000 compare too.
@@ -85,6 +107,7 @@ TEST(Threads, ManyThreadsAgreeBitForBitWithOneThread) {
     const int thread_count =
         std::clamp(2 * static_cast<int>(std::thread::hardware_concurrency()), 8, 32);
     constexpr int ROUNDS = 3;
+    constexpr int BATCH = 7;
     std::vector<int> mismatches(thread_count, 0);
     std::latch start(thread_count);
     std::vector<std::thread> threads;
@@ -99,6 +122,14 @@ TEST(Threads, ManyThreadsAgreeBitForBitWithOneThread) {
                 for (int n = 0; n < DATE_COUNT; ++n) {
                     const int i = (offset + n) % DATE_COUNT;
                     if (!same_bits(compute(dates[i]), alone[i])) ++mismatches[t];
+                }
+                // The batch call on groups of BATCH dates, which mixes its widths.
+                for (int first = offset % BATCH; first + BATCH <= DATE_COUNT; first += BATCH) {
+                    orbital_elements batch[BATCH];
+                    mars_orbit::mars_elements_many(batch, std::span(dates).subspan(first, BATCH));
+                    for (int n = 0; n < BATCH; ++n) {
+                        if (!same_elements(batch[n], alone[first + n].elements)) ++mismatches[t];
+                    }
                 }
             }
         });

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 namespace mars_orbit {
@@ -77,23 +78,27 @@ MARS_ORBIT_INLINE void sin_cos(double x, double& s, double& c) {
 #endif
 }
 
-// Sets s and c to the sine and cosine of every lane of x (radians): one scalar math-library
-// call per lane, never a vector math routine, whose results would differ.
-template <typename V>
-MARS_ORBIT_INLINE void sin_cos_lanes(const V& x, V& s, V& c) {
+// Sets s[n] and c[n] to the sine and cosine of every lane of x[n] (radians), n below N:
+// one scalar math-library call per lane, never a vector math routine, whose results would
+// differ. All the calls come first and the vectors are loaded after them, so that no
+// vector has to be kept across a call and no load waits for a store just made.
+template <typename V, std::size_t N>
+MARS_ORBIT_INLINE void sin_cos_lanes(const V (&x)[N], V (&s)[N], V (&c)[N]) {
     constexpr int W = lane_count<V>;
     if constexpr (W == 1) {
-        sin_cos(x, s, c);
+        for (std::size_t n = 0; n < N; ++n) sin_cos(x[n], s[n], c[n]);
     } else {
-        // The lanes go through memory: built and taken apart one by one, vectors can end up
-        // half computed as single values.
-        alignas(V) double xs[W];
-        alignas(V) double ss[W];
-        alignas(V) double cs[W];
-        store_lanes(xs, x);
-        for (int i = 0; i < W; ++i) sin_cos(xs[i], ss[i], cs[i]);
-        load_lanes(s, ss);
-        load_lanes(c, cs);
+        alignas(V) double xs[N][W];
+        alignas(V) double ss[N][W];
+        alignas(V) double cs[N][W];
+        for (std::size_t n = 0; n < N; ++n) store_lanes(xs[n], x[n]);
+        for (std::size_t n = 0; n < N; ++n) {
+            for (int i = 0; i < W; ++i) sin_cos(xs[n][i], ss[n][i], cs[n][i]);
+        }
+        for (std::size_t n = 0; n < N; ++n) {
+            load_lanes(s[n], ss[n]);
+            load_lanes(c[n], cs[n]);
+        }
     }
 }
 

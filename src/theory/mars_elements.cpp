@@ -106,7 +106,11 @@ MARS_ORBIT_INLINE void secular(V& x, const secular_polynomial& poly, const V& T,
 
 }  // namespace
 
-double reduce_degrees(double x) noexcept {
+namespace {
+
+// reduce_degrees, for the theory's own calls: a function of this file alone, which the
+// compiler may inline even where the public one could be replaced by another at load time.
+MARS_ORBIT_INLINE double reduce_to_turn(double x) {
     // Beyond 2^53 degrees every double is a whole number and x - floor(x/360)*360 can miss
     // by many turns; the exact remainder is taken instead (+ 0.0 turns its -0 into +0).
     // Infinities and NaN give NaN.
@@ -122,6 +126,12 @@ double reduce_degrees(double x) noexcept {
     return r;
 }
 
+}  // namespace
+
+double reduce_degrees(double x) noexcept {
+    return reduce_to_turn(x);
+}
+
 namespace {
 
 // How the term tables are summed: by the evaluator expanded at compile time, or by the
@@ -134,12 +144,30 @@ using multiple_table = V[multiple_rows][max_multiple];
 template <typename V>
 using element_variables_of = detail::element_variables_of<V>;
 
+// sum_series_unrolled<Rows> for one date, as a function of its own: g++ allocates the
+// registers of a date's 94 expanded rows better in two such functions than in one (about
+// 10% faster). The lanes of several dates stay inlined, so as to be compiled for the
+// instruction set of their caller.
+template <const auto& Rows>
+[[gnu::noinline]] void sum_series_one_date(const multiple_table<double>& sines,
+                                           const multiple_table<double>& cosines,
+                                           double (&acc)[4]) {
+    sum_series_unrolled<Rows>(sines, cosines, acc);
+}
+
 // Adds the term table Rows into s.a, s.lambda, s.k and s.h. The general loop reads the
 // per-thread tables and adds into the per-thread sums, which sines, cosines and s then are.
 template <summation How, const auto& Rows, typename V>
 MARS_ORBIT_INLINE void add_terms(const multiple_table<V>& sines, const multiple_table<V>& cosines,
                                  sums_of<V>& s) {
-    if constexpr (How == summation::unrolled) {
+    if constexpr (How == summation::unrolled && lane_count<V> == 1) {
+        double acc[4] = {s.a, s.lambda, s.k, s.h};
+        sum_series_one_date<Rows>(sines, cosines, acc);
+        s.a = acc[0];
+        s.lambda = acc[1];
+        s.k = acc[2];
+        s.h = acc[3];
+    } else if constexpr (How == summation::unrolled) {
         sum_series_unrolled<Rows>(sines, cosines, s);
     } else {
         sum_series(Rows, std::size(Rows));
@@ -203,24 +231,26 @@ MARS_ORBIT_INLINE void variables_fast(element_variables_of<V>& v, const V& jd) {
     fundamental_arguments<V> L;
     fundamental_arguments_at(L, T);
 
-    // Every sine and cosine call of the date first, so that the arithmetic after them runs
-    // with no call in between.
-    V sin_me, cos_me, s[multiple_rows], c[multiple_rows];
-    sin_cos_lanes(L.mercury, sin_me, cos_me);
-    sin_cos_lanes(L.venus, s[VENUS_ROW], c[VENUS_ROW]);
-    sin_cos_lanes(L.earth, s[EARTH_ROW], c[EARTH_ROW]);
-    sin_cos_lanes(L.mars, s[MARS_ROW], c[MARS_ROW]);
-    sin_cos_lanes(L.jupiter, s[JUPITER_ROW], c[JUPITER_ROW]);
-    sin_cos_lanes(L.saturn, s[SATURN_ROW], c[SATURN_ROW]);
+    // Mercury's argument, then rows 0-4 of the multiple tables: one sine and one cosine each.
+    const V angles[1 + multiple_rows] = {L.mercury, L.venus, L.earth, L.mars, L.jupiter, L.saturn};
+    V s[1 + multiple_rows];
+    V c[1 + multiple_rows];
+    sin_cos_lanes(angles, s, c);
 
     // Only the multiples each row is filled to are written, and only those are read.
     multiple_table<V> sines;
     multiple_table<V> cosines;
-    for (int j = 0; j < multiple_rows; ++j) {
-        fill_multiple_row(sines[j], cosines[j], s[j], c[j], multiples_filled[j]);
-    }
+    fill_multiple_row(sines[VENUS_ROW], cosines[VENUS_ROW], s[1], c[1],
+                      multiples_filled[VENUS_ROW]);
+    fill_multiple_row(sines[EARTH_ROW], cosines[EARTH_ROW], s[2], c[2],
+                      multiples_filled[EARTH_ROW]);
+    fill_multiple_row(sines[MARS_ROW], cosines[MARS_ROW], s[3], c[3], multiples_filled[MARS_ROW]);
+    fill_multiple_row(sines[JUPITER_ROW], cosines[JUPITER_ROW], s[4], c[4],
+                      multiples_filled[JUPITER_ROW]);
+    fill_multiple_row(sines[SATURN_ROW], cosines[SATURN_ROW], s[5], c[5],
+                      multiples_filled[SATURN_ROW]);
     sums_of<V> sums_here;
-    variables_from_tables<summation::unrolled>(v, T, sin_me, cos_me, sines, cosines, sums_here);
+    variables_from_tables<summation::unrolled>(v, T, s[0], c[0], sines, cosines, sums_here);
 }
 
 // The element variables of the Julian date jd by fill_multiples and sum_series on the
@@ -241,7 +271,8 @@ void variables_plain(detail::element_variables& v, double jd) {
 
 // The conversion to classical elements. Given jd (Julian date) and the element variables
 // v of that date; returns every field of out.
-void elements_from_variables(orbital_elements& out, double jd, const detail::element_variables& v) {
+MARS_ORBIT_INLINE void elements_from_variables(orbital_elements& out, double jd,
+                                               const detail::element_variables& v) {
     const double a = v.a;
     const double lambda = v.lambda;
     const double k = v.k;
@@ -252,11 +283,11 @@ void elements_from_variables(orbital_elements& out, double jd, const detail::ele
     out.inclination = std::asin(std::sqrt(q * q + p * p)) * RTD * 2.0;
     out.eccentricity = std::sqrt(k * k + h * h);
     const double node = std::atan2(p, q);
-    out.node = reduce_degrees(node * RTD);
-    out.mean_longitude = reduce_degrees(lambda * RTD);
+    out.node = reduce_to_turn(node * RTD);
+    out.mean_longitude = reduce_to_turn(lambda * RTD);
     const double perihelion = std::atan2(h, k);
-    out.mean_anomaly = reduce_degrees((lambda - perihelion) * RTD);
-    out.arg_perihelion = reduce_degrees((perihelion - node) * RTD);
+    out.mean_anomaly = reduce_to_turn((lambda - perihelion) * RTD);
+    out.arg_perihelion = reduce_to_turn((perihelion - node) * RTD);
     out.equinox = J2000;
     out.epoch = jd;
     out.daily_motion = std::sqrt(GM_AU_YEAR / (a * a * a)) * RTD / DAYS_PER_YEAR;
@@ -294,6 +325,20 @@ MARS_ORBIT_INLINE std::size_t elements_in_groups(orbital_elements* out, const do
     return i;
 }
 
+#if MARS_ORBIT_VECTOR_LANES && defined(__x86_64__)
+// Whether the processor runs AVX2 (the processor and the system both support it), asked
+// once when the library is loaded. A call before that sees false and takes the two-date
+// path, which gives the same results.
+bool processor_has_avx2() noexcept {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}
+
+const bool has_avx2 = processor_has_avx2();
+#else
+constexpr bool has_avx2 = false;
+#endif
+
 }  // namespace
 
 void mars_elements(orbital_elements& out, double jd) noexcept {
@@ -303,7 +348,7 @@ void mars_elements(orbital_elements& out, double jd) noexcept {
 }
 
 void mars_elements_many(std::span<orbital_elements> out, std::span<const double> jd) noexcept {
-    if (detail::lanes4_available()) {
+    if (has_avx2) {
         detail::mars_elements_lanes4(out, jd);
     } else {
         detail::mars_elements_lanes2(out, jd);
@@ -344,33 +389,15 @@ void mars_elements_lanes2(std::span<orbital_elements> out, std::span<const doubl
     const std::size_t done = elements_in_groups<lanes<4>>(out.data(), jd.data(), n);
     mars_elements_lanes2(out.subspan(done, n - done), jd.subspan(done, n - done));
 }
-
-namespace {
-
-// Whether the processor runs AVX2 (the processor and the system both support it), asked
-// once when the library is loaded. A call before that sees false and takes the two-date
-// path, which gives the same results.
-bool processor_has_avx2() noexcept {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-}
-
-const bool has_avx2 = processor_has_avx2();
-
-}  // namespace
-
-bool lanes4_available() {
-    return has_avx2;
-}
 #else
 void mars_elements_lanes4(std::span<orbital_elements> out, std::span<const double> jd) {
     mars_elements_lanes2(out, jd);
 }
+#endif
 
 bool lanes4_available() {
-    return false;
+    return has_avx2;
 }
-#endif
 
 void math_call_arguments(math_arguments& args, double jd) {
     double T;

@@ -1,5 +1,7 @@
 // Quantities derived from the orbital elements: the longitude of perihelion, the true
 // anomaly, the distances at perihelion and aphelion, the period and the time of perihelion.
+// Each takes the fields it names from a record (mars_elements, or any elliptic elements in
+// its units) and validates nothing: a NaN field gives NaN.
 #pragma once
 
 #include "mars_orbit/export.hpp"
@@ -10,9 +12,16 @@ namespace mars_orbit {
 // Returns the longitude of perihelion, node + arg_perihelion reduced to [0, 360) (degrees).
 MARS_ORBIT_API double longitude_of_perihelion(const orbital_elements& elements) noexcept;
 
-// Returns the true anomaly (radians, (-pi, pi], the same half-turn as E) for the
-// eccentric anomaly E (radians) and the eccentricity e (0 <= e < 1). NaN for e outside
-// [0, 1) or E not finite.
+// Returns the true anomaly nu (radians, (-pi, pi]) for the eccentric anomaly E (radians,
+// any finite value) and the eccentricity e (0 <= e < 1).
+// Notes:
+//  1. nu = 2 atan2(sqrt(1 + e) sin(E/2), sqrt(1 - e) cos(E/2)) with E first reduced
+//     exactly to [-pi, pi]: nu is on the same half-turn as E (the sign of sin E), and
+//     E = -pi, the same point as pi, gives pi.
+//  2. Within a few units in the last place of pi of the exact value for every e up to
+//     1 - 1e-15 (tested at 0 .. 0.99 against the position in the orbit's plane, and
+//     beyond against the formula in long double).
+//  3. NaN for e outside [0, 1) or NaN, or E not finite.
 MARS_ORBIT_API double true_anomaly(double eccentric_anomaly, double eccentricity) noexcept;
 
 // Returns the perihelion distance a (1 - e) (AU).
@@ -22,10 +31,21 @@ MARS_ORBIT_API double perihelion_distance(const orbital_elements& elements) noex
 MARS_ORBIT_API double aphelion_distance(const orbital_elements& elements) noexcept;
 
 // Returns the sidereal period 360 / n (days), n the daily motion (degrees per day).
+// Notes:
+//  1. The period of the record's n, which the theory derives from its a by Kepler's third
+//     law: it varies with the perturbations of a, over 686.89 .. 687.07 days in
+//     1900 .. 2100 for Mars (686.971 at J2000), about the mean 686.980 days of the mean
+//     longitude's rate.
 MARS_ORBIT_API double sidereal_period(const orbital_elements& elements) noexcept;
 
 // Returns the Julian date (TT) of the perihelion passage nearest the epoch:
-// epoch - M' / n, with M' the mean anomaly reduced to (-180, 180] degrees.
+// epoch - M' / n, with M' the mean anomaly reduced to (-180, 180] degrees (M = 180 gives
+// the passage ahead). n is taken as positive; it is not checked.
+// Notes:
+//  1. The passage of the elements as a fixed ellipse. For Mars 1900 .. 2100 it lies
+//     within 0.23 day of the zero of the theory's own mean anomaly (which does not advance
+//     at exactly n), and for the elements of the day within 3 minutes of the least
+//     heliocentric distance (perihelia of 2022-06-21 and 2024-05-08).
 MARS_ORBIT_API double time_of_perihelion(const orbital_elements& elements) noexcept;
 
 }  // namespace mars_orbit

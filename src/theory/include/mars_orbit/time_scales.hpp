@@ -6,16 +6,38 @@
 
 namespace mars_orbit {
 
-// Returns Delta T = TT - UT (seconds) at the Julian date jd_ut (UT), by the polynomial
-// model of Espenak and Meeus (2006), without its lunar correction, at the decimal year
-// y = 2000 + (jd_ut - 2451544.5) / 365.2425. NaN gives NaN.
+// Returns Delta T = TT - UT (seconds) at the Julian date jd_ut (UT).
+// Notes:
+//  1. The polynomial model of Espenak and Meeus (2006), that of NASA's Five Millennium
+//     Canon of Solar Eclipses, exactly as published and without its lunar correction: 15
+//     segments (before -500, -500..500, 500..1600, 1600..1700, ..., 2050..2150, from
+//     2150), each covering [start, end), at the continuous decimal year
+//     y = 2000 + (jd_ut - 2451544.5) / 365.2425. Before -500 and from 2150 on it is the
+//     parabola -20 + 32 ((y - 1820) / 100)^2.
+//  2. The segments meet to within 0.26 s (largest at 1600), not exactly: Delta T jumps by
+//     the published model's own amounts at its boundaries (continuous only at 2150).
+//  3. A model, not observations: uncertain by minutes before 1600 and centuries ahead, and
+//     above the observed Delta T by about 5 s in 2025 (README, Time scales and calendars).
+//  4. NaN gives NaN; an infinity of either sign, and |jd_ut| beyond about 8.7e157 where the
+//     value exceeds the largest double, give +infinity.
 MARS_ORBIT_API double delta_t(double jd_ut) noexcept;
 
 // Returns the Julian date in TT of the Julian date jd_ut in UT: jd_ut + delta_t / 86400.
+// NaN and -infinity give NaN, +infinity gives +infinity.
 MARS_ORBIT_API double tt_from_ut(double jd_ut) noexcept;
 
 // Returns the Julian date in UT whose tt_from_ut is jd_tt (TT), to the rounding of a
-// double. NaN gives NaN.
+// double: tt_from_ut of the result is within a few units in the last place of jd_tt.
+// Notes:
+//  1. Solved in a bracket that always holds the root (regula falsi with bisection), from
+//     a starting value that is exact far from the present: at most seven evaluations of
+//     Delta T were needed over years -4e9 .. 4e9; the loops are bounded for every input.
+//  2. Inside a jump of the model (note 2 of delta_t, at most 0.26 s) a TT may have no UT,
+//     or two: the result is then the boundary's UT, or one of the two.
+//  3. Delta T's rate reaches one day per day near the year -4.93e9: before that UT,
+//     tt_from_ut decreases, so TT has a least value, about JD -9.0e11 (year -2.47e9). A
+//     jd_tt below it, -infinity included, gives NaN; the UT returned is always on the
+//     side where tt_from_ut increases. NaN gives NaN, +infinity gives +infinity.
 MARS_ORBIT_API double ut_from_tt(double jd_tt) noexcept;
 
 }  // namespace mars_orbit
