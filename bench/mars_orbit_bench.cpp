@@ -5,7 +5,8 @@
 //   elements_many        mars_elements_many on blocks of dates, timed per date
 //   math_floor           the math-library calls of one date alone, on the same arguments:
 //                        12 sin and cos, 3 sqrt, 1 asin, 2 atan2
-//   report_to_chars      the ten std::to_chars calls of one report
+//   report_format        the ten format_fixed calls of one report (as printf's "%.Nf")
+//   report_snprintf      the same ten numbers through snprintf
 //   whole_path           run_session on a block of 10,000 dates, from memory into memory
 //
 // The dates are spread uniformly over J2000 +- 10 Julian millennia. Before timing, the
@@ -13,7 +14,7 @@
 // on every date it uses; after timing it prints the ratios the program is held to.
 #include <benchmark/benchmark.h>
 
-#include <charconv>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -27,6 +28,7 @@
 
 #include "console.hpp"
 #include "elements_detail.hpp"
+#include "fixed_format.hpp"
 #include "mars_orbit/mars_elements.hpp"
 
 namespace {
@@ -110,7 +112,8 @@ void bm_math_floor(benchmark::State& state) {
 // Decimals of the report's numbers: epoch, then the nine element lines.
 constexpr int REPORT_DECIMALS[10] = {3, 5, 4, 4, 5, 7, 7, 7, 5, 5};
 
-void bm_report_to_chars(benchmark::State& state) {
+// The ten numbers of each date's report, in the order of its lines.
+std::vector<double> report_values() {
     std::vector<double> values;
     for (const double jd : dates()) {
         orbital_elements el;
@@ -121,17 +124,98 @@ void bm_report_to_chars(benchmark::State& state) {
             el.mean_anomaly,   el.mean_longitude};
         values.insert(values.end(), line, line + 10);
     }
+    return values;
+}
+
+void bm_report_format(benchmark::State& state) {
+    const std::vector<double> values = report_values();
+    char text[mars_orbit::console::format_fixed_size(10)];
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const double* line = &values[10 * (i++ % DATE_COUNT)];
+        for (int n = 0; n < 10; ++n) {
+            char* const end = mars_orbit::console::format_fixed(text, line[n], REPORT_DECIMALS[n]);
+            benchmark::DoNotOptimize(end);
+            benchmark::ClobberMemory();
+        }
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * 10));
+}
+
+// The same ten numbers through snprintf, the definition the formatter follows.
+void bm_report_snprintf(benchmark::State& state) {
+    const std::vector<double> values = report_values();
     char text[64];
     std::size_t i = 0;
     for (auto _ : state) {
         const double* line = &values[10 * (i++ % DATE_COUNT)];
         for (int n = 0; n < 10; ++n) {
-            const auto r = std::to_chars(text, text + sizeof text, line[n],
-                                         std::chars_format::fixed, REPORT_DECIMALS[n]);
-            benchmark::DoNotOptimize(r.ptr);
+            // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg)
+            benchmark::DoNotOptimize(
+                std::snprintf(text, sizeof text, "%.*f", REPORT_DECIMALS[n], line[n]));
             benchmark::ClobberMemory();
         }
     }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * 10));
+}
+
+// Numbers checked against snprintf before timing: of the report's kinds with its decimals,
+// and any finite double with 0 to 12 decimals.
+constexpr std::size_t FORMAT_CHECK_COUNT = 12000000;
+
+// Counts the numbers on which format_fixed and snprintf("%.*f") differ, printing the first.
+std::size_t format_mismatches() {
+    std::mt19937_64 engine(1969);
+    std::uniform_real_distribution<double> date(mars_orbit::J2000 - 4e6, mars_orbit::J2000 + 4e6);
+    std::uniform_int_distribution<std::int64_t> typed_date(-400000000000, 400000000000);
+    std::uniform_real_distribution<double> angle(0.0, 720.0);
+    std::uniform_real_distribution<double> near_one(0.0, 2.0);
+    std::uniform_int_distribution<std::uint64_t> pattern;
+    std::uniform_int_distribution<int> any_decimals(0, 12);
+    std::size_t mismatches = 0;
+    for (std::size_t i = 0; i < FORMAT_CHECK_COUNT; ++i) {
+        double x = 0.0;
+        int decimals = 0;
+        switch (i % 6) {
+            case 0:
+                x = date(engine), decimals = 3;
+                break;
+            case 1:
+                x = mars_orbit::J2000 + static_cast<double>(typed_date(engine)) / 1e5, decimals = 3;
+                break;
+            case 2:
+                x = angle(engine), decimals = 4;
+                break;
+            case 3:
+                x = angle(engine), decimals = 5;
+                break;
+            case 4:
+                x = near_one(engine), decimals = 7;
+                break;
+            default:
+                x = std::bit_cast<double>(pattern(engine));
+                // NaN is "nan" here and "-nan" for printf when negative: see the tests.
+                if (!std::isfinite(x)) x = 0.5;
+                if (std::fabs(x) > 1e30) x = std::ldexp(x, -200);
+                decimals = any_decimals(engine);
+                break;
+        }
+        if (i % 2 == 1) x = -x;
+        char got[mars_orbit::console::format_fixed_size(12)];
+        const char* const end = mars_orbit::console::format_fixed(got, x, decimals);
+        char wanted[400];
+        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg)
+        const int n = std::snprintf(wanted, sizeof wanted, "%.*f", decimals, x);
+        const auto length = static_cast<std::size_t>(end - got);
+        if (n < 0 || length != static_cast<std::size_t>(n) ||
+            std::memcmp(got, wanted, length) != 0) {
+            if (++mismatches == 1) {
+                std::printf("format_fixed(%a, %d) gives %.*s, snprintf %s\n", x, decimals,
+                            static_cast<int>(length), got, wanted);
+            }
+        }
+    }
+    return mismatches;
 }
 
 // A block of dates as a file of them would hold them, one per line with five decimals.
@@ -169,7 +253,8 @@ BENCHMARK(bm_mars_elements);
 BENCHMARK(bm_mars_elements_plain);
 BENCHMARK(bm_elements_many);
 BENCHMARK(bm_math_floor);
-BENCHMARK(bm_report_to_chars);
+BENCHMARK(bm_report_format);
+BENCHMARK(bm_report_snprintf);
 BENCHMARK(bm_whole_path)->Unit(benchmark::kMillisecond);
 
 // True when x and y are the same bytes: ten doubles, no padding. Bit for bit is the point.
@@ -248,6 +333,9 @@ int main(int argc, char** argv) {
         "fast path and batch call (%s) against the plain evaluation: %zu of %zu dates differ\n",
         mars_orbit::detail::lanes4_available() ? "4 and 2 dates at a time" : "2 dates at a time",
         mismatches, DATE_COUNT);
+    const std::size_t format_differences = format_mismatches();
+    std::printf("format_fixed against snprintf: %zu of %zu numbers differ\n", format_differences,
+                FORMAT_CHECK_COUNT);
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
@@ -258,7 +346,7 @@ int main(int argc, char** argv) {
     const double elements = reporter.nanoseconds("bm_mars_elements");
     const double floor = reporter.nanoseconds("bm_math_floor");
     const double many = reporter.nanoseconds("bm_elements_many") / BATCH_DATES;
-    const double to_chars = reporter.nanoseconds("bm_report_to_chars");
+    const double formatting = reporter.nanoseconds("bm_report_format");
     const double whole = reporter.nanoseconds("bm_whole_path") / BLOCK_DATES;
     std::printf(
         "\nmars_elements / math floor:                  %.2f  (%.1f ns / %.1f ns, target <= 4)\n",
@@ -268,7 +356,9 @@ int main(int argc, char** argv) {
         "AVX2)\n",
         many / floor, many, floor);
     std::printf(
-        "whole path per date / (elements + to_chars): %.2f  (%.1f ns / %.1f ns, target <= 1.3)\n",
-        whole / (elements + to_chars), whole, elements + to_chars);
-    return mismatches == 0 ? 0 : 1;
+        "whole path per date / (elements + format):   %.2f  (%.1f ns / %.1f ns, target <= 1.3)\n",
+        whole / (elements + formatting), whole, elements + formatting);
+    std::printf("format_fixed per number:                     %.1f ns (target <= 15)\n",
+                formatting / 10);
+    return mismatches == 0 && format_differences == 0 ? 0 : 1;
 }

@@ -7,11 +7,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 
 #include "console.hpp"
+#include "fixed_format.hpp"
 
 namespace mars_orbit::console {
 
@@ -106,27 +106,19 @@ void put_text_blocks(output_stream& out, const char* text, std::size_t length) {
 }
 
 void put_fixed(output_stream& out, double value, int decimals) {
-    if (std::isnan(value)) {
-        put_literal(out, "nan");
-        return;
-    }
     if (decimals < 0) decimals = 0;
     if (decimals > max_decimals) decimals = max_decimals;
-    // The largest double has 309 integer digits; with a sign, a point and the decimals
-    // the text is at most 311 + max_decimals characters.
-    constexpr std::size_t longest = 311 + max_decimals;
+    static_assert(max_decimals <= format_fixed_max_decimals);
+    constexpr std::size_t longest = format_fixed_size(max_decimals);
     if (sizeof out.buffer - out.used >= longest) {
         // The usual case: straight into the block.
         char* const first = out.buffer + out.used;
-        const std::to_chars_result r =
-            std::to_chars(first, first + longest, value, std::chars_format::fixed, decimals);
-        out.used += static_cast<std::size_t>(r.ptr - first);
+        out.used += static_cast<std::size_t>(format_fixed(first, value, decimals) - first);
         return;
     }
     char digits[longest];
-    const std::to_chars_result r =
-        std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, decimals);
-    put_text(out, digits, static_cast<std::size_t>(r.ptr - digits));
+    const char* const end = format_fixed(digits, value, decimals);
+    put_text(out, digits, static_cast<std::size_t>(end - digits));
 }
 
 namespace {

@@ -41,7 +41,7 @@ void mars_elements_lanes2(std::span<orbital_elements> out, std::span<const doubl
 void mars_elements_lanes4(std::span<orbital_elements> out, std::span<const double> jd);
 
 // True when this build has the four-date path and the processor can run it (x86-64 with
-// AVX2, built by g++ or clang). Settled at the first call.
+// AVX2, built by g++ or clang). Settled when the library is loaded.
 bool lanes4_available();
 
 // The arguments of every math-library call that mars_elements makes for one date.

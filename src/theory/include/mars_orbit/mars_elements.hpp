@@ -33,7 +33,7 @@ struct orbital_elements {
 //  1. jd is not validated. Within about 80 Julian millennia of J2000 every element is
 //     finite; further out the inclination has no real value and is NaN, and a date that
 //     is not finite gives NaN for every computed element (epoch and equinox as always).
-//  2. The working tables are per thread: calls on different threads may overlap.
+//  2. The working tables are local to each call: calls on different threads may overlap.
 //  3. These are the elements of the theory (secular polynomials plus the main periodic
 //     perturbations), close to but not the same as osculating elements; the positions
 //     computed from them (mars_orbit/positions.hpp) are what their accuracy refers to.
