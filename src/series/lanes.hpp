@@ -10,8 +10,10 @@
 
 namespace mars_orbit {
 
-// GNU vector extensions (g++ and clang) provide the vectors; elsewhere only one lane exists.
-#if defined(__GNUC__)
+// GNU vector extensions (g++ and clang) provide the vectors. Elsewhere, and on 32-bit x86
+// with x87 arithmetic (whose extended precision would round the lanes otherwise than a
+// double alone), only one lane exists.
+#if defined(__GNUC__) && (!defined(__i386__) || defined(__SSE2_MATH__))
 #define MARS_ORBIT_VECTOR_LANES 1
 #else
 #define MARS_ORBIT_VECTOR_LANES 0

@@ -1,0 +1,26 @@
+# Type stubs of the compiled module: flat float64 (or int64) arrays in, flat arrays out.
+import enum
+
+import numpy as np
+import numpy.typing as npt
+
+__version__: str
+J2000: float
+calendar_year_limit: int
+
+class calendar_system(enum.Enum):
+    mixed: int
+    gregorian: int
+
+def elements(jd: npt.NDArray[np.float64], ut: bool) -> npt.NDArray[np.void]: ...
+def position(jd: npt.NDArray[np.float64], ut: bool) -> npt.NDArray[np.void]: ...
+def rectangular(jd: npt.NDArray[np.float64], ut: bool) -> npt.NDArray[np.void]: ...
+def delta_t(jd_ut: npt.NDArray[np.float64]) -> npt.NDArray[np.float64]: ...
+def tt_from_ut(jd_ut: npt.NDArray[np.float64]) -> npt.NDArray[np.float64]: ...
+def julian_dates(year: npt.NDArray[np.int64], month: npt.NDArray[np.int64],
+                 day: npt.NDArray[np.int64], hour: npt.NDArray[np.int64],
+                 minute: npt.NDArray[np.int64], second: npt.NDArray[np.float64],
+                 calendar: calendar_system) -> tuple[npt.NDArray[np.float64], int]: ...
+def calendar_dates(jd: npt.NDArray[np.float64],
+                   calendar: calendar_system) -> tuple[npt.NDArray[np.void], int]: ...
+def time_elements_many(jd: npt.NDArray[np.float64], repeats: int) -> float: ...

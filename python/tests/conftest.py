@@ -1,0 +1,74 @@
+"""Shared fixtures: the C++ program, run on dates to compare the package with its output."""
+
+import os
+import subprocess
+from pathlib import Path
+
+import numpy as np
+import pytest
+
+# Environment variable naming the built mars_orbit executable (CI sets it).
+PROGRAM_VARIABLE = "MARS_ORBIT_EXECUTABLE"
+
+# Labels of the ten lines of a report, the field each shows and its decimals. The
+# perihelion line is node + arg_perihelion, not reduced.
+REPORT_LINES = (
+    ("Inclination", "inclination", 5),
+    ("Node", "node", 4),
+    ("Perihelion", None, 4),
+    ("Arg perihelion", "arg_perihelion", 5),
+    ("Semimajor axis", "semimajor_axis", 7),
+    ("Daily motion", "daily_motion", 7),
+    ("Eccentricity", "eccentricity", 7),
+    ("Mean anomaly", "mean_anomaly", 5),
+    ("Mean longitude", "mean_longitude", 5),
+)
+
+
+def report_of(record) -> list[str]:
+    """The lines the program prints for a record of mars_orbit.elements (no empty line)."""
+    lines = [f"Mars, epoch {float(record['epoch']):.3f}, equinox J2000.0"]
+    for label, field, decimals in REPORT_LINES:
+        value = (float(record["node"]) + float(record["arg_perihelion"]) if field is None
+                 else float(record[field]))
+        lines.append(f"{label:<15}{value:.{decimals}f}")
+    return lines
+
+
+@pytest.fixture(scope="session")
+def program_reports():
+    """A function: date texts -> the program's report for each, as lists of lines."""
+    path = os.environ.get(PROGRAM_VARIABLE)
+    if not path:
+        pytest.skip(f"{PROGRAM_VARIABLE} is not set to the built mars_orbit program")
+    if not Path(path).is_file():
+        pytest.fail(f"{PROGRAM_VARIABLE}={path} is not a file")
+
+    def run(date_texts: list[str]) -> list[list[str]]:
+        text = "".join(t + "\n" for t in date_texts)
+        done = subprocess.run([path], input=text.encode(), capture_output=True, timeout=120,
+                              check=True)
+        blocks = done.stdout.decode().split("\nMars, epoch ")[1:]
+        reports = []
+        for block in blocks:
+            lines = ("Mars, epoch " + block).split("\n")[:10]
+            reports.append(lines)
+        assert len(reports) == len(date_texts), done.stdout.decode()[-500:]
+        return reports
+
+    return run
+
+
+def same_values(a, b) -> bool:
+    """True if two records or arrays of records of float64 fields hold the same values,
+    bit for bit, but for the sign of a NaN (which the library leaves open)."""
+    def floats(records):
+        array = np.ascontiguousarray(np.atleast_1d(records)).reshape(-1)
+        return array.view(np.float64)
+
+    x, y = floats(a), floats(b)
+    if x.shape != y.shape:
+        return False
+    nan = np.isnan(x)
+    return (np.array_equal(nan, np.isnan(y))
+            and np.array_equal(x[~nan].view(np.int64), y[~nan].view(np.int64)))
