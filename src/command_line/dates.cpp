@@ -8,7 +8,6 @@
 // exactly two digits. A text is a calendar date as soon as its year digits are followed
 // by '-' and a digit; from there on every fault is a fault of the calendar date.
 #include <cfloat>
-#include <charconv>
 #include <cmath>
 
 #include "command_line.hpp"
@@ -93,7 +92,9 @@ const char* parse_calendar_date(std::string_view text, std::size_t year_length,
                 if (p == fraction) return "expected digits after the decimal point";
                 if (p < text.size()) return "unexpected text after the second";
             }
-            std::from_chars(text.data() + second_start, text.data() + p, t.second);
+            // The console's reader: correctly rounded like std::from_chars, and also where
+            // the standard library has no from_chars for double (libc++ 14).
+            console::parse_date(text.data() + second_start, p - second_start, t.second);
         }
         if (t.hour > 23) return "the hour must be 00 to 23";
         if (t.minute > 59) return "the minute must be 00 to 59";
