@@ -9,8 +9,6 @@ const SVG_NS = "http://www.w3.org/2000/svg";
 const SHOWN_ROWS = 500;
 // Points of the drawn orbit (equal steps of mean anomaly).
 const ORBIT_POINTS = 720;
-// The step units of the table, in days.
-const DAYS_PER_UNIT = { d: 1, h: 24, m: 1440, s: 86400 };
 const CALENDAR_CODE = { mixed: 0, gregorian: 1 };
 
 // ---------------------------------------------------------------------------------------
@@ -43,6 +41,13 @@ async function loadLibrary() {
     const encoder = new TextEncoder();
     const text = () => decoder.decode(new Uint8Array(x.memory.buffer, x.text_address(), x.text_size()));
     const doubles = (address, count) => new Float64Array(x.memory.buffer, address, count).slice();
+    // Puts text into the text buffer; false if it does not fit.
+    const setText = (value) => {
+        const room = new Uint8Array(x.memory.buffer, x.text_address(), x.text_capacity());
+        const { read, written } = encoder.encodeInto(value, room);
+        x.set_text_size(written);
+        return read === value.length;
+    };
 
     const valueCount = x.value_names();
     const valueNames = text().split(",");
@@ -54,10 +59,10 @@ async function loadLibrary() {
             x.report(jd);
             return text();
         },
-        // The elements, derived quantities, position and points of the drawing at jd (TT),
-        // as an object keyed by the C++ names.
-        compute(jd) {
-            x.compute(jd);
+        // The values of every column of the command line's table for the Julian date in
+        // the scale ("tt" or "ut"), and the points of the drawing, keyed by their names.
+        compute(date, scale) {
+            x.compute(date, scale === "ut" ? 1 : 0);
             const values = doubles(x.values_address(), valueCount);
             return Object.fromEntries(valueNames.map((name, i) => [name, values[i]]));
         },
@@ -78,19 +83,15 @@ async function loadLibrary() {
         },
         // The number at the whole of text in the console's grammar, or NaN if it is not one.
         readNumber(text) {
-            const room = new Uint8Array(x.memory.buffer, x.text_address(), x.text_capacity());
-            const { read, written } = encoder.encodeInto(text, room);
-            if (read !== text.length) return NaN;
-            return x.read_julian_date(written) ? x.parsed_value() : NaN;
+            return setText(text) && x.read_julian_date() ? x.parsed_value() : NaN;
         },
-        deltaT: (jdUt) => x.delta_t_at(jdUt),
-        ttFromUt: (jdUt) => x.tt_of_ut(jdUt),
-        utFromTt: (jdTt) => x.ut_of_tt(jdTt),
-        // The table of a span as CSV in the command line's default columns, with Mars's
-        // (x, y) at each row; or { error } for a bad span or too many rows.
-        table(start, end, step, scale, calendar) {
-            const rows = x.table(start, end, step, scale === "ut" ? 1 : 0, CALENDAR_CODE[calendar]);
-            if (rows === -1) return { error: "The span is empty: the end is before the start." };
+        // The table of a span (from, to and step as the command line reads them) as CSV in
+        // its default columns, with Mars's (x, y) at each row; or { error } with the
+        // command line's reason for refusing the span.
+        table(from, to, step, calendar, scale) {
+            if (!setText(`${from}\n${to}\n${step}`)) return { error: "The span holds characters that are not ASCII." };
+            const rows = x.table(CALENDAR_CODE[calendar], scale === "ut" ? 1 : 0);
+            if (rows === -1) return { error: `${text()}.` };
             if (rows === -2) return { error: `More than ${x.table_rows_limit()} rows: take a larger step or a shorter span.` };
             return { rows, csv: text(), points: doubles(x.points_address(), 2 * rows) };
         },
@@ -101,8 +102,6 @@ async function loadLibrary() {
 // Reading the fields. These check the form of what is typed; whether a date exists is the
 // library's answer.
 
-// A calendar date as the command line reads it: YYYY-MM-DD[Thh:mm[:ss[.fff]]].
-const DATE_FORM = /^([+-]?\d+)-(\d\d)-(\d\d)(?:T(\d\d):(\d\d)(?::(\d\d(?:\.\d\d\d)?))?)?$/;
 // A time of day in the time field: h:mm, hh:mm, hh:mm:ss, hh:mm:ss.s to hh:mm:ss.sss.
 const TIME_FORM = /^(\d\d?):(\d\d)(?::(\d\d(?:\.\d{1,3})?))?$/;
 const YEAR_FORM = /^[+-]?\d+$/;
@@ -151,25 +150,6 @@ function readCalendarFields(library, fields, calendar) {
         second: Number(clock[3] ?? "0"),
     };
     return checkCalendarTime(library, t, calendar);
-}
-
-// Returns { value } for a date of the span, a Julian date or YYYY-MM-DD[Thh:mm[:ss[.fff]]],
-// or { error }.
-function readSpanDate(library, text, calendar, what) {
-    const trimmed = text.trim();
-    if (!Number.isNaN(library.readNumber(trimmed))) return readJulianDate(library, trimmed);
-    const m = DATE_FORM.exec(trimmed);
-    if (!m) return { error: `${what}: “${trimmed}” is neither a Julian date nor YYYY-MM-DD[Thh:mm[:ss]].` };
-    const t = {
-        year: Number(m[1].replace("+", "")),
-        month: Number(m[2]),
-        day: Number(m[3]),
-        hour: Number(m[4] ?? "0"),
-        minute: Number(m[5] ?? "0"),
-        second: Number(m[6] ?? "0"),
-    };
-    const checked = checkCalendarTime(library, t, calendar);
-    return checked.error ? { error: `${what}: ${checked.error}` } : checked;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -335,34 +315,27 @@ function main(library) {
         render();
     }
 
-    // The Julian date (TT) of the state's date, or NaN, with a line on the time scale.
-    function dynamicalTime() {
+    // Says how the date's time scale relates to the other one, from the row's values v.
+    function showScale(v) {
         const info = byId("scale-info");
-        if (!Number.isFinite(state.jd)) {
+        if (!v) {
             info.textContent = "";
-            return NaN;
-        }
-        if (fields.scale.value === "tt") {
-            const ut = library.utFromTt(state.jd);
-            const dt = library.deltaT(ut);
-            info.textContent = Number.isFinite(dt)
-                ? `ΔT = ${fixed(dt, 3)} s: this is JD ${ut} in UT.`
+        } else if (!Number.isFinite(v.delta_t)) {
+            info.textContent = fields.scale.value === "ut"
+                ? "ΔT is not available for this date, so it has no TT."
                 : "ΔT is not available for this date.";
-            return state.jd;
+        } else if (fields.scale.value === "ut") {
+            info.textContent = `ΔT = ${fixed(v.delta_t, 3)} s: the elements are for JD ${v.jd_tt} in TT.`;
+        } else {
+            info.textContent = `ΔT = ${fixed(v.delta_t, 3)} s: this is JD ${v.jd_ut} in UT.`;
         }
-        const tt = library.ttFromUt(state.jd);
-        const dt = library.deltaT(state.jd);
-        if (!Number.isFinite(tt)) {
-            info.textContent = "ΔT is not available for this date, so it has no TT.";
-            return NaN;
-        }
-        info.textContent = `ΔT = ${fixed(dt, 3)} s: the elements are for JD ${tt} in TT.`;
-        return tt;
     }
 
     // Draws everything that depends on the date.
     function render() {
-        const jd = dynamicalTime();
+        const v = Number.isFinite(state.jd) ? library.compute(state.jd, fields.scale.value) : null;
+        showScale(v);
+        const jd = v ? v.jd_tt : NaN;
         derived.replaceChildren();
         const valid = Number.isFinite(jd);
         report.classList.toggle("invalid", !valid);
@@ -374,7 +347,6 @@ function main(library) {
             return;
         }
         report.textContent = library.report(jd);
-        const v = library.compute(jd);
         const periTime = library.calendarFromJd(v.time_of_perihelion, fields.calendar.value);
         const rows = [
             ["Perihelion distance", `${fixed(v.perihelion_distance, 7)} AU`],
@@ -446,20 +418,17 @@ function main(library) {
         drawing.path.setAttribute("points", "");
         drawing.pathStart.setAttribute("visibility", "hidden");
         setNote(notes.table, null, [span.start, span.end, span.step]);
-        const start = readSpanDate(library, span.start.value, calendar, "From");
-        const end = readSpanDate(library, span.end.value, calendar, "To");
-        const step = readJulianDate(library, span.step.value);
-        const fault = start.error ? [start.error, span.start] : end.error ? [end.error, span.end]
-            : step.error ? [`Step: ${step.error}`, span.step]
-            : step.value <= 0 ? ["The step must be more than zero.", span.step] : null;
-        if (fault) {
-            setNote(notes.table, fault[0], [fault[1]]);
-            return;
-        }
-        const result = library.table(start.value, end.value, step.value / DAYS_PER_UNIT[span.unit.value],
-                                     fields.scale.value, calendar);
+        const result = library.table(span.start.value.trim(), span.end.value.trim(),
+                                     `${span.step.value.trim()}${span.unit.value}`, calendar, fields.scale.value);
         if (result.error) {
-            setNote(notes.table, result.error, [span.start, span.end, span.step]);
+            // The command line's reason, after the name of what it concerns.
+            const [what, ...reason] = result.error.split(": ");
+            const field = { from: span.start, to: span.end, step: span.step }[what];
+            const name = { from: "From", to: "To", step: "Step" }[what] ?? "The span";
+            // The command line's options --from and --to are the fields From and To here.
+            const said = reason.join(": ").replace("--from", "From").replace("--to", "To");
+            setNote(notes.table, reason.length ? `${name}: ${said}` : result.error,
+                    field ? [field] : [span.start, span.end, span.step]);
             return;
         }
         state.table = result;

@@ -1,49 +1,54 @@
 // The C interface of the WebAssembly module behind the web page: the console's report
-// text, the elements with the quantities derived from them and the points of the drawing,
-// the calendar and Delta T conversions, and a table of rows as CSV.
+// text; the values of the command line's table columns for a date, with the points of the
+// drawing; the calendar conversions; and a table over a span as the command line's CSV.
 //
 // Everything is exchanged through static buffers whose addresses the page asks for once:
-// numbers in arrays of doubles, text as bytes (UTF-8, ASCII in fact) in one text buffer.
-// Nothing is allocated; the module has no exceptions and no threads.
+// numbers in arrays of doubles, text as bytes (UTF-8, ASCII in fact) in one text buffer,
+// which also carries the page's text arguments. Nothing is allocated; the module has no
+// exceptions and no threads.
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <numbers>
+#include <string_view>
 
+#include "command_line.hpp"
 #include "console.hpp"
 #include "mars_orbit/calendar.hpp"
 #include "mars_orbit/mars_elements.hpp"
-#include "mars_orbit/orbit_quantities.hpp"
 #include "mars_orbit/positions.hpp"
-#include "mars_orbit/time_scales.hpp"
-#include "table_csv.hpp"
 
 #define WASM_EXPORT(name) extern "C" __attribute__((export_name(#name)))
 
 namespace {
 
 using namespace mars_orbit;
+namespace cl = mars_orbit::command_line;
 
 constexpr double DEGREES_PER_RADIAN = 180.0 / std::numbers::pi;
 constexpr double RADIANS_PER_DEGREE = std::numbers::pi / 180.0;
+constexpr double NOT_A_NUMBER = std::numeric_limits<double>::quiet_NaN();
 
-// Most rows of one table, and the room for their CSV text and their points.
-constexpr std::size_t max_rows = web::max_table_rows;
-constexpr std::size_t text_capacity = web::table_text_capacity;
+// Most rows of one table on the page, and room for their CSV text (bytes): a row of the
+// default columns takes at most about 260 bytes.
+constexpr std::size_t max_rows = 20000;
+constexpr std::size_t text_capacity = 400 * (max_rows + 1);
 
-// The values that compute fills, in this order; their names, comma-separated, are what
-// value_names gives the page, so that the page finds each value by its name.
-enum value_index : int {
-#define MARS_ORBIT_WEB_VALUE(name) name##_index,
-#include "web_values.def"
-#undef MARS_ORBIT_WEB_VALUE
-    value_count
+// The points of the drawing that compute gives after the columns, in this order.
+enum drawing_point : int {
+    perihelion_point,
+    aphelion_point,
+    ascending_node_point,
+    descending_node_point,
+    drawing_point_count
 };
-constexpr char value_names_text[] =
-#define MARS_ORBIT_WEB_VALUE(name) #name ","
-#include "web_values.def"
-#undef MARS_ORBIT_WEB_VALUE
-    ;
+constexpr std::string_view drawing_point_names[] = {"perihelion", "aphelion", "ascending_node",
+                                                    "descending_node"};
+static_assert(std::size(drawing_point_names) == drawing_point_count);
+
+// compute's values: every column of the table, then x, y, z (AU) of each drawing point.
+constexpr std::size_t value_count = cl::column_count + 3 * drawing_point_count;
 
 char text[text_capacity];
 std::size_t text_length;
@@ -59,7 +64,12 @@ calendar_system calendar_of(int code) {
     return code == 0 ? calendar_system::mixed : calendar_system::gregorian;
 }
 
-// Returns the elements of elements moved to the mean anomaly M (degrees).
+// The time scale of the page's code: 0 TT, anything else UT.
+cl::time_scale scale_of(int code) {
+    return code == 0 ? cl::time_scale::tt : cl::time_scale::ut;
+}
+
+// Returns the elements moved to the mean anomaly M (degrees), all else unchanged.
 orbital_elements at_mean_anomaly(const orbital_elements& elements, double mean_anomaly) {
     orbital_elements moved = elements;
     moved.mean_anomaly = mean_anomaly;
@@ -75,19 +85,47 @@ double mean_anomaly_at_true_anomaly(double nu, double e) {
     return (E - e * std::sin(E)) * DEGREES_PER_RADIAN;
 }
 
-// Writes the rectangular position of elements into values[first .. first+2] (AU).
-void store_position(int first, const orbital_elements& elements) {
-    rectangular_position p;
-    heliocentric_rectangular(p, elements);
-    values[first] = p.x;
-    values[first + 1] = p.y;
-    values[first + 2] = p.z;
+// Writes the rectangular position (AU) of the elements as drawing point p of values.
+void store_point(drawing_point p, const orbital_elements& elements) {
+    rectangular_position r;
+    heliocentric_rectangular(r, elements);
+    double* const v = values + cl::column_count + 3 * p;
+    v[0] = r.x;
+    v[1] = r.y;
+    v[2] = r.z;
+}
+
+// The ends and step of a table, read from the text buffer's three lines by the command
+// line's own readers. Returns nullptr, or the reason (static text) with what it concerns.
+const char* read_span(cl::date_range& range, calendar_system calendar, const char*& what) {
+    const std::string_view all(text, text_length);
+    const std::size_t first_end = all.find('\n');
+    const std::size_t second_end =
+        first_end == std::string_view::npos ? first_end : all.find('\n', first_end + 1);
+    if (second_end == std::string_view::npos) {
+        what = "span";
+        return "expected three lines: from, to and step";
+    }
+    const std::string_view from_text = all.substr(0, first_end);
+    const std::string_view to_text = all.substr(first_end + 1, second_end - first_end - 1);
+    const std::string_view step_text = all.substr(second_end + 1);
+    double from = 0.0;
+    double to = 0.0;
+    double step = 0.0;
+    what = "from";
+    if (const char* reason = cl::parse_date_argument(from_text, calendar, from)) return reason;
+    what = "to";
+    if (const char* reason = cl::parse_date_argument(to_text, calendar, to)) return reason;
+    what = "step";
+    if (const char* reason = cl::parse_step(step_text, step)) return reason;
+    what = "span";
+    return cl::make_range(range, from, to, step);
 }
 
 }  // namespace
 
 // Returns the address of the text buffer, where every text result goes and where the
-// page's text arguments are put.
+// page puts its text arguments.
 WASM_EXPORT(text_address) char* text_address() {
     return text;
 }
@@ -97,9 +135,14 @@ WASM_EXPORT(text_capacity) std::size_t text_capacity_of() {
     return text_capacity;
 }
 
-// Returns the length (bytes) of the last text result.
+// Returns the length (bytes) of the text buffer's content.
 WASM_EXPORT(text_size) std::size_t text_size() {
     return text_length;
+}
+
+// Sets the length (bytes) of the text buffer's content, after the page wrote it.
+WASM_EXPORT(set_text_size) void set_text_size(std::size_t length) {
+    text_length = length < text_capacity ? length : text_capacity;
 }
 
 // Returns the address of the values that compute fills (value_count doubles).
@@ -118,12 +161,27 @@ WASM_EXPORT(calendar_address) double* calendar_address() {
     return calendar_fields;
 }
 
-// Writes into the text buffer the names of the values of compute, comma-separated, in
-// their order. Returns the number of values.
+// Writes into the text buffer the names of compute's values, comma-separated, in their
+// order: the command line's column names, then x, y, z of each drawing point as
+// perihelion_x, perihelion_y, ... Returns the number of values.
 WASM_EXPORT(value_names) int value_names() {
-    text_length = sizeof value_names_text - 2;  // without the last comma and the NUL
-    for (std::size_t i = 0; i < text_length; ++i) text[i] = value_names_text[i];
-    return value_count;
+    console::open_output_memory(text_stream, text, text_capacity);
+    const char* comma = "";
+    for (const cl::column_info& c : cl::column_table) {
+        console::put_text(text_stream, comma, *comma ? 1 : 0);
+        console::put_text(text_stream, c.name.data(), c.name.size());
+        comma = ",";
+    }
+    for (const std::string_view name : drawing_point_names) {
+        for (const char* axis : {"_x", "_y", "_z"}) {
+            console::put_literal(text_stream, ",");
+            console::put_text(text_stream, name.data(), name.size());
+            console::put_text(text_stream, axis, 2);
+        }
+    }
+    console::flush_output(text_stream);
+    text_length = text_stream.memory_used;
+    return static_cast<int>(value_count);
 }
 
 // Writes into the text buffer the console's ten-line report for the Julian date jd (TT),
@@ -138,49 +196,28 @@ WASM_EXPORT(report) std::size_t report(double jd) {
     return text_length;
 }
 
-// Fills the values for the Julian date jd (TT): the elements, the quantities derived from
-// them, Mars's position, and the points of perihelion, aphelion and the two nodes (AU),
-// ecliptic and equinox J2000.0. Angles in degrees, distances in AU, times in days.
-WASM_EXPORT(compute) void compute(double jd) {
+// Fills the values for the Julian date `date` in the time scale `scale` (0 TT, 1 UT):
+// every column of the command line's table, as its row has them, then the points of
+// perihelion, aphelion and the two nodes (AU), ecliptic and equinox J2000.0.
+WASM_EXPORT(compute) void compute(double date, int scale) {
+    double jd_tt = NOT_A_NUMBER;
+    double jd_ut = NOT_A_NUMBER;
+    cl::to_both_scales(date, scale_of(scale), jd_tt, jd_ut);
     orbital_elements el;
-    mars_elements(el, jd);
-    values[epoch_index] = el.epoch;
-    values[inclination_index] = el.inclination;
-    values[node_index] = el.node;
-    values[arg_perihelion_index] = el.arg_perihelion;
-    values[semimajor_axis_index] = el.semimajor_axis;
-    values[daily_motion_index] = el.daily_motion;
-    values[eccentricity_index] = el.eccentricity;
-    values[mean_anomaly_index] = el.mean_anomaly;
-    values[mean_longitude_index] = el.mean_longitude;
-    values[longitude_of_perihelion_index] = longitude_of_perihelion(el);
-    values[perihelion_distance_index] = perihelion_distance(el);
-    values[aphelion_distance_index] = aphelion_distance(el);
-    values[period_index] = sidereal_period(el);
-    values[time_of_perihelion_index] = time_of_perihelion(el);
-    const double E = eccentric_anomaly(el.mean_anomaly, el.eccentricity);
-    values[eccentric_anomaly_index] = reduce_degrees(E * DEGREES_PER_RADIAN);
-    values[true_anomaly_index] =
-        reduce_degrees(true_anomaly(E, el.eccentricity) * DEGREES_PER_RADIAN);
-
-    store_position(x_index, el);
-    const rectangular_position position = {values[x_index], values[y_index], values[z_index]};
-    spherical_position sphere;
-    heliocentric_spherical(sphere, position);
-    values[longitude_index] = sphere.longitude;
-    values[latitude_index] = sphere.latitude;
-    values[radius_index] = sphere.radius;
-
+    mars_elements(el, jd_tt);
+    cl::row_values row;
+    cl::compute_row(row, el, jd_ut);
+    for (std::size_t i = 0; i < cl::column_count; ++i) values[i] = row.value[i];
     // The ascending node is where the true anomaly is -omega, the descending node half a
     // turn further.
     const double nu_node = -el.arg_perihelion * RADIANS_PER_DEGREE;
-    store_position(perihelion_x_index, at_mean_anomaly(el, 0.0));
-    store_position(aphelion_x_index, at_mean_anomaly(el, 180.0));
-    store_position(ascending_node_x_index,
-                   at_mean_anomaly(el, mean_anomaly_at_true_anomaly(nu_node, el.eccentricity)));
-    store_position(descending_node_x_index,
-                   at_mean_anomaly(el, mean_anomaly_at_true_anomaly(nu_node + std::numbers::pi,
-                                                                    el.eccentricity)));
+    const double e = el.eccentricity;
+    store_point(perihelion_point, at_mean_anomaly(el, 0.0));
+    store_point(aphelion_point, at_mean_anomaly(el, 180.0));
+    store_point(ascending_node_point,
+                at_mean_anomaly(el, mean_anomaly_at_true_anomaly(nu_node, e)));
+    store_point(descending_node_point,
+                at_mean_anomaly(el, mean_anomaly_at_true_anomaly(nu_node + std::numbers::pi, e)));
 }
 
 // Fills points with n points (2 <= n <= the table's most rows) of the orbit of the
@@ -199,17 +236,16 @@ WASM_EXPORT(orbit_points) int orbit_points(double jd, int n) {
     return n;
 }
 
-// Reads the first length bytes of the text buffer as a Julian date in the console's number
-// grammar, white space around it allowed, into the parsed value. Returns 1 if the whole
-// text is one number, 0 if not (the parsed value is then NaN).
-WASM_EXPORT(read_julian_date) int read_julian_date(std::size_t length) {
-    parsed_date = std::numeric_limits<double>::quiet_NaN();
-    if (length > text_capacity) return 0;
+// Reads the text buffer's content as a Julian date in the console's number grammar, white
+// space around it allowed, into the parsed value. Returns 1 if the whole text is one
+// number, 0 if not (the parsed value is then NaN).
+WASM_EXPORT(read_julian_date) int read_julian_date() {
+    parsed_date = NOT_A_NUMBER;
     double date = 0.0;
-    std::size_t used = console::scan_date(text, length, date);
+    std::size_t used = console::scan_date(text, text_length, date);
     if (used == 0) return 0;
-    while (used < length && (text[used] == ' ' || text[used] == '\t')) ++used;
-    if (used != length) return 0;
+    while (used < text_length && (text[used] == ' ' || text[used] == '\t')) ++used;
+    if (used != text_length) return 0;
     parsed_date = date;
     return 1;
 }
@@ -225,10 +261,8 @@ WASM_EXPORT(jd_from_calendar)
 double jd_from_calendar(int year, int month, int day, int hour, int minute, double second,
                         int calendar) {
     const calendar_time t = {year, month, day, hour, minute, second};
-    double jd = std::numeric_limits<double>::quiet_NaN();
-    if (!julian_date_checked(jd, t, calendar_of(calendar))) {
-        return std::numeric_limits<double>::quiet_NaN();
-    }
+    double jd = NOT_A_NUMBER;
+    if (!julian_date_checked(jd, t, calendar_of(calendar))) return NOT_A_NUMBER;
     return jd;
 }
 
@@ -247,51 +281,57 @@ WASM_EXPORT(calendar_from_jd) int calendar_from_jd(double jd, int calendar) {
     return 1;
 }
 
-// Returns Delta T = TT - UT (seconds) at the Julian date jd_ut (UT).
-WASM_EXPORT(delta_t_at) double delta_t_at(double jd_ut) {
-    return delta_t(jd_ut);
-}
-
-// Returns the Julian date (TT) of the Julian date jd_ut (UT).
-WASM_EXPORT(tt_of_ut) double tt_of_ut(double jd_ut) {
-    return tt_from_ut(jd_ut);
-}
-
-// Returns the Julian date (UT) whose TT is jd_tt.
-WASM_EXPORT(ut_of_tt) double ut_of_tt(double jd_tt) {
-    return ut_from_tt(jd_tt);
-}
-
 // Returns the most rows of one table.
 WASM_EXPORT(table_rows_limit) std::size_t table_rows_limit() {
     return max_rows;
 }
 
-// Writes into the text buffer the table of rows at start + i step (i = 0, 1, ... while the
-// date does not pass end, with 1e-9 of a step allowed for rounding) as CSV in the command
-// line's default columns, and fills points with Mars's position (x, y, AU) at each row.
-// Dates and step in days, in UT when ut is not 0 (each row is then computed at its TT);
-// calendar 0 mixed, 1 proleptic Gregorian for the date column. Returns the number of rows,
-// or -1 for a span that is not a span (end before start, a step that is not positive, a
-// date that is not finite), -2 for more rows than the table holds.
-WASM_EXPORT(table) int table(double start, double end, double step, int ut, int calendar) {
-    const long rows = web::table_row_count(start, end, step);
-    if (rows < 0) return -1;
-    if (static_cast<std::size_t>(rows) > max_rows) return -2;
+// Makes the table of the span that the text buffer holds as three lines, from, to and
+// step, in the command line's forms (DATE, DATE, STEP), in the calendar (0 mixed, 1
+// proleptic Gregorian) and the time scale (0 TT, 1 UT): writes the CSV of the command
+// line's default columns into the text buffer, and Mars's position (x, y, AU) at each row
+// into points. Returns the number of rows; or -1 for a span the command line refuses,
+// with "what: reason" in the text buffer (what is from, to, step or span); or -2 for more
+// rows than the table holds.
+WASM_EXPORT(table) int table(int calendar, int scale) {
+    cl::date_range range = {};
+    const char* what = "";
+    if (const char* reason = read_span(range, calendar_of(calendar), what)) {
+        console::open_output_memory(text_stream, text, text_capacity);
+        console::put_text(text_stream, what, std::string_view(what).size());
+        console::put_literal(text_stream, ": ");
+        console::put_text(text_stream, reason, std::string_view(reason).size());
+        console::flush_output(text_stream);
+        text_length = text_stream.memory_used;
+        return -1;
+    }
+    if (range.count > max_rows) return -2;
+
+    cl::table_format format = cl::default_table_format();
+    format.format = cl::output_format::csv;
+    format.calendar = calendar_of(calendar);
+    format.scale = scale_of(scale);
     console::open_output_memory(text_stream, text, text_capacity);
-    web::write_csv_header(text_stream);
-    for (long i = 0; i < rows; ++i) {
-        const double date = start + static_cast<double>(i) * step;
-        const double jd_tt = ut != 0 ? tt_from_ut(date) : date;
-        orbital_elements el;
-        mars_elements(el, jd_tt);
-        web::write_csv_row(text_stream, el, calendar_of(calendar));
-        rectangular_position p;
-        heliocentric_rectangular(p, el);
-        points[2 * i] = p.x;
-        points[2 * i + 1] = p.y;
+    cl::write_table_start(text_stream, format);
+    double dates[cl::row_group];
+    for (std::uint64_t start = 0; start < range.count; start += cl::row_group) {
+        const std::uint64_t n =
+            range.count - start < cl::row_group ? range.count - start : cl::row_group;
+        for (std::uint64_t i = 0; i < n; ++i) {
+            dates[i] = cl::range_date(range, start + i);
+            double jd_tt = NOT_A_NUMBER;
+            double jd_ut = NOT_A_NUMBER;
+            cl::to_both_scales(dates[i], format.scale, jd_tt, jd_ut);
+            orbital_elements el;
+            mars_elements(el, jd_tt);
+            rectangular_position p;
+            heliocentric_rectangular(p, el);
+            points[2 * (start + i)] = p.x;
+            points[2 * (start + i) + 1] = p.y;
+        }
+        cl::write_rows(text_stream, format, std::span<const double>(dates, n));
     }
     console::flush_output(text_stream);
     text_length = text_stream.memory_used;
-    return static_cast<int>(rows);
+    return static_cast<int>(range.count);
 }
