@@ -91,7 +91,11 @@ async function loadLibrary() {
         table(from, to, step, calendar, scale) {
             if (!setText(`${from}\n${to}\n${step}`)) return { error: "The span holds characters that are not ASCII." };
             const rows = x.table(CALENDAR_CODE[calendar], scale === "ut" ? 1 : 0);
-            if (rows === -1) return { error: `${text()}.` };
+            if (rows === -1) {
+                // "what: reason", what one of from, to, step and span.
+                const [what, ...reason] = text().split(": ");
+                return { error: `${reason.join(": ")}.`, what };
+            }
             if (rows === -2) return { error: `More than ${x.table_rows_limit()} rows: take a larger step or a shorter span.` };
             return { rows, csv: text(), points: doubles(x.points_address(), 2 * rows) };
         },
@@ -421,13 +425,12 @@ function main(library) {
         const result = library.table(span.start.value.trim(), span.end.value.trim(),
                                      `${span.step.value.trim()}${span.unit.value}`, calendar, fields.scale.value);
         if (result.error) {
-            // The command line's reason, after the name of what it concerns.
-            const [what, ...reason] = result.error.split(": ");
-            const field = { from: span.start, to: span.end, step: span.step }[what];
-            const name = { from: "From", to: "To", step: "Step" }[what] ?? "The span";
-            // The command line's options --from and --to are the fields From and To here.
-            const said = reason.join(": ").replace("--from", "From").replace("--to", "To");
-            setNote(notes.table, reason.length ? `${name}: ${said}` : result.error,
+            // The command line's reason, after the name of what it concerns; its options
+            // --from and --to are the fields From and To here.
+            const field = { from: span.start, to: span.end, step: span.step }[result.what];
+            const name = { from: "From", to: "To", step: "Step", span: "The span" }[result.what];
+            const said = result.error.replace("--from", "From").replace("--to", "To");
+            setNote(notes.table, name ? `${name}: ${said}` : said,
                     field ? [field] : [span.start, span.end, span.step]);
             return;
         }

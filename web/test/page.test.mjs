@@ -283,6 +283,11 @@ for (const [mode, url] of modes) {
             await page.fill("#span-end", "2451000");
             await page.click("#make-table");
             assert.ok((await page.textContent("#table-note")).length > 0, "a note for an end before the start");
+            await page.fill("#span-end", "2551545");
+            await page.click("#make-table");
+            assert.match(await page.textContent("#table-note"), /rows/, "a note for too many rows");
+            assert.ok(await page.isDisabled("#download-csv"));
+            await page.fill("#span-end", "2451545");
         });
 
         test("leaves no console error and no page error", () => {
