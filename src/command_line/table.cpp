@@ -190,7 +190,10 @@ std::size_t format_number_by_printf(char* text, double value) noexcept {
 }
 
 std::size_t format_number(char* text, double value) noexcept {
-#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
+// libc++ has the shortest to_chars for double from version 14 on, but announces
+// __cpp_lib_to_chars only once it also has from_chars; Apple's needs a recent system.
+#if (defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L) || \
+    (defined(_LIBCPP_VERSION) && _LIBCPP_VERSION >= 14000 && !defined(__APPLE__))
     return static_cast<std::size_t>(std::to_chars(text, text + number_capacity, value).ptr - text);
 #else
     return format_number_by_printf(text, value);

@@ -8,7 +8,6 @@
 
 #include <cerrno>
 #include <cmath>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 
@@ -93,16 +92,6 @@ bool flush_output(output_stream& out) {
     }
     out.used = 0;
     return out.error == 0;
-}
-
-void end_by_broken_pipe() {
-    std::signal(SIGPIPE, SIG_DFL);
-    sigset_t pipe_signal;
-    sigemptyset(&pipe_signal);
-    sigaddset(&pipe_signal, SIGPIPE);
-    sigprocmask(SIG_UNBLOCK, &pipe_signal, nullptr);
-    std::raise(SIGPIPE);
-    std::_Exit(128 + SIGPIPE);  // the shell's status for that death, should the signal fail
 }
 
 void put_text_blocks(output_stream& out, const char* text, std::size_t length) {
