@@ -106,6 +106,11 @@ void put_fixed(output_stream& out, double value, int decimals);
 // Writes everything gathered so far. Returns false once any write has failed.
 bool flush_output(output_stream& out);
 
+// Ends the program as a write to a pipe without reader does by default: by SIGPIPE, with
+// no message, so that a shell sees the usual end of a pipeline whose reader has gone.
+// For a program that ignores SIGPIPE to see EPIPE, once a write has failed with it.
+[[noreturn]] void end_by_broken_pipe();
+
 // Reads the next line of in into line.kept: its first line_capacity - 1 characters are kept,
 // the rest up to the line end is read and dropped. Before waiting on the input, writes what
 // out holds, so a prompt is seen before a read; once out can no longer be written, nothing
@@ -117,6 +122,12 @@ bool read_line(input_stream& in, input_line& line, output_stream& out);
 // the input block; reads and writes nothing. Returns false, taking nothing, otherwise.
 // line.text then points into the block (valid until in is read again), with no NUL.
 bool take_buffered_line(input_stream& in, input_line& line);
+
+// The same as read_line for a line of any length into text[0 .. capacity-1] (capacity >= 1):
+// keeps its first capacity - 1 characters, NUL-terminated, and sets length to the length of
+// the whole line (the line end not counted), which may be more than was kept.
+bool read_line(input_stream& in, char* text, std::size_t capacity, std::size_t& length,
+               output_stream& out);
 
 // What a line gave the session.
 enum class line_kind {

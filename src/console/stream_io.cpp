@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "console.hpp"
@@ -164,6 +165,30 @@ void keep_piece(input_line& line, const char* text, std::size_t length) {
     }
 }
 
+// Reads the next line of in, handing each piece of it up to the line end (not included)
+// to keep(text, length) in order. Returns false at end of input with no line left.
+template <class Keep>
+bool read_pieces(input_stream& in, output_stream& out, Keep keep) {
+    bool any = false;
+    for (;;) {
+        if (in.begin == in.end && !refill(in, out)) break;
+        any = true;
+        const char* start = in.block + in.begin;
+        const std::size_t available = in.end - in.begin;
+        const void* newline = std::memchr(start, '\n', available);
+        const std::size_t length =
+            newline ? static_cast<std::size_t>(static_cast<const char*>(newline) - start)
+                    : available;
+        keep(start, length);
+        if (newline) {
+            in.begin += length + 1;
+            break;
+        }
+        in.begin = in.end;
+    }
+    return any;
+}
+
 }  // namespace
 
 bool take_buffered_line(input_stream& in, input_line& line) {
@@ -185,24 +210,24 @@ bool read_line(input_stream& in, input_line& line, output_stream& out) {
     line.length = 0;
     line.cut = false;
     line.cut_text = false;
-    bool any = false;
-    for (;;) {
-        if (in.begin == in.end && !refill(in, out)) break;
-        any = true;
-        const char* start = in.block + in.begin;
-        const std::size_t available = in.end - in.begin;
-        const void* newline = std::memchr(start, '\n', available);
-        const std::size_t length =
-            newline ? static_cast<std::size_t>(static_cast<const char*>(newline) - start)
-                    : available;
-        keep_piece(line, start, length);
-        if (newline) {
-            in.begin += length + 1;
-            break;
-        }
-        in.begin = in.end;
-    }
+    const bool any = read_pieces(
+        in, out, [&line](const char* text, std::size_t length) { keep_piece(line, text, length); });
     line.kept[line.length] = '\0';
+    return any;
+}
+
+bool read_line(input_stream& in, char* text, std::size_t capacity, std::size_t& length,
+               output_stream& out) {
+    std::size_t kept = 0;
+    length = 0;
+    const bool any = read_pieces(in, out, [&](const char* piece, std::size_t size) {
+        const std::size_t room = capacity - 1 - kept;
+        const std::size_t n = size < room ? size : room;
+        std::memcpy(text + kept, piece, n);
+        kept += n;
+        length += size;
+    });
+    text[kept] = '\0';
     return any;
 }
 
