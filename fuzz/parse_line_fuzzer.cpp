@@ -4,7 +4,8 @@
 //  - parse_date on the raw bytes (any length) agrees with an independent model of the
 //    number grammar: a table-free state machine that finds the longest number at the head
 //    of the text, converted by strtod on exactly those characters;
-//  - read_line, reading the bytes as standard input, hands out the lines that a plain
+//  - read_line, reading the bytes as standard input, alone or after the lines taken
+//    straight from its input block, hands out the lines that a plain
 //    split at '\n' gives (the first 22 characters kept, NUL-terminated, with whether the
 //    line went on and whether what went on holds more than white space; a last line
 //    without a line end still a line, then end of input for good);
@@ -177,15 +178,19 @@ void load_input(const std::vector<unsigned char>& bytes) {
 console::input_stream input;
 console::output_stream output;
 
-// Reads bytes (already loaded) with read_line and compares every line with a plain split.
-void check_lines(const std::vector<unsigned char>& bytes) {
+// Reads bytes (already loaded) with read_line, or as the session does (from the input
+// block while a line end is there, by read_line otherwise), and compares every line with
+// a plain split.
+void check_lines(const std::vector<unsigned char>& bytes, bool from_block) {
+    check(::lseek(memory_file(), 0, SEEK_SET) == 0, "lseek failed");
     console::open_input(input, memory_file());
     console::open_output(output, null_output());
     std::size_t pos = 0;
     for (;;) {
         console::input_line line;
         std::memset(&line, 'Z', sizeof line);
-        const bool got = console::read_line(input, line, output);
+        const bool taken = from_block && console::take_buffered_line(input, line);
+        const bool got = taken || console::read_line(input, line, output);
         if (pos == bytes.size()) {
             check(!got, "read_line gave a line after the end of the input");
             break;
@@ -203,7 +208,7 @@ void check_lines(const std::vector<unsigned char>& bytes) {
             dropped_text = dropped_text || !std::isspace(start[i]);
         check(line.length == kept, "read_line kept a wrong number of characters");
         check(std::memcmp(line.text, start, kept) == 0, "read_line kept wrong characters");
-        check(line.text[kept] == '\0', "read_line did not end the line with NUL");
+        check(taken || line.text[kept] == '\0', "read_line did not end the line with NUL");
         check(line.cut == (length > kept), "read_line is wrong on whether the line went on");
         check(line.cut_text == dropped_text, "read_line is wrong on what the dropped part holds");
         check_parse(line.text, kept);
@@ -229,7 +234,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     bytes.insert(bytes.end(), data, data + size);
     load_input(bytes);
-    check_lines(bytes);
+    check_lines(bytes, false);
+    check_lines(bytes, true);
 
     check(::lseek(memory_file(), 0, SEEK_SET) == 0, "lseek failed");
     console::open_input(input, memory_file());

@@ -35,14 +35,19 @@ double half_ulp_ms(double jd) {
     return 0.5 * (std::nextafter(std::fabs(jd), INF) - std::fabs(jd)) * 86400e3;
 }
 
-// Milliseconds since a fixed origin, for comparing two calendar times to the millisecond.
-std::int64_t total_ms(const calendar_time& t, calendar_system calendar) {
-    calendar_time midnight = t;
-    midnight.hour = 0;
-    midnight.minute = 0;
-    midnight.second = 0.0;
-    const auto day = static_cast<std::int64_t>(std::floor(julian_date(midnight, calendar)));
-    return ((day * 24 + t.hour) * 60 + t.minute) * 60000 + std::llround(t.second * 1000.0);
+// Milliseconds from the calendar time b to the calendar time a.
+std::int64_t ms_between(const calendar_time& a, const calendar_time& b, calendar_system calendar) {
+    // The day number and the milliseconds of the day, each of a calendar time.
+    const auto day_of = [calendar](calendar_time t) {
+        t.hour = 0;
+        t.minute = 0;
+        t.second = 0.0;
+        return static_cast<std::int64_t>(std::floor(julian_date(t, calendar)));
+    };
+    const auto ms_of_day = [](const calendar_time& t) {
+        return (t.hour * 60 + t.minute) * std::int64_t{60000} + std::llround(t.second * 1000.0);
+    };
+    return (day_of(a) - day_of(b)) * 86400000 + (ms_of_day(a) - ms_of_day(b));
 }
 
 ::testing::AssertionResult same_fields(const calendar_time& got, const calendar_time& want) {
@@ -377,8 +382,7 @@ TEST(CalendarFromJulianDate, FarRoundTripWithinTheResolutionOfTheJulianDate) {
                 const double jd = julian_date(t, calendar);
                 calendar_time back{};
                 ASSERT_TRUE(calendar_from_julian_date(back, jd, calendar));
-                const auto error_ms =
-                    static_cast<double>(total_ms(back, calendar) - total_ms(t, calendar));
+                const auto error_ms = static_cast<double>(ms_between(back, t, calendar));
                 ASSERT_LE(std::fabs(error_ms), half_ulp_ms(jd) + 0.5) << "jd " << jd;
 
                 t.hour = 12;  // noon: a whole Julian date, exact at every year

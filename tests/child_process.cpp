@@ -12,6 +12,7 @@
 #include <csignal>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 namespace mars_orbit::testing {
 
@@ -80,9 +81,12 @@ run_result run_program(const run_options& options) {
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     char program[] = MARS_ORBIT_EXECUTABLE;
-    char* argv[] = {program, nullptr};
+    std::vector<char*> argv = {program};
+    std::vector<std::string> arguments = options.arguments;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
     pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, program, &actions, &attributes, argv, environ);
+    const int spawned = posix_spawn(&pid, program, &actions, &attributes, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     if (input[0] >= 0) ::close(input[0]);
@@ -150,8 +154,13 @@ run_result run_program(const run_options& options) {
 }
 
 captured_run run_with_input(const std::string& input) {
+    return run_with_input({}, input);
+}
+
+captured_run run_with_input(const std::vector<std::string>& arguments, const std::string& input) {
     captured_run run;
     run_options options;
+    options.arguments = arguments;
     options.write_input = [&input](int fd) { write_all(fd, input.data(), input.size()); };
     options.on_output = [&run](const char* data, std::size_t size) {
         run.output.append(data, size);

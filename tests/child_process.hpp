@@ -6,11 +6,14 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace mars_orbit::testing {
 
 // How to run the program.
 struct run_options {
+    // The program's arguments after its name (none: the console).
+    std::vector<std::string> arguments;
     // Writes the program's standard input to the given descriptor (a pipe, closed after
     // the call). It runs on its own thread; a write fails once the program has exited.
     std::function<void(int fd)> write_input;
@@ -39,7 +42,7 @@ struct run_result {
     std::string error_output;  // everything written to standard error
 };
 
-// Runs MARS_ORBIT_EXECUTABLE with no arguments as the options say and waits for it.
+// Runs MARS_ORBIT_EXECUTABLE with options.arguments as the options say and waits for it.
 run_result run_program(const run_options& options);
 
 // What a run on a whole standard input gave, with its standard output.
@@ -51,6 +54,9 @@ struct captured_run {
 // Runs the program with input as its whole standard input (closed after the last byte)
 // and collects its standard output.
 captured_run run_with_input(const std::string& input);
+
+// The same with the arguments after the program's name.
+captured_run run_with_input(const std::vector<std::string>& arguments, const std::string& input);
 
 // Writes data[0 .. size-1] to fd in full. Returns false once a write fails.
 bool write_all(int fd, const char* data, std::size_t size);

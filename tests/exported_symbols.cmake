@@ -6,7 +6,8 @@
 #    MARS_ORBIT_API, and
 #  - the library defines, among its dynamic symbols, exactly those functions
 #    (mars_orbit::<name>(...), every overload) and nothing else: no internal function, no
-#    table, no per-thread storage, nothing of the standard library.
+#    table, no per-thread storage, nothing of the standard library (the few symbols a
+#    linker puts into every shared object aside).
 cmake_minimum_required(VERSION 3.25)
 foreach(var NM LIBRARY HEADERS)
   if(NOT DEFINED ${var})
@@ -54,6 +55,9 @@ list(REMOVE_DUPLICATES public_names)
 execute_process(COMMAND "${NM}" -D --defined-only -C "${LIBRARY}"
                 OUTPUT_VARIABLE listing COMMAND_ERROR_IS_FATAL ANY)
 lines_of("${listing}" listing)
+# Symbols that some linkers define in every shared object (the ends of its sections).
+set(linker_symbols _init _fini _edata _end _etext __bss_start __bss_start__ __bss_end__
+                   _bss_end__ __end__)
 set(exported_names "")
 set(unexpected "")
 foreach(entry IN LISTS listing)
@@ -64,6 +68,9 @@ foreach(entry IN LISTS listing)
     message(FATAL_ERROR "exported_symbols: cannot read the nm line '${entry}'")
   endif()
   set(symbol "${CMAKE_MATCH_1}")
+  if(symbol IN_LIST linker_symbols)
+    continue()
+  endif()
   if(symbol MATCHES "^mars_orbit::([A-Za-z_][A-Za-z_0-9]*)\\(" AND
      CMAKE_MATCH_1 IN_LIST public_names)
     list(APPEND exported_names "${CMAKE_MATCH_1}")

@@ -1,6 +1,6 @@
 # The installed package, as another project sees it. Run with
 #   cmake -DBUILD_DIR=<built tree> -DSOURCE_DIR=<source tree> -DWORK_DIR=<scratch>
-#         [-DCXX=<compiler>] -P install_check.cmake
+#         [-DCXX=<compiler>] [-DCXX_FLAGS=<flags>] -P install_check.cmake
 # It installs BUILD_DIR into WORK_DIR/prefix, checks the installed files, builds the
 # consumer in examples/ against the prefix with find_package and runs it, builds the same
 # consumer by hand from pkg-config's flags, and runs the installed program once.
@@ -15,6 +15,12 @@ set(expected_table "${SOURCE_DIR}/tests/data/elements_table_default.csv")
 set(compiler_option "")
 if(DEFINED CXX)
   set(compiler_option "-DCMAKE_CXX_COMPILER=${CXX}")
+endif()
+# The consumer is built with the same compiler flags as the library (a standard library
+# or a target chosen there: -stdlib=libc++, -m32).
+set(flags_option "")
+if(DEFINED CXX_FLAGS)
+  set(flags_option "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}")
 endif()
 
 # Runs program with no arguments and fails unless its output is the expected table.
@@ -55,7 +61,7 @@ endif()
 # A consumer found through the CMake package.
 execute_process(COMMAND ${CMAKE_COMMAND} -S "${SOURCE_DIR}/examples" -B "${WORK_DIR}/example"
                         -DCMAKE_BUILD_TYPE=Release "-DCMAKE_PREFIX_PATH=${prefix}"
-                        ${compiler_option}
+                        ${compiler_option} ${flags_option}
                 OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
 execute_process(COMMAND ${CMAKE_COMMAND} --build "${WORK_DIR}/example"
                 OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
@@ -74,9 +80,17 @@ if(PKG_CONFIG AND DEFINED CXX)
                           ${PKG_CONFIG} --cflags --libs mars_orbit
                   OUTPUT_VARIABLE pc_flags OUTPUT_STRIP_TRAILING_WHITESPACE
                   COMMAND_ERROR_IS_FATAL ANY)
+  # A shared library outside the loader's search path needs a run path, as it would
+  # for any user of such a prefix.
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env "PKG_CONFIG_PATH=${pc_dir}"
+                          ${PKG_CONFIG} --variable=libdir mars_orbit
+                  OUTPUT_VARIABLE pc_libdir OUTPUT_STRIP_TRAILING_WHITESPACE
+                  COMMAND_ERROR_IS_FATAL ANY)
   separate_arguments(pc_flags UNIX_COMMAND "${pc_flags}")
-  execute_process(COMMAND ${CXX} -std=c++20 "${SOURCE_DIR}/examples/elements_table.cpp"
-                          ${pc_flags} -o "${WORK_DIR}/elements_table_pc"
+  separate_arguments(cxx_flags UNIX_COMMAND "${CXX_FLAGS}")
+  execute_process(COMMAND ${CXX} -std=c++20 ${cxx_flags}
+                          "${SOURCE_DIR}/examples/elements_table.cpp"
+                          ${pc_flags} "-Wl,-rpath,${pc_libdir}" -o "${WORK_DIR}/elements_table_pc"
                   COMMAND_ERROR_IS_FATAL ANY)
   expect_default_table("${WORK_DIR}/elements_table_pc")
 else()

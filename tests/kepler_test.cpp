@@ -17,10 +17,10 @@
 namespace {
 
 #if defined(__SIZEOF_FLOAT128__)
-__extension__ typedef __float128 wide;
+__extension__ using wide = __float128;
 constexpr bool HAVE_WIDE = true;
 #else
-typedef long double wide;
+using wide = long double;
 constexpr bool HAVE_WIDE = std::numeric_limits<long double>::digits >= 113;
 #endif
 
@@ -28,10 +28,11 @@ constexpr double PI = std::numbers::pi;
 constexpr double DEG = PI / 180.0;
 
 // Half a unit is the rounding of the root itself; the residual, evaluated in doubles,
-// adds its own rounding divided by the slope 1 - e cos E. Measured worst: 1.8 units.
-constexpr double KEPLER_ERROR_ULPS = 2.0;
-// Measured most: 5 steps (the residual evaluated five times).
-constexpr int KEPLER_STEPS = 6;
+// adds its own rounding divided by the slope 1 - e cos E. Measured worst over 8 million
+// pairs: 1.73 units; the header promises that, so this allows no more than rounding up.
+constexpr double KEPLER_ERROR_ULPS = 1.8;
+// Measured most over the same pairs: 4 evaluations of the residual.
+constexpr int KEPLER_STEPS = 4;
 
 // x^k / k! series of E - sin E (first = 3) or 1 - cos E (first = 2) in wide arithmetic,
 // summed until the terms no longer count.
@@ -116,7 +117,7 @@ std::vector<kepler_case> kepler_cases() {
     return cases;
 }
 
-TEST(KeplerSolver, WithinTwoUnitsOfTheRootInFewStepsForEveryEccentricity) {
+TEST(KeplerSolver, WithinTheStatedUnitsOfTheRootInFewStepsForEveryEccentricity) {
     if (!HAVE_WIDE) GTEST_SKIP() << "no 113-bit floating type on this compiler";
     int most_steps = 0;
     double worst = 0.0;

@@ -44,6 +44,11 @@ TEST(ParseLengthTest, NumbersOfAnyLengthConvertWithInfinitiesAndPositiveZero) {
         ASSERT_TRUE(mars_orbit::console::parse_date(c.text.data(), c.text.size(), date));
         EXPECT_EQ(date, c.expected);
         EXPECT_FALSE(std::signbit(date) && date == 0.0) << "a zero must be +0";
+        // Too long for the short conversion: it takes none of them.
+        double short_date = -1.0;
+        EXPECT_EQ(mars_orbit::console::scan_date_short(c.text.data(), c.text.size(), short_date),
+                  0u);
+        EXPECT_EQ(short_date, -1.0);
     }
 }
 

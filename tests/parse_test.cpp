@@ -1,10 +1,14 @@
 // The number grammar of typed dates and the line reader.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <clocale>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -20,6 +24,30 @@ struct parse_case {
     std::string line;
     double date;  // UNCHANGED where the line holds no number
 };
+
+bool same_bits(double x, double y) {
+    return std::bit_cast<std::uint64_t>(x) == std::bit_cast<std::uint64_t>(y);
+}
+
+// The short conversion, where it takes a number, must give the general one's double bit
+// for bit and stop at the same place, and scan_date must agree with the general scan on
+// every text. Returns whether the short conversion took the text.
+bool expect_short_matches_general(const std::string& text) {
+    double general = UNCHANGED;
+    double fast = UNCHANGED;
+    double short_only = UNCHANGED;
+    const std::size_t general_end = scan_date_general(text.data(), text.size(), general);
+    EXPECT_EQ(scan_date(text.data(), text.size(), fast), general_end) << '"' << text << '"';
+    EXPECT_TRUE(same_bits(fast, general)) << '"' << text << '"';
+    const std::size_t short_end = scan_date_short(text.data(), text.size(), short_only);
+    if (short_end == 0) {
+        EXPECT_TRUE(same_bits(short_only, UNCHANGED)) << '"' << text << '"';
+        return false;
+    }
+    EXPECT_EQ(short_end, general_end) << '"' << text << '"';
+    EXPECT_TRUE(same_bits(short_only, general)) << '"' << text << '"';
+    return true;
+}
 
 TEST(parse_date, table_of_lines) {
     using namespace std::string_literals;
@@ -86,6 +114,7 @@ TEST(parse_date, table_of_lines) {
         const bool found = parse_date(c.line.data(), c.line.size(), date);
         EXPECT_EQ(found, c.date != UNCHANGED) << '"' << c.line << '"';
         EXPECT_EQ(date, c.date) << '"' << c.line << '"';
+        expect_short_matches_general(c.line);
     }
 }
 
@@ -95,6 +124,7 @@ TEST(parse_date, zero_is_always_positive) {
         EXPECT_TRUE(parse_date(line, std::strlen(line), date)) << line;
         EXPECT_EQ(date, 0.0) << line;
         EXPECT_FALSE(std::signbit(date)) << line;
+        expect_short_matches_general(line);
     }
 }
 
@@ -122,6 +152,51 @@ TEST(parse_date, conversion_is_correctly_rounded) {
         double date = UNCHANGED;
         ASSERT_TRUE(parse_date(c.line, std::strlen(c.line), date)) << c.line;
         EXPECT_EQ(date, c.date) << c.line;
+        expect_short_matches_general(c.line);
+    }
+}
+
+// Random texts around the bounds of the short conversion: 1 to 20 digits with the point
+// anywhere (or none), leading zeros, a sign, blanks, now and then an exponent or a tail.
+TEST(parse_date, short_conversion_matches_the_general_one_on_random_lines) {
+    std::mt19937_64 random(20260101);
+    constexpr int line_count = 1000000;
+    int taken = 0;
+    for (int i = 0; i < line_count; ++i) {
+        std::string text;
+        const std::uint64_t draw = random();
+        if (draw % 8 == 0) text += ' ';
+        if (draw % 5 == 0) text += (draw >> 3) % 2 ? '-' : '+';
+        const int digits = 1 + static_cast<int>((draw >> 8) % 20);
+        const int point = static_cast<int>((draw >> 16) % (digits + 2)) - 1;  // -1: none
+        const int zeros = (draw >> 24) % 4 == 0 ? static_cast<int>((draw >> 26) % 4) : 0;
+        for (int d = 0; d < digits; ++d) {
+            if (d == point) text += '.';
+            text += d < zeros ? '0' : static_cast<char>('0' + random() % 10);
+        }
+        if (point == digits) text += '.';
+        if ((draw >> 32) % 16 == 0) {
+            text += 'e';
+            text += std::to_string(static_cast<int>(random() % 40) - 20);
+        }
+        if ((draw >> 40) % 16 == 0) text += " x";
+        taken += expect_short_matches_general(text) ? 1 : 0;
+        if (::testing::Test::HasFailure()) break;
+    }
+    // Most of these lines are short numbers, so the short path was well exercised.
+    EXPECT_GT(taken, line_count / 2);
+}
+
+// The form a file of dates most often holds: fixed notation with a few decimals.
+TEST(parse_date, short_conversion_takes_the_common_forms) {
+    std::mt19937_64 random(1969);
+    std::uniform_real_distribution<double> offset(-3652500.0, 3652500.0);
+    for (int i = 0; i < 200000; ++i) {
+        char text[64];
+        const int decimals = static_cast<int>(random() % 8);
+        std::snprintf(text, sizeof text, "%.*f", decimals, J2000 + offset(random));
+        EXPECT_TRUE(expect_short_matches_general(text)) << text;
+        if (::testing::Test::HasFailure()) break;
     }
 }
 
@@ -166,9 +241,11 @@ TEST(parse_date, decimal_point_whatever_the_global_locale) {
     }
 }
 
-// Feeds text to read_line from memory and collects the lines it returns, each as the
-// characters kept, followed by "|cut" and "+text" or "+blank" when the line went on.
-std::vector<std::string> lines_of(const std::string& text) {
+// Feeds text to the line reader from memory and collects the lines it returns, each as
+// the characters kept, followed by "|cut" and "+text" or "+blank" when the line went on.
+// The lines are taken by read_line alone, or as the session takes them: from the input
+// block while their line ends are there, by read_line otherwise.
+std::vector<std::string> lines_of(const std::string& text, bool from_block) {
     static input_stream in;
     static output_stream out;
     char nowhere[1];
@@ -176,14 +253,26 @@ std::vector<std::string> lines_of(const std::string& text) {
     open_output_memory(out, nowhere, sizeof nowhere);
     std::vector<std::string> lines;
     input_line line;
-    while (read_line(in, line, out)) {
-        EXPECT_EQ(line.text[line.length], '\0');
+    for (;;) {
+        const bool taken = from_block && take_buffered_line(in, line);
+        if (!taken && !read_line(in, line, out)) break;
+        if (!taken) {
+            EXPECT_EQ(line.text, line.kept);
+            EXPECT_EQ(line.text[line.length], '\0');
+        }
         EXPECT_TRUE(line.cut || !line.cut_text);
         std::string kept(line.text, line.length);
         if (line.cut) kept += line.cut_text ? "|cut+text" : "|cut+blank";
         lines.push_back(kept);
     }
     EXPECT_EQ(in.error, 0);
+    return lines;
+}
+
+// The lines of text, which both ways of taking them must give alike.
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines = lines_of(text, false);
+    EXPECT_EQ(lines_of(text, true), lines);
     return lines;
 }
 
@@ -260,6 +349,7 @@ TEST(line_date, kinds_of_lines) {
         open_input_memory(in, c.line.data(), c.line.size());
         open_output_memory(out, nowhere, sizeof nowhere);
         input_line line{};
+        line.text = line.kept;
         // An empty text holds no line at all; it stands for an empty line here.
         if (!c.line.empty()) {
             ASSERT_TRUE(read_line(in, line, out));

@@ -54,10 +54,11 @@ void print_elements(const char* label, int index, const mars_orbit::orbital_elem
 
 // Julian dates: every ten years over six centuries, then far dates and special values.
 constexpr int DECADES = 61;
+constexpr int MIDDLE_DECADE = DECADES / 2;
 constexpr int DATE_COUNT = DECADES + 14;
 
 void fill_dates(double (&jd)[DATE_COUNT]) {
-    for (int i = 0; i < DECADES; ++i) jd[i] = mars_orbit::J2000 + 3652.5 * (i - DECADES / 2);
+    for (int i = 0; i < DECADES; ++i) jd[i] = mars_orbit::J2000 + 3652.5 * (i - MIDDLE_DECADE);
     const double far[] = {1e7,   -1e7, 2e7,  -2e7, 3.5e7, -3.5e7,     1e9,
                           1e300, INF,  -INF, NAN_, 0.0,   MINUS_ZERO, -2451545.0};
     for (int i = 0; i < DATE_COUNT - DECADES; ++i) jd[DECADES + i] = far[i];

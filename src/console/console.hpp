@@ -28,10 +28,11 @@ inline constexpr std::size_t line_capacity = line_limit + line_lookahead + 1;
 
 // The head of one input line, as the line reader hands it out.
 struct input_line {
-    char text[line_capacity];  // the first characters of the line, NUL-terminated
+    const char* text;          // the first characters of the line, in kept or in the input block
     std::size_t length;        // how many (at most line_capacity - 1; the line end not kept)
     bool cut;                  // the line went on past them
     bool cut_text;             // what was dropped holds a character other than white space
+    char kept[line_capacity];  // where read_line gathers them, NUL-terminated
 };
 
 // Standard output, gathered in a block and written in large pieces to a file descriptor,
@@ -105,12 +106,28 @@ void put_fixed(output_stream& out, double value, int decimals);
 // Writes everything gathered so far. Returns false once any write has failed.
 bool flush_output(output_stream& out);
 
-// Reads the next line of in into line: its first line_capacity - 1 characters are kept,
+// Ends the program as a write to a pipe without reader does by default: by SIGPIPE, with
+// no message, so that a shell sees the usual end of a pipeline whose reader has gone.
+// For a program that ignores SIGPIPE to see EPIPE, once a write has failed with it.
+[[noreturn]] void end_by_broken_pipe();
+
+// Reads the next line of in into line.kept: its first line_capacity - 1 characters are kept,
 // the rest up to the line end is read and dropped. Before waiting on the input, writes what
 // out holds, so a prompt is seen before a read; once out can no longer be written, nothing
 // more is read. Returns false at end of input (or of output, or after a read error, which
 // in.error then tells) with no line left. A last line without a line end is still a line.
 bool read_line(input_stream& in, input_line& line, output_stream& out);
+
+// Takes the next line of in into line, as read_line does, if its line end is already in
+// the input block; reads and writes nothing. Returns false, taking nothing, otherwise.
+// line.text then points into the block (valid until in is read again), with no NUL.
+bool take_buffered_line(input_stream& in, input_line& line);
+
+// The same as read_line for a line of any length into text[0 .. capacity-1] (capacity >= 1):
+// keeps its first capacity - 1 characters, NUL-terminated, and sets length to the length of
+// the whole line (the line end not counted), which may be more than was kept.
+bool read_line(input_stream& in, char* text, std::size_t capacity, std::size_t& length,
+               output_stream& out);
 
 // What a line gave the session.
 enum class line_kind {
@@ -140,6 +157,17 @@ bool parse_date(const char* text, std::size_t length, double& date);
 // the leading white space and the number take (so text[result ..] is what follows the
 // number), or 0, leaving date unchanged, if there is no number.
 std::size_t scan_date(const char* text, std::size_t length, double& date);
+
+// The same scan with the general conversion alone, for every number (the reference that
+// the short path of scan_date must match bit for bit).
+std::size_t scan_date_general(const char* text, std::size_t length, double& date);
+
+// The same scan with the short conversion alone: as scan_date for a number without
+// exponent of at most 15 digits (leading zeros included) and 22 decimals, converted as
+// the digits, an integer and so an exact double, divided by an exact power of ten; one
+// IEEE operation, so correctly rounded. Returns 0, leaving date unchanged, for any other
+// text (no number, or not a short one).
+std::size_t scan_date_short(const char* text, std::size_t length, double& date);
 
 // Appends the banner that opens a session.
 void write_banner(output_stream& out);

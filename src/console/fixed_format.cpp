@@ -16,6 +16,7 @@
 // number.
 #include "fixed_format.hpp"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -42,16 +43,16 @@ constexpr int LONGEST_SHIFT = 83;
 // "00" to "99", two characters a pair.
 constexpr std::array<char, 200> DIGIT_PAIRS = [] {
     std::array<char, 200> pairs{};
-    for (int i = 0; i < 100; ++i) {
-        pairs[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
-        pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+    for (std::size_t i = 0; i < 100; ++i) {
+        pairs[2 * i] = static_cast<char>('0' + i / 10);
+        pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
     }
     return pairs;
 }();
 
-// 10^0 .. 10^19.
-constexpr std::array<std::uint64_t, 20> POWERS_OF_TEN = [] {
-    std::array<std::uint64_t, 20> powers{};
+// 10^0 .. 10^9.
+constexpr std::array<std::uint64_t, 10> POWERS_OF_TEN = [] {
+    std::array<std::uint64_t, 10> powers{};
     std::uint64_t p = 1;
     for (std::uint64_t& power : powers) {
         power = p;
@@ -115,20 +116,19 @@ char* write_integer(char* out, std::uint64_t n) {
     }
 }
 
-// Writes the D digits of F < 10^D (leading zeros included) and returns the end. Stores 8
-// bytes at out, 9 for D = 9.
-template <int D>
-char* write_fraction(char* out, std::uint64_t F) {
+// Writes the D digits of F < 10^D (leading zeros included), 1 <= D <= 9, and returns the
+// end. Stores 8 bytes at out, 9 for D = 9.
+char* write_fraction(char* out, std::uint64_t F, int D) {
     if constexpr (LOW_BYTE_FIRST) {
-        if constexpr (D == 9) {
+        if (D == 9) {
             const std::uint64_t first = F / HUNDRED_MILLION;
             *out++ = static_cast<char>('0' + first);
             F -= first * HUNDRED_MILLION;
+            D = 8;
         }
-        constexpr int kept = D < 8 ? D : 8;
-        const std::uint64_t digits = (eight_digits(F) + ASCII_ZEROS) >> (8 * (8 - kept));
+        const std::uint64_t digits = (eight_digits(F) + ASCII_ZEROS) >> (8 * (8 - D));
         std::memcpy(out, &digits, 8);
-        return out + kept;
+        return out + D;
     } else {
         write_digits_backward(out + D, F, D);
         return out + D;
@@ -164,48 +164,46 @@ wide_product multiply(std::uint64_t a, std::uint64_t b) {
 
 constexpr std::uint64_t HALF_WORD = std::uint64_t{1} << 63;
 
-// The exact path with D decimals, for m 2^-s below 2^FAST_LIMIT_BITS (s >= 23).
-template <int D>
-char* write_exact(char* out, std::uint64_t m, int s) {
-    constexpr std::uint64_t P = POWERS_OF_TEN[D];
+// The exact path with D decimals (0 to FAST_MOST_DECIMALS), for m 2^-s below
+// 2^FAST_LIMIT_BITS (s >= 23). D is a run-time value: it only selects constants and shift
+// counts, which costs less than a jump to a copy of the code for each D.
+char* write_exact(char* out, std::uint64_t m, int s, int D) {
+    const std::uint64_t P = POWERS_OF_TEN[static_cast<std::size_t>(D)];
     std::uint64_t ip = 0;
     std::uint64_t F = 0;
-    bool above_half = false;  // the part below the last digit, against one half
-    bool at_half = false;
+    // What lies below the last digit, as a binary fraction of one unit of it; bits that
+    // do not fit are kept as a sticky last bit, enough to tell a tie from above one.
+    std::uint64_t rest = 0;
     if (s < 64) {
-        // The fraction bits as a 64-bit binary fraction; its product with P has the
-        // decimal fraction in the high word and what lies below it in the low word.
+        // The fraction bits as a 64-bit binary fraction; its product with P has F in the
+        // high word and the rest in the low word.
         ip = m >> s;
         const wide_product r = multiply(m << (64 - s), P);
         F = r.hi;
-        above_half = r.lo > HALF_WORD;
-        at_half = r.lo == HALF_WORD;
+        rest = r.lo;
     } else if (s <= LONGEST_SHIFT) {
         // Below 2^-11: m P / 2^s with the shift reaching into the high word.
         const wide_product r = multiply(m, P);
-        const int high_shift = s - 64;
-        F = r.hi >> high_shift;
-        const std::uint64_t dropped = r.hi & ((std::uint64_t{1} << high_shift) - 1);
-        const std::uint64_t half = high_shift == 0 ? 0 : std::uint64_t{1} << (high_shift - 1);
-        if (high_shift == 0) {
-            above_half = r.lo > HALF_WORD;
-            at_half = r.lo == HALF_WORD;
-        } else {
-            above_half = dropped > half || (dropped == half && r.lo != 0);
-            at_half = dropped == half && r.lo == 0;
-        }
+        const int k = s - 64;
+        F = r.hi >> k;
+        rest = k == 0 ? r.lo
+                      : (r.hi << (64 - k)) | (r.lo >> k) |
+                            ((r.lo & ((std::uint64_t{1} << k) - 1)) != 0 ? 1 : 0);
     }
-    // To nearest, a tie to an even last digit: that of ip for D = 0, else that of F.
-    if (above_half || (at_half && ((D == 0 ? ip : F) & 1) != 0)) ++F;
+    // To nearest, a tie to an even last digit (that of ip for D = 0, else that of F): one
+    // unit up when rest + 1/2 - 1 + (last digit odd) carries out of the word. No branch,
+    // as the rest is as good as random.
+    const std::uint64_t odd = (D == 0 ? ip : F) & 1;
+    const std::uint64_t rounded = rest + (HALF_WORD - 1 + odd);
+    F += rounded < rest ? 1 : 0;
     if (F == P) {  // the fraction rounded up to a whole unit
         ++ip;
         F = 0;
     }
-    if constexpr (D > 0 && D < 8 && LOW_BYTE_FIRST) {
+    if (LOW_BYTE_FIRST && D > 0 && D < 8) {
         // Most numbers have at most eight digits in all: made in one word, the integer
         // digits (at least one) stored first, then the point and the last D bytes.
-        constexpr std::uint64_t INTEGER_LIMIT = HUNDRED_MILLION / P;
-        if (ip < INTEGER_LIMIT) {
+        if (ip < POWERS_OF_TEN[static_cast<std::size_t>(8 - D)]) {
             const std::uint64_t x = eight_digits(ip * P + F);
             const std::uint64_t digits = x + ASCII_ZEROS;
             // The integer digits start after the leading zero bytes; the one before the
@@ -221,15 +219,16 @@ char* write_exact(char* out, std::uint64_t m, int s) {
         }
     }
     out = write_integer(out, ip);
-    if constexpr (D > 0) {
+    if (D > 0) {
         *out = '.';
-        out = write_fraction<D>(out + 1, F);
+        out = write_fraction(out + 1, F, D);
     }
     return out;
 }
 
-// Any double and any decimals, through snprintf.
-char* write_general(char* out, double value, int decimals) {
+// Any double and any decimals, through snprintf. Kept out of line, so that its buffer
+// does not make a stack frame for the exact path.
+[[gnu::noinline]] char* write_general(char* out, double value, int decimals) {
     char text[format_fixed_size(format_fixed_max_decimals) + 1];
     // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): printf is the definition here
     const int n = std::snprintf(text, sizeof text, "%.*f", decimals, value);
@@ -249,7 +248,10 @@ char* format_fixed(char* first, double value, int decimals) noexcept {
     const int exponent_bits = static_cast<int>(bits >> MANTISSA_BITS) & EXPONENT_MASK;
     if (exponent_bits == EXPONENT_MASK) {
         if ((bits & MANTISSA_MASK) != 0) {
-            std::memcpy(first, "nan", 3);  // printf would print "-nan" for some
+            // printf would print "-nan" for some.
+            first[0] = 'n';
+            first[1] = 'a';
+            first[2] = 'n';
             return first + 3;
         }
     } else if (exponent_bits < EXPONENT_BIAS + FAST_LIMIT_BITS && decimals <= FAST_MOST_DECIMALS) {
@@ -260,28 +262,7 @@ char* format_fixed(char* first, double value, int decimals) noexcept {
             exponent_bits == 0 ? fraction_bits : fraction_bits | (MANTISSA_MASK + 1);
         const int s = exponent_bits == 0 ? EXPONENT_BIAS + MANTISSA_BITS - 1
                                          : EXPONENT_BIAS + MANTISSA_BITS - exponent_bits;
-        switch (decimals) {
-            case 0:
-                return write_exact<0>(out, m, s);
-            case 1:
-                return write_exact<1>(out, m, s);
-            case 2:
-                return write_exact<2>(out, m, s);
-            case 3:
-                return write_exact<3>(out, m, s);
-            case 4:
-                return write_exact<4>(out, m, s);
-            case 5:
-                return write_exact<5>(out, m, s);
-            case 6:
-                return write_exact<6>(out, m, s);
-            case 7:
-                return write_exact<7>(out, m, s);
-            case 8:
-                return write_exact<8>(out, m, s);
-            default:
-                return write_exact<9>(out, m, s);
-        }
+        return write_exact(out, m, s, decimals);
     }
     return write_general(first, value, decimals);
 }

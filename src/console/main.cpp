@@ -5,9 +5,9 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
+#include "command_line.hpp"
 #include "console.hpp"
 
 namespace {
@@ -19,18 +19,6 @@ console::input_stream standard_input;
 console::output_stream standard_output;
 console::output_stream standard_error;
 
-// Ends the program as a write to a pipe without reader does by default: by SIGPIPE, with
-// no message, so that a shell sees the usual end of a pipeline whose reader has gone.
-[[noreturn]] void end_by_broken_pipe() {
-    std::signal(SIGPIPE, SIG_DFL);
-    sigset_t pipe_signal;
-    sigemptyset(&pipe_signal);
-    sigaddset(&pipe_signal, SIGPIPE);
-    sigprocmask(SIG_UNBLOCK, &pipe_signal, nullptr);
-    std::raise(SIGPIPE);
-    std::_Exit(128 + SIGPIPE);  // the shell's status for that death, should the signal fail
-}
-
 // The session on the standard streams. Returns the exit status: 0 at the end of the input,
 // 1 after a read or write error, which a one-line message on standard error names.
 int run_console() {
@@ -41,7 +29,7 @@ int run_console() {
     console::open_output(standard_output, STDOUT_FILENO);
     console::open_output(standard_error, STDERR_FILENO);
     if (!console::run_session(standard_input, standard_output, &standard_error)) {
-        if (standard_output.error == EPIPE) end_by_broken_pipe();
+        if (standard_output.error == EPIPE) console::end_by_broken_pipe();
         std::fprintf(stderr, "mars_orbit: cannot write standard output: %s\n",
                      std::strerror(standard_output.error));
         return 1;
@@ -56,6 +44,7 @@ int run_console() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc > 1) return mars_orbit::command_line::run(argc, argv);
     return run_console();
 }

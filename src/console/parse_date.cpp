@@ -7,9 +7,12 @@
 // Unlike strtod and scanf, there are no hexadecimal, "inf" or "nan" forms. The characters
 // that pass the grammar are rewritten as digits and a decimal exponent, with no decimal
 // point, and converted by strtod, which rounds correctly; the rewritten form means the same
-// in every locale.
+// in every locale. The common short number without exponent takes a faster path that is
+// just as exact.
 #include <cerrno>
 #include <charconv>
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 
@@ -121,40 +124,96 @@ double convert(const char* first, const char* last) {
     return value;
 }
 
-}  // namespace
+// Exact powers of ten 10^0 .. 10^22: every one is a double (5^22 < 2^53).
+constexpr double exact_powers_of_ten[] = {
+    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22,
+};
 
-std::size_t scan_date(const char* text, std::size_t length, double& date) {
+// Numbers without exponent whose digits, read as an integer, stay within these bounds are
+// "short": the integer is an exact double and the power of ten that scales it is one too.
+constexpr int short_most_digits = 15;  // at most 10^15 - 1 < 2^53
+constexpr int short_most_decimals =
+    static_cast<int>(sizeof exact_powers_of_ten / sizeof exact_powers_of_ten[0]) - 1;
+
+// Returns the first position at or after p (before end) that is not a digit, adding the
+// digits passed to the decimal integer `digits` (modulo 2^64 for more than 19 of them).
+const char* take_digits(const char* p, const char* end, std::uint64_t& digits) {
+    for (; p != end && is_digit(*p); ++p) digits = digits * 10 + static_cast<unsigned>(*p - '0');
+    return p;
+}
+
+// Which conversions scan may use.
+enum class conversion { any, general, short_only };
+
+// The scan of scan_date. A short number is converted as the digits, an exact double,
+// divided by an exact power of ten: one IEEE operation, so correctly rounded, as the
+// general conversion is. With conversion::general every number takes the general
+// conversion; with conversion::short_only a number that is not short counts as none.
+std::size_t scan(const char* text, std::size_t length, double& date, conversion use) {
     const char* p = text;
     const char* const end = text + length;
     while (p != end && is_space(*p)) ++p;
 
-    // from_chars takes '-' but not '+', so a '+' is left out of the converted characters.
+    // convert takes '-' but not '+', so a '+' is left out of the converted characters.
     const char* first = p;
     if (p != end && (*p == '+' || *p == '-')) {
         if (*p == '+') ++first;
         ++p;
     }
 
-    const char* const integer_end = skip_digits(p, end);
-    bool has_digit = integer_end != p;
+    std::uint64_t digits = 0;
+    const char* const integer_end = take_digits(p, end, digits);
+    std::ptrdiff_t digit_count = integer_end - p;
+    std::ptrdiff_t decimals = 0;
     p = integer_end;
     if (p != end && *p == '.') {
-        const char* const fraction_end = skip_digits(p + 1, end);
-        has_digit = has_digit || fraction_end != p + 1;
+        const char* const fraction_end = take_digits(p + 1, end, digits);
+        decimals = fraction_end - (p + 1);
+        digit_count += decimals;
         p = fraction_end;
     }
-    if (!has_digit) return 0;
+    if (digit_count == 0) return 0;
 
+    bool exponent = false;
     if (p != end && (*p == 'e' || *p == 'E')) {
         const char* q = p + 1;
         if (q != end && (*q == '+' || *q == '-')) ++q;
         const char* const exponent_end = skip_digits(q, end);
-        if (exponent_end != q) p = exponent_end;
+        exponent = exponent_end != q;
+        if (exponent) p = exponent_end;
     }
 
-    const double value = convert(first, p);
+    // Leading zeros count as digits here, which only sends a few more numbers the
+    // general way.
+    const bool is_short = !exponent && digit_count <= short_most_digits &&
+                          decimals <= short_most_decimals && use != conversion::general;
+    double value = 0.0;
+    if (is_short) {
+        const double magnitude =
+            static_cast<double>(static_cast<std::int64_t>(digits)) / exact_powers_of_ten[decimals];
+        value = *first == '-' ? -magnitude : magnitude;
+    } else if (use == conversion::short_only) {
+        return 0;
+    } else {
+        value = convert(first, p);
+    }
     date = value == 0.0 ? 0.0 : value;
     return static_cast<std::size_t>(p - text);
+}
+
+}  // namespace
+
+std::size_t scan_date(const char* text, std::size_t length, double& date) {
+    return scan(text, length, date, conversion::any);
+}
+
+std::size_t scan_date_general(const char* text, std::size_t length, double& date) {
+    return scan(text, length, date, conversion::general);
+}
+
+std::size_t scan_date_short(const char* text, std::size_t length, double& date) {
+    return scan(text, length, date, conversion::short_only);
 }
 
 bool parse_date(const char* text, std::size_t length, double& date) {

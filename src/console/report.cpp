@@ -1,6 +1,7 @@
 // The session loop and the exact texts of the console: banner, prompt and report.
 #include <charconv>
 #include <cstring>
+#include <span>
 
 #include "console.hpp"
 
@@ -62,22 +63,40 @@ void warn(output_stream& warnings, output_stream& out, unsigned long long number
 }  // namespace
 
 bool run_session(input_stream& in, output_stream& out, output_stream* warnings) {
+    // Lines whose line ends are already in the input block are computed together, up to
+    // this many; a line that needs a read is computed alone once the reports before it
+    // are out, so no report waits for input.
+    constexpr std::size_t group_size = 4;
     // Until a line holds a number, the date is J2000.0 itself.
     double date = J2000;
-    input_line line;
-    orbital_elements elements;
+    input_line lines[group_size];
+    double dates[group_size];
+    line_kind kinds[group_size];
+    orbital_elements elements[group_size];
     unsigned long long number = 0;
     write_banner(out);
-    for (;;) {
-        write_prompt(out);
-        if (!read_line(in, line, out) || out.error != 0) break;
-        ++number;
-        const line_kind kind = line_date(line, date);
-        if (warnings != nullptr && line_warning(kind) != nullptr) {
-            warn(*warnings, out, number, kind);
+    write_prompt(out);
+    while (out.error == 0) {
+        std::size_t count = 0;
+        while (count < group_size && take_buffered_line(in, lines[count])) ++count;
+        if (count == 0) {
+            if (!read_line(in, lines[0], out) || out.error != 0) break;
+            count = 1;
         }
-        mars_elements(elements, date);
-        write_report(out, elements);
+        for (std::size_t i = 0; i < count; ++i) {
+            kinds[i] = line_date(lines[i], date);
+            dates[i] = date;
+        }
+        mars_elements_many(std::span<orbital_elements>(elements, count),
+                           std::span<const double>(dates, count));
+        for (std::size_t i = 0; i < count; ++i) {
+            ++number;
+            if (warnings != nullptr && line_warning(kinds[i]) != nullptr) {
+                warn(*warnings, out, number, kinds[i]);
+            }
+            write_report(out, elements[i]);
+            write_prompt(out);
+        }
     }
     // End of input leaves the cursor after the prompt; end that line.
     put_literal(out, "\n");

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "console.hpp"
@@ -152,11 +153,11 @@ bool holds_text(const char* text, std::size_t length) {
     return false;
 }
 
-// Adds the piece text[0 .. length-1] of a line to what line keeps of it.
+// Adds the piece text[0 .. length-1] of a line to what line.kept holds of it.
 void keep_piece(input_line& line, const char* text, std::size_t length) {
-    const std::size_t room = sizeof line.text - 1 - line.length;
+    const std::size_t room = sizeof line.kept - 1 - line.length;
     const std::size_t n = length < room ? length : room;
-    std::memcpy(line.text + line.length, text, n);
+    std::memcpy(line.kept + line.length, text, n);
     line.length += n;
     if (n < length) {
         line.cut = true;
@@ -164,12 +165,10 @@ void keep_piece(input_line& line, const char* text, std::size_t length) {
     }
 }
 
-}  // namespace
-
-bool read_line(input_stream& in, input_line& line, output_stream& out) {
-    line.length = 0;
-    line.cut = false;
-    line.cut_text = false;
+// Reads the next line of in, handing each piece of it up to the line end (not included)
+// to keep(text, length) in order. Returns false at end of input with no line left.
+template <class Keep>
+bool read_pieces(input_stream& in, output_stream& out, Keep keep) {
     bool any = false;
     for (;;) {
         if (in.begin == in.end && !refill(in, out)) break;
@@ -180,14 +179,55 @@ bool read_line(input_stream& in, input_line& line, output_stream& out) {
         const std::size_t length =
             newline ? static_cast<std::size_t>(static_cast<const char*>(newline) - start)
                     : available;
-        keep_piece(line, start, length);
+        keep(start, length);
         if (newline) {
             in.begin += length + 1;
             break;
         }
         in.begin = in.end;
     }
-    line.text[line.length] = '\0';
+    return any;
+}
+
+}  // namespace
+
+bool take_buffered_line(input_stream& in, input_line& line) {
+    const char* const start = in.block + in.begin;
+    const void* const newline = std::memchr(start, '\n', in.end - in.begin);
+    if (newline == nullptr) return false;
+    const std::size_t length = static_cast<std::size_t>(static_cast<const char*>(newline) - start);
+    constexpr std::size_t most = sizeof line.kept - 1;
+    line.text = start;
+    line.length = length < most ? length : most;
+    line.cut = length > most;
+    line.cut_text = line.cut && holds_text(start + most, length - most);
+    in.begin += length + 1;
+    return true;
+}
+
+bool read_line(input_stream& in, input_line& line, output_stream& out) {
+    line.text = line.kept;
+    line.length = 0;
+    line.cut = false;
+    line.cut_text = false;
+    const bool any = read_pieces(
+        in, out, [&line](const char* text, std::size_t length) { keep_piece(line, text, length); });
+    line.kept[line.length] = '\0';
+    return any;
+}
+
+bool read_line(input_stream& in, char* text, std::size_t capacity, std::size_t& length,
+               output_stream& out) {
+    std::size_t kept = 0;
+    length = 0;
+    const bool any = read_pieces(in, out, [&](const char* piece, std::size_t size) {
+        const std::size_t room = capacity - 1 - kept;
+        const std::size_t n = size < room ? size : room;
+        std::memcpy(text + kept, piece, n);
+        kept += n;
+        length += size;
+    });
+    text[kept] = '\0';
     return any;
 }
 

@@ -167,7 +167,7 @@ double ut_from_tt(double jd_tt) noexcept {
     // Narrow it by regula falsi with the Illinois halving, and by bisection whenever two
     // steps have not halved the bracket, until its ends are neighbouring doubles or nearly.
     int stale_side = 0;  // +1 if hi was kept last time, -1 if lo was
-    double width_two_steps_ago = hi - lo;
+    double width_two_steps_ago = INFINITY_;
     for (int i = 0; i < MAX_NARROWINGS && g_lo != 0.0 && g_hi != 0.0; ++i) {
         const double width = hi - lo;
         const double magnitude = std::fmax(1.0, std::fmax(std::fabs(lo), std::fabs(hi)));

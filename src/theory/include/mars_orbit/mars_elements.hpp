@@ -1,6 +1,10 @@
 // Heliocentric orbital elements of Mars, equinox J2000.0, from a semi-analytic theory:
 // cubic secular polynomials plus the periodic perturbations by Mercury, Venus, the Earth,
 // Jupiter and Saturn.
+//
+// NaN results: the library is compiled with IEEE arithmetic whatever flags the program
+// has, but code compiled with -ffast-math or -ffinite-math-only may take std::isnan of a
+// NaN result as false: test for NaN in code compiled without those flags, or on the bits.
 #pragma once
 
 #include <span>

@@ -30,7 +30,7 @@ MARS_ORBIT_API double tt_from_ut(double jd_ut) noexcept;
 // double: tt_from_ut of the result is within a few units in the last place of jd_tt.
 // Notes:
 //  1. Solved in a bracket that always holds the root (regula falsi with bisection), from
-//     a starting value that is exact far from the present: at most seven evaluations of
+//     a starting value that is exact far from the present: at most six evaluations of
 //     Delta T were needed over years -4e9 .. 4e9; the loops are bounded for every input.
 //  2. Inside a jump of the model (note 2 of delta_t, at most 0.26 s) a TT may have no UT,
 //     or two: the result is then the boundary's UT, or one of the two.

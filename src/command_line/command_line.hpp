@@ -1,0 +1,329 @@
+// The command line: tables of the elements and of quantities derived from them for dates
+// given as arguments, as a range or on standard input, in text, CSV or JSON Lines.
+// It uses the theory only through its public headers, and the console's streams and report.
+//
+// Everything but run() is free of system calls and writes to a console output_stream
+// (a file descriptor or memory), so the same column table, DATE grammar and row formats
+// serve another front end (a web page's CSV download, say) unchanged.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console.hpp"
+#include "mars_orbit/calendar.hpp"
+#include "mars_orbit/mars_elements.hpp"
+
+namespace mars_orbit::command_line {
+
+using console::input_stream;
+using console::output_stream;
+
+// ---------------------------------------------------------------------------------------
+// Columns.
+
+// The columns of a table, in the order of the column table below.
+enum class column : unsigned char {
+    jd_tt,
+    date_tt,
+    jd_ut,
+    date_ut,
+    delta_t,
+    inclination,
+    node,
+    arg_perihelion,
+    semimajor_axis,
+    daily_motion,
+    eccentricity,
+    mean_anomaly,
+    mean_longitude,
+    longitude_of_perihelion,
+    eccentric_anomaly,
+    true_anomaly,
+    perihelion_distance,
+    aphelion_distance,
+    period,
+    time_of_perihelion,
+    longitude,
+    latitude,
+    radius,
+    x,
+    y,
+    z,
+};
+
+// How a column's value is written: a number, or a Julian date written as a calendar date.
+enum class column_kind : unsigned char { number, date };
+
+// One column: how it is written, its name (in --columns, the CSV header and the JSON
+// keys), its unit and what it holds (for --help).
+struct column_info {
+    column id;
+    column_kind kind;
+    std::string_view name;
+    std::string_view unit;
+    std::string_view meaning;
+};
+
+// The column table: every column, in the order of `column` and of --columns all.
+// clang-format off
+inline constexpr column_info column_table[] = {
+    {column::jd_tt,                   column_kind::number, "jd_tt",                   "day",        "Julian date, TT (dynamical time)"},
+    {column::date_tt,                 column_kind::date,   "date_tt",                 "date",       "jd_tt as YYYY-MM-DDThh:mm:ss.sss"},
+    {column::jd_ut,                   column_kind::number, "jd_ut",                   "day",        "Julian date, UT: jd_tt - delta T"},
+    {column::date_ut,                 column_kind::date,   "date_ut",                 "date",       "jd_ut as YYYY-MM-DDThh:mm:ss.sss"},
+    {column::delta_t,                 column_kind::number, "delta_t",                 "s",          "delta T = TT - UT"},
+    {column::inclination,             column_kind::number, "inclination",             "degree",     "i, inclination to the ecliptic"},
+    {column::node,                    column_kind::number, "node",                    "degree",     "longitude of ascending node, [0, 360)"},
+    {column::arg_perihelion,          column_kind::number, "arg_perihelion",          "degree",     "argument of perihelion, [0, 360)"},
+    {column::semimajor_axis,          column_kind::number, "semimajor_axis",          "AU",         "a, semimajor axis"},
+    {column::daily_motion,            column_kind::number, "daily_motion",            "degree/day", "n, mean daily motion"},
+    {column::eccentricity,            column_kind::number, "eccentricity",            "-",          "e, eccentricity"},
+    {column::mean_anomaly,            column_kind::number, "mean_anomaly",            "degree",     "M, mean anomaly, [0, 360)"},
+    {column::mean_longitude,          column_kind::number, "mean_longitude",          "degree",     "L, mean longitude, [0, 360)"},
+    {column::longitude_of_perihelion, column_kind::number, "longitude_of_perihelion", "degree",     "node + arg_perihelion, [0, 360)"},
+    {column::eccentric_anomaly,       column_kind::number, "eccentric_anomaly",       "degree",     "E, from Kepler's equation, [0, 360)"},
+    {column::true_anomaly,            column_kind::number, "true_anomaly",            "degree",     "true anomaly, [0, 360)"},
+    {column::perihelion_distance,     column_kind::number, "perihelion_distance",     "AU",         "a (1 - e)"},
+    {column::aphelion_distance,       column_kind::number, "aphelion_distance",       "AU",         "a (1 + e)"},
+    {column::period,                  column_kind::number, "period",                  "day",        "sidereal period, 360 / n"},
+    {column::time_of_perihelion,      column_kind::number, "time_of_perihelion",      "day",        "Julian date (TT) of nearest perihelion"},
+    {column::longitude,               column_kind::number, "longitude",               "degree",     "ecliptic longitude, [0, 360)"},
+    {column::latitude,                column_kind::number, "latitude",                "degree",     "ecliptic latitude, [-90, 90]"},
+    {column::radius,                  column_kind::number, "radius",                  "AU",         "distance from the Sun"},
+    {column::x,                       column_kind::number, "x",                       "AU",         "towards the equinox"},
+    {column::y,                       column_kind::number, "y",                       "AU",         "on the ecliptic, 90 degrees east of x"},
+    {column::z,                       column_kind::number, "z",                       "AU",         "towards the north ecliptic pole"},
+};
+// clang-format on
+
+// Number of columns.
+inline constexpr std::size_t column_count = std::size(column_table);
+static_assert(static_cast<std::size_t>(column::z) + 1 == column_count);
+
+// The columns of a table when --columns is not given.
+// clang-format off
+inline constexpr column default_columns[] = {
+    column::jd_tt,
+    column::date_tt,
+    column::inclination,
+    column::node,
+    column::longitude_of_perihelion,
+    column::arg_perihelion,
+    column::semimajor_axis,
+    column::daily_motion,
+    column::eccentricity,
+    column::mean_anomaly,
+    column::mean_longitude,
+};
+// clang-format on
+
+// Returns the table entry of the column c.
+constexpr const column_info& info(column c) {
+    return column_table[static_cast<std::size_t>(c)];
+}
+
+// ---------------------------------------------------------------------------------------
+// What a table looks like.
+
+// The form of the output.
+enum class output_format : unsigned char {
+    text,  // the console's ten-line block per date
+    csv,   // a header line, then one comma-separated row per date
+    json,  // one JSON object per date and line (JSON Lines)
+};
+
+// The time scale in which the dates are given.
+enum class time_scale : unsigned char {
+    tt,  // Terrestrial Time, the dynamical time of the theory
+    ut,  // Universal Time: converted to TT by delta T
+};
+
+// Everything that decides the bytes of a table, apart from its dates.
+struct table_format {
+    output_format format = output_format::text;
+    calendar_system calendar = calendar_system::mixed;  // of DATE input and date columns
+    time_scale scale = time_scale::tt;                  // of every DATE
+    column columns[column_count] = {};                  // for csv and json, in order
+    std::size_t columns_used = 0;                       // entries of columns in use
+};
+
+// Returns a table_format with the defaults: text, mixed calendar, TT, default_columns.
+table_format default_table_format() noexcept;
+
+// The values of one row, indexed by column: the date columns hold their Julian date
+// (jd_tt, jd_ut) and are written as calendar dates.
+struct row_values {
+    double value[column_count];
+};
+
+// The groups of columns that cost more than the elements themselves.
+struct row_needs {
+    bool universal_time;  // jd_ut, date_ut, delta_t: UT from TT by delta T
+    bool kepler;          // eccentric_anomaly, true_anomaly and the positions
+};
+
+// Returns the groups that the columns of table use (none for text).
+row_needs needs_of(const table_format& table) noexcept;
+
+// Fills out from the elements el (computed at el.epoch, the Julian date TT) and the
+// Julian date in UT jd_ut of the same instant. Values that have no real value are NaN,
+// and so are those of the groups that needs leaves out.
+void compute_row(row_values& out, const orbital_elements& el, double jd_ut,
+                 row_needs needs = {true, true}) noexcept;
+
+// Gives the Julian dates in TT and UT (days) of the date given in the scale.
+void to_both_scales(double date, time_scale scale, double& jd_tt, double& jd_ut) noexcept;
+
+// ---------------------------------------------------------------------------------------
+// Writing.
+
+// Room for the text of any number format_number writes.
+inline constexpr std::size_t number_capacity = 32;
+
+// Writes the finite value into text[0 .. number_capacity-1] with the fewest significant
+// digits that read back as the same double, in fixed notation or with an exponent
+// ("1e+22", "2.5e-07"), whichever is shorter, fixed on a tie: the form of std::to_chars
+// without a precision. Returns the number of characters (no NUL).
+std::size_t format_number(char* text, double value) noexcept;
+
+// The same form found with snprintf and strtod alone: the fewest of 15, 16 or 17
+// significant digits that read back the same. Used where the standard library has no
+// shortest std::to_chars for double; it writes the same text as that, except that in the
+// rare case where a 16-digit form exists that is not the nearest 16-digit one, it writes
+// 17 digits.
+std::size_t format_number_by_printf(char* text, double value) noexcept;
+
+// Room for the text of any date format_date writes.
+inline constexpr std::size_t date_capacity = 40;
+
+// Writes the instant jd (Julian date, days) as YYYY-MM-DDThh:mm:ss.sss in the calendar
+// into text[0 .. date_capacity-1]: at least four digits of astronomical year, '-' before
+// a negative year, rounded to the millisecond. Returns the number of characters, or 0 if
+// jd is not finite or its year is beyond calendar_year_limit.
+std::size_t format_date(char* text, double jd, calendar_system calendar) noexcept;
+
+// Appends the CSV header line: the names of the columns of table, comma-separated.
+void write_csv_header(output_stream& out, const table_format& table);
+
+// Appends one CSV line of the values of table's columns: numbers as format_number,
+// dates as format_date, an empty field for a value that is not finite.
+void write_csv_row(output_stream& out, const table_format& table, const row_values& row);
+
+// Appends one JSON Lines object {"name":value,...} of table's columns: numbers as
+// format_number, dates as strings, null for a value that is not finite.
+void write_json_row(output_stream& out, const table_format& table, const row_values& row);
+
+// Appends the row for the elements el and the date jd_ut (UT) of the same instant in
+// table's format: the console's report block for text, else a CSV or JSON line.
+void write_row(output_stream& out, const table_format& table, const orbital_elements& el,
+               double jd_ut);
+
+// Appends what comes before the rows: the CSV header for csv, nothing otherwise.
+void write_table_start(output_stream& out, const table_format& table);
+
+// Most dates computed together: rows are computed and written in groups of this size, so
+// that memory does not grow with the number of rows.
+inline constexpr std::size_t row_group = 64;
+
+// Computes and appends the rows of the dates (Julian dates in table.scale), in groups of
+// row_group. Stops early once out has failed.
+void write_rows(output_stream& out, const table_format& table, std::span<const double> dates);
+
+// ---------------------------------------------------------------------------------------
+// Reading dates.
+
+// Reads the whole text as a DATE: a Julian date in the console's number grammar, or a
+// calendar date YYYY-MM-DD optionally followed by Thh:mm, Thh:mm:ss or Thh:mm:ss.fff
+// (any number of decimals), with an astronomical year of at least one digit and an
+// optional sign, in the calendar. Returns nullptr and sets jd (days) on success; else a
+// short reason (static text), jd unchanged. A calendar date that does not exist (a day
+// beyond the month, one of the ten days the reform left out, 24:00, 12:60) is refused.
+const char* parse_date_argument(std::string_view text, calendar_system calendar,
+                                double& jd) noexcept;
+
+// Reads the whole text as a step: a positive number of days, or a number followed by
+// the unit d (days), h (hours), m (minutes) or s (seconds). Returns nullptr and sets
+// days on success; else a short reason, days unchanged.
+const char* parse_step(std::string_view text, double& days) noexcept;
+
+// The dates first + i * step for i = 0 .. count-1.
+struct date_range {
+    double first;         // Julian date (days)
+    double step;          // days, > 0
+    std::uint64_t count;  // >= 1
+};
+
+// Most rows a range may have.
+inline constexpr double max_range_rows = 1e12;
+
+// Sets out to the dates from `from` by `step` (days) that do not pass `to` by more than
+// 1e-9 of a step. Returns nullptr on success; else a short reason: an end that is not
+// finite, `to` before `from`, a step that is not positive, more than max_range_rows rows,
+// or a step below the spacing of doubles at the dates (rows that would not move).
+const char* make_range(date_range& out, double from, double to, double step) noexcept;
+
+// Returns the i-th date of the range, first + i * step: computed from first and i, so
+// that no rounding accumulates.
+inline double range_date(const date_range& range, std::uint64_t i) noexcept {
+    return range.first + static_cast<double>(i) * range.step;
+}
+
+// What a DATE line of standard input may hold; a longer line is refused.
+inline constexpr std::size_t input_line_capacity = 256;
+
+// Reads one DATE per line of in until its end, skipping empty lines (and lines of blanks
+// alone; blanks, tabs and a CR around a DATE are ignored), and appends their rows to out
+// in groups; before the input is waited on, the rows of the lines read so far are
+// written. Returns true at the end of the input or once out has failed; false at the
+// first line that is not a DATE, after writing the rows before it, with error set to
+// "standard input, line N: ...".
+bool write_rows_from_input(input_stream& in, output_stream& out, const table_format& table,
+                           std::string& error);
+
+// ---------------------------------------------------------------------------------------
+// The command line.
+
+// What the command line asks for.
+enum class command : unsigned char { table, help, version };
+
+// Where the dates of the table come from.
+enum class date_source : unsigned char { arguments, range, standard_input };
+
+// A parsed command line.
+struct command_line_options {
+    command action = command::table;
+    table_format table = default_table_format();
+    date_source source = date_source::arguments;
+    std::vector<double> dates;  // with date_source::arguments: the DATEs, in table.scale
+    date_range range = {};      // with date_source::range, in table.scale
+};
+
+// Parses the arguments (argv without the program's name). Returns true and fills out;
+// false with error set to a one-line message saying what is wrong and where (without the
+// program's name). --help and --version end the parse where they stand.
+bool parse_command_line(std::span<const char* const> args, command_line_options& out,
+                        std::string& error);
+
+// Returns text in single quotes for a message: control characters, bytes above 126,
+// quotes and backslashes as \xNN, cut after 60 characters with "...", so that a message
+// stays on one line.
+std::string quoted(std::string_view text);
+
+// Appends the --help text: usage, every option and every column with its unit.
+void write_help(output_stream& out);
+
+// Appends the --version line: "mars_orbit " and the version.
+void write_version(output_stream& out);
+
+// The program run with arguments (argc > 1): parses them, writes the table to standard
+// output, reading standard input for '-'. Returns the exit status: 0, 1 if standard
+// output could not be written, 2 for a bad command line or a bad DATE on standard input
+// (a one-line message and a pointer to --help on standard error).
+int run(int argc, char** argv);
+
+}  // namespace mars_orbit::command_line

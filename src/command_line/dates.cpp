@@ -1,0 +1,185 @@
+// DATE and STEP arguments, and the dates of a range.
+//
+//   date     = julian | calendar
+//   julian   = the console's number grammar, the whole text
+//   calendar = [sign] digits "-" dd "-" dd ["T" dd ":" dd [":" dd ["." digits]]]
+//
+// The year is astronomical (0 is 1 BC) with at least one digit; every other field has
+// exactly two digits. A text is a calendar date as soon as its year digits are followed
+// by '-' and a digit; from there on every fault is a fault of the calendar date.
+#include <cfloat>
+#include <cmath>
+
+#include "command_line.hpp"
+
+namespace mars_orbit::command_line {
+
+namespace {
+
+bool is_digit(char ch) {
+    return ch >= '0' && ch <= '9';
+}
+
+// Reads exactly two digits at text[at ..]; returns false if there are not two.
+bool two_digits(std::string_view text, std::size_t at, int& value) {
+    if (at + 2 > text.size() || !is_digit(text[at]) || !is_digit(text[at + 1])) return false;
+    value = (text[at] - '0') * 10 + (text[at + 1] - '0');
+    return true;
+}
+
+// Returns the length of the leading [sign] digits of text whose digits are followed by
+// "-" and a digit (the start of a calendar date), or 0 if text does not start so.
+std::size_t calendar_year_length(std::string_view text) {
+    std::size_t p = 0;
+    if (p < text.size() && (text[p] == '+' || text[p] == '-')) ++p;
+    const std::size_t digits = p;
+    while (p < text.size() && is_digit(text[p])) ++p;
+    if (p == digits || p + 1 >= text.size() || text[p] != '-' || !is_digit(text[p + 1])) {
+        return 0;
+    }
+    return p;
+}
+
+// The reason parse_date_argument gives for a text that is no DATE at all.
+constexpr const char* NOT_A_DATE = "expected a Julian date or YYYY-MM-DD[Thh:mm[:ss[.fff]]]";
+
+// Reads the calendar date text, whose year takes its first year_length characters.
+const char* parse_calendar_date(std::string_view text, std::size_t year_length,
+                                calendar_system calendar, double& jd) {
+    calendar_time t{0, 0, 0, 0, 0, 0.0};
+    // The year: its digits saturate far beyond the calendar's range.
+    const bool negative = text[0] == '-';
+    long long year = 0;
+    for (std::size_t i = text[0] == '+' || negative ? 1 : 0; i < year_length; ++i) {
+        year = year * 10 + (text[i] - '0');
+        if (year > calendar_year_limit) year = static_cast<long long>(calendar_year_limit) + 1;
+    }
+    if (year > calendar_year_limit) return "the year is beyond +-1000000000";
+    t.year = static_cast<int>(negative ? -year : year);
+
+    std::size_t p = year_length + 1;  // after the '-' that follows the year
+    if (!two_digits(text, p, t.month) || (p + 2 < text.size() && is_digit(text[p + 2]))) {
+        return "the month must have two digits";
+    }
+    p += 2;
+    if (p == text.size() || text[p] != '-') return "expected '-' and the day after the month";
+    ++p;
+    if (!two_digits(text, p, t.day) || (p + 2 < text.size() && is_digit(text[p + 2]))) {
+        return "the day must have two digits";
+    }
+    p += 2;
+    if (p < text.size()) {
+        if (text[p] != 'T') return "expected 'T' and the time after the day";
+        ++p;
+        if (!two_digits(text, p, t.hour)) return "the hour must have two digits";
+        p += 2;
+        if (p == text.size() || text[p] != ':') return "expected ':' and the minute after the hour";
+        ++p;
+        if (!two_digits(text, p, t.minute)) return "the minute must have two digits";
+        p += 2;
+        if (p < text.size()) {
+            if (text[p] != ':') return "expected ':' and the second after the minute";
+            ++p;
+            int whole = 0;
+            if (!two_digits(text, p, whole)) return "the second must have two digits";
+            const std::size_t second_start = p;
+            p += 2;
+            if (p < text.size()) {
+                if (text[p] != '.') return "unexpected text after the second";
+                ++p;
+                const std::size_t fraction = p;
+                while (p < text.size() && is_digit(text[p])) ++p;
+                if (p == fraction) return "expected digits after the decimal point";
+                if (p < text.size()) return "unexpected text after the second";
+            }
+            // Digits with maybe a fraction: the number grammar takes them whole.
+            console::scan_date(text.data() + second_start, p - second_start, t.second);
+        }
+        if (t.hour > 23) return "the hour must be 00 to 23";
+        if (t.minute > 59) return "the minute must be 00 to 59";
+        if (!(t.second < 60.0)) return "the second must be below 60";
+    }
+    if (t.month < 1 || t.month > 12) return "the month must be 01 to 12";
+    if (!julian_date_checked(jd, t, calendar)) {
+        if (calendar == calendar_system::mixed && t.year == 1582 && t.month == 10 && t.day > 4 &&
+            t.day < 15) {
+            return "1582-10-05 to 1582-10-14 do not exist in the mixed calendar (the "
+                   "Gregorian reform); --calendar gregorian has them";
+        }
+        return calendar == calendar_system::mixed ? "no such day in the mixed calendar"
+                                                  : "no such day in the Gregorian calendar";
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+const char* parse_date_argument(std::string_view text, calendar_system calendar,
+                                double& jd) noexcept {
+    if (text.empty()) return "the DATE is empty";
+    const std::size_t year_length = calendar_year_length(text);
+    if (year_length != 0) return parse_calendar_date(text, year_length, calendar, jd);
+    // The console's parser skips white space; a DATE has none.
+    if (text[0] == ' ' || text[0] == '\t') return NOT_A_DATE;
+    double value = 0.0;
+    if (console::scan_date(text.data(), text.size(), value) != text.size()) return NOT_A_DATE;
+    jd = value;
+    return nullptr;
+}
+
+const char* parse_step(std::string_view text, double& days) noexcept {
+    constexpr const char* BAD_STEP =
+        "expected a positive number of days, or a number with unit d, h, m or s";
+    if (text.empty() || text[0] == ' ' || text[0] == '\t') return BAD_STEP;
+    double value = 0.0;
+    const std::size_t n = console::scan_date(text.data(), text.size(), value);
+    if (n == 0) return BAD_STEP;
+    double per_day = 1.0;
+    if (n + 1 == text.size()) {
+        switch (text[n]) {
+            case 'd':
+                break;
+            case 'h':
+                per_day = 24.0;
+                break;
+            case 'm':
+                per_day = 1440.0;
+                break;
+            case 's':
+                per_day = 86400.0;
+                break;
+            default:
+                return BAD_STEP;
+        }
+    } else if (n != text.size()) {
+        return BAD_STEP;
+    }
+    if (!(value > 0.0) || !std::isfinite(value)) return "the step must be a positive number";
+    const double step = value / per_day;
+    if (!(step > 0.0)) return "the step is too small to be a number of days";
+    days = step;
+    return nullptr;
+}
+
+const char* make_range(date_range& out, double from, double to, double step) noexcept {
+    if (!std::isfinite(from) || !std::isfinite(to)) return "the ends of the range must be finite";
+    if (to < from) return "--to is before --from";
+    if (!(step > 0.0) || !std::isfinite(step)) return "the step must be positive";
+    // The last row may pass `to` by 1e-9 of a step, which rounding of (to - from) / step
+    // can need (0 to 0.5 by 0.1 is 5 steps, not 4.999...).
+    const double last = std::floor((to - from) / step + 1e-9);
+    if (!(last + 1.0 <= max_range_rows)) return "the range has more than 1e12 rows";
+    // Consecutive rows must be distinct dates: the step must not be below the spacing of
+    // doubles at the larger end.
+    const double magnitude = std::fmax(std::fabs(from), std::fabs(to));
+    if (step < magnitude * DBL_EPSILON) {
+        return "the step is below the resolution of a double at these dates, so rows would "
+               "repeat";
+    }
+    out.first = from;
+    out.step = step;
+    out.count = static_cast<std::uint64_t>(last) + 1;
+    return nullptr;
+}
+
+}  // namespace mars_orbit::command_line

@@ -1,0 +1,416 @@
+// The options of the command line: one table that both the parser and --help read, so
+// that the help cannot drift from what is accepted.
+#include <algorithm>
+#include <cstring>
+
+#include "command_line.hpp"
+
+#ifndef MARS_ORBIT_VERSION
+#error "MARS_ORBIT_VERSION must be defined by the build (the project version)"
+#endif
+
+namespace mars_orbit::command_line {
+
+namespace {
+
+// What an option does.
+enum class option_id : unsigned char {
+    calendar,
+    scale,
+    format,
+    columns,
+    from,
+    to,
+    step,
+    help,
+    version,
+    end_of_options,
+};
+
+// One option: its name, the name of its value (empty if it takes none) or its choices
+// (the words it accepts, in the order of the enum they select), and its help text, whose
+// line breaks are indented in --help.
+struct option_info {
+    option_id id;
+    std::string_view name;
+    std::string_view value;
+    std::span<const std::string_view> choices;
+    std::string_view help;
+};
+
+// Choices, in the order of calendar_system, time_scale and output_format.
+constexpr std::string_view CALENDARS[] = {"mixed", "gregorian"};
+constexpr std::string_view SCALES[] = {"tt", "ut"};
+constexpr std::string_view FORMATS[] = {"text", "csv", "json"};
+static_assert(static_cast<int>(calendar_system::gregorian) == 1);
+static_assert(static_cast<int>(time_scale::ut) == 1);
+static_assert(static_cast<int>(output_format::json) == 2);
+
+// clang-format off
+constexpr option_info OPTIONS[] = {
+    {option_id::calendar, "--calendar", "", CALENDARS,
+     "calendar of DATEs and date columns (default\n"
+     "mixed): mixed is the Julian calendar up to\n"
+     "1582-10-04 and the Gregorian from 1582-10-15;\n"
+     "gregorian is the proleptic Gregorian calendar"},
+    {option_id::scale,    "--scale",    "", SCALES,
+     "time scale of every DATE (default tt): tt is\n"
+     "Terrestrial Time, the theory's own; ut is\n"
+     "Universal Time, taken to TT by delta T"},
+    {option_id::format,   "--format",   "", FORMATS,
+     "text: the console's block per date (default);\n"
+     "csv: a header line, then a row per date;\n"
+     "json: one JSON object per date and line"},
+    {option_id::columns,  "--columns",  "LIST", {},
+     "the columns for csv and json, comma-separated,\n"
+     "in that order; 'all' is every column"},
+    {option_id::from,     "--from",     "DATE", {}, "first date of a range"},
+    {option_id::to,       "--to",       "DATE", {}, "last date of a range: no row passes it"},
+    {option_id::step,     "--step",     "STEP", {},
+     "step of a range: days, or a number with unit\n"
+     "d, h, m (minutes) or s (6h, 30m); the rows are\n"
+     "at FROM + i STEP, i = 0, 1, ..."},
+    {option_id::help,     "--help",     "", {}, "print this help and exit"},
+    {option_id::version,  "--version",  "", {}, "print the version and exit"},
+    {option_id::end_of_options, "--",   "", {}, "every argument after it is a DATE"},
+};
+// clang-format on
+
+// The usage and the text around the tables of --help.
+constexpr char USAGE[] =
+    "Usage: mars_orbit                        the console: Julian dates at a prompt\n"
+    "       mars_orbit [OPTIONS] DATE...      a row (or block) per DATE\n"
+    "       mars_orbit [OPTIONS] --from DATE --to DATE --step STEP\n"
+    "       mars_orbit [OPTIONS] -            DATEs from standard input, one per line\n"
+    "       mars_orbit --help | --version\n"
+    "\n"
+    "Heliocentric orbital elements of Mars, ecliptic and equinox J2000.0, and\n"
+    "quantities derived from them, from a semi-analytic theory, as a table.\n"
+    "\n"
+    "DATE is a Julian date (2451545, 2451545.25, -1000.5, 2.4515455e6) or a calendar\n"
+    "date YYYY-MM-DD, optionally followed by Thh:mm, Thh:mm:ss or Thh:mm:ss.fff\n"
+    "(2025-03-01, 2025-03-01T06:30). The year is astronomical (0 is 1 BC, -0100 is\n"
+    "101 BC), with an optional sign; the other fields have two digits. A date that\n"
+    "does not exist is an error. An argument that begins with '-' and a digit is a\n"
+    "DATE. With '-', empty lines are skipped and blanks around a DATE are ignored.\n"
+    "\n"
+    "Options:\n";
+
+constexpr char COLUMNS_TITLE[] =
+    "\nColumns: name, unit, meaning. Dates are in the --calendar; positions are\n"
+    "heliocentric, ecliptic and equinox J2000.0.\n";
+
+constexpr char EXIT_STATUS[] =
+    "\nDates in UT and the jd_ut, date_ut and delta_t columns use the delta T model of\n"
+    "Espenak and Meeus (2006), uncertain by minutes before 1600 and centuries ahead.\n"
+    "\n"
+    "Exit status: 0 on success, 1 if the output cannot be written, 2 for a bad\n"
+    "command line or a bad DATE.\n"
+    "\n"
+    "Examples:\n"
+    "  mars_orbit 2025-03-01\n"
+    "  mars_orbit --format csv --from 2025-01-01 --to 2025-12-31 --step 1d > mars.csv\n"
+    "  mars_orbit --format json --scale ut --columns date_ut,x,y,z 2025-03-01T06:30\n"
+    "  mars_orbit --format csv --columns jd_tt,longitude,latitude - < dates.txt\n";
+
+// Width of the option column of --help, and the indent of its help lines; the widest
+// line of --help.
+constexpr std::size_t OPTION_WIDTH = 30;
+constexpr std::size_t HELP_WIDTH = 80;
+
+// The `value` shown for an option: its value name, or its choices joined by '|'.
+std::string value_text(const option_info& option) {
+    if (option.choices.empty()) return std::string(option.value);
+    std::string text;
+    for (const std::string_view choice : option.choices) {
+        if (!text.empty()) text += '|';
+        text += choice;
+    }
+    return text;
+}
+
+// Returns the entry of the option called name, or nullptr.
+const option_info* find_option(std::string_view name) {
+    for (const option_info& option : OPTIONS) {
+        if (option.name == name) return &option;
+    }
+    return nullptr;
+}
+
+// Reads the comma-separated list of column names into table. Returns false with error.
+bool parse_columns(std::string_view list, table_format& table, std::string& error) {
+    table.columns_used = 0;
+    bool used[column_count] = {};
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t comma = list.find(',', start);
+        const std::string_view name = list.substr(
+            start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+        const column_info* found = nullptr;
+        for (const column_info& c : column_table) {
+            if (c.name == name) found = &c;
+        }
+        if (name.empty()) {
+            error = "empty column name in --columns " + quoted(list);
+            return false;
+        }
+        if (name != "all" && found == nullptr) {
+            error = "unknown column " + quoted(name) + " in --columns (--help lists them)";
+            return false;
+        }
+        for (const column_info& c : column_table) {
+            if (name != "all" && &c != found) continue;
+            const auto index = static_cast<std::size_t>(c.id);
+            if (used[index]) {
+                error = "column " + quoted(c.name) + " given twice in --columns";
+                return false;
+            }
+            used[index] = true;
+            table.columns[table.columns_used++] = c.id;
+        }
+        if (comma == std::string_view::npos) return true;
+        start = comma + 1;
+    }
+}
+
+// Sets the choice option's field from value. Returns false with error.
+bool parse_choice(const option_info& option, std::string_view value, table_format& table,
+                  std::string& error) {
+    for (std::size_t i = 0; i < option.choices.size(); ++i) {
+        if (option.choices[i] != value) continue;
+        const auto choice = static_cast<unsigned char>(i);
+        if (option.id == option_id::calendar) table.calendar = calendar_system{choice};
+        if (option.id == option_id::scale) table.scale = time_scale{choice};
+        if (option.id == option_id::format) table.format = output_format{choice};
+        return true;
+    }
+    std::string expected;
+    for (std::size_t i = 0; i < option.choices.size(); ++i) {
+        if (i > 0) expected += i + 1 == option.choices.size() ? " or " : ", ";
+        expected += option.choices[i];
+    }
+    error = "bad value " + quoted(value) + " for " + std::string(option.name) + ": expected " +
+            expected;
+    return false;
+}
+
+// Whether the argument is an option (or '--'): it begins with '-' and is neither '-'
+// alone nor a negative number ('-' and a digit or a decimal point).
+bool is_option(std::string_view arg) {
+    return arg.size() > 1 && arg[0] == '-' && !(arg[1] >= '0' && arg[1] <= '9') && arg[1] != '.';
+}
+
+}  // namespace
+
+std::string quoted(std::string_view text) {
+    constexpr std::size_t longest = 60;
+    std::string q = "'";
+    for (std::size_t i = 0; i < text.size() && i < longest; ++i) {
+        const auto ch = static_cast<unsigned char>(text[i]);
+        if (ch < 0x20 || ch > 0x7e || ch == '\\' || ch == '\'') {
+            constexpr char hex[] = "0123456789abcdef";
+            q += "\\x";
+            q += hex[ch >> 4];
+            q += hex[ch & 0xf];
+        } else {
+            q += static_cast<char>(ch);
+        }
+    }
+    if (text.size() > longest) q += "...";
+    return q + "'";
+}
+
+bool parse_command_line(std::span<const char* const> args, command_line_options& out,
+                        std::string& error) {
+    out = command_line_options{};
+    std::vector<std::string_view> date_texts;
+    std::string_view from;
+    std::string_view to;
+    std::string_view step;
+    bool standard_input = false;
+    bool columns_given = false;
+    bool only_dates = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        if (only_dates || !is_option(arg)) {
+            if (!only_dates && arg == "-") {
+                if (standard_input) {
+                    error = "'-' given twice";
+                    return false;
+                }
+                standard_input = true;
+            } else {
+                date_texts.push_back(arg);
+            }
+            continue;
+        }
+        // --name=value or --name value.
+        const std::size_t equals = arg.find('=');
+        const std::string_view name = arg.substr(0, equals);
+        const option_info* option = find_option(name);
+        if (option == nullptr) {
+            error = "unknown option " + quoted(name);
+            return false;
+        }
+        const bool takes_value = !option->value.empty() || !option->choices.empty();
+        std::string_view value;
+        if (equals != std::string_view::npos) {
+            if (!takes_value) {
+                error = "option " + std::string(option->name) + " takes no value";
+                return false;
+            }
+            value = arg.substr(equals + 1);
+        } else if (takes_value) {
+            if (i + 1 == args.size()) {
+                error = "option " + std::string(option->name) + " needs a value (" +
+                        value_text(*option) + ")";
+                return false;
+            }
+            value = args[++i];
+        }
+        switch (option->id) {
+            case option_id::calendar:
+            case option_id::scale:
+            case option_id::format:
+                if (!parse_choice(*option, value, out.table, error)) return false;
+                break;
+            case option_id::columns:
+                if (!parse_columns(value, out.table, error)) return false;
+                columns_given = true;
+                break;
+            case option_id::from:
+                from = value;
+                break;
+            case option_id::to:
+                to = value;
+                break;
+            case option_id::step:
+                step = value;
+                break;
+            case option_id::help:
+                out.action = command::help;
+                return true;
+            case option_id::version:
+                out.action = command::version;
+                return true;
+            case option_id::end_of_options:
+                only_dates = true;
+                break;
+        }
+    }
+
+    // The dates, now that the calendar is known.
+    const calendar_system calendar = out.table.calendar;
+    for (const std::string_view text : date_texts) {
+        double jd = 0.0;
+        if (const char* reason = parse_date_argument(text, calendar, jd)) {
+            error = "bad DATE " + quoted(text) + ": " + reason;
+            return false;
+        }
+        out.dates.push_back(jd);
+    }
+    const bool range = from.data() != nullptr || to.data() != nullptr || step.data() != nullptr;
+    if (range) {
+        double first = 0.0;
+        double last = 0.0;
+        double days = 0.0;
+        const char* missing = from.data() == nullptr   ? "--from"
+                              : to.data() == nullptr   ? "--to"
+                              : step.data() == nullptr ? "--step"
+                                                       : nullptr;
+        if (missing != nullptr) {
+            error =
+                std::string("a range needs --from, --to and --step: ") + missing + " is missing";
+            return false;
+        }
+        const struct {
+            const char* option;
+            std::string_view text;
+            double& value;
+        } ends[] = {{"--from", from, first}, {"--to", to, last}};
+        for (const auto& end : ends) {
+            if (const char* reason = parse_date_argument(end.text, calendar, end.value)) {
+                error = "bad DATE " + quoted(end.text) + " for " + end.option + ": " + reason;
+                return false;
+            }
+        }
+        if (const char* reason = parse_step(step, days)) {
+            error = "bad value " + quoted(step) + " for --step: " + reason;
+            return false;
+        }
+        if (const char* reason = make_range(out.range, first, last, days)) {
+            error = "bad range from " + quoted(from) + " to " + quoted(to) + " by " + quoted(step) +
+                    ": " + reason;
+            return false;
+        }
+    }
+
+    const int sources = (out.dates.empty() ? 0 : 1) + (range ? 1 : 0) + (standard_input ? 1 : 0);
+    if (sources == 0) {
+        error = "no DATE given (DATE..., --from/--to/--step or - for standard input)";
+        return false;
+    }
+    if (sources > 1) {
+        error = "give DATEs, a range (--from/--to/--step) or '-', not more than one of them";
+        return false;
+    }
+    if (columns_given && out.table.format == output_format::text) {
+        error = "--columns needs --format csv or --format json";
+        return false;
+    }
+    out.source = range            ? date_source::range
+                 : standard_input ? date_source::standard_input
+                                  : date_source::arguments;
+    return true;
+}
+
+void write_help(output_stream& out) {
+    console::put_literal(out, USAGE);
+    for (const option_info& option : OPTIONS) {
+        std::string line = "  " + std::string(option.name);
+        const std::string value = value_text(option);
+        if (!value.empty()) line += " " + value;
+        line.resize(std::max(line.size() + 2, OPTION_WIDTH), ' ');
+        for (const char ch : option.help) {
+            line += ch;
+            if (ch == '\n') line.append(OPTION_WIDTH, ' ');
+        }
+        line += '\n';
+        console::put_text(out, line.data(), line.size());
+    }
+    console::put_literal(out, COLUMNS_TITLE);
+    std::size_t name_width = 0;
+    for (const column_info& c : column_table) name_width = std::max(name_width, c.name.size());
+    for (const column_info& c : column_table) {
+        std::string line = "  " + std::string(c.name);
+        line.resize(2 + name_width + 2, ' ');
+        line += c.unit;
+        line.resize(2 + name_width + 2 + 11, ' ');
+        line += c.meaning;
+        line += '\n';
+        console::put_text(out, line.data(), line.size());
+    }
+    // The default list, broken into lines of at most HELP_WIDTH characters.
+    std::string defaults = "\nDefault columns (--columns all is every column):\n  ";
+    std::size_t line_start = defaults.size() - 2;
+    for (const column c : default_columns) {
+        const std::string_view name = info(c).name;
+        if (c != default_columns[0]) {
+            defaults += ',';
+            if (defaults.size() - line_start + name.size() + 1 > HELP_WIDTH) {
+                defaults += "\n  ";
+                line_start = defaults.size() - 2;
+            }
+        }
+        defaults += name;
+    }
+    defaults += "\n";
+    console::put_text(out, defaults.data(), defaults.size());
+    console::put_literal(out, EXIT_STATUS);
+}
+
+void write_version(output_stream& out) {
+    console::put_literal(out, "mars_orbit " MARS_ORBIT_VERSION "\n");
+}
+
+}  // namespace mars_orbit::command_line

@@ -1,0 +1,130 @@
+// The program run with arguments: the command line parsed, then the table written to
+// standard output from the DATEs, a range or standard input.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+
+#include "command_line.hpp"
+
+namespace mars_orbit::command_line {
+
+namespace {
+
+// Static storage: the stream blocks are 64 KiB each.
+input_stream standard_input;
+output_stream standard_output;
+
+// White space around a DATE on a line of standard input.
+bool is_blank(char ch) {
+    return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\v' || ch == '\f';
+}
+
+// Writes the rows of the range, group by group.
+void write_range(output_stream& out, const table_format& table, const date_range& range) {
+    double dates[row_group];
+    for (std::uint64_t start = 0; start < range.count && out.error == 0; start += row_group) {
+        const std::uint64_t n = std::min<std::uint64_t>(row_group, range.count - start);
+        for (std::uint64_t i = 0; i < n; ++i) dates[i] = range_date(range, start + i);
+        write_rows(out, table, std::span<const double>(dates, n));
+    }
+}
+
+// Writes the one-line message of a bad command line or DATE to standard error.
+void report_error(const std::string& message) {
+    std::fprintf(stderr, "mars_orbit: %s\nTry 'mars_orbit --help'.\n", message.c_str());
+}
+
+}  // namespace
+
+bool write_rows_from_input(input_stream& in, output_stream& out, const table_format& table,
+                           std::string& error) {
+    char line[input_line_capacity];
+    double dates[row_group];
+    std::size_t pending = 0;
+    for (unsigned long long number = 1;; ++number) {
+        std::size_t whole = 0;
+        if (!console::read_line(in, line, sizeof line, whole, out) || out.error != 0) break;
+        const std::size_t kept = std::min(whole, input_line_capacity - 1);
+        std::string_view text(line, kept);
+        while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
+        while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
+        if (text.empty() && whole == kept) continue;
+        double jd = 0.0;
+        const char* reason = whole == kept ? parse_date_argument(text, table.calendar, jd)
+                                           : "the line is too long to be a DATE";
+        if (reason != nullptr) {
+            write_rows(out, table, std::span<const double>(dates, pending));
+            error = "standard input, line " + std::to_string(number) + ": bad DATE " +
+                    quoted(std::string_view(line, kept)) + ": " + reason;
+            return false;
+        }
+        dates[pending++] = jd;
+        // A full group, or an input block used up (the next read may wait for a person or
+        // another program): the rows so far go out first.
+        if (pending == row_group || in.begin == in.end) {
+            write_rows(out, table, std::span<const double>(dates, pending));
+            pending = 0;
+        }
+    }
+    write_rows(out, table, std::span<const double>(dates, pending));
+    return true;
+}
+
+int run(int argc, char** argv) {
+    // A failed write is seen as EPIPE rather than as a death in the middle of a write, so
+    // that the end is the program's choice.
+    std::signal(SIGPIPE, SIG_IGN);
+    command_line_options options;
+    std::string error;
+    const std::span<const char* const> args(argv + 1, static_cast<std::size_t>(argc - 1));
+    if (!parse_command_line(args, options, error)) {
+        report_error(error);
+        return 2;
+    }
+    output_stream& out = standard_output;
+    console::open_output(out, STDOUT_FILENO);
+    bool input_ok = true;
+    if (options.action == command::help) {
+        write_help(out);
+    } else if (options.action == command::version) {
+        write_version(out);
+    } else {
+        write_table_start(out, options.table);
+        switch (options.source) {
+            case date_source::arguments:
+                write_rows(out, options.table, options.dates);
+                break;
+            case date_source::range:
+                write_range(out, options.table, options.range);
+                break;
+            case date_source::standard_input:
+                console::open_input(standard_input, STDIN_FILENO);
+                input_ok = write_rows_from_input(standard_input, out, options.table, error);
+                break;
+        }
+    }
+    if (!console::flush_output(out)) {
+        // A reader that has gone (a pipe into head, say) ends the program as it would
+        // end one that did not ignore SIGPIPE, without a message.
+        if (out.error == EPIPE) console::end_by_broken_pipe();
+        std::fprintf(stderr, "mars_orbit: cannot write standard output: %s\n",
+                     std::strerror(out.error));
+        return 1;
+    }
+    if (standard_input.error != 0) {
+        std::fprintf(stderr, "mars_orbit: cannot read standard input: %s\n",
+                     std::strerror(standard_input.error));
+        return 1;
+    }
+    if (!input_ok) {
+        report_error(error);
+        return 2;
+    }
+    return 0;
+}
+
+}  // namespace mars_orbit::command_line

@@ -1,0 +1,342 @@
+// The rows of a table: the values of every column for one date, and their text in CSV,
+// JSON Lines or the console's report block.
+#include <algorithm>
+#include <cfloat>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <version>
+
+#include "command_line.hpp"
+#include "mars_orbit/orbit_quantities.hpp"
+#include "mars_orbit/positions.hpp"
+#include "mars_orbit/time_scales.hpp"
+
+namespace mars_orbit::command_line {
+
+namespace {
+
+// Degrees per radian.
+constexpr double DEGREES_PER_RADIAN = 180.0 / 3.14159265358979323846;
+
+// The column table lists every column once, at the index of its id.
+constexpr bool table_in_order() {
+    for (std::size_t i = 0; i < column_count; ++i) {
+        if (static_cast<std::size_t>(column_table[i].id) != i) return false;
+    }
+    return true;
+}
+static_assert(table_in_order(), "column_table must follow the order of `column`");
+
+}  // namespace
+
+table_format default_table_format() noexcept {
+    table_format table;
+    for (const column c : default_columns) table.columns[table.columns_used++] = c;
+    return table;
+}
+
+void to_both_scales(double date, time_scale scale, double& jd_tt, double& jd_ut) noexcept {
+    if (scale == time_scale::ut) {
+        jd_ut = date;
+        jd_tt = tt_from_ut(date);
+    } else {
+        jd_tt = date;
+        jd_ut = ut_from_tt(date);
+    }
+}
+
+row_needs needs_of(const table_format& table) noexcept {
+    row_needs needs{false, false};
+    if (table.format == output_format::text) return needs;
+    for (std::size_t i = 0; i < table.columns_used; ++i) {
+        switch (table.columns[i]) {
+            case column::jd_ut:
+            case column::date_ut:
+            case column::delta_t:
+                needs.universal_time = true;
+                break;
+            case column::eccentric_anomaly:
+            case column::true_anomaly:
+            case column::longitude:
+            case column::latitude:
+            case column::radius:
+            case column::x:
+            case column::y:
+            case column::z:
+                needs.kepler = true;
+                break;
+            default:
+                break;
+        }
+    }
+    return needs;
+}
+
+void compute_row(row_values& out, const orbital_elements& el, double jd_ut,
+                 row_needs needs) noexcept {
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    double* const v = out.value;
+    const auto at = [](column c) { return static_cast<std::size_t>(c); };
+    v[at(column::jd_tt)] = el.epoch;
+    v[at(column::date_tt)] = el.epoch;
+    v[at(column::jd_ut)] = jd_ut;
+    v[at(column::date_ut)] = jd_ut;
+    v[at(column::delta_t)] = needs.universal_time ? delta_t(jd_ut) : nan;
+    v[at(column::inclination)] = el.inclination;
+    v[at(column::node)] = el.node;
+    v[at(column::arg_perihelion)] = el.arg_perihelion;
+    v[at(column::semimajor_axis)] = el.semimajor_axis;
+    v[at(column::daily_motion)] = el.daily_motion;
+    v[at(column::eccentricity)] = el.eccentricity;
+    v[at(column::mean_anomaly)] = el.mean_anomaly;
+    v[at(column::mean_longitude)] = el.mean_longitude;
+    v[at(column::longitude_of_perihelion)] = longitude_of_perihelion(el);
+    v[at(column::perihelion_distance)] = perihelion_distance(el);
+    v[at(column::aphelion_distance)] = aphelion_distance(el);
+    v[at(column::period)] = sidereal_period(el);
+    v[at(column::time_of_perihelion)] = time_of_perihelion(el);
+    if (!needs.kepler) {
+        for (const column c : {column::eccentric_anomaly, column::true_anomaly, column::longitude,
+                               column::latitude, column::radius, column::x, column::y, column::z}) {
+            v[at(c)] = nan;
+        }
+        return;
+    }
+    const double e_anomaly = eccentric_anomaly(el.mean_anomaly, el.eccentricity);
+    v[at(column::eccentric_anomaly)] = reduce_degrees(e_anomaly * DEGREES_PER_RADIAN);
+    v[at(column::true_anomaly)] =
+        reduce_degrees(true_anomaly(e_anomaly, el.eccentricity) * DEGREES_PER_RADIAN);
+    rectangular_position rectangular;
+    heliocentric_rectangular(rectangular, el);
+    spherical_position spherical;
+    heliocentric_spherical(spherical, rectangular);
+    v[at(column::longitude)] = spherical.longitude;
+    v[at(column::latitude)] = spherical.latitude;
+    v[at(column::radius)] = spherical.radius;
+    v[at(column::x)] = rectangular.x;
+    v[at(column::y)] = rectangular.y;
+    v[at(column::z)] = rectangular.z;
+}
+
+// ---------------------------------------------------------------------------------------
+// Numbers and dates.
+
+std::size_t format_number_by_printf(char* text, double value) noexcept {
+    // The decimal digits d1 d2 .. dn and exponent of value = d1.d2..dn x 10^exponent,
+    // from the shortest of 15, 16 and 17 significant digits that reads back the same.
+    // Any decimal of 15 digits or fewer survives a trip through a normal double, so the
+    // 15-digit rounding, its trailing zeros dropped, is the shortest form when one that
+    // short exists.
+    // Subnormal numbers have fewer significant bits, and may need fewer digits still.
+    char scientific[number_capacity];
+    const int fewest = std::fabs(value) < DBL_MIN ? 1 : 15;
+    for (int digits = fewest; digits <= 17; ++digits) {
+        std::snprintf(scientific, sizeof scientific, "%.*e", digits - 1, value);
+        if (digits == 17 || std::strtod(scientific, nullptr) == value) break;
+    }
+    const char* p = scientific;
+    const bool negative = *p == '-';
+    if (negative) ++p;
+    char mantissa[number_capacity] = {'0'};
+    std::size_t n = 0;
+    for (; *p != 'e'; ++p) {
+        if (*p != '.') mantissa[n++] = *p;
+    }
+    const auto exponent = static_cast<int>(std::strtol(p + 1, nullptr, 10));
+    while (n > 1 && mantissa[n - 1] == '0') --n;
+    if (n == 0) n = 1;
+
+    // Both layouts, the shorter kept (fixed on a tie), as std::to_chars chooses.
+    char fixed[2 * number_capacity + 330];
+    std::size_t f = 0;
+    if (negative) fixed[f++] = '-';
+    if (exponent < 0) {
+        fixed[f++] = '0';
+        fixed[f++] = '.';
+        for (int i = -1; i > exponent; --i) fixed[f++] = '0';
+        for (std::size_t i = 0; i < n; ++i) fixed[f++] = mantissa[i];
+    } else if (static_cast<std::size_t>(exponent) + 1 >= n) {
+        // A whole number: std::to_chars writes all its exact digits, as "%.0f" does.
+        f = static_cast<std::size_t>(std::snprintf(fixed, sizeof fixed, "%.0f", value));
+    } else {
+        const auto integer_digits = static_cast<std::size_t>(exponent) + 1;
+        for (std::size_t i = 0; i < integer_digits; ++i) fixed[f++] = mantissa[i];
+        if (n > integer_digits) {
+            fixed[f++] = '.';
+            for (std::size_t i = integer_digits; i < n; ++i) fixed[f++] = mantissa[i];
+        }
+    }
+    char exponential[number_capacity];
+    std::size_t s = 0;
+    if (negative) exponential[s++] = '-';
+    exponential[s++] = mantissa[0];
+    if (n > 1) {
+        exponential[s++] = '.';
+        for (std::size_t i = 1; i < n; ++i) exponential[s++] = mantissa[i];
+    }
+    s += static_cast<std::size_t>(std::snprintf(exponential + s, sizeof exponential - s, "e%c%02d",
+                                                exponent < 0 ? '-' : '+',
+                                                exponent < 0 ? -exponent : exponent));
+    if (f <= s) {
+        std::memcpy(text, fixed, f);
+        return f;
+    }
+    std::memcpy(text, exponential, s);
+    return s;
+}
+
+std::size_t format_number(char* text, double value) noexcept {
+// libc++ has the shortest to_chars for double from version 14 on, but announces
+// __cpp_lib_to_chars only once it also has from_chars; Apple's needs a recent system.
+#if (defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L) || \
+    (defined(_LIBCPP_VERSION) && _LIBCPP_VERSION >= 14000 && !defined(__APPLE__))
+    return static_cast<std::size_t>(std::to_chars(text, text + number_capacity, value).ptr - text);
+#else
+    return format_number_by_printf(text, value);
+#endif
+}
+
+namespace {
+
+// Writes value (>= 0) with at least `width` digits, zero-padded, at text; returns the end.
+char* put_digits(char* text, long long value, int width) {
+    char digits[24];
+    int n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value > 0);
+    while (n < width) digits[n++] = '0';
+    while (n > 0) *text++ = digits[--n];
+    return text;
+}
+
+}  // namespace
+
+std::size_t format_date(char* text, double jd, calendar_system calendar) noexcept {
+    calendar_time t{};
+    if (!calendar_from_julian_date(t, jd, calendar)) return 0;
+    // The second is a whole number of milliseconds, below 60.
+    const long long milliseconds = std::llround(t.second * 1000.0);
+    char* p = text;
+    if (t.year < 0) *p++ = '-';
+    p = put_digits(p, t.year < 0 ? -static_cast<long long>(t.year) : t.year, 4);
+    *p++ = '-';
+    p = put_digits(p, t.month, 2);
+    *p++ = '-';
+    p = put_digits(p, t.day, 2);
+    *p++ = 'T';
+    p = put_digits(p, t.hour, 2);
+    *p++ = ':';
+    p = put_digits(p, t.minute, 2);
+    *p++ = ':';
+    p = put_digits(p, milliseconds / 1000, 2);
+    *p++ = '.';
+    p = put_digits(p, milliseconds % 1000, 3);
+    return static_cast<std::size_t>(p - text);
+}
+
+// ---------------------------------------------------------------------------------------
+// Rows.
+
+namespace {
+
+// Appends the value of the column c of row: its text, or nothing (and returns false) if
+// it has none. Dates in quotes when quote_dates (JSON).
+bool put_value(output_stream& out, column c, const row_values& row, calendar_system calendar,
+               bool quote_dates) {
+    const double value = row.value[static_cast<std::size_t>(c)];
+    if (!std::isfinite(value)) return false;
+    if (info(c).kind == column_kind::date) {
+        char date[date_capacity];
+        const std::size_t n = format_date(date, value, calendar);
+        if (n == 0) return false;
+        if (quote_dates) console::put_literal(out, "\"");
+        console::put_text(out, date, n);
+        if (quote_dates) console::put_literal(out, "\"");
+        return true;
+    }
+    char number[number_capacity];
+    console::put_text(out, number, format_number(number, value));
+    return true;
+}
+
+}  // namespace
+
+void write_csv_header(output_stream& out, const table_format& table) {
+    for (std::size_t i = 0; i < table.columns_used; ++i) {
+        if (i > 0) console::put_literal(out, ",");
+        const std::string_view name = info(table.columns[i]).name;
+        console::put_text(out, name.data(), name.size());
+    }
+    console::put_literal(out, "\n");
+}
+
+void write_csv_row(output_stream& out, const table_format& table, const row_values& row) {
+    for (std::size_t i = 0; i < table.columns_used; ++i) {
+        if (i > 0) console::put_literal(out, ",");
+        put_value(out, table.columns[i], row, table.calendar, false);
+    }
+    console::put_literal(out, "\n");
+}
+
+void write_json_row(output_stream& out, const table_format& table, const row_values& row) {
+    console::put_literal(out, "{");
+    for (std::size_t i = 0; i < table.columns_used; ++i) {
+        if (i > 0) console::put_literal(out, ",");
+        console::put_literal(out, "\"");
+        const std::string_view name = info(table.columns[i]).name;
+        console::put_text(out, name.data(), name.size());
+        console::put_literal(out, "\":");
+        if (!put_value(out, table.columns[i], row, table.calendar, true)) {
+            console::put_literal(out, "null");
+        }
+    }
+    console::put_literal(out, "}\n");
+}
+
+void write_row(output_stream& out, const table_format& table, const orbital_elements& el,
+               double jd_ut) {
+    if (table.format == output_format::text) {
+        console::write_report(out, el);
+        return;
+    }
+    row_values row;
+    compute_row(row, el, jd_ut, needs_of(table));
+    if (table.format == output_format::csv) {
+        write_csv_row(out, table, row);
+    } else {
+        write_json_row(out, table, row);
+    }
+}
+
+void write_table_start(output_stream& out, const table_format& table) {
+    if (table.format == output_format::csv) write_csv_header(out, table);
+}
+
+void write_rows(output_stream& out, const table_format& table, std::span<const double> dates) {
+    double jd_tt[row_group];
+    double jd_ut[row_group];
+    orbital_elements elements[row_group];
+    // UT from TT takes several evaluations of delta T: only for the columns that show it.
+    const bool ut_needed = table.scale == time_scale::ut || needs_of(table).universal_time;
+    for (std::size_t start = 0; start < dates.size() && out.error == 0; start += row_group) {
+        const std::size_t n = std::min(row_group, dates.size() - start);
+        for (std::size_t i = 0; i < n; ++i) {
+            if (ut_needed) {
+                to_both_scales(dates[start + i], table.scale, jd_tt[i], jd_ut[i]);
+            } else {
+                jd_tt[i] = dates[start + i];
+                jd_ut[i] = std::numeric_limits<double>::quiet_NaN();
+            }
+        }
+        mars_elements_many(std::span(elements, n), std::span<const double>(jd_tt, n));
+        for (std::size_t i = 0; i < n; ++i) write_row(out, table, elements[i], jd_ut[i]);
+    }
+}
+
+}  // namespace mars_orbit::command_line

@@ -1,0 +1,303 @@
+// End to end: the real executable run with arguments as a user runs it, its exact standard
+// output, standard error and exit status.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <future>
+#include <string>
+#include <vector>
+
+#include "child_process.hpp"
+
+namespace mars_orbit::testing {
+namespace {
+
+const std::string BANNER = "\n\n\tOrbit of Mars\n\n";
+const std::string PROMPT = "Julian date ? ";
+const std::string TRY_HELP = "Try 'mars_orbit --help'.\n";
+
+// The exit status of a run that finished by itself, or -1.
+int exit_status(const run_result& result) {
+    if (!result.finished || !WIFEXITED(result.status)) return -1;
+    return WEXITSTATUS(result.status);
+}
+
+// The report blocks the console prints for these input lines, without banner and prompts.
+std::string console_blocks(const std::string& lines) {
+    const captured_run run = run_with_input(lines);
+    EXPECT_EQ(exit_status(run.result), 0);
+    std::string blocks;
+    std::size_t at = BANNER.size();
+    for (;;) {
+        const std::size_t prompt = run.output.find(PROMPT, at);
+        if (prompt == std::string::npos) break;
+        at = prompt + PROMPT.size();
+        const std::size_t next = run.output.find(PROMPT, at);
+        if (next == std::string::npos) break;
+        blocks += run.output.substr(at, next - at);
+    }
+    return blocks;
+}
+
+TEST(command_line, text_is_the_console_report) {
+    const std::string blocks = console_blocks("2451545\n-1000.25\n4643045\n2451545.5\n1e400\n");
+    ASSERT_FALSE(blocks.empty());
+    const struct {
+        std::vector<std::string> arguments;
+        std::string input;
+    } runs[] = {
+        {{"2451545", "-1000.25", "4643045", "2451545.5", "1e400"}, ""},
+        {{"--format", "text", "2451545", "--", "-1000.25", "4643045", "2451545.5", "1e400"}, ""},
+        {{"-"}, "2451545\n-1000.25\n\n4643045\n2451545.5\n1e400"},
+    };
+    for (const auto& r : runs) {
+        const captured_run run = run_with_input(r.arguments, r.input);
+        EXPECT_EQ(exit_status(run.result), 0) << run.result.error_output;
+        EXPECT_EQ(run.output, blocks) << r.arguments[0];
+        EXPECT_EQ(run.result.error_output, "");
+    }
+    // A range: 100 days by 12 hours, the console fed the same dates.
+    std::string lines;
+    for (int i = 0; i <= 200; ++i) lines += std::to_string(2451545.0 + 0.5 * i) + "\n";
+    const captured_run range =
+        run_with_input({"--from", "2451545", "--to", "2451645", "--step", "12h"}, "");
+    EXPECT_EQ(exit_status(range.result), 0) << range.result.error_output;
+    EXPECT_EQ(range.output, console_blocks(lines));
+}
+
+// Wanted outcome of a run that must fail.
+struct error_case {
+    std::vector<std::string> arguments;
+    std::string input;
+    int status;
+    std::string output;
+    std::string error;
+};
+
+const std::string NOT_A_DATE = "expected a Julian date or YYYY-MM-DD[Thh:mm[:ss[.fff]]]";
+
+TEST(command_line, reports_each_error) {
+    const error_case cases[] = {
+        {{"--bogus"}, "", 2, "", "mars_orbit: unknown option '--bogus'\n"},
+        {{"-h"}, "", 2, "", "mars_orbit: unknown option '-h'\n"},
+        {{"--format"}, "", 2, "", "mars_orbit: option --format needs a value (text|csv|json)\n"},
+        {{"--format", "xml", "1"},
+         "",
+         2,
+         "",
+         "mars_orbit: bad value 'xml' for --format: expected text, csv or json\n"},
+        {{"--version=2"}, "", 2, "", "mars_orbit: option --version takes no value\n"},
+        {{"--format", "csv", "--columns", "jd_tt,bogus", "1"},
+         "",
+         2,
+         "",
+         "mars_orbit: unknown column 'bogus' in --columns (--help lists them)\n"},
+        {{"2451545x"}, "", 2, "", "mars_orbit: bad DATE '2451545x': " + NOT_A_DATE + "\n"},
+        {{"2451545", "2025-02-30"},
+         "",
+         2,
+         "",
+         "mars_orbit: bad DATE '2025-02-30': no such day in the mixed calendar\n"},
+        {{"1582-10-10"},
+         "",
+         2,
+         "",
+         "mars_orbit: bad DATE '1582-10-10': 1582-10-05 to 1582-10-14 do not exist in the mixed "
+         "calendar (the Gregorian reform); --calendar gregorian has them\n"},
+        {{"2025-01-01T24:00"},
+         "",
+         2,
+         "",
+         "mars_orbit: bad DATE '2025-01-01T24:00': the hour must be 00 to 23\n"},
+        {{"--format", "csv"},
+         "",
+         2,
+         "",
+         "mars_orbit: no DATE given (DATE..., --from/--to/--step or - for standard input)\n"},
+        {{"--from", "2451545", "--to", "2451000", "--step", "1"},
+         "",
+         2,
+         "",
+         "mars_orbit: bad range from '2451545' to '2451000' by '1': --to is before --from\n"},
+        {{"--from", "0", "--to", "1", "--step", "-1h"},
+         "",
+         2,
+         "",
+         "mars_orbit: bad value '-1h' for --step: the step must be a positive number\n"},
+        {{"--from", "0", "--to", "1e15", "--step", "1s"},
+         "",
+         2,
+         "",
+         "mars_orbit: bad range from '0' to '1e15' by '1s': the range has more than 1e12 rows\n"},
+        {{"--from", "2451545", "--to", "2451545.0001", "--step", "1e-8s"},
+         "",
+         2,
+         "",
+         "mars_orbit: bad range from '2451545' to '2451545.0001' by '1e-8s': the step is below "
+         "the "
+         "resolution of a double at these dates, so rows would repeat\n"},
+        {{"--columns", "x", "1"},
+         "",
+         2,
+         "",
+         "mars_orbit: --columns needs --format csv or --format json\n"},
+        // Standard input: the rows before the bad line are written.
+        {{"--format", "csv", "--columns", "jd_tt", "-"},
+         "2451545\n\n2451546\nbad\n2451547\n",
+         2,
+         "jd_tt\n2451545\n2451546\n",
+         "mars_orbit: standard input, line 4: bad DATE 'bad': " + NOT_A_DATE + "\n"},
+        {{"--format", "json", "--columns", "jd_tt", "-"},
+         "1\n2025-02-29\n",
+         2,
+         "{\"jd_tt\":1}\n",
+         "mars_orbit: standard input, line 2: bad DATE '2025-02-29': no such day in the mixed "
+         "calendar\n"},
+    };
+    for (const error_case& c : cases) {
+        const captured_run run = run_with_input(c.arguments, c.input);
+        std::string joined;
+        for (const std::string& argument : c.arguments) joined += " " + argument;
+        EXPECT_EQ(exit_status(run.result), c.status) << joined;
+        EXPECT_EQ(run.output, c.output) << joined;
+        EXPECT_EQ(run.result.error_output, c.error + TRY_HELP) << joined;
+    }
+}
+
+TEST(command_line, help_lists_every_option_and_column) {
+    const captured_run run = run_with_input({"--help"}, "");
+    EXPECT_EQ(exit_status(run.result), 0);
+    EXPECT_EQ(run.result.error_output, "");
+    EXPECT_EQ(run.output.rfind("Usage: mars_orbit", 0), 0U) << run.output;
+    for (const char* option :
+         {"--calendar mixed|gregorian", "--scale tt|ut", "--format text|csv|json", "--columns LIST",
+          "--from DATE", "--to DATE", "--step STEP", "--help", "--version"}) {
+        EXPECT_NE(run.output.find("\n  " + std::string(option) + " "), std::string::npos) << option;
+    }
+    for (const char* column :
+         {"jd_tt  *day", "date_tt  *date", "delta_t  *s ", "semimajor_axis  *AU ",
+          "daily_motion  *degree/day", "eccentricity  *- ", "true_anomaly  *degree",
+          "time_of_perihelion  *day", "z  *AU "}) {
+        const std::string pattern(column);
+        const std::string name = pattern.substr(0, pattern.find(' '));
+        const std::size_t at = run.output.find("\n  " + name + " ");
+        ASSERT_NE(at, std::string::npos) << name;
+        const std::string line = run.output.substr(at + 1, run.output.find('\n', at + 1) - at - 1);
+        const std::string unit = pattern.substr(pattern.find('*') + 1);
+        EXPECT_NE(line.find(" " + unit), std::string::npos) << line;
+    }
+    // Fits a terminal.
+    std::size_t start = 0;
+    while (start < run.output.size()) {
+        const std::size_t end = run.output.find('\n', start);
+        EXPECT_LE(end - start, 80U) << run.output.substr(start, end - start);
+        start = end + 1;
+    }
+}
+
+TEST(command_line, version) {
+    const captured_run run = run_with_input({"--version"}, "");
+    EXPECT_EQ(exit_status(run.result), 0);
+    EXPECT_EQ(run.output, "mars_orbit " MARS_ORBIT_VERSION "\n");
+    EXPECT_EQ(run.result.error_output, "");
+}
+
+TEST(command_line, failed_write_ends_with_status_1) {
+    const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(full, 0);
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"2451545"},
+          std::vector<std::string>{"--format", "csv", "--from", "0", "--to", "1e11", "--step", "1"},
+          std::vector<std::string>{"--help"}}) {
+        run_options options;
+        options.arguments = arguments;
+        options.output_fd = full;
+        options.limit = std::chrono::seconds(60);
+        const run_result result = run_program(options);
+        EXPECT_EQ(exit_status(result), 1) << arguments[0];
+        EXPECT_EQ(result.error_output,
+                  "mars_orbit: cannot write standard output: No space left on device\n");
+    }
+    ::close(full);
+}
+
+TEST(command_line, ends_quietly_when_its_reader_goes) {
+    // As `mars_orbit --from ... | head` does: the reader closes after the first piece, and
+    // the program ends by SIGPIPE, as one that does not catch it, without a message.
+    run_options options;
+    options.arguments = {"--format", "csv", "--from", "0", "--to", "1e11", "--step", "1"};
+    options.on_output = [](const char*, std::size_t) { return false; };
+    options.limit = std::chrono::seconds(60);
+    const run_result result = run_program(options);
+    ASSERT_TRUE(result.finished);
+    EXPECT_TRUE(WIFSIGNALED(result.status) && WTERMSIG(result.status) == SIGPIPE) << result.status;
+    EXPECT_EQ(result.error_output, "");
+}
+
+// Peak memory of a run of the program with these arguments and input, its output dropped.
+long peak_memory_kib(const std::vector<std::string>& arguments, const std::string& input) {
+    run_options options;
+    options.arguments = arguments;
+    options.write_input = [&input](int fd) { write_all(fd, input.data(), input.size()); };
+    options.on_output = [](const char*, std::size_t) { return true; };
+    const run_result result = run_program(options);
+    EXPECT_TRUE(result.finished);
+    return result.peak_rss_kib;
+}
+
+TEST(command_line, memory_does_not_grow_with_rows_or_lines) {
+    // Allowance for the noise of a resident set between two runs.
+    constexpr long noise_kib = 2048;
+    const auto range = [](const char* to) {
+        return std::vector<std::string>{"--format", "csv",  "--columns", "all",    "--from",
+                                        "0",        "--to", to,          "--step", "1"};
+    };
+    EXPECT_LE(peak_memory_kib(range("200000"), ""), peak_memory_kib(range("100"), "") + noise_kib);
+    // One line of 20 MB on standard input: refused, without holding it.
+    std::string huge;
+    huge.resize(20'000'000, '1');
+    huge += '\n';
+    const captured_run line = run_with_input({"-"}, huge);
+    EXPECT_EQ(exit_status(line.result), 2);
+    EXPECT_NE(line.result.error_output.find("line 1: bad DATE '111"), std::string::npos);
+    EXPECT_NE(line.result.error_output.find("the line is too long to be a DATE"),
+              std::string::npos);
+    EXPECT_LE(peak_memory_kib({"-"}, huge), peak_memory_kib({"-"}, "1\n") + noise_kib);
+}
+
+TEST(command_line, rows_of_input_lines_come_before_more_input_is_read) {
+    // The second line is sent only once the row of the first has been read back: a program
+    // that held rows back for a fuller group would never see it.
+    std::promise<void> first_row;
+    bool told = false;
+    std::string output;
+    run_options options;
+    options.arguments = {"--format", "csv", "--columns", "jd_tt", "-"};
+    options.limit = std::chrono::seconds(30);
+    auto seen = first_row.get_future();
+    options.write_input = [&seen](int fd) {
+        write_all(fd, "2451545\n", 8);
+        if (seen.wait_for(std::chrono::seconds(20)) == std::future_status::ready) {
+            write_all(fd, "2451546\n", 8);
+        }
+    };
+    options.on_output = [&](const char* data, std::size_t size) {
+        output.append(data, size);
+        if (!told && output == "jd_tt\n2451545\n") {
+            told = true;
+            first_row.set_value();
+        }
+        return true;
+    };
+    const run_result result = run_program(options);
+    EXPECT_TRUE(told) << output;
+    EXPECT_EQ(exit_status(result), 0);
+    EXPECT_EQ(output, "jd_tt\n2451545\n2451546\n");
+}
+
+}  // namespace
+}  // namespace mars_orbit::testing

@@ -1,0 +1,761 @@
+// The parts of the command line called directly: the option parser, the DATE and STEP
+// readers, ranges, the shortest number form, dates and rows written to memory, and the
+// standard-input reader on memory streams.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+#include <version>
+
+#include "command_line.hpp"
+
+namespace mars_orbit::command_line {
+namespace {
+
+// ---------------------------------------------------------------------------------------
+// The option parser.
+
+// A parsed command line in a few words, for comparison in a table.
+std::string describe(const command_line_options& o) {
+    if (o.action == command::help) return "help";
+    if (o.action == command::version) return "version";
+    constexpr const char* formats[] = {"text", "csv", "json"};
+    std::string d = formats[static_cast<int>(o.table.format)];
+    d += o.table.calendar == calendar_system::mixed ? " mixed" : " gregorian";
+    d += o.table.scale == time_scale::tt ? " tt" : " ut";
+    d += " [";
+    for (std::size_t i = 0; i < o.table.columns_used; ++i) {
+        if (i > 0) d += ',';
+        d += info(o.table.columns[i]).name;
+    }
+    d += "] ";
+    char number[number_capacity];
+    switch (o.source) {
+        case date_source::arguments:
+            d += "dates";
+            for (const double jd : o.dates) {
+                d += ' ';
+                d.append(number, format_number(number, jd));
+            }
+            break;
+        case date_source::range:
+            d += "range ";
+            d.append(number, format_number(number, o.range.first));
+            d += ' ';
+            d.append(number, format_number(number, o.range.step));
+            d += " x";
+            d += std::to_string(o.range.count);
+            break;
+        case date_source::standard_input:
+            d += "input";
+            break;
+    }
+    return d;
+}
+
+struct parse_case {
+    std::vector<const char*> args;
+    std::string outcome;  // describe() of the result, or the exact error message
+};
+
+const std::string DEFAULT_COLUMNS =
+    "[jd_tt,date_tt,inclination,node,longitude_of_perihelion,arg_perihelion,semimajor_axis,"
+    "daily_motion,eccentricity,mean_anomaly,mean_longitude]";
+
+TEST(command_line, parses_arguments) {
+    const std::string text = "text mixed tt " + DEFAULT_COLUMNS + " ";
+    const std::string csv = "csv mixed tt " + DEFAULT_COLUMNS + " ";
+    const parse_case cases[] = {
+        {{"2451545"}, text + "dates 2451545"},
+        {{"2451545", "-1000.5", "-.5", "+7", "2.4515455e6"},
+         text + "dates 2451545 -1000.5 -0.5 7 2451545.5"},
+        {{"--format", "csv", "1", "2"}, csv + "dates 1 2"},
+        {{"1", "--format=csv", "2"}, csv + "dates 1 2"},
+        {{"--format", "json", "--columns", "jd_tt,x", "1"}, "json mixed tt [jd_tt,x] dates 1"},
+        {{"--format=csv", "--columns=z,jd_ut", "1"}, "csv mixed tt [z,jd_ut] dates 1"},
+        {{"--format", "csv", "--columns", "all", "1"},
+         "csv mixed tt [jd_tt,date_tt,jd_ut,date_ut,delta_t,inclination,node,arg_perihelion,"
+         "semimajor_axis,daily_motion,eccentricity,mean_anomaly,mean_longitude,"
+         "longitude_of_perihelion,eccentric_anomaly,true_anomaly,perihelion_distance,"
+         "aphelion_distance,period,time_of_perihelion,longitude,latitude,radius,x,y,z] dates 1"},
+        {{"--calendar", "gregorian", "--scale", "ut", "1"},
+         "text gregorian ut " + DEFAULT_COLUMNS + " dates 1"},
+        {{"--format", "csv", "--format", "json", "1"},
+         "json mixed tt " + DEFAULT_COLUMNS + " dates 1"},
+        {{"-"}, text + "input"},
+        {{"--format", "csv", "-"}, csv + "input"},
+        {{"--", "-1", "-2"}, text + "dates -1 -2"},
+        {{"--from", "0", "--to", "0.5", "--step", "0.1"}, text + "range 0 0.1 x6"},
+        {{"--step=6h", "--to=1", "--from=0"}, text + "range 0 0.25 x5"},
+        {{"--help"}, "help"},
+        {{"1", "--help", "--bogus"}, "help"},
+        {{"--version", "x"}, "version"},
+        // Errors.
+        {{"--format", "csv"},
+         "no DATE given (DATE..., --from/--to/--step or - for standard input)"},
+        {{"--bogus"}, "unknown option '--bogus'"},
+        {{"--bogus=1"}, "unknown option '--bogus'"},
+        {{"-x"}, "unknown option '-x'"},
+        {{"--bogus", "--help"}, "unknown option '--bogus'"},
+        {{"--format"}, "option --format needs a value (text|csv|json)"},
+        {{"1", "--columns"}, "option --columns needs a value (LIST)"},
+        {{"--format", "xml", "1"}, "bad value 'xml' for --format: expected text, csv or json"},
+        {{"--format="}, "bad value '' for --format: expected text, csv or json"},
+        {{"--calendar", "julian", "1"},
+         "bad value 'julian' for --calendar: expected mixed or gregorian"},
+        {{"--scale", "TT", "1"}, "bad value 'TT' for --scale: expected tt or ut"},
+        {{"--help=1"}, "option --help takes no value"},
+        {{"--format", "csv", "--columns", "jd_tt,bogus", "1"},
+         "unknown column 'bogus' in --columns (--help lists them)"},
+        {{"--format", "csv", "--columns", "jd_tt,,x", "1"},
+         "empty column name in --columns 'jd_tt,,x'"},
+        {{"--format", "csv", "--columns", "", "1"}, "empty column name in --columns ''"},
+        {{"--format", "csv", "--columns", "x,all", "1"}, "column 'x' given twice in --columns"},
+        {{"--columns", "x", "1"}, "--columns needs --format csv or --format json"},
+        {{"2451545x"},
+         "bad DATE '2451545x': expected a Julian date or YYYY-MM-DD[Thh:mm[:ss[.fff]]]"},
+        {{"1", "2025-02-30"}, "bad DATE '2025-02-30': no such day in the mixed calendar"},
+        {{"--", "--help"},
+         "bad DATE '--help': expected a Julian date or YYYY-MM-DD[Thh:mm[:ss[.fff]]]"},
+        {{"--", "-"}, "bad DATE '-': expected a Julian date or YYYY-MM-DD[Thh:mm[:ss[.fff]]]"},
+        {{"a\nb"}, "bad DATE 'a\\x0ab': expected a Julian date or YYYY-MM-DD[Thh:mm[:ss[.fff]]]"},
+        {{"-", "-"}, "'-' given twice"},
+        {{"1", "-"}, "give DATEs, a range (--from/--to/--step) or '-', not more than one of them"},
+        {{"1", "--from", "0", "--to", "1", "--step", "1"},
+         "give DATEs, a range (--from/--to/--step) or '-', not more than one of them"},
+        {{"--from", "0", "--to", "1"}, "a range needs --from, --to and --step: --step is missing"},
+        {{"--to", "1", "--step", "1"}, "a range needs --from, --to and --step: --from is missing"},
+        {{"--from", "x", "--to", "1", "--step", "1"},
+         "bad DATE 'x' for --from: expected a Julian date or YYYY-MM-DD[Thh:mm[:ss[.fff]]]"},
+        {{"--from", "0", "--to", "1", "--step", "0"},
+         "bad value '0' for --step: the step must be a positive number"},
+        {{"--from", "0", "--to", "1", "--step", "1w"},
+         "bad value '1w' for --step: expected a positive number of days, or a number with unit "
+         "d, h, m or s"},
+        {{"--from", "1", "--to", "0", "--step", "1"},
+         "bad range from '1' to '0' by '1': --to is before --from"},
+        {{"--from", "0", "--to", "1e13", "--step", "1"},
+         "bad range from '0' to '1e13' by '1': the range has more than 1e12 rows"},
+    };
+    for (const parse_case& c : cases) {
+        command_line_options options;
+        std::string error;
+        const bool ok = parse_command_line(c.args, options, error);
+        std::string joined;
+        for (const char* arg : c.args) joined += std::string(" ") + arg;
+        EXPECT_EQ(ok ? describe(options) : error, c.outcome) << "arguments:" << joined;
+    }
+}
+
+TEST(command_line, reads_dates_in_the_calendar_given_anywhere) {
+    // The calendar applies to DATEs given before it.
+    command_line_options options;
+    std::string error;
+    const std::vector<const char*> args = {"1582-10-10", "--calendar", "gregorian"};
+    ASSERT_TRUE(parse_command_line(args, options, error)) << error;
+    ASSERT_EQ(options.dates.size(), 1U);
+    EXPECT_EQ(options.dates[0], 2299155.5);
+}
+
+// ---------------------------------------------------------------------------------------
+// DATE arguments.
+
+// The reason for a text that is no DATE at all.
+constexpr const char* NOT_A_DATE = "expected a Julian date or YYYY-MM-DD[Thh:mm[:ss[.fff]]]";
+
+struct date_case {
+    const char* text;
+    calendar_system calendar;
+    double jd;           // expected, when reason is null
+    const char* reason;  // expected reason, or nullptr
+};
+
+// Julian dates of calendar instants are exact to the rounding of a double near 2.4e6
+// days (about 5e-10 day); allow a few units of that.
+constexpr double JD_TOLERANCE = 2e-9;
+
+TEST(command_line, reads_date_arguments) {
+    constexpr auto mixed = calendar_system::mixed;
+    constexpr auto gregorian = calendar_system::gregorian;
+    const double inf = std::numeric_limits<double>::infinity();
+    const date_case cases[] = {
+        // Julian dates: the console's number grammar, the whole text.
+        {"2451545", mixed, 2451545.0, nullptr},
+        {"2451545.25", mixed, 2451545.25, nullptr},
+        {"-1000.5", mixed, -1000.5, nullptr},
+        {"+7", mixed, 7.0, nullptr},
+        {".5", mixed, 0.5, nullptr},
+        {"5.", mixed, 5.0, nullptr},
+        {"2.4515455e6", mixed, 2451545.5, nullptr},
+        {"1e400", mixed, inf, nullptr},
+        {"2451545x", mixed, 0, NOT_A_DATE},
+        {" 2451545", mixed, 0, NOT_A_DATE},
+        {"2451545 ", mixed, 0, NOT_A_DATE},
+        {"1d6", mixed, 0, NOT_A_DATE},
+        {"0x1A", mixed, 0, NOT_A_DATE},
+        {"inf", mixed, 0, NOT_A_DATE},
+        {"nan", mixed, 0, NOT_A_DATE},
+        {"-", mixed, 0, NOT_A_DATE},
+        {"2451545-", mixed, 0, NOT_A_DATE},
+        {"", mixed, 0, "the DATE is empty"},
+        // Calendar dates (Meeus, Astronomical Algorithms, ch. 7).
+        {"2000-01-01T12:00", mixed, 2451545.0, nullptr},
+        {"2000-01-01T12:00:00", gregorian, 2451545.0, nullptr},
+        {"+2000-01-01T12:00:00.000", mixed, 2451545.0, nullptr},
+        {"1957-10-04T19:26:24", mixed, 2436116.31, nullptr},
+        {"0333-01-27T12:00", mixed, 1842713.0, nullptr},
+        {"333-01-27T12:00", mixed, 1842713.0, nullptr},
+        {"-4712-01-01T12:00", mixed, 0.0, nullptr},
+        {"1582-10-04", mixed, 2299159.5, nullptr},
+        {"1582-10-15", mixed, 2299160.5, nullptr},
+        {"1582-10-10", gregorian, 2299155.5, nullptr},
+        {"-1000-02-29", mixed, 1355866.5, nullptr},
+        {"-0100-03-01", mixed, 1684592.5, nullptr},
+        {"-0100-03-01", gregorian, 1684594.5, nullptr},
+        {"-100-03-01", mixed, 1684592.5, nullptr},
+        {"0000-01-01", mixed, 1721057.5, nullptr},
+        {"-0000-01-01", mixed, 1721057.5, nullptr},
+        {"2000-01-01T00:00:00.5", mixed, 2451544.5 + 0.5 / 86400.0, nullptr},
+        {"2000-01-01T23:59:59.999999", mixed, 2451545.5 - 0.000001 / 86400.0, nullptr},
+        // Dates that do not exist.
+        {"2025-02-30", mixed, 0, "no such day in the mixed calendar"},
+        {"2023-02-29", gregorian, 0, "no such day in the Gregorian calendar"},
+        {"1900-02-29", mixed, 0, "no such day in the mixed calendar"},
+        {"-1000-02-29", gregorian, 0, "no such day in the Gregorian calendar"},
+        {"2025-04-31", mixed, 0, "no such day in the mixed calendar"},
+        {"2025-01-00", mixed, 0, "no such day in the mixed calendar"},
+        {"1582-10-10", mixed, 0,
+         "1582-10-05 to 1582-10-14 do not exist in the mixed calendar (the Gregorian reform); "
+         "--calendar gregorian has them"},
+        {"2025-13-01", mixed, 0, "the month must be 01 to 12"},
+        {"2025-00-01", mixed, 0, "the month must be 01 to 12"},
+        {"2025-01-01T24:00", mixed, 0, "the hour must be 00 to 23"},
+        {"2025-01-01T12:60", mixed, 0, "the minute must be 00 to 59"},
+        {"2025-01-01T12:30:60", mixed, 0, "the second must be below 60"},
+        {"1000000001-01-01", mixed, 0, "the year is beyond +-1000000000"},
+        {"-99999999999999999999-01-01", mixed, 0, "the year is beyond +-1000000000"},
+        // Malformed calendar dates.
+        {"2025-1-01", mixed, 0, "the month must have two digits"},
+        {"2025-001-01", mixed, 0, "the month must have two digits"},
+        {"2025-01", mixed, 0, "expected '-' and the day after the month"},
+        {"2025-01-1", mixed, 0, "the day must have two digits"},
+        {"2025-01-011", mixed, 0, "the day must have two digits"},
+        {"2025-01-01x", mixed, 0, "expected 'T' and the time after the day"},
+        {"2025-01-01 12:00", mixed, 0, "expected 'T' and the time after the day"},
+        {"2025-01-01T", mixed, 0, "the hour must have two digits"},
+        {"2025-01-01T1:00", mixed, 0, "the hour must have two digits"},
+        {"2025-01-01T12", mixed, 0, "expected ':' and the minute after the hour"},
+        {"2025-01-01T12:0", mixed, 0, "the minute must have two digits"},
+        {"2025-01-01T12:00:", mixed, 0, "the second must have two digits"},
+        {"2025-01-01T12:000", mixed, 0, "expected ':' and the second after the minute"},
+        {"2025-01-01T12:00:0", mixed, 0, "the second must have two digits"},
+        {"2025-01-01T12:00:00.", mixed, 0, "expected digits after the decimal point"},
+        {"2025-01-01T12:00:00.5x", mixed, 0, "unexpected text after the second"},
+        {"2025-01-01T12:00:001", mixed, 0, "unexpected text after the second"},
+        {"2025-01-01Z", mixed, 0, "expected 'T' and the time after the day"},
+    };
+    for (const date_case& c : cases) {
+        constexpr double untouched = -12345.0;
+        double jd = untouched;
+        const char* reason = parse_date_argument(c.text, c.calendar, jd);
+        const char* const calendar = c.calendar == calendar_system::mixed ? "mixed" : "gregorian";
+        if (c.reason == nullptr) {
+            EXPECT_EQ(reason, nullptr) << c.text << " (" << calendar << "): " << reason;
+            if (std::isinf(c.jd)) {
+                EXPECT_EQ(jd, c.jd) << c.text;
+            } else {
+                EXPECT_NEAR(jd, c.jd, JD_TOLERANCE) << c.text << " (" << calendar << ")";
+            }
+        } else {
+            EXPECT_STREQ(reason, c.reason) << c.text << " (" << calendar << ")";
+            EXPECT_EQ(jd, untouched) << c.text;
+        }
+    }
+}
+
+TEST(command_line, calendar_dates_come_back_as_written) {
+    // Random instants to the millisecond over years -9999 .. 9999, written as DATEs, read
+    // and written back by the date columns: the same text, in both calendars.
+    std::mt19937_64 engine(1582);
+    std::uniform_int_distribution<int> year(-9999, 9999);
+    std::uniform_int_distribution<int> month(1, 12);
+    std::uniform_int_distribution<int> day(1, 31);
+    std::uniform_int_distribution<int> hour(0, 23);
+    std::uniform_int_distribution<int> minute(0, 59);
+    std::uniform_int_distribution<int> millisecond(0, 59999);
+    int checked = 0;
+    while (checked < 20000) {
+        const auto calendar = checked % 2 ? calendar_system::gregorian : calendar_system::mixed;
+        const int y = year(engine);
+        const int m = month(engine);
+        const int d = day(engine);
+        if (!date_exists(y, m, d, calendar)) continue;
+        const int ms = millisecond(engine);
+        char text[64];
+        std::snprintf(text, sizeof text, "%s%04d-%02d-%02dT%02d:%02d:%02d.%03d", y < 0 ? "-" : "",
+                      y < 0 ? -y : y, m, d, hour(engine), minute(engine), ms / 1000, ms % 1000);
+        double jd = 0.0;
+        ASSERT_EQ(parse_date_argument(text, calendar, jd), nullptr) << text;
+        char back[date_capacity];
+        ASSERT_EQ(std::string(back, format_date(back, jd, calendar)), text);
+        ++checked;
+    }
+}
+
+TEST(command_line, any_text_is_a_date_or_a_reason) {
+    // Random texts from the characters of the DATE grammar: never a crash, and a date
+    // only where the text is a Julian date or a calendar date that exists.
+    std::mt19937_64 engine(2025);
+    constexpr char alphabet[] = "0123456789-+.:eET ";
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof alphabet - 2);
+    std::uniform_int_distribution<std::size_t> length(0, 24);
+    for (int i = 0; i < 200000; ++i) {
+        std::string text;
+        for (std::size_t n = length(engine); n > 0; --n) text += alphabet[pick(engine)];
+        double jd = 0.0;
+        const char* reason = parse_date_argument(text, calendar_system::mixed, jd);
+        if (reason != nullptr) {
+            EXPECT_GT(std::strlen(reason), 0U);
+            continue;
+        }
+        // Accepted: the whole text is a number, or it has the calendar layout.
+        double number = 0.0;
+        const bool julian =
+            console::scan_date(text.data(), text.size(), number) == text.size() && text[0] != ' ';
+        EXPECT_TRUE(julian || text.find('-', 1) != std::string::npos) << text;
+        if (julian) {
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(jd), std::bit_cast<std::uint64_t>(number))
+                << text;
+        }
+    }
+}
+
+TEST(command_line, reads_steps) {
+    const struct {
+        const char* text;
+        double days;
+        const char* reason;
+    } cases[] = {
+        {"1", 1.0, nullptr},
+        {"0.1", 0.1, nullptr},
+        {"2d", 2.0, nullptr},
+        {"6h", 0.25, nullptr},
+        {"30m", 30.0 / 1440.0, nullptr},
+        {"90s", 90.0 / 86400.0, nullptr},
+        {"1.5e1h", 15.0 / 24.0, nullptr},
+        {"0", 0, "the step must be a positive number"},
+        {"-1", 0, "the step must be a positive number"},
+        {"0h", 0, "the step must be a positive number"},
+        {"1e400", 0, "the step must be a positive number"},
+        {"1e-400", 0, "the step must be a positive number"},
+        {"1e-320s", 0, "the step is too small to be a number of days"},
+        {"", 0, "expected a positive number of days, or a number with unit d, h, m or s"},
+        {"h", 0, "expected a positive number of days, or a number with unit d, h, m or s"},
+        {"1w", 0, "expected a positive number of days, or a number with unit d, h, m or s"},
+        {"1hh", 0, "expected a positive number of days, or a number with unit d, h, m or s"},
+        {" 1", 0, "expected a positive number of days, or a number with unit d, h, m or s"},
+        {"1 h", 0, "expected a positive number of days, or a number with unit d, h, m or s"},
+    };
+    for (const auto& c : cases) {
+        double days = -1.0;
+        const char* reason = parse_step(c.text, days);
+        if (c.reason == nullptr) {
+            EXPECT_EQ(reason, nullptr) << c.text << ": " << reason;
+            EXPECT_EQ(days, c.days) << c.text;
+        } else {
+            EXPECT_STREQ(reason, c.reason) << c.text;
+            EXPECT_EQ(days, -1.0) << c.text;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Ranges.
+
+TEST(command_line, counts_the_rows_of_a_range) {
+    const struct {
+        double from, to, step;
+        std::uint64_t count;
+    } cases[] = {
+        {0.0, 0.5, 0.1, 6},  // (0.5 - 0) / 0.1 is 4.999999999999999
+        {0.0, 0.3, 0.1, 4},  // 0.30000000000000004 / 0.1 is 3.0000000000000004
+        {0.0, 1.0, 0.25, 5},
+        {0.0, 0.99, 0.5, 2},
+        {2451545.0, 2451545.0, 1.0, 1},
+        {2451545.0, 2451546.0, 1.0 / 24.0, 25},
+        {2451545.0, 2451545.0 + 365.25 * 100, 365.25, 101},
+        {-1000.5, 1000.5, 0.5, 4003},
+        {0.0, 1e12 - 1, 1.0, 1000000000000},
+    };
+    for (const auto& c : cases) {
+        date_range range{};
+        ASSERT_EQ(make_range(range, c.from, c.to, c.step), nullptr) << c.from << " " << c.to;
+        EXPECT_EQ(range.count, c.count) << c.from << " to " << c.to << " by " << c.step;
+        // No row passes the end by more than 1e-9 of a step.
+        EXPECT_LE(range_date(range, range.count - 1), c.to + 1e-9 * c.step);
+        EXPECT_GT(range_date(range, range.count), c.to + 1e-9 * c.step);
+    }
+}
+
+TEST(command_line, computes_each_date_of_a_range_from_its_index) {
+    date_range range{};
+    ASSERT_EQ(make_range(range, 0.0, 1000.0, 0.1), nullptr);
+    EXPECT_EQ(range.count, 10001U);
+    // Repeated addition of 0.1 would have drifted to 99.9999999999986 by now.
+    EXPECT_EQ(range_date(range, 1000), 100.0);
+    EXPECT_EQ(range_date(range, 10000), 1000.0);
+    EXPECT_EQ(range_date(range, 3), 0.30000000000000004);
+}
+
+TEST(command_line, refuses_bad_ranges) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        double from, to, step;
+        const char* reason;
+    } cases[] = {
+        {1.0, 0.0, 1.0, "--to is before --from"},
+        {0.0, 1.0, 0.0, "the step must be positive"},
+        {0.0, 1.0, -1.0, "the step must be positive"},
+        {0.0, 1.0, nan, "the step must be positive"},
+        {0.0, 1.0, inf, "the step must be positive"},
+        {0.0, inf, 1.0, "the ends of the range must be finite"},
+        {-inf, 0.0, 1.0, "the ends of the range must be finite"},
+        {nan, 0.0, 1.0, "the ends of the range must be finite"},
+        {0.0, 1e12, 1.0, "the range has more than 1e12 rows"},
+        {-1e308, 1e308, 1e294, "the range has more than 1e12 rows"},
+        {0.0, 1.0, 1e-13, "the range has more than 1e12 rows"},
+        {2451545.0, 2451545.0001, 1e-12,
+         "the step is below the resolution of a double at these dates, so rows would repeat"},
+        {1e300, 1e300, 1.0,
+         "the step is below the resolution of a double at these dates, so rows would repeat"},
+    };
+    for (const auto& c : cases) {
+        date_range range{1.0, 2.0, 3};
+        EXPECT_STREQ(make_range(range, c.from, c.to, c.step), c.reason)
+            << c.from << " to " << c.to << " by " << c.step;
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Numbers.
+
+// The text of format_number or format_number_by_printf for value.
+std::string number_text(double value, bool by_printf = false) {
+    char text[number_capacity];
+    const std::size_t n =
+        by_printf ? format_number_by_printf(text, value) : format_number(text, value);
+    return std::string(text, n);
+}
+
+TEST(command_line, writes_numbers_in_the_shortest_form) {
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {
+        {0.0, "0"},
+        {-0.0, "-0"},
+        {2451545.0, "2451545"},
+        {2451545.25, "2451545.25"},
+        {-1000.5, "-1000.5"},
+        {0.1, "0.1"},
+        {0.1 + 0.2, "0.30000000000000004"},
+        {1.0 / 3.0, "0.3333333333333333"},
+        {0.001, "0.001"},
+        {0.0001, "1e-04"},
+        {1e-7, "1e-07"},
+        {2.5e-7, "2.5e-07"},
+        {1e22, "1e+22"},
+        {123456789012345680.0, "123456789012345680"},
+        {3035920741276657152.0, "3035920741276657152"},
+        {1e21, "1e+21"},
+        {100.0, "100"},
+        {1e15, "1e+15"},
+        {2400000.0, "2400000"},
+        {5e-324, "5e-324"},
+        {1.7976931348623157e308, "1.7976931348623157e+308"},
+        {2.2250738585072014e-308, "2.2250738585072014e-308"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(number_text(c.value), c.text);
+        EXPECT_EQ(number_text(c.value, true), c.text) << "by printf";
+    }
+}
+
+TEST(command_line, numbers_read_back_as_the_same_double) {
+    std::mt19937_64 engine(20250301);
+    std::uniform_real_distribution<double> julian(-1e7, 1e7);
+    std::uniform_real_distribution<double> angle(0.0, 360.0);
+    std::size_t differences = 0;
+    for (int i = 0; i < 200000; ++i) {
+        // Every third value any finite bit pattern, the others dates and angles.
+        double value = i % 3 == 0 ? julian(engine) : angle(engine);
+        if (i % 3 == 2) {
+            do {
+                value = std::bit_cast<double>(engine());
+            } while (!std::isfinite(value));
+        }
+        for (const bool by_printf : {false, true}) {
+            const std::string text = number_text(value, by_printf);
+            ASSERT_EQ(std::strtod(text.c_str(), nullptr), value)
+                << text << (by_printf ? " (by printf)" : "");
+        }
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
+        // Where the standard library has the shortest form, the printf form is the same
+        // but for the rare 16-digit case it cannot find.
+        char shortest[number_capacity];
+        const std::string expected(shortest,
+                                   std::to_chars(shortest, shortest + sizeof shortest, value).ptr);
+        const std::string by_printf = number_text(value, true);
+        if (by_printf != expected) {
+            ++differences;
+            EXPECT_EQ(by_printf.size(), expected.size() + 1) << expected << " " << by_printf;
+        }
+#endif
+    }
+    EXPECT_LT(differences, 20U);
+    std::printf("16-digit forms printf did not find: %zu of 200000\n", differences);
+}
+
+// ---------------------------------------------------------------------------------------
+// Dates and rows written to memory.
+
+// Output gathered in memory for one test.
+struct memory_output {
+    std::unique_ptr<output_stream> out = std::make_unique<output_stream>();
+    std::string text = std::string(1 << 20, '\0');
+    memory_output() { console::open_output_memory(*out, text.data(), text.size()); }
+    std::string written() const {
+        console::flush_output(*out);
+        return text.substr(0, out->memory_used);
+    }
+};
+
+TEST(command_line, writes_dates) {
+    const struct {
+        double jd;
+        calendar_system calendar;
+        const char* text;
+    } cases[] = {
+        {2451545.0, calendar_system::mixed, "2000-01-01T12:00:00.000"},
+        {2451545.0, calendar_system::gregorian, "2000-01-01T12:00:00.000"},
+        {2436116.31, calendar_system::mixed, "1957-10-04T19:26:24.000"},
+        {0.0, calendar_system::mixed, "-4712-01-01T12:00:00.000"},
+        {1684592.5, calendar_system::mixed, "-0100-03-01T00:00:00.000"},
+        {1842713.0, calendar_system::mixed, "0333-01-27T12:00:00.000"},
+        {2299160.5, calendar_system::mixed, "1582-10-15T00:00:00.000"},
+        {2299159.5, calendar_system::gregorian, "1582-10-14T00:00:00.000"},
+        {2451544.5 + 0.0004 / 86400.0, calendar_system::mixed, "2000-01-01T00:00:00.000"},
+        {2451545.5 - 0.0004 / 86400.0, calendar_system::mixed, "2000-01-02T00:00:00.000"},
+        {2451544.5 + 1.5 / 86400.0, calendar_system::mixed, "2000-01-01T00:00:01.500"},
+    };
+    for (const auto& c : cases) {
+        char text[date_capacity];
+        EXPECT_EQ(std::string(text, format_date(text, c.jd, c.calendar)), c.text) << c.jd;
+    }
+    char text[date_capacity];
+    EXPECT_EQ(format_date(text, std::numeric_limits<double>::quiet_NaN(), calendar_system::mixed),
+              0U);
+    EXPECT_EQ(format_date(text, std::numeric_limits<double>::infinity(), calendar_system::mixed),
+              0U);
+    EXPECT_EQ(format_date(text, 1e15, calendar_system::mixed), 0U);
+}
+
+TEST(command_line, writes_csv_and_json_rows) {
+    table_format table = default_table_format();
+    table.columns_used = 0;
+    for (const column c : {column::x, column::jd_tt, column::date_tt, column::eccentricity}) {
+        table.columns[table.columns_used++] = c;
+    }
+    row_values row{};
+    row.value[static_cast<std::size_t>(column::x)] = -0.25;
+    row.value[static_cast<std::size_t>(column::jd_tt)] = 2451545.0;
+    row.value[static_cast<std::size_t>(column::date_tt)] = 2451545.0;
+    row.value[static_cast<std::size_t>(column::eccentricity)] = 0.1 + 0.2;
+    row_values missing = row;
+    missing.value[static_cast<std::size_t>(column::x)] = std::numeric_limits<double>::quiet_NaN();
+    missing.value[static_cast<std::size_t>(column::date_tt)] =
+        std::numeric_limits<double>::infinity();
+    missing.value[static_cast<std::size_t>(column::eccentricity)] = 1e300 * 1e300;
+
+    memory_output csv;
+    write_csv_header(*csv.out, table);
+    write_csv_row(*csv.out, table, row);
+    write_csv_row(*csv.out, table, missing);
+    EXPECT_EQ(csv.written(),
+              "x,jd_tt,date_tt,eccentricity\n"
+              "-0.25,2451545,2000-01-01T12:00:00.000,0.30000000000000004\n"
+              ",2451545,,\n");
+
+    memory_output json;
+    write_json_row(*json.out, table, row);
+    write_json_row(*json.out, table, missing);
+    EXPECT_EQ(json.written(),
+              "{\"x\":-0.25,\"jd_tt\":2451545,\"date_tt\":\"2000-01-01T12:00:00.000\","
+              "\"eccentricity\":0.30000000000000004}\n"
+              "{\"x\":null,\"jd_tt\":2451545,\"date_tt\":null,\"eccentricity\":null}\n");
+}
+
+TEST(command_line, text_rows_are_the_console_report) {
+    const double dates[] = {2451545.0, -1000.25, 4643045.0};
+    table_format table = default_table_format();
+    memory_output rows;
+    write_rows(*rows.out, table, dates);
+    memory_output report;
+    for (const double jd : dates) {
+        orbital_elements el;
+        mars_elements(el, jd);
+        console::write_report(*report.out, el);
+    }
+    EXPECT_EQ(rows.written(), report.written());
+}
+
+TEST(command_line, rows_in_groups_are_the_rows_one_by_one) {
+    // More dates than a group, so that full groups and a short last group are both used.
+    std::vector<double> dates;
+    dates.reserve(150);
+    for (int i = 0; i < 150; ++i) dates.push_back(2451545.0 + 37.25 * i);
+    for (const time_scale scale : {time_scale::tt, time_scale::ut}) {
+        table_format table = default_table_format();
+        table.format = output_format::csv;
+        table.scale = scale;
+        table.columns_used = 0;
+        for (const column_info& c : column_table) table.columns[table.columns_used++] = c.id;
+        memory_output grouped;
+        write_rows(*grouped.out, table, dates);
+        memory_output single;
+        for (const double date : dates) {
+            double jd_tt = 0.0;
+            double jd_ut = 0.0;
+            to_both_scales(date, scale, jd_tt, jd_ut);
+            orbital_elements el;
+            mars_elements(el, jd_tt);
+            write_row(*single.out, table, el, jd_ut);
+        }
+        EXPECT_EQ(grouped.written(), single.written());
+    }
+}
+
+TEST(command_line, each_column_alone_is_its_column_among_all) {
+    // Columns are computed only as the table needs them; alone or among all, every column
+    // holds the same text, in both scales.
+    const double dates[] = {2451545.0, -1000.25, 2460735.75,
+                            std::numeric_limits<double>::infinity()};
+    for (const time_scale scale : {time_scale::tt, time_scale::ut}) {
+        table_format all = default_table_format();
+        all.format = output_format::csv;
+        all.scale = scale;
+        all.columns_used = 0;
+        for (const column_info& c : column_table) all.columns[all.columns_used++] = c.id;
+        memory_output all_rows;
+        write_rows(*all_rows.out, all, dates);
+        // The fields of each line of the table of all columns.
+        std::vector<std::vector<std::string>> fields;
+        const std::string text = all_rows.written();
+        for (std::size_t at = 0; at < text.size();) {
+            const std::size_t end = text.find('\n', at);
+            std::vector<std::string>& line = fields.emplace_back();
+            for (std::size_t p = at;;) {
+                const std::size_t comma = text.find(',', p);
+                if (comma == std::string::npos || comma > end) {
+                    line.push_back(text.substr(p, end - p));
+                    break;
+                }
+                line.push_back(text.substr(p, comma - p));
+                p = comma + 1;
+            }
+            at = end + 1;
+        }
+        ASSERT_EQ(fields.size(), std::size(dates));
+        for (std::size_t k = 0; k < column_count; ++k) {
+            table_format one = all;
+            one.columns_used = 1;
+            one.columns[0] = column_table[k].id;
+            memory_output one_rows;
+            write_rows(*one_rows.out, one, dates);
+            std::string expected;
+            for (const std::vector<std::string>& line : fields) expected += line[k] + "\n";
+            EXPECT_EQ(one_rows.written(), expected) << column_table[k].name;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Standard input.
+
+// Runs write_rows_from_input on the text in csv with the column jd_tt.
+struct input_run {
+    bool ok;
+    std::string output;
+    std::string error;
+};
+
+input_run rows_from(const std::string& text) {
+    table_format table = default_table_format();
+    table.format = output_format::csv;
+    table.columns_used = 1;
+    table.columns[0] = column::jd_tt;
+    auto in = std::make_unique<input_stream>();
+    console::open_input_memory(*in, text.data(), text.size());
+    memory_output out;
+    input_run run;
+    run.ok = write_rows_from_input(*in, *out.out, table, run.error);
+    run.output = out.written();
+    return run;
+}
+
+TEST(command_line, reads_dates_from_input) {
+    const std::string long_line(10000, '1');
+    const struct {
+        std::string input;
+        bool ok;
+        std::string output;
+        std::string error;
+    } cases[] = {
+        {"", true, "", ""},
+        {"2451545\n", true, "2451545\n", ""},
+        {"2451545", true, "2451545\n", ""},
+        {"\n\n1\n\n2\n", true, "1\n2\n", ""},
+        {"  1 \r\n\t2\t\r\n \r\n", true, "1\n2\n", ""},
+        {"1\n2\nbad\n3\n", false, "1\n2\n",
+         "standard input, line 3: bad DATE 'bad': " + std::string(NOT_A_DATE)},
+        {"\n\n1 x\n", false, "",
+         "standard input, line 3: bad DATE '1 x': " + std::string(NOT_A_DATE)},
+        {"1\n" + long_line + "\n2\n", false, "1\n",
+         "standard input, line 2: bad DATE '" + long_line.substr(0, 60) +
+             "...': the line is too long to be a DATE"},
+        {"1\n2025-02-30\n", false, "1\n",
+         "standard input, line 2: bad DATE '2025-02-30': no such day in the mixed calendar"},
+    };
+    for (const auto& c : cases) {
+        const input_run run = rows_from(c.input);
+        EXPECT_EQ(run.ok, c.ok) << c.input;
+        EXPECT_EQ(run.output, c.output) << c.input;
+        EXPECT_EQ(run.error, c.error) << c.input;
+    }
+}
+
+TEST(command_line, reads_many_input_lines_in_groups) {
+    std::string input;
+    std::string expected;
+    for (int i = 0; i < 1000; ++i) {
+        input += std::to_string(i) + (i % 7 == 0 ? "\n\n" : "\n");
+        expected += std::to_string(i) + "\n";
+    }
+    const input_run run = rows_from(input);
+    EXPECT_TRUE(run.ok) << run.error;
+    EXPECT_EQ(run.output, expected);
+}
+
+}  // namespace
+}  // namespace mars_orbit::command_line
