@@ -352,7 +352,7 @@ int main(int argc, char** argv) {
         "\nmars_elements / math floor:                  %.2f  (%.1f ns / %.1f ns, target <= 4)\n",
         elements / floor, elements, floor);
     std::printf(
-        "mars_elements_many per date / math floor:   %.2f  (%.1f ns / %.1f ns, target <= 1.7 with "
+        "mars_elements_many per date / math floor:    %.2f  (%.1f ns / %.1f ns, target <= 1.7 with "
         "AVX2)\n",
         many / floor, many, floor);
     std::printf(

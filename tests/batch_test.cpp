@@ -221,7 +221,7 @@ mixed_batch make_mixed_batch(std::size_t lines) {
                 dated = false;
                 break;
             case 5:
-                line = "garbage " + line;
+                line.insert(0, "garbage ");
                 warning = no_date;
                 dated = false;
                 break;
@@ -232,7 +232,8 @@ mixed_batch make_mixed_batch(std::size_t lines) {
         b.input += '\n';
         if (dated) date = std::strtod(line.c_str(), nullptr);
         if (warning != nullptr) {
-            b.warnings += "mars_orbit: line " + std::to_string(i + 1) + ": " + warning;
+            b.warnings.append("mars_orbit: line ").append(std::to_string(i + 1)).append(": ");
+            b.warnings.append(warning);
         }
         orbital_elements el;
         mars_orbit::detail::mars_elements_plain(el, date);

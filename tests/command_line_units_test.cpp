@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <random>
@@ -278,6 +279,63 @@ TEST(command_line, reads_date_arguments) {
         } else {
             EXPECT_STREQ(reason, c.reason) << c.text << " (" << calendar << ")";
             EXPECT_EQ(jd, untouched) << c.text;
+        }
+    }
+}
+
+TEST(command_line, calendar_dates_come_back_as_written) {
+    // Random instants to the millisecond over years -9999 .. 9999, written as DATEs, read
+    // and written back by the date columns: the same text, in both calendars.
+    std::mt19937_64 engine(1582);
+    std::uniform_int_distribution<int> year(-9999, 9999);
+    std::uniform_int_distribution<int> month(1, 12);
+    std::uniform_int_distribution<int> day(1, 31);
+    std::uniform_int_distribution<int> hour(0, 23);
+    std::uniform_int_distribution<int> minute(0, 59);
+    std::uniform_int_distribution<int> millisecond(0, 59999);
+    int checked = 0;
+    while (checked < 20000) {
+        const auto calendar = checked % 2 ? calendar_system::gregorian : calendar_system::mixed;
+        const int y = year(engine);
+        const int m = month(engine);
+        const int d = day(engine);
+        if (!date_exists(y, m, d, calendar)) continue;
+        const int ms = millisecond(engine);
+        char text[64];
+        std::snprintf(text, sizeof text, "%s%04d-%02d-%02dT%02d:%02d:%02d.%03d", y < 0 ? "-" : "",
+                      y < 0 ? -y : y, m, d, hour(engine), minute(engine), ms / 1000, ms % 1000);
+        double jd = 0.0;
+        ASSERT_EQ(parse_date_argument(text, calendar, jd), nullptr) << text;
+        char back[date_capacity];
+        ASSERT_EQ(std::string(back, format_date(back, jd, calendar)), text);
+        ++checked;
+    }
+}
+
+TEST(command_line, any_text_is_a_date_or_a_reason) {
+    // Random texts from the characters of the DATE grammar: never a crash, and a date
+    // only where the text is a Julian date or a calendar date that exists.
+    std::mt19937_64 engine(2025);
+    constexpr char alphabet[] = "0123456789-+.:eET ";
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof alphabet - 2);
+    std::uniform_int_distribution<std::size_t> length(0, 24);
+    for (int i = 0; i < 200000; ++i) {
+        std::string text;
+        for (std::size_t n = length(engine); n > 0; --n) text += alphabet[pick(engine)];
+        double jd = 0.0;
+        const char* reason = parse_date_argument(text, calendar_system::mixed, jd);
+        if (reason != nullptr) {
+            EXPECT_GT(std::strlen(reason), 0U);
+            continue;
+        }
+        // Accepted: the whole text is a number, or it has the calendar layout.
+        double number = 0.0;
+        const bool julian =
+            console::scan_date(text.data(), text.size(), number) == text.size() && text[0] != ' ';
+        EXPECT_TRUE(julian || text.find('-', 1) != std::string::npos) << text;
+        if (julian) {
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(jd), std::bit_cast<std::uint64_t>(number))
+                << text;
         }
     }
 }

@@ -1,6 +1,7 @@
 // The number grammar of typed dates and the line reader.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <clocale>
 #include <cmath>
 #include <cstdint>
@@ -25,7 +26,7 @@ struct parse_case {
 };
 
 bool same_bits(double x, double y) {
-    return std::memcmp(&x, &y, sizeof x) == 0;
+    return std::bit_cast<std::uint64_t>(x) == std::bit_cast<std::uint64_t>(y);
 }
 
 // The short conversion, where it takes a number, must give the general one's double bit
@@ -270,7 +271,7 @@ std::vector<std::string> lines_of(const std::string& text, bool from_block) {
 
 // The lines of text, which both ways of taking them must give alike.
 std::vector<std::string> lines_of(const std::string& text) {
-    const std::vector<std::string> lines = lines_of(text, false);
+    std::vector<std::string> lines = lines_of(text, false);
     EXPECT_EQ(lines_of(text, true), lines);
     return lines;
 }

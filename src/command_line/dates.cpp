@@ -92,9 +92,8 @@ const char* parse_calendar_date(std::string_view text, std::size_t year_length,
                 if (p == fraction) return "expected digits after the decimal point";
                 if (p < text.size()) return "unexpected text after the second";
             }
-            // The console's reader: correctly rounded like std::from_chars, and also where
-            // the standard library has no from_chars for double (libc++ 14).
-            console::parse_date(text.data() + second_start, p - second_start, t.second);
+            // Digits with maybe a fraction: the number grammar takes them whole.
+            console::scan_date(text.data() + second_start, p - second_start, t.second);
         }
         if (t.hour > 23) return "the hour must be 00 to 23";
         if (t.minute > 59) return "the minute must be 00 to 59";

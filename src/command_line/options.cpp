@@ -78,10 +78,10 @@ constexpr option_info OPTIONS[] = {
 
 // The usage and the text around the tables of --help.
 constexpr char USAGE[] =
-    "Usage: mars_orbit                          the console: Julian dates at a prompt\n"
-    "       mars_orbit [OPTIONS] DATE...        a row (or block) per DATE\n"
+    "Usage: mars_orbit                        the console: Julian dates at a prompt\n"
+    "       mars_orbit [OPTIONS] DATE...      a row (or block) per DATE\n"
     "       mars_orbit [OPTIONS] --from DATE --to DATE --step STEP\n"
-    "       mars_orbit [OPTIONS] -              DATEs from standard input, one a line\n"
+    "       mars_orbit [OPTIONS] -            DATEs from standard input, one per line\n"
     "       mars_orbit --help | --version\n"
     "\n"
     "Heliocentric orbital elements of Mars, ecliptic and equinox J2000.0, and\n"
@@ -105,7 +105,13 @@ constexpr char EXIT_STATUS[] =
     "Espenak and Meeus (2006), uncertain by minutes before 1600 and centuries ahead.\n"
     "\n"
     "Exit status: 0 on success, 1 if the output cannot be written, 2 for a bad\n"
-    "command line or a bad DATE.\n";
+    "command line or a bad DATE.\n"
+    "\n"
+    "Examples:\n"
+    "  mars_orbit 2025-03-01\n"
+    "  mars_orbit --format csv --from 2025-01-01 --to 2025-12-31 --step 1d > mars.csv\n"
+    "  mars_orbit --format json --scale ut --columns date_ut,x,y,z 2025-03-01T06:30\n"
+    "  mars_orbit --format csv --columns jd_tt,longitude,latitude - < dates.txt\n";
 
 // Width of the option column of --help, and the indent of its help lines; the widest
 // line of --help.

@@ -226,8 +226,9 @@ char* write_exact(char* out, std::uint64_t m, int s, int D) {
     return out;
 }
 
-// Any double and any decimals, through snprintf.
-char* write_general(char* out, double value, int decimals) {
+// Any double and any decimals, through snprintf. Kept out of line, so that its buffer
+// does not make a stack frame for the exact path.
+[[gnu::noinline]] char* write_general(char* out, double value, int decimals) {
     char text[format_fixed_size(format_fixed_max_decimals) + 1];
     // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): printf is the definition here
     const int n = std::snprintf(text, sizeof text, "%.*f", decimals, value);

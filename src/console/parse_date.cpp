@@ -155,7 +155,7 @@ std::size_t scan(const char* text, std::size_t length, double& date, conversion 
     const char* const end = text + length;
     while (p != end && is_space(*p)) ++p;
 
-    // from_chars takes '-' but not '+', so a '+' is left out of the converted characters.
+    // convert takes '-' but not '+', so a '+' is left out of the converted characters.
     const char* first = p;
     if (p != end && (*p == '+' || *p == '-')) {
         if (*p == '+') ++first;

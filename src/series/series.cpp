@@ -13,7 +13,7 @@ thread_local constinit double sine_multiples[multiple_rows][max_multiple] = {};
 thread_local constinit double cosine_multiples[multiple_rows][max_multiple] = {};
 thread_local constinit element_sums sums = {};
 
-void fill_multiples(int row, double angle, int count) {
+void fill_multiples(int row, double angle, int count) noexcept {
     fill_multiple_row(sine_multiples[row], cosine_multiples[row], std::sin(angle), std::cos(angle),
                       count);
 }
@@ -22,7 +22,7 @@ namespace {
 
 // Sine su and cosine cu of n*L_j for n >= 1, from row j of the multiple tables.
 // Multiples above the eighth are built as 8 + 8 + ... + remainder, so 19 = 8 + 8 + 3.
-void multiple_of(int j, int n, double& su, double& cu) {
+void multiple_of(int j, int n, double& su, double& cu) noexcept {
     if (n <= max_multiple) {
         su = sine_multiples[j][n - 1];
         cu = cosine_multiples[j][n - 1];
@@ -45,14 +45,14 @@ void multiple_of(int j, int n, double& su, double& cu) {
 }
 
 // Adds S*sv + C*cv to acc; a pair (0, 0) is no term at all and is skipped.
-void add_pair(double& acc, std::int16_t S, std::int16_t C, double sv, double cv) {
+void add_pair(double& acc, std::int16_t S, std::int16_t C, double sv, double cv) noexcept {
     if (S == 0 && C == 0) return;
     acc += static_cast<double>(S) * sv + static_cast<double>(C) * cv;
 }
 
 }  // namespace
 
-void sum_series(const term_row* rows, std::size_t row_count) {
+void sum_series(const term_row* rows, std::size_t row_count) noexcept {
     for (std::size_t r = 0; r < row_count; ++r) {
         const term_row& row = rows[r];
         // A row whose multipliers are all zero has the argument 0: it adds its cosine

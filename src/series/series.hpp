@@ -62,7 +62,7 @@ struct term_row {
 // sv and cv become the sine and cosine of the sum. Four multiplications, two additions,
 // in every lane of V (double, or lanes<W> of lanes.hpp). su and cu are not sv or cv.
 template <typename V>
-MARS_ORBIT_INLINE void add_angle(const V& su, const V& cu, V& sv, V& cv) {
+MARS_ORBIT_INLINE void add_angle(const V& su, const V& cu, V& sv, V& cv) noexcept {
     const V t = su * cv + cu * sv;
     cv = cu * cv - su * sv;
     sv = t;
@@ -72,7 +72,8 @@ MARS_ORBIT_INLINE void add_angle(const V& su, const V& cu, V& sv, V& cv) {
 // x, 2x, ..., count*x, given s = sin x and c = cos x (count 2..8): the double angle, then
 // the angle-addition recurrence. The working of fill_multiples, for any lane type V.
 template <typename V>
-MARS_ORBIT_INLINE void fill_multiple_row(V* sines, V* cosines, const V& s, const V& c, int count) {
+MARS_ORBIT_INLINE void fill_multiple_row(V* sines, V* cosines, const V& s, const V& c,
+                                         int count) noexcept {
     sines[0] = s;
     cosines[0] = c;
     V sv = s * c * 2.0;
@@ -89,10 +90,10 @@ MARS_ORBIT_INLINE void fill_multiple_row(V* sines, V* cosines, const V& s, const
 // Fills row `row` (0..4) of the multiple tables with the sines and cosines of
 // angle, 2*angle, ..., count*angle. Given: angle (radians, not reduced), count (2..8).
 // One sin and one cos call; the higher multiples come from the angle-addition recurrence.
-void fill_multiples(int row, double angle, int count);
+void fill_multiples(int row, double angle, int count) noexcept;
 
 // Adds the contributions of rows[0 .. row_count-1], in table order, into sums.a,
 // sums.lambda, sums.k and sums.h. The multiple tables must hold every multiple the rows use.
-void sum_series(const term_row* rows, std::size_t row_count);
+void sum_series(const term_row* rows, std::size_t row_count) noexcept;
 
 }  // namespace mars_orbit

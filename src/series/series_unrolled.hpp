@@ -23,7 +23,7 @@ namespace unrolled {
 
 // Returns the index of the first non-zero multiplier of row, or multiple_rows if none:
 // that factor starts the row's combined argument.
-constexpr int first_factor(const term_row& row) {
+constexpr int first_factor(const term_row& row) noexcept {
     for (int j = 0; j < multiple_rows; ++j) {
         if (row.m[j] != 0) return j;
     }
@@ -34,7 +34,7 @@ constexpr int first_factor(const term_row& row) {
 // multiple tables (sines[i] = sin((i+1) L_j), cosines likewise). As in sum_series, a
 // multiple above the eighth is 8 + 8 + ... + remainder, so 19 = 8 + 8 + 3.
 template <int N, typename V>
-MARS_ORBIT_INLINE void multiple_of(const V* sines, const V* cosines, V& su, V& cu) {
+MARS_ORBIT_INLINE void multiple_of(const V* sines, const V* cosines, V& su, V& cu) noexcept {
     static_assert(N >= 1);
     if constexpr (N <= max_multiple) {
         su = sines[N - 1];
@@ -61,7 +61,8 @@ MARS_ORBIT_INLINE void multiple_of(const V* sines, const V* cosines, V& su, V& c
 // A zero multiplier adds nothing; the first non-zero one starts the argument.
 template <const auto& Rows, std::size_t R, int J, typename V>
 MARS_ORBIT_INLINE void add_factor(const V (&sines)[multiple_rows][max_multiple],
-                                  const V (&cosines)[multiple_rows][max_multiple], V& sv, V& cv) {
+                                  const V (&cosines)[multiple_rows][max_multiple], V& sv,
+                                  V& cv) noexcept {
     constexpr int m = Rows[R].m[J];
     if constexpr (m != 0) {
         V su;
@@ -78,13 +79,13 @@ MARS_ORBIT_INLINE void add_factor(const V (&sines)[multiple_rows][max_multiple],
 }
 
 // True when the pair (S, C) is a term; (0, 0) is none and adds nothing.
-constexpr bool is_term(int S, int C) {
+constexpr bool is_term(int S, int C) noexcept {
     return S != 0 || C != 0;
 }
 
 // Adds S*sv + C*cv to acc if (S, C) is a term.
 template <int S, int C, typename V>
-MARS_ORBIT_INLINE void add_pair(V& acc, const V& sv, const V& cv) {
+MARS_ORBIT_INLINE void add_pair(V& acc, const V& sv, const V& cv) noexcept {
     if constexpr (is_term(S, C)) {
         acc += static_cast<double>(S) * sv + static_cast<double>(C) * cv;
     }
@@ -96,7 +97,7 @@ MARS_ORBIT_INLINE void add_pair(V& acc, const V& sv, const V& cv) {
 // instruction set.
 template <int N, typename V>
 MARS_ORBIT_INLINE void add_lanes(V* acc, const double (&S)[N], const double (&C)[N], const V& sv,
-                                 const V& cv) {
+                                 const V& cv) noexcept {
     for (int i = 0; i < N; ++i) acc[i] += S[i] * sv + C[i] * cv;
 }
 
@@ -105,7 +106,7 @@ MARS_ORBIT_INLINE void add_lanes(V* acc, const double (&S)[N], const double (&C)
 // else one by one.
 template <const auto& Rows, std::size_t R, typename V>
 MARS_ORBIT_INLINE void add_row(const V (&sines)[multiple_rows][max_multiple],
-                               const V (&cosines)[multiple_rows][max_multiple], V* acc) {
+                               const V (&cosines)[multiple_rows][max_multiple], V* acc) noexcept {
     // A row with no multiplier has the argument 0, as in sum_series.
     V sv = V{};
     V cv = V{} + 1.0;
@@ -146,7 +147,7 @@ MARS_ORBIT_INLINE void add_row(const V (&sines)[multiple_rows][max_multiple],
 template <const auto& Rows, typename V, std::size_t... R>
 MARS_ORBIT_INLINE void add_rows(const V (&sines)[multiple_rows][max_multiple],
                                 const V (&cosines)[multiple_rows][max_multiple], V* acc,
-                                std::index_sequence<R...> /*row_index*/) {
+                                std::index_sequence<R...> /*row_index*/) noexcept {
     // The comma fold runs the rows left to right, that is in table order.
     (add_row<Rows, R>(sines, cosines, acc), ...);
 }
@@ -162,7 +163,7 @@ MARS_ORBIT_INLINE void add_rows(const V (&sines)[multiple_rows][max_multiple],
 template <const auto& Rows, typename V>
 MARS_ORBIT_INLINE void sum_series_unrolled(const V (&sines)[multiple_rows][max_multiple],
                                            const V (&cosines)[multiple_rows][max_multiple],
-                                           V (&acc)[4]) {
+                                           V (&acc)[4]) noexcept {
     unrolled::add_rows<Rows>(sines, cosines, acc, std::make_index_sequence<std::size(Rows)>{});
 }
 
@@ -172,7 +173,7 @@ MARS_ORBIT_INLINE void sum_series_unrolled(const V (&sines)[multiple_rows][max_m
 template <const auto& Rows, typename V>
 MARS_ORBIT_INLINE void sum_series_unrolled(const V (&sines)[multiple_rows][max_multiple],
                                            const V (&cosines)[multiple_rows][max_multiple],
-                                           sums_of<V>& acc) {
+                                           sums_of<V>& acc) noexcept {
     V sum[4] = {acc.a, acc.lambda, acc.k, acc.h};
     sum_series_unrolled<Rows>(sines, cosines, sum);
     acc.a = sum[0];

@@ -50,13 +50,13 @@ constexpr int LAST_JULIAN_DAY = 4;
 constexpr int FIRST_GREGORIAN_DAY = 15;
 
 // Returns floor(a / b) for b > 0, for a of either sign.
-constexpr int64_t floor_div(int64_t a, int64_t b) {
+constexpr int64_t floor_div(int64_t a, int64_t b) noexcept {
     const int64_t q = a / b;
     return (a % b < 0) ? q - 1 : q;
 }
 
 // Returns true if the day (year, month, day) is counted in the Gregorian calendar.
-bool is_gregorian(int64_t year, int64_t month, int64_t day, calendar_system calendar) {
+bool is_gregorian(int64_t year, int64_t month, int64_t day, calendar_system calendar) noexcept {
     if (calendar == calendar_system::gregorian) return true;
     if (year != REFORM_YEAR) return year > REFORM_YEAR;
     if (month != REFORM_MONTH) return month > REFORM_MONTH;
@@ -64,14 +64,14 @@ bool is_gregorian(int64_t year, int64_t month, int64_t day, calendar_system cale
 }
 
 // Returns true if the year (astronomical) has a 29 February in the given calendar.
-bool is_leap_year(int64_t year, bool gregorian) {
+bool is_leap_year(int64_t year, bool gregorian) noexcept {
     if (year % 4 != 0) return false;
     return !gregorian || year % 100 != 0 || year % 400 == 0;
 }
 
 // Returns the Julian day number of the day (year, month 1..12, day), with day counted from
 // the first of the month and allowed to run outside it.
-int64_t julian_day_number(int64_t year, int64_t month, int64_t day, bool gregorian) {
+int64_t julian_day_number(int64_t year, int64_t month, int64_t day, bool gregorian) noexcept {
     int64_t Y = year;
     int64_t M = month;
     if (M <= 2) {
@@ -93,7 +93,7 @@ struct civil_date {
 };
 
 // Returns the civil date of the Julian day number Z.
-civil_date civil_from_day_number(int64_t Z, calendar_system calendar) {
+civil_date civil_from_day_number(int64_t Z, calendar_system calendar) noexcept {
     int64_t A = Z;
     if (calendar == calendar_system::gregorian || Z >= FIRST_GREGORIAN_JDN) {
         const int64_t alpha = floor_div(4 * Z - 7468865, 146097);

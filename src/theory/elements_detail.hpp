@@ -25,24 +25,24 @@ using element_variables = element_variables_of<double>;
 // sum_series into the per-thread sums: the plain evaluation order, against which the
 // compile-time expanded tables of mars_elements are checked. Results are bit-identical.
 // Leaves the date's multiple tables and table sums in the per-thread storage of the engine.
-void mars_elements_plain(orbital_elements& out, double jd);
+void mars_elements_plain(orbital_elements& out, double jd) noexcept;
 
 // The element variables of the Julian date jd as mars_elements computes them (working
 // tables local to the call), and as mars_elements_plain does (the per-thread tables).
-void element_variables_fast(element_variables& v, double jd);
-void element_variables_plain(element_variables& v, double jd);
+void element_variables_fast(element_variables& v, double jd) noexcept;
+void element_variables_plain(element_variables& v, double jd) noexcept;
 
 // The batch computation at one width, for any number of dates, as mars_elements_many
 // (out[i] for jd[i], i below the smaller size): two dates at a time in the baseline
 // instruction set, and four at a time with AVX2. mars_elements_lanes4 may be called only
 // where lanes4_available() is true; it then runs the dates left over from the groups of
 // four two by two and one by one.
-void mars_elements_lanes2(std::span<orbital_elements> out, std::span<const double> jd);
-void mars_elements_lanes4(std::span<orbital_elements> out, std::span<const double> jd);
+void mars_elements_lanes2(std::span<orbital_elements> out, std::span<const double> jd) noexcept;
+void mars_elements_lanes4(std::span<orbital_elements> out, std::span<const double> jd) noexcept;
 
 // True when this build has the four-date path and the processor can run it (x86-64 with
 // AVX2, built by g++ or clang). Settled when the library is loaded.
-bool lanes4_available();
+bool lanes4_available() noexcept;
 
 // The arguments of every math-library call that mars_elements makes for one date.
 struct math_arguments {
@@ -54,6 +54,6 @@ struct math_arguments {
 
 // Fills args with the arguments of the math-library calls of mars_elements at the Julian
 // date jd, computed as mars_elements computes them.
-void math_call_arguments(math_arguments& args, double jd);
+void math_call_arguments(math_arguments& args, double jd) noexcept;
 
 }  // namespace mars_orbit::detail

@@ -27,7 +27,7 @@ inline constexpr double KEPLER_SERIES_LIMIT = 1.0;
 inline constexpr std::size_t KEPLER_SERIES_TERMS = 10;
 
 // Coefficients (-1)^k / (2k + first)! for k = 0 .. KEPLER_SERIES_TERMS - 1.
-constexpr std::array<double, KEPLER_SERIES_TERMS> inverse_factorial_series(int first) {
+constexpr std::array<double, KEPLER_SERIES_TERMS> inverse_factorial_series(int first) noexcept {
     std::array<double, KEPLER_SERIES_TERMS> c{};
     double factorial = 1.0;
     for (int n = 2; n < first; ++n) factorial *= n;
@@ -46,7 +46,7 @@ inline constexpr std::array<double, KEPLER_SERIES_TERMS> COSINE_REMAINDER =
     inverse_factorial_series(2);
 
 // Sum of c[k] x^k by Horner's rule, highest power first.
-constexpr double horner(const std::array<double, KEPLER_SERIES_TERMS>& c, double x) {
+constexpr double horner(const std::array<double, KEPLER_SERIES_TERMS>& c, double x) noexcept {
     double sum = 0.0;
     for (std::size_t k = KEPLER_SERIES_TERMS; k-- > 0;) sum = sum * x + c[k];
     return sum;

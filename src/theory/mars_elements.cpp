@@ -69,13 +69,13 @@ static_assert(SECULAR_LAMBDA.c1 == MARS.rate && SECULAR_LAMBDA.c0 == MARS.at_j20
 
 // Sets L = law.rate * T + law.at_j2000 (radians) for T in Julian millennia, in every lane.
 template <typename V>
-MARS_ORBIT_INLINE void mean_longitude_at(V& L, const mean_longitude_law& law, const V& T) {
+MARS_ORBIT_INLINE void mean_longitude_at(V& L, const mean_longitude_law& law, const V& T) noexcept {
     L = law.rate * T + law.at_j2000;
 }
 
 // Sets T to the time from J2000 in Julian millennia for the Julian date jd, in every lane.
 template <typename V>
-MARS_ORBIT_INLINE void millennia_from_j2000(V& T, const V& jd) {
+MARS_ORBIT_INLINE void millennia_from_j2000(V& T, const V& jd) noexcept {
     T = (jd - J2000) / DAYS_PER_MILLENNIUM;
 }
 
@@ -87,7 +87,7 @@ struct fundamental_arguments {
 
 // Sets L to the fundamental arguments at T (Julian millennia from J2000).
 template <typename V>
-MARS_ORBIT_INLINE void fundamental_arguments_at(fundamental_arguments<V>& L, const V& T) {
+MARS_ORBIT_INLINE void fundamental_arguments_at(fundamental_arguments<V>& L, const V& T) noexcept {
     mean_longitude_at(L.mercury, MERCURY, T);
     mean_longitude_at(L.venus, VENUS, T);
     mean_longitude_at(L.earth, EARTH, T);
@@ -100,7 +100,7 @@ MARS_ORBIT_INLINE void fundamental_arguments_at(fundamental_arguments<V>& L, con
 // the table sum already scaled to the variable's unit.
 template <typename V>
 MARS_ORBIT_INLINE void secular(V& x, const secular_polynomial& poly, const V& T,
-                               const V& periodic) {
+                               const V& periodic) noexcept {
     x = ((poly.c3 * T + poly.c2) * T + poly.c1) * T + periodic + poly.c0;
 }
 
@@ -110,7 +110,7 @@ namespace {
 
 // reduce_degrees, for the theory's own calls: a function of this file alone, which the
 // compiler may inline even where the public one could be replaced by another at load time.
-MARS_ORBIT_INLINE double reduce_to_turn(double x) {
+MARS_ORBIT_INLINE double reduce_to_turn(double x) noexcept {
     // Beyond 2^53 degrees every double is a whole number and x - floor(x/360)*360 can miss
     // by many turns; the exact remainder is taken instead (+ 0.0 turns its -0 into +0).
     // Infinities and NaN give NaN.
@@ -151,7 +151,7 @@ using element_variables_of = detail::element_variables_of<V>;
 template <const auto& Rows>
 [[gnu::noinline]] void sum_series_one_date(const multiple_table<double>& sines,
                                            const multiple_table<double>& cosines,
-                                           double (&acc)[4]) {
+                                           double (&acc)[4]) noexcept {
     sum_series_unrolled<Rows>(sines, cosines, acc);
 }
 
@@ -159,7 +159,7 @@ template <const auto& Rows>
 // per-thread tables and adds into the per-thread sums, which sines, cosines and s then are.
 template <summation How, const auto& Rows, typename V>
 MARS_ORBIT_INLINE void add_terms(const multiple_table<V>& sines, const multiple_table<V>& cosines,
-                                 sums_of<V>& s) {
+                                 sums_of<V>& s) noexcept {
     if constexpr (How == summation::unrolled && lane_count<V> == 1) {
         double acc[4] = {s.a, s.lambda, s.k, s.h};
         sum_series_one_date<Rows>(sines, cosines, acc);
@@ -183,7 +183,8 @@ template <summation How, typename V>
 MARS_ORBIT_INLINE void variables_from_tables(element_variables_of<V>& v, const V& T,
                                              const V& sin_me, const V& cos_me,
                                              const multiple_table<V>& sines,
-                                             const multiple_table<V>& cosines, sums_of<V>& s) {
+                                             const multiple_table<V>& cosines,
+                                             sums_of<V>& s) noexcept {
     s.a = V{};
     s.lambda = V{};
     s.k = V{};
@@ -225,7 +226,7 @@ MARS_ORBIT_INLINE void variables_from_tables(element_variables_of<V>& v, const V
 // The element variables of the Julian dates jd, one per lane of V, with working tables and
 // sums local to the call: the fast path of one date (V = double) and of several.
 template <typename V>
-MARS_ORBIT_INLINE void variables_fast(element_variables_of<V>& v, const V& jd) {
+MARS_ORBIT_INLINE void variables_fast(element_variables_of<V>& v, const V& jd) noexcept {
     V T;
     millennia_from_j2000(T, jd);
     fundamental_arguments<V> L;
@@ -255,7 +256,7 @@ MARS_ORBIT_INLINE void variables_fast(element_variables_of<V>& v, const V& jd) {
 
 // The element variables of the Julian date jd by fill_multiples and sum_series on the
 // per-thread tables and sums, which are left holding the date's.
-void variables_plain(detail::element_variables& v, double jd) {
+void variables_plain(detail::element_variables& v, double jd) noexcept {
     double T;
     millennia_from_j2000(T, jd);
     fundamental_arguments<double> L;
@@ -272,7 +273,7 @@ void variables_plain(detail::element_variables& v, double jd) {
 // The conversion to classical elements. Given jd (Julian date) and the element variables
 // v of that date; returns every field of out.
 MARS_ORBIT_INLINE void elements_from_variables(orbital_elements& out, double jd,
-                                               const detail::element_variables& v) {
+                                               const detail::element_variables& v) noexcept {
     const double a = v.a;
     const double lambda = v.lambda;
     const double k = v.k;
@@ -296,7 +297,7 @@ MARS_ORBIT_INLINE void elements_from_variables(orbital_elements& out, double jd,
 // The elements of the W dates jd[0 .. W-1] into out[0 .. W-1], the dates side by side in
 // the lanes of V up to the element variables, then one by one.
 template <typename V>
-MARS_ORBIT_INLINE void elements_in_lanes(orbital_elements* out, const double* jd) {
+MARS_ORBIT_INLINE void elements_in_lanes(orbital_elements* out, const double* jd) noexcept {
     constexpr int W = lane_count<V>;
     V dates;
     load_lanes(dates, jd);
@@ -318,7 +319,7 @@ MARS_ORBIT_INLINE void elements_in_lanes(orbital_elements* out, const double* jd
 // many were done (n rounded down to a multiple of W).
 template <typename V>
 MARS_ORBIT_INLINE std::size_t elements_in_groups(orbital_elements* out, const double* jd,
-                                                 std::size_t n) {
+                                                 std::size_t n) noexcept {
     constexpr std::size_t W = lane_count<V>;
     std::size_t i = 0;
     for (; i + W <= n; i += W) elements_in_lanes<V>(out + i, jd + i);
@@ -357,21 +358,21 @@ void mars_elements_many(std::span<orbital_elements> out, std::span<const double>
 
 namespace detail {
 
-void mars_elements_plain(orbital_elements& out, double jd) {
+void mars_elements_plain(orbital_elements& out, double jd) noexcept {
     element_variables v;
     variables_plain(v, jd);
     elements_from_variables(out, jd, v);
 }
 
-void element_variables_fast(element_variables& v, double jd) {
+void element_variables_fast(element_variables& v, double jd) noexcept {
     variables_fast(v, jd);
 }
 
-void element_variables_plain(element_variables& v, double jd) {
+void element_variables_plain(element_variables& v, double jd) noexcept {
     variables_plain(v, jd);
 }
 
-void mars_elements_lanes2(std::span<orbital_elements> out, std::span<const double> jd) {
+void mars_elements_lanes2(std::span<orbital_elements> out, std::span<const double> jd) noexcept {
     const std::size_t n = std::min(out.size(), jd.size());
     std::size_t i = 0;
 #if MARS_ORBIT_VECTOR_LANES
@@ -384,22 +385,22 @@ void mars_elements_lanes2(std::span<orbital_elements> out, std::span<const doubl
 // the multiplications and additions) in this one function, everything it uses inlined.
 #if MARS_ORBIT_VECTOR_LANES && defined(__x86_64__)
 [[gnu::target("avx2")]] void mars_elements_lanes4(std::span<orbital_elements> out,
-                                                  std::span<const double> jd) {
+                                                  std::span<const double> jd) noexcept {
     const std::size_t n = std::min(out.size(), jd.size());
     const std::size_t done = elements_in_groups<lanes<4>>(out.data(), jd.data(), n);
     mars_elements_lanes2(out.subspan(done, n - done), jd.subspan(done, n - done));
 }
 #else
-void mars_elements_lanes4(std::span<orbital_elements> out, std::span<const double> jd) {
+void mars_elements_lanes4(std::span<orbital_elements> out, std::span<const double> jd) noexcept {
     mars_elements_lanes2(out, jd);
 }
 #endif
 
-bool lanes4_available() {
+bool lanes4_available() noexcept {
     return has_avx2;
 }
 
-void math_call_arguments(math_arguments& args, double jd) {
+void math_call_arguments(math_arguments& args, double jd) noexcept {
     double T;
     millennia_from_j2000(T, jd);
     fundamental_arguments<double> L;
