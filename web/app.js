@@ -89,7 +89,7 @@ async function loadLibrary() {
         // its default columns, with Mars's (x, y) at each row; or { error } with the
         // command line's reason for refusing the span.
         table(from, to, step, calendar, scale) {
-            if (!setText(`${from}\n${to}\n${step}`)) return { error: "The span holds characters that are not ASCII." };
+            if (!setText(`${from}\n${to}\n${step}`)) return { error: "The span is too long." };
             const rows = x.table(CALENDAR_CODE[calendar], scale === "ut" ? 1 : 0);
             if (rows === -1) {
                 // "what: reason", what one of from, to, step and span.
@@ -140,7 +140,7 @@ function readCalendarFields(library, fields, calendar) {
     const month = fields.month.value.trim();
     const day = fields.day.value.trim();
     const time = fields.time.value.trim();
-    if (!YEAR_FORM.test(year)) return { error: "The year is a whole number, such as 2025 or −500." };
+    if (!YEAR_FORM.test(year)) return { error: "The year is a whole number, such as 2025 or -500." };
     if (!SMALL_FORM.test(month)) return { error: "The month is a number from 1 to 12." };
     if (!SMALL_FORM.test(day)) return { error: "The day is a number from 1 to 31." };
     const clock = time === "" ? ["", "0", "0", "0"] : TIME_FORM.exec(time);

@@ -208,7 +208,9 @@ char* write_exact(char* out, std::uint64_t m, int s, int D) {
             const std::uint64_t digits = x + ASCII_ZEROS;
             // The integer digits start after the leading zero bytes; the one before the
             // fraction always counts.
-            const int zeros = std::countr_zero(x | (std::uint64_t{1} << (8 * (7 - D)))) / 8;
+            // (At most 7: the marker bit is at most bit 56.)
+            const int zeros =
+                std::min(std::countr_zero(x | (std::uint64_t{1} << (8 * (7 - D)))) / 8, 7);
             const std::uint64_t integer_digits = digits >> (8 * zeros);
             std::memcpy(out, &integer_digits, 8);
             out += 8 - D - zeros;

@@ -5,9 +5,10 @@
 // Notation:
 //   M, E   mean and eccentric anomaly (radians, 0 <= M <= pi)
 //   e, q   eccentricity and 1 - e
-//   d, g   E - sin E and 1 - cos E, by their series for |E| < 2
-//   f(E)   the residual q E + e d - M of E - e sin E - M, written so that no term cancels
-//          near e = 1 and E = 0; f' = q + e g
+//   d, g   E - sin E and 1 - cos E, by their series for E < 1
+//   f(E)   the residual of E - e sin E - M, f' its slope. For e >= 1/2 it is written
+//          q E + e d - M, so that no term cancels near e = 1 and E = 0 (q is exact
+//          there); for e < 1/2 as (E - M) - e sin E, whose difference E - M is exact.
 #pragma once
 
 #include <algorithm>
@@ -20,8 +21,9 @@
 namespace mars_orbit::detail {
 
 // The series E - sin E = E^3 (1/3! - E^2/5! + E^4/7! - ...) and 1 - cos E = E^2 (1/2! -
-// E^2/4! + ...), used for |E| < KEPLER_SERIES_LIMIT: there E - sin E by subtraction would
-// lose up to 12 bits (E^3 / 6 against E) and the residual with it. At E = 2 the first term
+// E^2/4! + ...), used for E < KEPLER_SERIES_LIMIT: there E - sin E by subtraction would
+// lose bits (E^3 / 6 against E) and the residual with it; from 1 on, E - sin E is exact
+// up to the rounding of sin E (sin E >= E / 2 up to about 1.9). At E = 1 the first term
 // left out is below 2^-56 of either sum.
 inline constexpr double KEPLER_SERIES_LIMIT = 1.0;
 inline constexpr std::size_t KEPLER_SERIES_TERMS = 10;
@@ -52,15 +54,19 @@ constexpr double horner(const std::array<double, KEPLER_SERIES_TERMS>& c, double
     return sum;
 }
 
-// The safeguard against the unforeseen: no e and M have been seen to need more than
-// KEPLER_MOST_STEPS_SEEN (positions.hpp gives the measurement).
+// The safeguard against the unforeseen: no e and M have been seen to need more than 4
+// steps (positions.hpp gives the measurement).
 inline constexpr int KEPLER_MAX_STEPS = 100;
 
-// Rounding noise of the residual, in units of epsilon times the size of its terms: q E
-// and M are rounded once, e d a few times (the series to about 2 units of d, by
-// subtraction to about 1.5 units of E), and the two sums once each.
+// Bound on the rounding noise of the residual, in units of epsilon times the size of its
+// terms: f' E for E itself, a double (at the double nearest the root f can be as large
+// as f' times half a unit of E), M, and e d (the series to about 2 units of d, by
+// subtraction to about 1.5 units of E) or e sin E, each rounded once or a few times.
 inline constexpr double KEPLER_NOISE_UNITS = 4.0;
 
+// Below this M (radians) E is so small that the equation is linear to far beyond double
+// precision; with e < 1/2 the rounding of q then costs less than a unit of E only when E
+// is subnormal or nearly so.
 inline constexpr double KEPLER_TINY = 0x1p-1000;
 
 struct kepler_solution {
@@ -71,7 +77,7 @@ struct kepler_solution {
 // Solves E - e sin E = M.
 // Given:    M   mean anomaly (radians, 0 <= M <= pi)
 //           e   eccentricity (0 <= e < 1)
-// Returned: E (radians, in [0, pi]) and the number of Newton steps taken
+// Returned: E (radians, in [0, pi]) and the number of evaluations of the residual
 inline kepler_solution solve_kepler(double M, double e) noexcept {
     constexpr double PI = std::numbers::pi;
     constexpr double EPS = std::numeric_limits<double>::epsilon();
@@ -79,12 +85,13 @@ inline kepler_solution solve_kepler(double M, double e) noexcept {
 
     // When e (E - sin E) <= e E^3 / 6 stays below an eighth of the rounding of q E, the
     // root is M / q to within that: the only way to keep full precision where q E is
-    // subnormal, and exact for a circle.
+    // subnormal. With e >= 1/2, q is exact and the quotient correctly rounded.
     const double linear = M / q;
     if ((e >= 0.5 || M < KEPLER_TINY) && e * linear * linear <= 0.75 * EPS * q) return {linear, 0};
 
     // f is increasing (f' >= q > 0) and convex on [0, pi]; f(M) = -e sin M <= 0, and
-    // f(M / q) = e d >= 0, f(M + e) >= 0, f(pi) = pi - M >= 0 bound it above.
+    // f(M / q) = e d >= 0 (M / q widened for its roundings), f(M + e) >= 0 and
+    // f(pi) = pi - M >= 0 bound it above.
     double lo = M;
     double hi = std::min({linear * (1.0 + 4.0 * EPS), M + e, PI});
     bool hi_tried = false;
@@ -92,8 +99,8 @@ inline kepler_solution solve_kepler(double M, double e) noexcept {
     // Starting value of Mikkola (1987): with s close to sin(E/3), the equation becomes the
     // cubic (4e + 1/2) s^3 + 3 q s = M, whose one real root is taken in the form
     // 2 beta / (w^2 + alpha + alpha^2 / w^2), free of cancellation, then corrected by a
-    // fifth-power term. Its error is below 1e-3 rad (relative, as E tends to 0) for
-    // every e and M.
+    // fifth-power term. Its error was at most 0.0036 rad, and 0.0016 of E, at 2 million
+    // pairs of e and M.
     const double alpha = q / (4.0 * e + 0.5);
     const double beta = 0.5 * M / (4.0 * e + 0.5);
     const double w = std::cbrt(beta + std::sqrt(beta * beta + alpha * alpha * alpha));

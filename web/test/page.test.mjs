@@ -61,11 +61,6 @@ function consoleReports(dates) {
     return pieces.slice(1, -1);
 }
 
-// Whether the program has its command line (table mode) yet: before it, arguments are
-// ignored and the console answers with its banner.
-const hasCommandLine = spawnSync(executable, ["--version"], { encoding: "utf8", input: "" })
-    .stdout.startsWith("mars_orbit ");
-
 // Parses CSV text without quoted fields (the table has none) into rows of fields.
 function parseCsv(text) {
     assert.ok(text.endsWith("\n"), "the CSV ends with a line end");
@@ -198,33 +193,26 @@ for (const [mode, url] of modes) {
         test("draws Mars at the heliocentric longitude of the program", async () => {
             const { page } = session;
             const dates = ["2451545", "2455000.5", "2460310.5", "2400000", "2500000.75"];
-            const expected = hasCommandLine
-                ? parseCsv(run(["--format", "csv", "--columns", "longitude", ...dates])).slice(1).map((r) => Number(r[0]))
-                : null;
+            const expected = parseCsv(run(["--format", "csv", "--columns", "longitude", ...dates]))
+                .slice(1).map((r) => Number(r[0]));
             for (const [i, date] of dates.entries()) {
                 await typeJulianDate(page, date);
-                const { cx, cy, visible, shown } = await page.evaluate(() => {
+                const { cx, cy, visible } = await page.evaluate(() => {
                     const mars = document.querySelector("#ecliptic #mars");
                     return {
                         cx: Number(mars.getAttribute("cx")),
                         cy: Number(mars.getAttribute("cy")),
                         visible: mars.getAttribute("visibility") === "visible",
-                        shown: [...document.querySelectorAll("#derived dt")]
-                            .find((dt) => dt.textContent === "Heliocentric longitude")
-                            .nextElementSibling.textContent,
                     };
                 });
                 assert.ok(visible, `Mars is drawn for ${date}`);
                 // Inside #ecliptic the coordinates are ecliptic x, y in AU (y flipped by
                 // the group's transform), so the angle of (cx, cy) is the longitude.
                 const drawn = ((Math.atan2(cy, cx) * 180) / Math.PI + 360) % 360;
-                // Without the command line, the longitude the page prints (from the
-                // library's spherical position, not from the drawing) is the reference.
-                const want = expected ? expected[i] : Number.parseFloat(shown);
-                // degrees: the math libraries' rounding, or the five printed decimals
-                const tolerance = expected ? 360 * ROUNDING_OF_THE_MATH_LIBRARY : 0.5e-5;
+                const want = expected[i];
                 const gap = Math.abs(((drawn - want + 540) % 360) - 180);
-                assert.ok(gap <= tolerance, `longitude for ${date}: drawn ${drawn}, wanted ${want}`);
+                // degrees: the rounding of the two math libraries only
+                assert.ok(gap <= 360 * ROUNDING_OF_THE_MATH_LIBRARY, `longitude for ${date}: drawn ${drawn}, wanted ${want}`);
             }
             // Where the theory has no elements the console prints nan, and nothing is drawn.
             await typeJulianDate(page, "1e9");
@@ -244,9 +232,7 @@ for (const [mode, url] of modes) {
             await page.click("#make-table");
             const [download] = await Promise.all([page.waitForEvent("download"), page.click("#download-csv")]);
             const csv = readFileSync(await download.path(), "utf8");
-            if (hasCommandLine) {
-                assertSameTable(csv, run(["--format", "csv", "--from", "2451545", "--to", "2451645.5", "--step", "2.5"]), "TT table");
-            }
+            assertSameTable(csv, run(["--format", "csv", "--from", "2451545", "--to", "2451645.5", "--step", "2.5"]), "TT table");
             // Read back: the default columns, a row per step, the elements of each date.
             const rows = parseCsv(csv);
             assert.deepEqual(rows[0], DEFAULT_COLUMNS);
@@ -298,9 +284,14 @@ for (const [mode, url] of modes) {
 
 describe("the calendar and the time scales", () => {
     let session;
-    let calendarWorks = false;
     before(async () => {
         session = await openPage(`http://127.0.0.1:${server.address().port}/`);
+    });
+    after(async () => {
+        await session?.close();
+    });
+
+    test("keeps the calendar date and the Julian date in step", async () => {
         const { page } = session;
         await page.selectOption("#scale", "tt");
         await page.selectOption("#calendar", "mixed");
@@ -308,24 +299,7 @@ describe("the calendar and the time scales", () => {
         await page.fill("#month", "1");
         await page.fill("#day", "1");
         await page.fill("#time", "12:00");
-        calendarWorks = (await page.inputValue("#jd")) === "2451545";
-    });
-    after(async () => {
-        await session?.close();
-    });
-    const skip = (t) => {
-        if (!calendarWorks) t.skip("the library's calendar functions are placeholders in this build");
-        return !calendarWorks;
-    };
-    const skipWithoutCommandLine = (t) => {
-        if (skip(t)) return true;
-        if (!hasCommandLine) t.skip("the program has no command line yet");
-        return !hasCommandLine;
-    };
-
-    test("keeps the calendar date and the Julian date in step", async (t) => {
-        if (skip(t)) return;
-        const { page } = session;
+        assert.equal(await page.inputValue("#jd"), "2451545");
         await page.fill("#jd", "2436116.31");
         assert.deepEqual(await Promise.all(["#year", "#month", "#day"].map((s) => page.inputValue(s))), ["1957", "10", "4"]);
         assert.equal(await page.inputValue("#time"), "19:26:24");
@@ -339,8 +313,7 @@ describe("the calendar and the time scales", () => {
         assert.equal(await page.inputValue("#jd"), "1842713");
     });
 
-    test("refuses calendar dates that do not exist", async (t) => {
-        if (skip(t)) return;
+    test("refuses calendar dates that do not exist", async () => {
         const { page } = session;
         await page.selectOption("#calendar", "mixed");
         for (const [year, month, day, time] of [["2025", "2", "30", "00:00"], ["1582", "10", "10", "00:00"],
@@ -365,8 +338,7 @@ describe("the calendar and the time scales", () => {
         assert.equal(await page.inputValue("#jd"), "2299155.5");
     });
 
-    test("gives the program's block for calendar dates in UT and TT", async (t) => {
-        if (skipWithoutCommandLine(t)) return;
+    test("gives the program's block for calendar dates in UT and TT", async () => {
         const { page } = session;
         for (const [calendar, scale, date] of [["mixed", "ut", "2025-03-01T18:30:00"], ["gregorian", "ut", "1000-06-15T00:00:00"],
                                                ["mixed", "tt", "-0500-01-01T12:00:00"], ["mixed", "ut", "1582-10-15T00:00:00"]]) {
@@ -382,8 +354,7 @@ describe("the calendar and the time scales", () => {
         }
     });
 
-    test("offers the table in UT as the command line's CSV", async (t) => {
-        if (skipWithoutCommandLine(t)) return;
+    test("offers the table in UT as the command line's CSV", async () => {
         const { page } = session;
         await page.selectOption("#calendar", "mixed");
         await page.selectOption("#scale", "ut");

@@ -75,10 +75,6 @@ test("the module's report is the native program's for 20000 dates", async () => 
     assert.equal(mismatches, 0);
 });
 
-// Whether the program has its command line (table mode) yet.
-const hasCommandLine = spawnSync(executable, ["--version"], { encoding: "utf8", input: "" })
-    .stdout.startsWith("mars_orbit ");
-
 // Largest difference allowed between a value of the module and the native program's,
 // relative to the value's magnitude (at least 1): the module has the WebAssembly C
 // library's sin, cos, atan2 and asin, which differ from the native C library's in the last
@@ -86,10 +82,6 @@ const hasCommandLine = spawnSync(executable, ["--version"], { encoding: "utf8", 
 const ROUNDING_OF_THE_MATH_LIBRARY = 1e-12;
 
 test("the module's elements and positions are the native program's to the math library's rounding", async (t) => {
-    if (!hasCommandLine) {
-        t.skip("the program has no command line yet");
-        return;
-    }
     const x = await embeddedModule();
     const decoder = new TextDecoder();
     x.value_names();

@@ -29,9 +29,10 @@ struct spherical_position {
 // Notes:
 //  1. E is found to full double precision for every e below 1 and every M, down to the
 //     smallest subnormal: against the root computed in 113-bit arithmetic, at 8 million
-//     pairs with e up to 1 - 2^-53 and M from 1e-323 rad to pi, E was within 1.73 units
-//     in its last place (99.6% of them within one unit; half a unit is the rounding
-//     itself), after at most 4 evaluations of Kepler's equation (2 or 3 for Mars's e).
+//     pairs with e up to 1 - 2^-53 and M from 1e-323 rad to pi (x86-64, glibc's sin and
+//     cos), E was within 1.73 units in its last place (99.6% of them within one unit;
+//     half a unit is the rounding itself), after at most 4 evaluations of Kepler's
+//     equation (at most 3 for Mars's e).
 //     Near e = 1 and M = 0 the equation is solved as (1 - e) E + e (E - sin E) = M, with
 //     E - sin E by its series, from a cube-root starting value; Newton steps are kept
 //     inside a bracket of the root and stop when the residual is rounding noise.
