@@ -69,6 +69,29 @@ TEST(command_line, text_is_the_console_report) {
     EXPECT_EQ(range.output, console_blocks(lines));
 }
 
+TEST(command_line, writes_ranges_to_their_end) {
+    const struct {
+        std::vector<std::string> arguments;
+        std::string output;
+    } runs[] = {
+        {{"--format", "csv", "--columns", "date_tt", "--from", "2025-03-01", "--to",
+          "2025-03-01T01:00", "--step", "1h"},
+         "date_tt\n2025-03-01T00:00:00.000\n2025-03-01T01:00:00.000\n"},
+        {{"--format", "csv", "--columns", "date_tt", "--from", "2025-03-01T06:00", "--to",
+          "2025-03-01T07:00", "--step", "30m"},
+         "date_tt\n2025-03-01T06:00:00.000\n2025-03-01T06:30:00.000\n2025-03-01T07:00:00.000\n"},
+        {{"--format", "json", "--columns", "jd_tt", "--from", "1e300", "--to", "1e300", "--step",
+          "1"},
+         "{\"jd_tt\":1e+300}\n"},
+    };
+    for (const auto& r : runs) {
+        const captured_run run = run_with_input(r.arguments, "");
+        EXPECT_EQ(exit_status(run.result), 0) << run.result.error_output;
+        EXPECT_EQ(run.output, r.output) << r.arguments[5];
+        EXPECT_EQ(run.result.error_output, "");
+    }
+}
+
 // Wanted outcome of a run that must fail.
 struct error_case {
     std::vector<std::string> arguments;

@@ -261,10 +261,17 @@ struct date_range {
 // Most rows a range may have.
 inline constexpr double max_range_rows = 1e12;
 
-// Sets out to the dates from `from` by `step` (days) that do not pass `to` by more than
-// 1e-9 of a step. Returns nullptr on success; else a short reason: an end that is not
-// finite, `to` before `from`, a step that is not positive, more than max_range_rows rows,
-// or a step below the spacing of doubles at the dates (rows that would not move).
+// Returns how far (days) a row of the range from `from` to `to` by `step` (days) may pass
+// `to` and still be a row: 1e-9 of a step, and the rounding of the ends, the step and the
+// row dates to doubles (a few units in the last place of the larger end, at most half a
+// step), so that an end that is a whole number of steps from the start is a row.
+double range_tolerance(double from, double to, double step) noexcept;
+
+// Sets out to the dates range_date(i) from `from` by `step` (days) that do not pass `to`
+// by more than range_tolerance. Returns nullptr on success; else a short reason: an end
+// that is not finite, `to` before `from`, a step that is not positive, more than
+// max_range_rows rows, or a step below the spacing of doubles at the dates with at least
+// two rows (rows that could be the same date).
 const char* make_range(date_range& out, double from, double to, double step) noexcept;
 
 // Returns the i-th date of the range, first + i * step: computed from first and i, so
