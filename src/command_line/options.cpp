@@ -261,7 +261,9 @@ bool parse_command_line(std::span<const char* const> args, command_line_options&
             }
             value = arg.substr(equals + 1);
         } else if (takes_value) {
-            if (i + 1 == args.size()) {
+            // No value of an option begins with "--" (a DATE may begin with '-' and a
+            // digit): one that does is the next option, and this one has no value.
+            if (i + 1 == args.size() || std::string_view(args[i + 1]).starts_with("--")) {
                 error = "option " + std::string(option->name) + " needs a value (" +
                         value_text(*option) + ")";
                 return false;
