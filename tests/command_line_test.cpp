@@ -92,6 +92,22 @@ TEST(command_line, writes_ranges_to_their_end) {
     }
 }
 
+TEST(command_line, reads_input_lines_as_arguments) {
+    // Blanks around a DATE, however many, are not part of it; a line of blanks alone is
+    // skipped; the DATE on a line is read as the same text as an argument.
+    const std::string long_date = "2451545." + std::string(300, '0');
+    const captured_run lines = run_with_input(
+        {"--format", "csv", "--columns", "jd_tt", "-"},
+        std::string(300, ' ') + "\n" + std::string(300, ' ') + "2451546" + std::string(300, ' ') +
+            "\n" + long_date + "\n\t" + std::string(100000, ' ') + "\r\n");
+    EXPECT_EQ(exit_status(lines.result), 0) << lines.result.error_output;
+    EXPECT_EQ(lines.output, "jd_tt\n2451546\n2451545\n");
+    EXPECT_EQ(lines.result.error_output, "");
+    const captured_run argument =
+        run_with_input({"--format", "csv", "--columns", "jd_tt", "2451546", long_date}, "");
+    EXPECT_EQ(argument.output, lines.output);
+}
+
 // Wanted outcome of a run that must fail.
 struct error_case {
     std::vector<std::string> arguments;
@@ -179,6 +195,12 @@ TEST(command_line, reports_each_error) {
          2,
          "jd_tt\n2451545\n2451546\n",
          "mars_orbit: standard input, line 4: bad DATE 'bad': " + NOT_A_DATE + "\n"},
+        {{"--format", "csv", "--columns", "jd_tt", "-"},
+         "1\n" + std::string(70000, ' ') + "2451545." + std::string(1017, '0') + "\n",
+         2,
+         "jd_tt\n1\n",
+         "mars_orbit: standard input, line 2: bad DATE '2451545." + std::string(52, '0') +
+             "...': the DATE is longer than 1024 characters\n"},
         {{"--format", "json", "--columns", "jd_tt", "-"},
          "1\n2025-02-29\n",
          2,
@@ -292,7 +314,7 @@ TEST(command_line, memory_does_not_grow_with_rows_or_lines) {
     const captured_run line = run_with_input({"-"}, huge);
     EXPECT_EQ(exit_status(line.result), 2);
     EXPECT_NE(line.result.error_output.find("line 1: bad DATE '111"), std::string::npos);
-    EXPECT_NE(line.result.error_output.find("the line is too long to be a DATE"),
+    EXPECT_NE(line.result.error_output.find("the DATE is longer than 1024 characters"),
               std::string::npos);
     EXPECT_LE(peak_memory_kib({"-"}, huge), peak_memory_kib({"-"}, "1\n") + noise_kib);
 }

@@ -216,6 +216,8 @@ TEST(command_line, reads_date_arguments) {
         {"-", mixed, 0, NOT_A_DATE},
         {"2451545-", mixed, 0, NOT_A_DATE},
         {"", mixed, 0, "the DATE is empty"},
+        {"2451545.0000000000000000000000000000000000000000000000000000000000000000000000000", mixed,
+         2451545.0, nullptr},
         // Calendar dates (Meeus, Astronomical Algorithms, ch. 7).
         {"2000-01-01T12:00", mixed, 2451545.0, nullptr},
         {"2000-01-01T12:00:00", gregorian, 2451545.0, nullptr},
@@ -289,6 +291,13 @@ TEST(command_line, reads_date_arguments) {
             EXPECT_EQ(jd, untouched) << c.text;
         }
     }
+    // Up to date_length_limit characters, a DATE; one more, a text too long.
+    const std::string longest = "2451545." + std::string(date_length_limit - 8, '0');
+    double jd = 0.0;
+    EXPECT_EQ(parse_date_argument(longest, calendar_system::mixed, jd), nullptr);
+    EXPECT_EQ(jd, 2451545.0);
+    EXPECT_STREQ(parse_date_argument(longest + "0", calendar_system::mixed, jd),
+                 "the DATE is longer than 1024 characters");
 }
 
 TEST(command_line, calendar_dates_come_back_as_written) {
@@ -851,7 +860,17 @@ TEST(command_line, reads_dates_from_input) {
          "standard input, line 3: bad DATE '1 x': " + std::string(NOT_A_DATE)},
         {"1\n" + long_line + "\n2\n", false, "1\n",
          "standard input, line 2: bad DATE '" + long_line.substr(0, 60) +
-             "...': the line is too long to be a DATE"},
+             "...': the DATE is longer than 1024 characters"},
+        {std::string(300, ' ') + "\n" + std::string(70000, ' ') + "\n3\n", true, "3\n", ""},
+        {std::string(70000, ' ') + "2451545" + std::string(70000, '\t') + "\n", true, "2451545\n",
+         ""},
+        {"2451545." + std::string(1016, '0') + "  \n", true, "2451545\n", ""},
+        {"1\n 2451545." + std::string(1017, '0') + "\n", false, "1\n",
+         "standard input, line 2: bad DATE '2451545." + std::string(52, '0') +
+             "...': the DATE is longer than 1024 characters"},
+        {"1\n2 " + std::string(2000, ' ') + "x\n", false, "1\n",
+         "standard input, line 2: bad DATE '2" + std::string(59, ' ') +
+             "...': the DATE is longer than 1024 characters"},
         {"1\n2025-02-30\n", false, "1\n",
          "standard input, line 2: bad DATE '2025-02-30': no such day in the mixed calendar"},
     };

@@ -237,12 +237,18 @@ void write_rows(output_stream& out, const table_format& table, std::span<const d
 // ---------------------------------------------------------------------------------------
 // Reading dates.
 
+// Most characters of a DATE, as an argument or a line of standard input (blanks around
+// it on a line not counted): far more than any date needs, so that the text of a longer
+// one is never held whole.
+inline constexpr std::size_t date_length_limit = 1024;
+
 // Reads the whole text as a DATE: a Julian date in the console's number grammar, or a
 // calendar date YYYY-MM-DD optionally followed by Thh:mm, Thh:mm:ss or Thh:mm:ss.fff
 // (any number of decimals), with an astronomical year of at least one digit and an
 // optional sign, in the calendar. Returns nullptr and sets jd (days) on success; else a
 // short reason (static text), jd unchanged. A calendar date that does not exist (a day
-// beyond the month, one of the ten days the reform left out, 24:00, 12:60) is refused.
+// beyond the month, one of the ten days the reform left out, 24:00, 12:60) is refused,
+// and so is a text longer than date_length_limit.
 const char* parse_date_argument(std::string_view text, calendar_system calendar,
                                 double& jd) noexcept;
 
@@ -280,11 +286,9 @@ inline double range_date(const date_range& range, std::uint64_t i) noexcept {
     return range.first + static_cast<double>(i) * range.step;
 }
 
-// What a DATE line of standard input may hold; a longer line is refused.
-inline constexpr std::size_t input_line_capacity = 256;
-
-// Reads one DATE per line of in until its end, skipping empty lines (and lines of blanks
-// alone; blanks, tabs and a CR around a DATE are ignored), and appends their rows to out
+// Reads one DATE per line of in until its end, skipping empty lines and lines of blanks
+// alone (blanks, tabs and a CR around a DATE are ignored, however many), judging each
+// DATE as parse_date_argument does, and appends their rows to out
 // in groups; before the input is waited on, the rows of the lines read so far are
 // written. Returns true at the end of the input or once out has failed; false at the
 // first line that is not a DATE, after writing the rows before it, with error set to

@@ -43,6 +43,10 @@ std::size_t calendar_year_length(std::string_view text) {
 // The reason parse_date_argument gives for a text that is no DATE at all.
 constexpr const char* NOT_A_DATE = "expected a Julian date or YYYY-MM-DD[Thh:mm[:ss[.fff]]]";
 
+// The reason for a DATE longer than date_length_limit.
+constexpr const char* DATE_TOO_LONG = "the DATE is longer than 1024 characters";
+static_assert(date_length_limit == 1024, "DATE_TOO_LONG names the limit");
+
 // Reads the calendar date text, whose year takes its first year_length characters.
 const char* parse_calendar_date(std::string_view text, std::size_t year_length,
                                 calendar_system calendar, double& jd) {
@@ -117,6 +121,7 @@ const char* parse_calendar_date(std::string_view text, std::size_t year_length,
 const char* parse_date_argument(std::string_view text, calendar_system calendar,
                                 double& jd) noexcept {
     if (text.empty()) return "the DATE is empty";
+    if (text.size() > date_length_limit) return DATE_TOO_LONG;
     const std::size_t year_length = calendar_year_length(text);
     if (year_length != 0) return parse_calendar_date(text, year_length, calendar, jd);
     // The console's parser skips white space; a DATE has none.

@@ -92,7 +92,9 @@ constexpr char USAGE[] =
     "(2025-03-01, 2025-03-01T06:30). The year is astronomical (0 is 1 BC, -0100 is\n"
     "101 BC), with an optional sign; the other fields have two digits. A date that\n"
     "does not exist is an error. An argument that begins with '-' and a digit is a\n"
-    "DATE. With '-', empty lines are skipped and blanks around a DATE are ignored.\n"
+    "DATE. A DATE has at most 1024 characters. With '-', each line holds a DATE,\n"
+    "read as an argument is, with any blanks around it ignored; lines of blanks\n"
+    "alone are skipped.\n"
     "\n"
     "Options:\n";
 
