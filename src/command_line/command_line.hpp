@@ -74,7 +74,7 @@ struct column_info {
 inline constexpr column_info column_table[] = {
     {column::jd_tt,                   column_kind::number, "jd_tt",                   "day",        "Julian date, TT (dynamical time)"},
     {column::date_tt,                 column_kind::date,   "date_tt",                 "date",       "jd_tt as YYYY-MM-DDThh:mm:ss.sss"},
-    {column::jd_ut,                   column_kind::number, "jd_ut",                   "day",        "Julian date, UT: jd_tt - delta T"},
+    {column::jd_ut,                   column_kind::number, "jd_ut",                   "day",        "Julian date, UT: UT + delta T = jd_tt"},
     {column::date_ut,                 column_kind::date,   "date_ut",                 "date",       "jd_ut as YYYY-MM-DDThh:mm:ss.sss"},
     {column::delta_t,                 column_kind::number, "delta_t",                 "s",          "delta T = TT - UT"},
     {column::inclination,             column_kind::number, "inclination",             "degree",     "i, inclination to the ecliptic"},
