@@ -108,10 +108,11 @@ constexpr char COLUMNS_TITLE[] =
 
 constexpr char EXIT_STATUS[] =
     "\nNumbers in csv and json are in std::to_chars's shortest round-trip form: the\n"
-    "fewest significant digits that read back as the same double, in fixed notation\n"
-    "unless the exponent form is shorter. Dates are rounded to the millisecond\n"
-    "(23:59:59.9999 is written as 00:00:00.000 of the next day). A value that is not\n"
-    "finite, and a date beyond +-1e9 years, is empty in csv and null in json.\n"
+    "fewest characters that read back as the same double, fixed or with an exponent,\n"
+    "fixed on a tie (a large whole number shows its exact value in full, as in\n"
+    "22497404324827447296). Dates are rounded to the millisecond (23:59:59.9999 is\n"
+    "written as 00:00:00.000 of the next day). A value that is not finite, and a\n"
+    "date beyond +-1e9 years, is empty in csv and null in json.\n"
     "\n"
     "Dates in UT and the jd_ut, date_ut and delta_t columns use the delta T model of\n"
     "Espenak and Meeus (2006), uncertain by minutes before 1600 and centuries ahead.\n"
