@@ -275,6 +275,25 @@ TEST(command_line, failed_write_ends_with_status_1) {
     ::close(full);
 }
 
+TEST(command_line, failed_read_ends_with_status_1) {
+    // A directory as standard input: the first read fails.
+    const int directory = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(directory, 0);
+    run_options options;
+    options.arguments = {"--format", "csv", "--columns", "jd_tt", "-"};
+    options.input_fd = directory;
+    std::string output;
+    options.on_output = [&output](const char* data, std::size_t size) {
+        output.append(data, size);
+        return true;
+    };
+    const run_result result = run_program(options);
+    ::close(directory);
+    EXPECT_EQ(exit_status(result), 1);
+    EXPECT_EQ(output, "jd_tt\n");
+    EXPECT_EQ(result.error_output, "mars_orbit: cannot read standard input: Is a directory\n");
+}
+
 TEST(command_line, ends_quietly_when_its_reader_goes) {
     // As `mars_orbit --from ... | head` does: the reader closes after the first piece, and
     // the program ends by SIGPIPE, as one that does not catch it, without a message.
