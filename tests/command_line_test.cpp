@@ -69,6 +69,45 @@ TEST(command_line, text_is_the_console_report) {
     EXPECT_EQ(range.output, console_blocks(lines));
 }
 
+TEST(command_line, writes_ranges_to_their_end) {
+    const struct {
+        std::vector<std::string> arguments;
+        std::string output;
+    } runs[] = {
+        {{"--format", "csv", "--columns", "date_tt", "--from", "2025-03-01", "--to",
+          "2025-03-01T01:00", "--step", "1h"},
+         "date_tt\n2025-03-01T00:00:00.000\n2025-03-01T01:00:00.000\n"},
+        {{"--format", "csv", "--columns", "date_tt", "--from", "2025-03-01T06:00", "--to",
+          "2025-03-01T07:00", "--step", "30m"},
+         "date_tt\n2025-03-01T06:00:00.000\n2025-03-01T06:30:00.000\n2025-03-01T07:00:00.000\n"},
+        {{"--format", "json", "--columns", "jd_tt", "--from", "1e300", "--to", "1e300", "--step",
+          "1"},
+         "{\"jd_tt\":1e+300}\n"},
+    };
+    for (const auto& r : runs) {
+        const captured_run run = run_with_input(r.arguments, "");
+        EXPECT_EQ(exit_status(run.result), 0) << run.result.error_output;
+        EXPECT_EQ(run.output, r.output) << r.arguments[5];
+        EXPECT_EQ(run.result.error_output, "");
+    }
+}
+
+TEST(command_line, reads_input_lines_as_arguments) {
+    // Blanks around a DATE, however many, are not part of it; a line of blanks alone is
+    // skipped; the DATE on a line is read as the same text as an argument.
+    const std::string long_date = "2451545." + std::string(300, '0');
+    const captured_run lines = run_with_input(
+        {"--format", "csv", "--columns", "jd_tt", "-"},
+        std::string(300, ' ') + "\n" + std::string(300, ' ') + "2451546" + std::string(300, ' ') +
+            "\n" + long_date + "\n\t" + std::string(100000, ' ') + "\r\n");
+    EXPECT_EQ(exit_status(lines.result), 0) << lines.result.error_output;
+    EXPECT_EQ(lines.output, "jd_tt\n2451546\n2451545\n");
+    EXPECT_EQ(lines.result.error_output, "");
+    const captured_run argument =
+        run_with_input({"--format", "csv", "--columns", "jd_tt", "2451546", long_date}, "");
+    EXPECT_EQ(argument.output, lines.output);
+}
+
 // Wanted outcome of a run that must fail.
 struct error_case {
     std::vector<std::string> arguments;
@@ -91,6 +130,11 @@ TEST(command_line, reports_each_error) {
          "",
          "mars_orbit: bad value 'xml' for --format: expected text, csv or json\n"},
         {{"--version=2"}, "", 2, "", "mars_orbit: option --version takes no value\n"},
+        {{"--from", "--to", "1", "--step", "1"},
+         "",
+         2,
+         "",
+         "mars_orbit: option --from needs a value (DATE)\n"},
         {{"--format", "csv", "--columns", "jd_tt,bogus", "1"},
          "",
          2,
@@ -151,6 +195,12 @@ TEST(command_line, reports_each_error) {
          2,
          "jd_tt\n2451545\n2451546\n",
          "mars_orbit: standard input, line 4: bad DATE 'bad': " + NOT_A_DATE + "\n"},
+        {{"--format", "csv", "--columns", "jd_tt", "-"},
+         "1\n" + std::string(70000, ' ') + "2451545." + std::string(1017, '0') + "\n",
+         2,
+         "jd_tt\n1\n",
+         "mars_orbit: standard input, line 2: bad DATE '2451545." + std::string(52, '0') +
+             "...': the DATE is longer than 1024 characters\n"},
         {{"--format", "json", "--columns", "jd_tt", "-"},
          "1\n2025-02-29\n",
          2,
@@ -225,6 +275,25 @@ TEST(command_line, failed_write_ends_with_status_1) {
     ::close(full);
 }
 
+TEST(command_line, failed_read_ends_with_status_1) {
+    // A directory as standard input: the first read fails.
+    const int directory = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(directory, 0);
+    run_options options;
+    options.arguments = {"--format", "csv", "--columns", "jd_tt", "-"};
+    options.input_fd = directory;
+    std::string output;
+    options.on_output = [&output](const char* data, std::size_t size) {
+        output.append(data, size);
+        return true;
+    };
+    const run_result result = run_program(options);
+    ::close(directory);
+    EXPECT_EQ(exit_status(result), 1);
+    EXPECT_EQ(output, "jd_tt\n");
+    EXPECT_EQ(result.error_output, "mars_orbit: cannot read standard input: Is a directory\n");
+}
+
 TEST(command_line, ends_quietly_when_its_reader_goes) {
     // As `mars_orbit --from ... | head` does: the reader closes after the first piece, and
     // the program ends by SIGPIPE, as one that does not catch it, without a message.
@@ -264,7 +333,7 @@ TEST(command_line, memory_does_not_grow_with_rows_or_lines) {
     const captured_run line = run_with_input({"-"}, huge);
     EXPECT_EQ(exit_status(line.result), 2);
     EXPECT_NE(line.result.error_output.find("line 1: bad DATE '111"), std::string::npos);
-    EXPECT_NE(line.result.error_output.find("the line is too long to be a DATE"),
+    EXPECT_NE(line.result.error_output.find("the DATE is longer than 1024 characters"),
               std::string::npos);
     EXPECT_LE(peak_memory_kib({"-"}, huge), peak_memory_kib({"-"}, "1\n") + noise_kib);
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -109,6 +110,13 @@ TEST(command_line, parses_arguments) {
         {{"--bogus", "--help"}, "unknown option '--bogus'"},
         {{"--format"}, "option --format needs a value (text|csv|json)"},
         {{"1", "--columns"}, "option --columns needs a value (LIST)"},
+        {{"--from", "--to", "1", "--step", "1"}, "option --from needs a value (DATE)"},
+        {{"--step", "--from", "1", "--to", "2"}, "option --step needs a value (STEP)"},
+        {{"--format", "--columns", "x", "1"}, "option --format needs a value (text|csv|json)"},
+        {{"--to", "--", "1"}, "option --to needs a value (DATE)"},
+        {{"--from", "-1", "--to", "-.5", "--step", "0.25"}, text + "range -1 0.25 x3"},
+        {{"--from=--to", "--to", "1", "--step", "1"},
+         "bad DATE '--to' for --from: expected a Julian date or YYYY-MM-DD[Thh:mm[:ss[.fff]]]"},
         {{"--format", "xml", "1"}, "bad value 'xml' for --format: expected text, csv or json"},
         {{"--format="}, "bad value '' for --format: expected text, csv or json"},
         {{"--calendar", "julian", "1"},
@@ -208,6 +216,8 @@ TEST(command_line, reads_date_arguments) {
         {"-", mixed, 0, NOT_A_DATE},
         {"2451545-", mixed, 0, NOT_A_DATE},
         {"", mixed, 0, "the DATE is empty"},
+        {"2451545.0000000000000000000000000000000000000000000000000000000000000000000000000", mixed,
+         2451545.0, nullptr},
         // Calendar dates (Meeus, Astronomical Algorithms, ch. 7).
         {"2000-01-01T12:00", mixed, 2451545.0, nullptr},
         {"2000-01-01T12:00:00", gregorian, 2451545.0, nullptr},
@@ -281,6 +291,13 @@ TEST(command_line, reads_date_arguments) {
             EXPECT_EQ(jd, untouched) << c.text;
         }
     }
+    // Up to date_length_limit characters, a DATE; one more, a text too long.
+    const std::string longest = "2451545." + std::string(date_length_limit - 8, '0');
+    double jd = 0.0;
+    EXPECT_EQ(parse_date_argument(longest, calendar_system::mixed, jd), nullptr);
+    EXPECT_EQ(jd, 2451545.0);
+    EXPECT_STREQ(parse_date_argument(longest + "0", calendar_system::mixed, jd),
+                 "the DATE is longer than 1024 characters");
 }
 
 TEST(command_line, calendar_dates_come_back_as_written) {
@@ -401,10 +418,120 @@ TEST(command_line, counts_the_rows_of_a_range) {
         date_range range{};
         ASSERT_EQ(make_range(range, c.from, c.to, c.step), nullptr) << c.from << " " << c.to;
         EXPECT_EQ(range.count, c.count) << c.from << " to " << c.to << " by " << c.step;
-        // No row passes the end by more than 1e-9 of a step.
-        EXPECT_LE(range_date(range, range.count - 1), c.to + 1e-9 * c.step);
-        EXPECT_GT(range_date(range, range.count), c.to + 1e-9 * c.step);
+        // No row passes the end by more than the tolerance, and the next one would.
+        const double tolerance = range_tolerance(c.from, c.to, c.step);
+        EXPECT_LE(range_date(range, range.count - 1) - c.to, tolerance);
+        EXPECT_GT(range_date(range, range.count) - c.to, tolerance);
+        // A few units in the last place of the larger end, never near half a step.
+        const double magnitude = std::fmax(std::fabs(c.from), std::fabs(c.to));
+        EXPECT_LE(tolerance, 1e-9 * c.step + 8 * DBL_EPSILON * magnitude);
     }
+}
+
+TEST(command_line, a_range_of_one_row_needs_no_resolution) {
+    // One row, however coarse the doubles at the date: no two rows can be the same.
+    const struct {
+        double from, to, step;
+    } cases[] = {
+        {1e300, 1e300, 1.0},
+        {-1e300, -1e300, 1e-300},
+        {2451545.0, 2451545.0, 1e-12},
+    };
+    for (const auto& c : cases) {
+        date_range range{};
+        EXPECT_EQ(make_range(range, c.from, c.to, c.step), nullptr) << c.from << " by " << c.step;
+        EXPECT_EQ(range.count, 1U) << c.from << " by " << c.step;
+        EXPECT_EQ(range_date(range, 0), c.from);
+    }
+}
+
+// Reads the range from, to, step given as command-line texts; fails the test on a refusal.
+date_range range_of(const char* from, const char* to, const char* step) {
+    double first = 0.0;
+    double last = 0.0;
+    double days = 0.0;
+    date_range range{0.0, 0.0, 0};
+    EXPECT_EQ(parse_date_argument(from, calendar_system::mixed, first), nullptr) << from;
+    EXPECT_EQ(parse_date_argument(to, calendar_system::mixed, last), nullptr) << to;
+    EXPECT_EQ(parse_step(step, days), nullptr) << step;
+    EXPECT_EQ(make_range(range, first, last, days), nullptr) << from << " " << to << " " << step;
+    return range;
+}
+
+TEST(command_line, a_range_ends_at_an_end_a_whole_number_of_steps_away) {
+    // The end date and the rows are each rounded to a double (about 5e-10 day near 2025),
+    // far more than 1e-9 of an hour; the end must still be the last row.
+    const struct {
+        const char* from;
+        const char* to;
+        const char* step;
+        std::uint64_t count;
+    } cases[] = {
+        {"2025-03-01", "2025-03-01T01:00", "1h", 2},
+        {"2025-03-01T06:00", "2025-03-01T07:00", "30m", 3},
+        {"2025-03-01T06:00", "2025-03-01T07:00", "15m", 5},
+        {"2025-03-01T06:00", "2025-03-01T07:00", "1m", 61},
+        {"2025-03-01T06:00", "2025-03-01T07:00", "1s", 3601},
+        {"2025-03-01T06:00", "2025-03-02", "6h", 4},
+        {"2025-03-01", "2026-03-01", "1d", 366},
+        {"-1000-02-29T23:00", "-1000-03-01T01:00", "1h", 3},
+        {"0", "0.5", "0.1", 6},
+        {"2451545", "2451545.3", "0.1", 4},
+        // Ends that are not a whole number of steps away.
+        {"2025-03-01T06:00", "2025-03-01T06:59:59.999", "1h", 1},
+        {"2025-03-01T06:00", "2025-03-01T06:59:59.999", "30m", 2},
+        {"2025-03-01T06:00", "2025-03-01T07:00:00.999", "1s", 3601},
+        {"2025-03-01T06:00", "2025-03-01T06:59", "15m", 4},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(range_of(c.from, c.to, c.step).count, c.count)
+            << c.from << " to " << c.to << " by " << c.step;
+    }
+
+    // From 06:00 on days over ten millennia, by steps of whole seconds to ends k steps on:
+    // k + 1 rows, the last at the end; to ends a millisecond before, k rows.
+    const char* const days[] = {"2025-03-01",  "2000-01-01",  "1582-10-15", "0001-01-01",
+                                "-1000-02-29", "-4712-01-01", "9999-12-31", "1969-07-20"};
+    const struct {
+        const char* step;
+        int seconds;
+    } steps[] = {{"2h", 7200}, {"1h", 3600}, {"30m", 1800}, {"15m", 900},
+                 {"1m", 60},   {"10s", 10},  {"1s", 1},     {"0.25d", 21600}};
+    int faults = 0;
+    for (const char* day : days) {
+        for (const auto& step : steps) {
+            for (int k = 1; 6 * 3600 + k * step.seconds < 86400; k += 1 + 7200 / step.seconds / 9) {
+                const int end = 6 * 3600 + k * step.seconds;
+                char from[48];
+                char to[48];
+                char sooner[48];
+                std::snprintf(from, sizeof from, "%sT06:00", day);
+                std::snprintf(to, sizeof to, "%sT%02d:%02d:%02d", day, end / 3600, end / 60 % 60,
+                              end % 60);
+                std::snprintf(sooner, sizeof sooner, "%sT%02d:%02d:%02d.999", day, (end - 1) / 3600,
+                              (end - 1) / 60 % 60, (end - 1) % 60);
+                const date_range range = range_of(from, to, step.step);
+                const date_range short_range = range_of(from, sooner, step.step);
+                char last[date_capacity];
+                char wanted[date_capacity];
+                double jd = 0.0;
+                parse_date_argument(to, calendar_system::mixed, jd);
+                const std::string last_text(
+                    last,
+                    format_date(last, range_date(range, range.count - 1), calendar_system::mixed));
+                const std::string end_text(wanted, format_date(wanted, jd, calendar_system::mixed));
+                const bool good = range.count == static_cast<std::uint64_t>(k) + 1 &&
+                                  last_text == end_text &&
+                                  short_range.count == static_cast<std::uint64_t>(k);
+                if (!good && ++faults <= 10) {
+                    ADD_FAILURE() << from << " to " << to << " by " << step.step << ": "
+                                  << range.count << " rows, the last " << last_text << "; to "
+                                  << sooner << ": " << short_range.count << " rows";
+                }
+            }
+        }
+    }
+    EXPECT_EQ(faults, 0);
 }
 
 TEST(command_line, computes_each_date_of_a_range_from_its_index) {
@@ -437,7 +564,7 @@ TEST(command_line, refuses_bad_ranges) {
         {0.0, 1.0, 1e-13, "the range has more than 1e12 rows"},
         {2451545.0, 2451545.0001, 1e-12,
          "the step is below the resolution of a double at these dates, so rows would repeat"},
-        {1e300, 1e300, 1.0,
+        {1e300, std::nextafter(1e300, 2e300), 1e284,
          "the step is below the resolution of a double at these dates, so rows would repeat"},
     };
     for (const auto& c : cases) {
@@ -733,7 +860,17 @@ TEST(command_line, reads_dates_from_input) {
          "standard input, line 3: bad DATE '1 x': " + std::string(NOT_A_DATE)},
         {"1\n" + long_line + "\n2\n", false, "1\n",
          "standard input, line 2: bad DATE '" + long_line.substr(0, 60) +
-             "...': the line is too long to be a DATE"},
+             "...': the DATE is longer than 1024 characters"},
+        {std::string(300, ' ') + "\n" + std::string(70000, ' ') + "\n3\n", true, "3\n", ""},
+        {std::string(70000, ' ') + "2451545" + std::string(70000, '\t') + "\n", true, "2451545\n",
+         ""},
+        {"2451545." + std::string(1016, '0') + "  \n", true, "2451545\n", ""},
+        {"1\n 2451545." + std::string(1017, '0') + "\n", false, "1\n",
+         "standard input, line 2: bad DATE '2451545." + std::string(52, '0') +
+             "...': the DATE is longer than 1024 characters"},
+        {"1\n2 " + std::string(2000, ' ') + "x\n", false, "1\n",
+         "standard input, line 2: bad DATE '2" + std::string(59, ' ') +
+             "...': the DATE is longer than 1024 characters"},
         {"1\n2025-02-30\n", false, "1\n",
          "standard input, line 2: bad DATE '2025-02-30': no such day in the mixed calendar"},
     };

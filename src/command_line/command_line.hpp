@@ -74,7 +74,7 @@ struct column_info {
 inline constexpr column_info column_table[] = {
     {column::jd_tt,                   column_kind::number, "jd_tt",                   "day",        "Julian date, TT (dynamical time)"},
     {column::date_tt,                 column_kind::date,   "date_tt",                 "date",       "jd_tt as YYYY-MM-DDThh:mm:ss.sss"},
-    {column::jd_ut,                   column_kind::number, "jd_ut",                   "day",        "Julian date, UT: jd_tt - delta T"},
+    {column::jd_ut,                   column_kind::number, "jd_ut",                   "day",        "Julian date, UT: UT + delta T = jd_tt"},
     {column::date_ut,                 column_kind::date,   "date_ut",                 "date",       "jd_ut as YYYY-MM-DDThh:mm:ss.sss"},
     {column::delta_t,                 column_kind::number, "delta_t",                 "s",          "delta T = TT - UT"},
     {column::inclination,             column_kind::number, "inclination",             "degree",     "i, inclination to the ecliptic"},
@@ -237,12 +237,18 @@ void write_rows(output_stream& out, const table_format& table, std::span<const d
 // ---------------------------------------------------------------------------------------
 // Reading dates.
 
+// Most characters of a DATE, as an argument or a line of standard input (blanks around
+// it on a line not counted): far more than any date needs, so that the text of a longer
+// one is never held whole.
+inline constexpr std::size_t date_length_limit = 1024;
+
 // Reads the whole text as a DATE: a Julian date in the console's number grammar, or a
 // calendar date YYYY-MM-DD optionally followed by Thh:mm, Thh:mm:ss or Thh:mm:ss.fff
 // (any number of decimals), with an astronomical year of at least one digit and an
 // optional sign, in the calendar. Returns nullptr and sets jd (days) on success; else a
 // short reason (static text), jd unchanged. A calendar date that does not exist (a day
-// beyond the month, one of the ten days the reform left out, 24:00, 12:60) is refused.
+// beyond the month, one of the ten days the reform left out, 24:00, 12:60) is refused,
+// and so is a text longer than date_length_limit.
 const char* parse_date_argument(std::string_view text, calendar_system calendar,
                                 double& jd) noexcept;
 
@@ -261,10 +267,17 @@ struct date_range {
 // Most rows a range may have.
 inline constexpr double max_range_rows = 1e12;
 
-// Sets out to the dates from `from` by `step` (days) that do not pass `to` by more than
-// 1e-9 of a step. Returns nullptr on success; else a short reason: an end that is not
-// finite, `to` before `from`, a step that is not positive, more than max_range_rows rows,
-// or a step below the spacing of doubles at the dates (rows that would not move).
+// Returns how far (days) a row of the range from `from` to `to` by `step` (days) may pass
+// `to` and still be a row: 1e-9 of a step, and the rounding of the ends, the step and the
+// row dates to doubles (a few units in the last place of the larger end, at most half a
+// step), so that an end that is a whole number of steps from the start is a row.
+double range_tolerance(double from, double to, double step) noexcept;
+
+// Sets out to the dates range_date(i) from `from` by `step` (days) that do not pass `to`
+// by more than range_tolerance. Returns nullptr on success; else a short reason: an end
+// that is not finite, `to` before `from`, a step that is not positive, more than
+// max_range_rows rows, or a step below the spacing of doubles at the dates with at least
+// two rows (rows that could be the same date).
 const char* make_range(date_range& out, double from, double to, double step) noexcept;
 
 // Returns the i-th date of the range, first + i * step: computed from first and i, so
@@ -273,11 +286,9 @@ inline double range_date(const date_range& range, std::uint64_t i) noexcept {
     return range.first + static_cast<double>(i) * range.step;
 }
 
-// What a DATE line of standard input may hold; a longer line is refused.
-inline constexpr std::size_t input_line_capacity = 256;
-
-// Reads one DATE per line of in until its end, skipping empty lines (and lines of blanks
-// alone; blanks, tabs and a CR around a DATE are ignored), and appends their rows to out
+// Reads one DATE per line of in until its end, skipping empty lines and lines of blanks
+// alone (blanks, tabs and a CR around a DATE are ignored, however many), judging each
+// DATE as parse_date_argument does, and appends their rows to out
 // in groups; before the input is waited on, the rows of the lines read so far are
 // written. Returns true at the end of the input or once out has failed; false at the
 // first line that is not a DATE, after writing the rows before it, with error set to

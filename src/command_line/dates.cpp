@@ -43,6 +43,10 @@ std::size_t calendar_year_length(std::string_view text) {
 // The reason parse_date_argument gives for a text that is no DATE at all.
 constexpr const char* NOT_A_DATE = "expected a Julian date or YYYY-MM-DD[Thh:mm[:ss[.fff]]]";
 
+// The reason for a DATE longer than date_length_limit.
+constexpr const char* DATE_TOO_LONG = "the DATE is longer than 1024 characters";
+static_assert(date_length_limit == 1024, "DATE_TOO_LONG names the limit");
+
 // Reads the calendar date text, whose year takes its first year_length characters.
 const char* parse_calendar_date(std::string_view text, std::size_t year_length,
                                 calendar_system calendar, double& jd) {
@@ -117,6 +121,7 @@ const char* parse_calendar_date(std::string_view text, std::size_t year_length,
 const char* parse_date_argument(std::string_view text, calendar_system calendar,
                                 double& jd) noexcept {
     if (text.empty()) return "the DATE is empty";
+    if (text.size() > date_length_limit) return DATE_TOO_LONG;
     const std::size_t year_length = calendar_year_length(text);
     if (year_length != 0) return parse_calendar_date(text, year_length, calendar, jd);
     // The console's parser skips white space; a DATE has none.
@@ -161,24 +166,45 @@ const char* parse_step(std::string_view text, double& days) noexcept {
     return nullptr;
 }
 
+double range_tolerance(double from, double to, double step) noexcept {
+    // The ends and the step are each rounded to a double (the step once more when a unit
+    // converts it to days), and so is every row date: together a few units in the last
+    // place of the larger end. Never more than half a step, so that no row that is
+    // clearly beyond `to` is let in.
+    const double magnitude = std::fmax(std::fabs(from), std::fabs(to));
+    return 1e-9 * step + std::fmin(4.0 * DBL_EPSILON * magnitude, 0.5 * step);
+}
+
 const char* make_range(date_range& out, double from, double to, double step) noexcept {
     if (!std::isfinite(from) || !std::isfinite(to)) return "the ends of the range must be finite";
     if (to < from) return "--to is before --from";
     if (!(step > 0.0) || !std::isfinite(step)) return "the step must be positive";
-    // The last row may pass `to` by 1e-9 of a step, which rounding of (to - from) / step
-    // can need (0 to 0.5 by 0.1 is 5 steps, not 4.999...).
-    const double last = std::floor((to - from) / step + 1e-9);
-    if (!(last + 1.0 <= max_range_rows)) return "the range has more than 1e12 rows";
-    // Consecutive rows must be distinct dates: the step must not be below the spacing of
-    // doubles at the larger end.
+    constexpr const char* TOO_MANY = "the range has more than 1e12 rows";
+    const double tolerance = range_tolerance(from, to, step);
+    // The index of the last row, to within a row or two: the quotient is rounded too.
+    const double quotient = (to - from + tolerance) / step;
+    if (!(quotient < max_range_rows)) return TOO_MANY;
+    auto last = static_cast<std::uint64_t>(quotient);
     const double magnitude = std::fmax(std::fabs(from), std::fabs(to));
     if (step < magnitude * DBL_EPSILON) {
-        return "the step is below the resolution of a double at these dates, so rows would "
-               "repeat";
+        // Below the spacing of doubles at the dates, consecutive rows may be the same
+        // date; a range of one row is still a range.
+        if (last > 0) {
+            return "the step is below the resolution of a double at these dates, so rows "
+                   "would repeat";
+        }
+    } else {
+        // The last row is the last whose date, as computed, is within the tolerance of
+        // `to`. The dates grow by about a step from row to row, and the quotient is within
+        // a few rows of the answer, so each loop turns a few times at most.
+        const date_range range{from, step, 0};
+        while (last > 0 && range_date(range, last) - to > tolerance) --last;
+        while (range_date(range, last + 1) - to <= tolerance) ++last;
+        if (!(static_cast<double>(last) + 1.0 <= max_range_rows)) return TOO_MANY;
     }
     out.first = from;
     out.step = step;
-    out.count = static_cast<std::uint64_t>(last) + 1;
+    out.count = last + 1;
     return nullptr;
 }
 

@@ -69,7 +69,11 @@ constexpr option_info OPTIONS[] = {
     {option_id::step,     "--step",     "STEP", {},
      "step of a range: days, or a number with unit\n"
      "d, h, m (minutes) or s (6h, 30m); the rows are\n"
-     "at FROM + i STEP, i = 0, 1, ..."},
+     "at FROM + i STEP, i = 0, 1, ..., to TO when it\n"
+     "is a whole number of steps on; at most 1e12\n"
+     "rows, and a step below the resolution of a\n"
+     "double at the dates is an error (unless the\n"
+     "range has one row)"},
     {option_id::help,     "--help",     "", {}, "print this help and exit"},
     {option_id::version,  "--version",  "", {}, "print the version and exit"},
     {option_id::end_of_options, "--",   "", {}, "every argument after it is a DATE"},
@@ -89,10 +93,12 @@ constexpr char USAGE[] =
     "\n"
     "DATE is a Julian date (2451545, 2451545.25, -1000.5, 2.4515455e6) or a calendar\n"
     "date YYYY-MM-DD, optionally followed by Thh:mm, Thh:mm:ss or Thh:mm:ss.fff\n"
-    "(2025-03-01, 2025-03-01T06:30). The year is astronomical (0 is 1 BC, -0100 is\n"
-    "101 BC), with an optional sign; the other fields have two digits. A date that\n"
-    "does not exist is an error. An argument that begins with '-' and a digit is a\n"
-    "DATE. With '-', empty lines are skipped and blanks around a DATE are ignored.\n"
+    "(2025-03-01, 2025-03-01T06:30), the seconds with any number of decimals. The\n"
+    "year is astronomical (0 is 1 BC, -0100 is 101 BC), with an optional sign; the\n"
+    "other fields have two digits. A date that does not exist is an error. An\n"
+    "argument that begins with '-' and a digit is a DATE. A DATE has at most 1024\n"
+    "characters. With '-', each line holds a DATE, read as an argument is, with any\n"
+    "blanks around it ignored; lines of blanks alone are skipped.\n"
     "\n"
     "Options:\n";
 
@@ -101,11 +107,21 @@ constexpr char COLUMNS_TITLE[] =
     "heliocentric, ecliptic and equinox J2000.0.\n";
 
 constexpr char EXIT_STATUS[] =
-    "\nDates in UT and the jd_ut, date_ut and delta_t columns use the delta T model of\n"
-    "Espenak and Meeus (2006), uncertain by minutes before 1600 and centuries ahead.\n"
+    "\nNumbers in csv and json are in std::to_chars's shortest round-trip form: the\n"
+    "fewest characters that read back as the same double, fixed or with an exponent,\n"
+    "fixed on a tie (a large whole number shows its exact value in full, as in\n"
+    "22497404324827447296). Dates are rounded to the millisecond (23:59:59.9999 is\n"
+    "written as 00:00:00.000 of the next day). A value that is not finite, and a\n"
+    "date beyond +-1e9 years, is empty in csv and null in json.\n"
     "\n"
-    "Exit status: 0 on success, 1 if the output cannot be written, 2 for a bad\n"
-    "command line or a bad DATE.\n"
+    "Dates in UT and the jd_ut, date_ut and delta_t columns use the delta T model of\n"
+    "Espenak and Meeus (2006), uncertain by minutes before 1600 and centuries ahead.\n"
+    "Its delta T jumps forward at some boundaries of its segments (0.05 s at 1860,\n"
+    "less at 1920, 1941, 1961 and 1986): a TT inside such a jump has no UT with\n"
+    "UT + delta T = TT, and jd_ut is then the UT of the boundary.\n"
+    "\n"
+    "Exit status: 0 on success, 1 if standard input cannot be read or standard\n"
+    "output cannot be written, 2 for a bad command line or a bad DATE.\n"
     "\n"
     "Examples:\n"
     "  mars_orbit 2025-03-01\n"
@@ -261,7 +277,9 @@ bool parse_command_line(std::span<const char* const> args, command_line_options&
             }
             value = arg.substr(equals + 1);
         } else if (takes_value) {
-            if (i + 1 == args.size()) {
+            // No value of an option begins with "--" (a DATE may begin with '-' and a
+            // digit): one that does is the next option, and this one has no value.
+            if (i + 1 == args.size() || std::string_view(args[i + 1]).starts_with("--")) {
                 error = "option " + std::string(option->name) + " needs a value (" +
                         value_text(*option) + ")";
                 return false;

@@ -23,6 +23,28 @@ bool is_blank(char ch) {
     return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\v' || ch == '\f';
 }
 
+// The DATE of a line of standard input, gathered piece by piece: the text from its first
+// character that is not blank, kept up to one character past the longest DATE, and the
+// length up to its last character that is not blank, however long the line is.
+struct input_date {
+    char text[date_length_limit + 1];
+    std::size_t seen;    // characters since the first that is not blank (0: none yet)
+    std::size_t length;  // of those, up to and with the last that is not blank
+};
+
+// Adds the piece[0 .. size-1] of a line to the input_date at context.
+void keep_date_piece(void* context, const char* piece, std::size_t size) {
+    input_date& date = *static_cast<input_date*>(context);
+    for (std::size_t i = 0; i < size; ++i) {
+        const char ch = piece[i];
+        const bool blank = is_blank(ch);
+        if (blank && date.seen == 0) continue;
+        if (date.seen < sizeof date.text) date.text[date.seen] = ch;
+        ++date.seen;
+        if (!blank) date.length = date.seen;
+    }
+}
+
 // Writes the rows of the range, group by group.
 void write_range(output_stream& out, const table_format& table, const date_range& range) {
     double dates[row_group];
@@ -42,24 +64,22 @@ void report_error(const std::string& message) {
 
 bool write_rows_from_input(input_stream& in, output_stream& out, const table_format& table,
                            std::string& error) {
-    char line[input_line_capacity];
     double dates[row_group];
     std::size_t pending = 0;
+    input_date line;
     for (unsigned long long number = 1;; ++number) {
-        std::size_t whole = 0;
-        if (!console::read_line(in, line, sizeof line, whole, out) || out.error != 0) break;
-        const std::size_t kept = std::min(whole, input_line_capacity - 1);
-        std::string_view text(line, kept);
-        while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
-        while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
-        if (text.empty() && whole == kept) continue;
+        line.seen = 0;
+        line.length = 0;
+        if (!console::read_line_pieces(in, out, keep_date_piece, &line) || out.error != 0) break;
+        if (line.length == 0) continue;
+        // A text longer than the limit is kept only in part, one character past it: enough
+        // for parse_date_argument to refuse it by its length, and for its head in quotes.
+        const std::string_view text(line.text, std::min(line.length, date_length_limit + 1));
         double jd = 0.0;
-        const char* reason = whole == kept ? parse_date_argument(text, table.calendar, jd)
-                                           : "the line is too long to be a DATE";
-        if (reason != nullptr) {
+        if (const char* reason = parse_date_argument(text, table.calendar, jd)) {
             write_rows(out, table, std::span<const double>(dates, pending));
             error = "standard input, line " + std::to_string(number) + ": bad DATE " +
-                    quoted(std::string_view(line, kept)) + ": " + reason;
+                    quoted(text) + ": " + reason;
             return false;
         }
         dates[pending++] = jd;

@@ -129,6 +129,12 @@ bool take_buffered_line(input_stream& in, input_line& line);
 bool read_line(input_stream& in, char* text, std::size_t capacity, std::size_t& length,
                output_stream& out);
 
+// The same as read_line for a line of any length, seen whole and held nowhere: hands each
+// piece of the line up to its end (not included) to keep(context, piece, size), in order.
+bool read_line_pieces(input_stream& in, output_stream& out,
+                      void (*keep)(void* context, const char* piece, std::size_t size),
+                      void* context);
+
 // What a line gave the session.
 enum class line_kind {
     date,             // a number that ends within the first line_limit characters

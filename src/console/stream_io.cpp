@@ -231,4 +231,12 @@ bool read_line(input_stream& in, char* text, std::size_t capacity, std::size_t& 
     return any;
 }
 
+bool read_line_pieces(input_stream& in, output_stream& out,
+                      void (*keep)(void* context, const char* piece, std::size_t size),
+                      void* context) {
+    return read_pieces(in, out, [keep, context](const char* piece, std::size_t size) {
+        keep(context, piece, size);
+    });
+}
+
 }  // namespace mars_orbit::console
