@@ -1,0 +1,236 @@
+// Fuzz target for the command line's option parser, its DATE and STEP readers, its ranges
+// and its reader of DATEs on standard input, fed arbitrary bytes.
+//
+// The input is split at NUL bytes into arguments. Checks, for every input:
+//  - parse_command_line either accepts the arguments, with a table that holds together
+//    (columns known and in use only for csv and json, dates from the source it names, a
+//    range of 1 to 1e12 rows of growing finite dates), or refuses them with a message of
+//    one line;
+//  - parse_date_argument and parse_step on each argument, in both calendars, either
+//    accept it (a DATE that is all a number is that number, bit for bit, as the console
+//    reads it; a step is a positive finite number of days) or give a reason, leaving the
+//    result alone;
+//  - make_range on the first arguments read as dates and a step either refuses them with
+//    a reason or gives rows that end within the tolerance of the end;
+//  - the whole input, read as standard input by write_rows_from_input, gives a row for
+//    each line that holds a DATE as an argument would (blanks around it trimmed, lines of
+//    blanks skipped) up to the first line that does not, and then a message naming that
+//    line.
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "command_line.hpp"
+
+namespace {
+
+namespace command_line = mars_orbit::command_line;
+using mars_orbit::calendar_system;
+
+// Stops the run with a message: libFuzzer then saves the input that caused it.
+[[noreturn]] void fail(const char* what) {
+    std::fprintf(stderr, "command_line_fuzzer: %s\n", what);
+    std::abort();
+}
+
+void check(bool ok, const char* what) {
+    if (!ok) fail(what);
+}
+
+// A reason or message is some text, on one line.
+void check_message(std::string_view message, const char* what) {
+    check(!message.empty() && message.find('\n') == std::string_view::npos, what);
+}
+
+bool same_bits(double x, double y) {
+    std::uint64_t a = 0;
+    std::uint64_t b = 0;
+    std::memcpy(&a, &x, sizeof a);
+    std::memcpy(&b, &y, sizeof b);
+    return a == b;
+}
+
+// Checks the DATE and STEP readers on one text, in both calendars.
+void check_readers(std::string_view text) {
+    for (const calendar_system calendar : {calendar_system::mixed, calendar_system::gregorian}) {
+        constexpr double untouched = -7.25;
+        double jd = untouched;
+        const char* reason = command_line::parse_date_argument(text, calendar, jd);
+        if (reason != nullptr) {
+            check_message(reason, "parse_date_argument refused without a reason");
+            check(same_bits(jd, untouched), "parse_date_argument changed the date it refused");
+            continue;
+        }
+        check(!std::isnan(jd), "parse_date_argument gave NaN");
+        check(text.size() <= command_line::date_length_limit, "a DATE past the length limit");
+        double number = 0.0;
+        if (mars_orbit::console::scan_date(text.data(), text.size(), number) == text.size()) {
+            check(same_bits(jd, number), "a DATE that is a number is not that number");
+        }
+    }
+    constexpr double untouched = -7.25;
+    double days = untouched;
+    const char* reason = command_line::parse_step(text, days);
+    if (reason != nullptr) {
+        check_message(reason, "parse_step refused without a reason");
+        check(same_bits(days, untouched), "parse_step changed the step it refused");
+    } else {
+        check(days > 0.0 && std::isfinite(days), "parse_step gave a step that is not positive");
+    }
+}
+
+// Checks a range from, to, step: refused with a reason, or rows that end at the end.
+void check_range(double from, double to, double step) {
+    command_line::date_range range{0.0, 0.0, 0};
+    const char* reason = command_line::make_range(range, from, to, step);
+    if (reason != nullptr) {
+        check_message(reason, "make_range refused without a reason");
+        return;
+    }
+    check(range.count >= 1 && static_cast<double>(range.count) <= command_line::max_range_rows,
+          "a range with no rows or too many");
+    const double tolerance = command_line::range_tolerance(from, to, step);
+    const double last = command_line::range_date(range, range.count - 1);
+    check(std::isfinite(last) && last - to <= tolerance, "the last row passes the end");
+    // Where the step is not below the spacing of doubles at the dates, the rows move and
+    // the one after the last is beyond the end; below it, only one row is allowed.
+    const double magnitude = std::fmax(std::fabs(from), std::fabs(to));
+    if (step < magnitude * DBL_EPSILON) {
+        check(range.count == 1, "rows below the resolution of the dates");
+        return;
+    }
+    check(command_line::range_date(range, range.count) - to > tolerance,
+          "the row after the last does not pass the end");
+    check(command_line::range_date(range, 1) > range.first, "the second row is the first date");
+}
+
+// Checks the parse of the whole command line.
+void check_command_line(const std::vector<std::string>& arguments) {
+    std::vector<const char*> args;
+    args.reserve(arguments.size());
+    for (const std::string& argument : arguments) args.push_back(argument.c_str());
+    command_line::command_line_options options;
+    std::string error;
+    if (!command_line::parse_command_line(args, options, error)) {
+        check_message(error, "parse_command_line refused without a message");
+        return;
+    }
+    check(error.empty(), "parse_command_line accepted with a message");
+    if (options.action != command_line::command::table) return;
+    const command_line::table_format& table = options.table;
+    check(table.columns_used >= 1 && table.columns_used <= command_line::column_count,
+          "a table without columns");
+    for (std::size_t i = 0; i < table.columns_used; ++i) {
+        check(static_cast<std::size_t>(table.columns[i]) < command_line::column_count,
+              "an unknown column");
+    }
+    switch (options.source) {
+        case command_line::date_source::arguments:
+            check(!options.dates.empty(), "a table of DATEs without one");
+            break;
+        case command_line::date_source::range:
+            check(options.dates.empty(), "a range with DATEs as well");
+            check(options.range.count >= 1 && std::isfinite(options.range.first) &&
+                      options.range.step > 0.0,
+                  "a range that does not hold together");
+            break;
+        case command_line::date_source::standard_input:
+            check(options.dates.empty(), "standard input with DATEs as well");
+            break;
+    }
+}
+
+// Output of the standard-input check, in static storage (the streams are large).
+command_line::input_stream input;
+command_line::output_stream output;
+char written[1 << 22];
+
+// Reads text as standard input in csv with the column jd_tt, and compares the rows and
+// the outcome with the lines read one by one as arguments.
+void check_standard_input(std::string_view text) {
+    command_line::table_format table = command_line::default_table_format();
+    table.format = command_line::output_format::csv;
+    table.columns_used = 1;
+    table.columns[0] = command_line::column::jd_tt;
+    mars_orbit::console::open_input_memory(input, text.data(), text.size());
+    mars_orbit::console::open_output_memory(output, written, sizeof written);
+    std::string error;
+    const bool ok = command_line::write_rows_from_input(input, output, table, error);
+    mars_orbit::console::flush_output(output);
+    check(output.error == 0, "the rows of the input did not fit the output");
+    const std::string_view rows(written, output.memory_used);
+
+    // The model: each line, blanks around it trimmed, read as an argument.
+    std::string expected;
+    std::string expected_error;
+    std::size_t at = 0;
+    for (unsigned long long number = 1; at < text.size(); ++number) {
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        std::string_view line = text.substr(at, end - at);
+        at = end + 1;
+        const auto blank = [](char ch) {
+            return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\v' || ch == '\f';
+        };
+        while (!line.empty() && blank(line.front())) line.remove_prefix(1);
+        while (!line.empty() && blank(line.back())) line.remove_suffix(1);
+        if (line.empty()) continue;
+        double jd = 0.0;
+        if (command_line::parse_date_argument(line, calendar_system::mixed, jd) != nullptr) {
+            expected_error = "standard input, line " + std::to_string(number) + ": bad DATE ";
+            break;
+        }
+        // A date that is not finite has an empty field.
+        char digits[command_line::number_capacity];
+        if (std::isfinite(jd)) expected.append(digits, command_line::format_number(digits, jd));
+        expected += '\n';
+    }
+    check(ok == expected_error.empty(), "standard input and the lines as arguments disagree");
+    check(rows == expected, "the rows of standard input are not those of the lines");
+    if (!ok) {
+        check_message(error, "a bad line of standard input without a message");
+        check(error.compare(0, expected_error.size(), expected_error) == 0,
+              "the message of a bad line does not name it");
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+
+    // The arguments: the input split at NUL bytes, at most 64 of them.
+    std::vector<std::string> arguments;
+    for (std::size_t at = 0; at <= text.size() && arguments.size() < 64;) {
+        const std::size_t end = std::min(text.find('\0', at), text.size());
+        arguments.emplace_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    for (const std::string& argument : arguments) check_readers(argument);
+    check_command_line(arguments);
+
+    // The first three arguments as the ends and the step of a range, where they read.
+    if (arguments.size() >= 3) {
+        double from = 0.0;
+        double to = 0.0;
+        double step = 0.0;
+        if (command_line::parse_date_argument(arguments[0], calendar_system::mixed, from) ==
+                nullptr &&
+            command_line::parse_date_argument(arguments[1], calendar_system::mixed, to) ==
+                nullptr &&
+            command_line::parse_step(arguments[2], step) == nullptr) {
+            check_range(from, to, step);
+        }
+    }
+
+    check_standard_input(text);
+    return 0;
+}
