@@ -10,6 +10,21 @@
 
 namespace mars_orbit::testing {
 
+// True in a build with AddressSanitizer. Its shadow memory and quarantine make a child's
+// peak resident memory say nothing of the program's own, so memory bounds are checked in
+// the ordinary build only.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool built_with_address_sanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool built_with_address_sanitizer = true;
+#else
+inline constexpr bool built_with_address_sanitizer = false;
+#endif
+#else
+inline constexpr bool built_with_address_sanitizer = false;
+#endif
+
 // How to run the program.
 struct run_options {
     // The program's arguments after its name (none: the console).

@@ -325,7 +325,10 @@ TEST(command_line, memory_does_not_grow_with_rows_or_lines) {
         return std::vector<std::string>{"--format", "csv",  "--columns", "all",    "--from",
                                         "0",        "--to", to,          "--step", "1"};
     };
-    EXPECT_LE(peak_memory_kib(range("200000"), ""), peak_memory_kib(range("100"), "") + noise_kib);
+    if (!built_with_address_sanitizer) {
+        EXPECT_LE(peak_memory_kib(range("200000"), ""),
+                  peak_memory_kib(range("100"), "") + noise_kib);
+    }
     // One line of 20 MB on standard input: refused, without holding it.
     std::string huge;
     huge.resize(20'000'000, '1');
@@ -335,7 +338,9 @@ TEST(command_line, memory_does_not_grow_with_rows_or_lines) {
     EXPECT_NE(line.result.error_output.find("line 1: bad DATE '111"), std::string::npos);
     EXPECT_NE(line.result.error_output.find("the DATE is longer than 1024 characters"),
               std::string::npos);
-    EXPECT_LE(peak_memory_kib({"-"}, huge), peak_memory_kib({"-"}, "1\n") + noise_kib);
+    if (!built_with_address_sanitizer) {
+        EXPECT_LE(peak_memory_kib({"-"}, huge), peak_memory_kib({"-"}, "1\n") + noise_kib);
+    }
 }
 
 TEST(command_line, rows_of_input_lines_come_before_more_input_is_read) {

@@ -19,6 +19,7 @@
 
 namespace {
 
+using mars_orbit::testing::built_with_address_sanitizer;
 using mars_orbit::testing::run_options;
 using mars_orbit::testing::run_program;
 using mars_orbit::testing::run_result;
@@ -26,20 +27,6 @@ using mars_orbit::testing::write_all;
 
 // The peak resident memory the program may use, in KiB.
 constexpr long rss_limit_kib = 8L * 1024;
-
-// Sanitizers keep shadow memory and quarantines, so their peak says nothing of the
-// program's own; the memory bound is checked in the ordinary build.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool sanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool sanitized = true;
-#else
-constexpr bool sanitized = false;
-#endif
-#else
-constexpr bool sanitized = false;
-#endif
 
 // Counts the occurrences of a pattern in a stream handed over in pieces, and keeps the
 // stream's last bytes.
@@ -146,7 +133,7 @@ void expect_normal_end(const stress_run& run) {
     ASSERT_TRUE(WIFEXITED(run.result.status)) << "status " << run.result.status;
     EXPECT_EQ(WEXITSTATUS(run.result.status), 0);
     EXPECT_EQ(run.negative_nan.count(), 0u);
-    if (!sanitized) {
+    if (!built_with_address_sanitizer) {
         EXPECT_LT(run.result.peak_rss_kib, rss_limit_kib)
             << "peak resident memory " << run.result.peak_rss_kib << " KiB";
     }
