@@ -50,6 +50,14 @@ std::string printf_report(const orbital_elements& el) {
 // A batch file's lines: dates over J2000 +- 10 Julian millennia written in several ways,
 // with now and then a line that holds no number, and the session they should give,
 // printed with printf from the plain evaluation.
+// The prompt and then the report of the plain evaluation at the Julian date date, as the
+// session writes them for one line.
+std::string prompted_report(double date) {
+    orbital_elements el;
+    mars_orbit::detail::mars_elements_plain(el, date);
+    return PROMPT + printf_report(el);
+}
+
 struct batch {
     std::string input;
     std::string expected;
@@ -89,10 +97,7 @@ batch make_batch(std::size_t lines) {
         char* end = nullptr;
         const double parsed = std::strtod(line, &end);
         if (end != line) date = parsed;
-        orbital_elements el;
-        mars_orbit::detail::mars_elements_plain(el, date);
-        b.expected += PROMPT;
-        b.expected += printf_report(el);
+        b.expected += prompted_report(date);
     }
     b.expected += PROMPT;
     b.expected += "\n";
@@ -235,10 +240,7 @@ mixed_batch make_mixed_batch(std::size_t lines) {
             b.warnings.append("mars_orbit: line ").append(std::to_string(i + 1)).append(": ");
             b.warnings.append(warning);
         }
-        orbital_elements el;
-        mars_orbit::detail::mars_elements_plain(el, date);
-        b.expected += PROMPT;
-        b.expected += printf_report(el);
+        b.expected += prompted_report(date);
     }
     b.expected += PROMPT;
     b.expected += "\n";
