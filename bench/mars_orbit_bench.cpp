@@ -5,7 +5,8 @@
 //   elements_many        mars_elements_many on blocks of dates, timed per date
 //   math_floor           the math-library calls of one date alone, on the same arguments:
 //                        12 sin and cos, 3 sqrt, 1 asin, 2 atan2
-//   report_format        the ten format_fixed calls of one report (as printf's "%.Nf")
+//   report_format        the ten format_fixed calls of one report (as printf's "%.Nf"),
+//                        with the report's decimals fixed at compile time
 //   report_snprintf      the same ten numbers through snprintf
 //   whole_path           run_session on a block of 10,000 dates, from memory into memory
 //
@@ -127,17 +128,31 @@ std::vector<double> report_values() {
     return values;
 }
 
+// One number formatted with D decimals fixed at compile time, as the report does it.
+template <int D>
+void format_one(char* text, double value) {
+    char* const end = mars_orbit::console::format_fixed<D>(text, value);
+    benchmark::DoNotOptimize(end);
+    benchmark::ClobberMemory();
+}
+
 void bm_report_format(benchmark::State& state) {
     const std::vector<double> values = report_values();
     char text[mars_orbit::console::format_fixed_size(10)];
     std::size_t i = 0;
     for (auto _ : state) {
         const double* line = &values[10 * (i++ % DATE_COUNT)];
-        for (int n = 0; n < 10; ++n) {
-            char* const end = mars_orbit::console::format_fixed(text, line[n], REPORT_DECIMALS[n]);
-            benchmark::DoNotOptimize(end);
-            benchmark::ClobberMemory();
-        }
+        // The decimals of REPORT_DECIMALS, one call each.
+        format_one<3>(text, line[0]);
+        format_one<5>(text, line[1]);
+        format_one<4>(text, line[2]);
+        format_one<4>(text, line[3]);
+        format_one<5>(text, line[4]);
+        format_one<7>(text, line[5]);
+        format_one<7>(text, line[6]);
+        format_one<7>(text, line[7]);
+        format_one<5>(text, line[8]);
+        format_one<5>(text, line[9]);
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * 10));
 }
