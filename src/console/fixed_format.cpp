@@ -2,7 +2,9 @@
 // choice of a path by the decimals. The exact path is inline in the header.
 #include "fixed_format.hpp"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -25,6 +27,49 @@ namespace fixed_detail {
         static_cast<std::size_t>(n) < sizeof text ? static_cast<std::size_t>(n) : sizeof text - 1;
     std::memcpy(out, text, length);
     return out + length;
+}
+
+namespace {
+
+// The exact text of a magnitude below FAST_LOW (zeros and subnormals too) with decimals 0
+// to FAST_MOST_DECIMALS: "0", the point and the decimals. magnitude = m 2^-s with s >= 64,
+// so F is m P >> s (m P < 2^83), and the bits shifted out, kept as a sticky last bit, tell
+// a tie from above one.
+char* write_tiny(char* out, double magnitude, int decimals) {
+    const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+    const auto exponent_bits = static_cast<int>(bits >> MANTISSA_BITS);
+    const std::uint64_t fraction_bits = bits & MANTISSA_MASK;
+    const std::uint64_t m =
+        exponent_bits == 0 ? fraction_bits : fraction_bits | (MANTISSA_MASK + 1);
+    const int s = exponent_bits == 0 ? EXPONENT_BIAS + MANTISSA_BITS - 1
+                                     : EXPONENT_BIAS + MANTISSA_BITS - exponent_bits;
+    std::uint64_t F = 0;
+    std::uint64_t rest = 0;
+    if (s <= LONGEST_SHIFT) {
+        const wide_product r = multiply(m, POWERS_OF_TEN[static_cast<std::size_t>(decimals)]);
+        const int k = s - 64;
+        F = r.hi >> k;
+        rest = k == 0 ? r.lo
+                      : (r.hi << (64 - k)) | (r.lo >> k) |
+                            ((r.lo & ((std::uint64_t{1} << k) - 1)) != 0 ? 1 : 0);
+    }
+    // magnitude P < P / 2^11, so F stays below P: no carry into the integer digit.
+    F += round_up(F, rest);
+    *out++ = '0';
+    if (decimals == 0) return out;
+    *out = '.';
+    return write_fraction(out + 1, F, decimals);
+}
+
+}  // namespace
+
+[[gnu::noinline]] char* write_unusual(char* out, double value, int decimals) noexcept {
+    const double magnitude = std::fabs(value);
+    if (!(magnitude < FAST_HIGH)) return write_general(out, value, decimals);
+    *out = '-';
+    out += std::signbit(value) ? 1 : 0;
+    if (magnitude >= FAST_LOW) return format_fixed(out, magnitude, decimals);
+    return write_tiny(out, magnitude, decimals);
 }
 
 }  // namespace fixed_detail

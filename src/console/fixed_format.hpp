@@ -3,7 +3,6 @@
 // rest.
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstddef>
@@ -43,28 +42,32 @@ namespace fixed_detail {
 // straight code.
 //
 // Notation:
-//   m, s   the double is m 2^-s with m an integer below 2^53 (s = 1074 for subnormals)
-//   D      the decimals, P = 10^D
-//   ip, F  the digits printed before and after the point: m P / 2^s rounded to an integer
-//          is ip P + F
+//   x      the value on the fast path, 2^-11 <= x < 2^30 (others go out of line)
+//   D, P   the decimals and P = 10^D
+//   ip     the integer part of x, below 2^30
+//   g      the fraction x - ip times 2^63: an integer below 2^63, as x >= 2^-11 has its
+//          last bit worth at least 2^-63; ip, x - ip and g are exact in doubles
+//   F      the fraction's first D decimals: g 2P = F 2^64 + rest, so F is the high word of
+//          one 64 x 64 -> 128-bit product and the low word `rest` is what lies below the
+//          last decimal as an exact 64-bit binary fraction of one unit of it
+//   N      the digits printed, x P rounded: ip P + F, one more if rest rounds up
 //
-// For |value| < 2^30, s >= 23, so ip = m >> s fits in 32 bits; the fraction bits, as a
-// 64-bit binary fraction, times P in one 64 x 64 -> 128-bit product give F in the high
-// word, and the low word says exactly whether the rest lies below, at or above one half.
 // printf rounds the exact binary value to nearest, a tie to even, so that is the whole
-// rounding; a carry of F into ip covers 0.9996 -> "1.000". Values below 2^-11 (s >= 64)
-// take m P < 2^83 shifted by s instead. The digits are made eight at a time
-// in the bytes of one 64-bit word (on little-endian machines), without a branch on their
-// number.
+// rounding; a carry of F into ip (0.9996 -> "1.000") is a carry within N, which fits in
+// 64 bits (N < 2^30 10^9). The digits are made eight at a time in the bytes of one 64-bit
+// word (on little-endian machines). Below 2^-11 (zeros and subnormals too) the fraction
+// is m 2^-s with s >= 64, and m P shifted by s gives F: that path is out of line.
 
-// The fast exact path covers up to this many decimals, and |value| < 2^FAST_LIMIT_BITS.
+// The fast exact path covers up to this many decimals, and FAST_LOW <= x < FAST_HIGH.
 inline constexpr int FAST_MOST_DECIMALS = 9;
-inline constexpr int FAST_LIMIT_BITS = 30;
+inline constexpr double FAST_LOW = 0x1p-11;
+inline constexpr double FAST_HIGH = 0x1p30;
+// x - ip scaled to an integer: 2^63, the weight of the last bit of FAST_LOW.
+inline constexpr double FRACTION_SCALE = 0x1p63;
 
 inline constexpr int MANTISSA_BITS = 52;
 inline constexpr int EXPONENT_BIAS = 1023;
 inline constexpr std::uint64_t MANTISSA_MASK = (std::uint64_t{1} << MANTISSA_BITS) - 1;
-inline constexpr int EXPONENT_MASK = 0x7ff;
 // m P < 2^(53 + 30): for a larger shift the value is below half a unit of the last
 // decimal and prints as zeros.
 inline constexpr int LONGEST_SHIFT = 83;
@@ -79,9 +82,9 @@ inline constexpr std::array<char, 200> DIGIT_PAIRS = [] {
     return pairs;
 }();
 
-// 10^0 .. 10^9.
-inline constexpr std::array<std::uint64_t, 10> POWERS_OF_TEN = [] {
-    std::array<std::uint64_t, 10> powers{};
+// 10^0 .. 10^10.
+inline constexpr std::array<std::uint64_t, 11> POWERS_OF_TEN = [] {
+    std::array<std::uint64_t, 11> powers{};
     std::uint64_t p = 1;
     for (std::uint64_t& power : powers) {
         power = p;
@@ -90,7 +93,8 @@ inline constexpr std::array<std::uint64_t, 10> POWERS_OF_TEN = [] {
     return powers;
 }();
 
-inline constexpr std::uint64_t HUNDRED_MILLION = 100000000;
+inline constexpr std::uint64_t HUNDRED_MILLION = POWERS_OF_TEN[8];
+inline constexpr std::uint64_t TEN_BILLION = POWERS_OF_TEN[10];
 
 // Writes the count lowest decimal digits of n so that they end just before end.
 inline void write_digits_backward(char* end, std::uint64_t n, int count) {
@@ -102,20 +106,38 @@ inline void write_digits_backward(char* end, std::uint64_t n, int count) {
     if (count == 1) end[-1] = static_cast<char>('0' + n % 10);
 }
 
+// n / 10^4 for n < 10^8 is n QUOTIENT_10K >> 40: QUOTIENT_10K is 2^40 / 10^4 rounded up,
+// and its excess over it, times 10^8, stays below 2^40, so no quotient is off by one; the
+// product stays below 2^57.
+inline constexpr int QUOTIENT_10K_SHIFT = 40;
+inline constexpr std::uint64_t QUOTIENT_10K =
+    ((std::uint64_t{1} << QUOTIENT_10K_SHIFT) + 9999) / 10000;
+static_assert((QUOTIENT_10K * 10000 - (std::uint64_t{1} << QUOTIENT_10K_SHIFT)) * HUNDRED_MILLION <
+              (std::uint64_t{1} << QUOTIENT_10K_SHIFT));
+
 // The eight decimal digits of n < 10^8 (leading zeros included) as the byte values 0..9
 // of a word whose lowest byte holds the first digit: the two halves of four digits, each
 // split into two pairs, each pair into two digits, by multiplications that stay inside
-// their lanes (n / 100 = n 10486 >> 20 below 10^4, n / 10 = n 103 >> 10 below 100).
+// their lanes (n / 100 = n 10486 >> 20 below 10^4, n / 10 = n 103 >> 10 below 100). Each
+// split of lanes v into q = v / d and v - q d one lane up is (v << w) + q (1 - (d << w)),
+// w the new lane width, in arithmetic modulo 2^64.
 inline std::uint64_t eight_digits(std::uint64_t n) {
-    std::uint64_t x = (n / 10000) | ((n % 10000) << 32);
+    const std::uint64_t high = (n * QUOTIENT_10K) >> QUOTIENT_10K_SHIFT;
+    std::uint64_t x = (n << 32) + high * (1 - (std::uint64_t{10000} << 32));
     std::uint64_t q = ((x * 10486) >> 20) & 0x0000007f0000007fu;
-    x = q | ((x - q * 100) << 16);
+    x = (x << 16) + q * (1 - (std::uint64_t{100} << 16));
     q = ((x * 103) >> 10) & 0x000f000f000f000fu;
-    return q | ((x - q * 10) << 8);
+    return (x << 8) + q * (1 - (std::uint64_t{10} << 8));
 }
 
 inline constexpr std::uint64_t ASCII_ZEROS = 0x3030303030303030u;
+// Texts are made in words whose lowest byte comes first in memory: on little-endian
+// machines only, and not in the portable build, which so covers the other machines' path.
+#if defined(MARS_ORBIT_PORTABLE_FIXED_FORMAT)
+inline constexpr bool LOW_BYTE_FIRST = false;
+#else
 inline constexpr bool LOW_BYTE_FIRST = std::endian::native == std::endian::little;
+#endif
 
 // Writes n < 2^32 in decimal, without leading zeros, and returns the end. Stores 8 bytes
 // at out whatever the number of digits.
@@ -193,66 +215,80 @@ inline wide_product multiply(std::uint64_t a, std::uint64_t b) {
 
 inline constexpr std::uint64_t HALF_WORD = std::uint64_t{1} << 63;
 
-// The exact path with D decimals (0 to FAST_MOST_DECIMALS), for m 2^-s below
-// 2^FAST_LIMIT_BITS (s >= 23). D is fixed at compile time, so the power of ten, the shift
+// 1 if the digits `last`, followed by rest (a 64-bit binary fraction of one unit of the
+// last digit) round up to nearest, a tie to an even last digit; else 0. No branch, as the
+// rest is as good as random: rest | odd exceeds one half exactly when rest does, or rest
+// is one half and the last digit odd.
+inline std::uint64_t round_up(std::uint64_t last, std::uint64_t rest) {
+    return (rest | (last & 1)) > HALF_WORD ? 1 : 0;
+}
+
+// Stores eight ASCII digits (lowest byte first) whose last D (1 to 7) follow the point,
+// skipping the first `skipped` of them, and returns the end. Stores 8 bytes at out and 8
+// after the point.
+template <int D>
+inline char* write_with_point(char* out, std::uint64_t digits, int skipped) {
+    static_assert(D >= 1 && D <= 7);
+    const std::uint64_t integer_digits = digits >> (8 * skipped);
+    std::memcpy(out, &integer_digits, 8);
+    out += 8 - D - skipped;
+    *out++ = '.';
+    const std::uint64_t fraction_digits = digits >> (8 * (8 - D));
+    std::memcpy(out, &fraction_digits, 8);
+    return out + D;
+}
+
+// Writes N < 10^8, the digits of a number with D decimals (1 to 7), and returns the end:
+// the integer digits (at least one, without leading zeros), the point and the fraction.
+template <int D>
+inline char* write_one_word(char* out, std::uint64_t N) {
+    const std::uint64_t x = eight_digits(N);
+    // The integer digits start after the leading zero bytes; the one before the fraction
+    // always counts, so the marker bit keeps the count at most 7 - D.
+    int zeros = 0;
+    if constexpr (D < 7) zeros = std::countr_zero(x | (std::uint64_t{1} << (8 * (7 - D)))) / 8;
+    return write_with_point<D>(out, x + ASCII_ZEROS, zeros);
+}
+
+// The same for 10^8 <= N < 10^10: one or two digits, then eight.
+template <int D>
+inline char* write_two_words(char* out, std::uint64_t N) {
+    const std::uint64_t high = N / HUNDRED_MILLION;  // 1 to 99
+    const std::uint64_t low = N - high * HUNDRED_MILLION;
+    // The pair of high, without its leading zero below 10.
+    std::uint16_t pair = 0;
+    std::memcpy(&pair, &DIGIT_PAIRS[2 * high], 2);
+    const int count = high >= 10 ? 2 : 1;
+    pair = static_cast<std::uint16_t>(pair >> (8 * (2 - count)));
+    std::memcpy(out, &pair, 2);
+    return write_with_point<D>(out + count, eight_digits(low) + ASCII_ZEROS, 0);
+}
+
+// The exact path with D decimals (0 to FAST_MOST_DECIMALS) for FAST_LOW <= x < FAST_HIGH:
+// its text, without sign. D is fixed at compile time, so the power of ten, the shift
 // counts and the layout of the digits are constants of each copy.
 template <int D>
-inline char* write_exact(char* out, std::uint64_t m, int s) {
+inline char* write_exact(char* out, double x) {
     static_assert(D >= 0 && D <= FAST_MOST_DECIMALS);
     constexpr std::uint64_t P = POWERS_OF_TEN[D];
-    std::uint64_t ip = 0;
-    std::uint64_t F = 0;
-    // What lies below the last digit, as a binary fraction of one unit of it; bits that
-    // do not fit are kept as a sticky last bit, enough to tell a tie from above one.
-    std::uint64_t rest = 0;
-    if (s < 64) [[likely]] {
-        // The fraction bits as a 64-bit binary fraction; its product with P has F in the
-        // high word and the rest in the low word.
-        ip = m >> s;
-        const wide_product r = multiply(m << (64 - s), P);
-        F = r.hi;
-        rest = r.lo;
-    } else if (s <= LONGEST_SHIFT) {
-        // Below 2^-11: m P / 2^s with the shift reaching into the high word.
-        const wide_product r = multiply(m, P);
-        const int k = s - 64;
-        F = r.hi >> k;
-        rest = k == 0 ? r.lo
-                      : (r.hi << (64 - k)) | (r.lo >> k) |
-                            ((r.lo & ((std::uint64_t{1} << k) - 1)) != 0 ? 1 : 0);
-    }
-    // To nearest, a tie to an even last digit (that of ip for D = 0, else that of F): one
-    // unit up when rest + 1/2 - 1 + (last digit odd) carries out of the word. No branch,
-    // as the rest is as good as random.
-    const std::uint64_t odd = (D == 0 ? ip : F) & 1;
-    const std::uint64_t rounded = rest + (HALF_WORD - 1 + odd);
-    F += rounded < rest ? 1 : 0;
-    if (F == P) {  // the fraction rounded up to a whole unit
-        ++ip;
-        F = 0;
-    }
+    const auto ip = static_cast<std::int64_t>(x);
+    const auto g = static_cast<std::uint64_t>(
+        static_cast<std::int64_t>((x - static_cast<double>(ip)) * FRACTION_SCALE));
+    const wide_product r = multiply(g, 2 * P);
+    // A tie goes to the even last digit: that of ip for D = 0, else that of F.
+    const std::uint64_t F = r.hi;
+    const std::uint64_t N = static_cast<std::uint64_t>(ip) * P + F +
+                            round_up(D == 0 ? static_cast<std::uint64_t>(ip) : F, r.lo);
     if constexpr (LOW_BYTE_FIRST && D > 0 && D < 8) {
-        // Most numbers have at most eight digits in all: made in one word, the integer
-        // digits (at least one) stored first, then the point and the last D bytes.
-        if (ip < POWERS_OF_TEN[8 - D]) [[likely]] {
-            const std::uint64_t x = eight_digits(ip * P + F);
-            const std::uint64_t digits = x + ASCII_ZEROS;
-            // The integer digits start after the leading zero bytes; the one before the
-            // fraction always counts, so the marker bit keeps the count at most 7 - D.
-            const int zeros = std::countr_zero(x | (std::uint64_t{1} << (8 * (7 - D)))) / 8;
-            const std::uint64_t integer_digits = digits >> (8 * zeros);
-            std::memcpy(out, &integer_digits, 8);
-            out += 8 - D - zeros;
-            *out++ = '.';
-            const std::uint64_t fraction_digits = digits >> (8 * (8 - D));
-            std::memcpy(out, &fraction_digits, 8);
-            return out + D;
-        }
+        // Most numbers have at most eight digits in all, and ten do not need more words.
+        if (N < HUNDRED_MILLION) [[likely]]
+            return write_one_word<D>(out, N);
+        if (N < TEN_BILLION) return write_two_words<D>(out, N);
     }
-    out = write_integer(out, ip);
+    out = write_integer(out, N / P);
     if constexpr (D > 0) {
         *out = '.';
-        out = write_fraction(out + 1, F, D);
+        out = write_fraction(out + 1, N % P, D);
     }
     return out;
 }
@@ -261,29 +297,24 @@ inline char* write_exact(char* out, std::uint64_t m, int s) {
 // line, so that its buffer does not make a stack frame for the exact path.
 char* write_general(char* out, double value, int decimals) noexcept;
 
+// What the exact path leaves, with decimals 0 to FAST_MOST_DECIMALS: negative numbers,
+// zeros of either sign, magnitudes below FAST_LOW (exact as well) and from FAST_HIGH up,
+// infinities and NaN (through write_general). Out of line.
+char* write_unusual(char* out, double value, int decimals) noexcept;
+
 }  // namespace fixed_detail
 
 // The same as format_fixed(first, value, D) with the decimals D (0 to 9) fixed at compile
 // time, which makes the exact path shorter: for texts of known layout, such as the
-// report's.
+// report's. Positive numbers from 2^-11 to below 2^30 take the inline path; one check of
+// the value's range (false for NaN) sends the others out of line.
 template <int D>
 inline char* format_fixed(char* first, double value) noexcept {
     using namespace fixed_detail;
-    const auto bits = std::bit_cast<std::uint64_t>(value);
-    const int exponent_bits = static_cast<int>(bits >> MANTISSA_BITS) & EXPONENT_MASK;
     if constexpr (D <= FAST_MOST_DECIMALS) {
-        // Finite and below 2^FAST_LIMIT_BITS: the exact path.
-        if (exponent_bits < EXPONENT_BIAS + FAST_LIMIT_BITS) [[likely]] {
-            char* out = first;
-            *out = '-';
-            out += bits >> 63;
-            const std::uint64_t fraction_bits = bits & MANTISSA_MASK;
-            const std::uint64_t m =
-                exponent_bits == 0 ? fraction_bits : fraction_bits | (MANTISSA_MASK + 1);
-            const int s = exponent_bits == 0 ? EXPONENT_BIAS + MANTISSA_BITS - 1
-                                             : EXPONENT_BIAS + MANTISSA_BITS - exponent_bits;
-            return write_exact<D>(out, m, s);
-        }
+        if (value >= FAST_LOW && value < FAST_HIGH) [[likely]]
+            return write_exact<D>(first, value);
+        return write_unusual(first, value, D);
     }
     return write_general(first, value, D);
 }
