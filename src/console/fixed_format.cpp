@@ -46,7 +46,8 @@ char* write_tiny(char* out, double magnitude, int decimals) {
     std::uint64_t F = 0;
     std::uint64_t rest = 0;
     if (s <= LONGEST_SHIFT) {
-        const wide_product r = multiply(m, POWERS_OF_TEN[static_cast<std::size_t>(decimals)]);
+        const wide_product r =
+            multiply_add(m, POWERS_OF_TEN[static_cast<std::size_t>(decimals)], 0);
         const int k = s - 64;
         F = r.hi >> k;
         rest = k == 0 ? r.lo
@@ -54,7 +55,8 @@ char* write_tiny(char* out, double magnitude, int decimals) {
                             ((r.lo & ((std::uint64_t{1} << k) - 1)) != 0 ? 1 : 0);
     }
     // magnitude P < P / 2^11, so F stays below P: no carry into the integer digit.
-    F += round_up(F, rest);
+    // To nearest, a tie to an even last digit.
+    F += (rest | (F & 1)) > HALF_WORD ? 1 : 0;
     *out++ = '0';
     if (decimals == 0) return out;
     *out = '.';

@@ -186,7 +186,7 @@ inline char* write_fraction(char* out, std::uint64_t F, int D) {
     }
 }
 
-// The 128-bit product of a and b < 2^32, in two halves.
+// a b + c for b < 2^32, in two halves of 128 bits.
 struct wide_product {
     std::uint64_t hi;
     std::uint64_t lo;
@@ -194,40 +194,34 @@ struct wide_product {
 
 #if defined(__SIZEOF_INT128__) && !defined(MARS_ORBIT_PORTABLE_FIXED_FORMAT)
 
-inline wide_product multiply(std::uint64_t a, std::uint64_t b) {
+inline wide_product multiply_add(std::uint64_t a, std::uint64_t b, std::uint64_t c) {
     __extension__ using uint128 = unsigned __int128;
-    const uint128 product = static_cast<uint128>(a) * b;
-    return {static_cast<std::uint64_t>(product >> 64), static_cast<std::uint64_t>(product)};
+    const uint128 sum = static_cast<uint128>(a) * b + c;
+    return {static_cast<std::uint64_t>(sum >> 64), static_cast<std::uint64_t>(sum)};
 }
 
 #else
 
 // The same from 32-bit halves, for compilers without a 128-bit type.
-inline wide_product multiply(std::uint64_t a, std::uint64_t b) {
+inline wide_product multiply_add(std::uint64_t a, std::uint64_t b, std::uint64_t c) {
     constexpr std::uint64_t LOW_32 = 0xffffffffu;
     const std::uint64_t low_part = (a & LOW_32) * b;  // < 2^64
     const std::uint64_t high_part = (a >> 32) * b;    // < 2^64
-    const std::uint64_t lo = low_part + (high_part << 32);
-    return {(high_part >> 32) + (lo < low_part ? 1 : 0), lo};
+    const std::uint64_t product_lo = low_part + (high_part << 32);
+    const std::uint64_t lo = product_lo + c;
+    return {(high_part >> 32) + (product_lo < low_part ? 1 : 0) + (lo < c ? 1 : 0), lo};
 }
 
 #endif
 
 inline constexpr std::uint64_t HALF_WORD = std::uint64_t{1} << 63;
 
-// 1 if the digits `last`, followed by rest (a 64-bit binary fraction of one unit of the
-// last digit) round up to nearest, a tie to an even last digit; else 0. No branch, as the
-// rest is as good as random: rest | odd exceeds one half exactly when rest does, or rest
-// is one half and the last digit odd.
-inline std::uint64_t round_up(std::uint64_t last, std::uint64_t rest) {
-    return (rest | (last & 1)) > HALF_WORD ? 1 : 0;
-}
 
 // Stores eight ASCII digits (lowest byte first) whose last D (1 to 7) follow the point,
 // skipping the first `skipped` of them, and returns the end. Stores 8 bytes at out and 8
 // after the point.
 template <int D>
-inline char* write_with_point(char* out, std::uint64_t digits, int skipped) {
+inline char* write_with_point(char* out, std::uint64_t digits, std::size_t skipped) {
     static_assert(D >= 1 && D <= 7);
     const std::uint64_t integer_digits = digits >> (8 * skipped);
     std::memcpy(out, &integer_digits, 8);
@@ -245,8 +239,11 @@ inline char* write_one_word(char* out, std::uint64_t N) {
     const std::uint64_t x = eight_digits(N);
     // The integer digits start after the leading zero bytes; the one before the fraction
     // always counts, so the marker bit keeps the count at most 7 - D.
-    int zeros = 0;
-    if constexpr (D < 7) zeros = std::countr_zero(x | (std::uint64_t{1} << (8 * (7 - D)))) / 8;
+    std::size_t zeros = 0;
+    if constexpr (D < 7) {
+        const auto marked = x | (std::uint64_t{1} << (8 * (7 - D)));
+        zeros = static_cast<unsigned>(std::countr_zero(marked)) / 8;
+    }
     return write_with_point<D>(out, x + ASCII_ZEROS, zeros);
 }
 
@@ -274,11 +271,13 @@ inline char* write_exact(char* out, double x) {
     const auto ip = static_cast<std::int64_t>(x);
     const auto g = static_cast<std::uint64_t>(
         static_cast<std::int64_t>((x - static_cast<double>(ip)) * FRACTION_SCALE));
-    const wide_product r = multiply(g, 2 * P);
-    // A tie goes to the even last digit: that of ip for D = 0, else that of F.
-    const std::uint64_t F = r.hi;
-    const std::uint64_t N = static_cast<std::uint64_t>(ip) * P + F +
-                            round_up(D == 0 ? static_cast<std::uint64_t>(ip) : F, r.lo);
+    // g 2P + 2^63: the high word is F rounded half up, and the low word is rest + 1/2,
+    // zero exactly at a tie.
+    const wide_product r = multiply_add(g, 2 * P, HALF_WORD);
+    std::uint64_t N = static_cast<std::uint64_t>(ip) * P + r.hi;
+    // A tie goes to the even one of N - 1 and N (P is even, or ip the last digit).
+    if (r.lo == 0) [[unlikely]]
+        N &= ~std::uint64_t{1};
     if constexpr (LOW_BYTE_FIRST && D > 0 && D < 8) {
         // Most numbers have at most eight digits in all, and ten do not need more words.
         if (N < HUNDRED_MILLION) [[likely]]
