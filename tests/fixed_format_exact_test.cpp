@@ -103,9 +103,18 @@ TEST(FormatFixed, TiesCarriesAndBoundariesAtEveryDecimalCount) {
         const double unit = std::pow(10.0, -decimals);
         for (int k = 0; k < 2000; ++k) values.push_back((k + 0.5) * unit);
         for (int p = -3; p <= 16; ++p) values.push_back(std::pow(10.0, p) - 0.5 * unit);
+        // Exact ties on either side of every power of ten, where the number of digits
+        // changes (and with it the words the digits are made in).
+        for (int p = 0; p <= 16; ++p) {
+            values.push_back(std::pow(10.0, p) - tie_unit);
+            values.push_back(std::pow(10.0, p) + tie_unit);
+        }
         // Zero, subnormals and the smallest normal numbers, and the ends of the exact path:
-        // 2^30 and 2^53 from either side.
+        // 2^-11, 2^30 and 2^53 from either side.
         const double edges[] = {0.0,
+                                std::ldexp(1.0, -11),
+                                std::ldexp(1.0, -11) - std::ldexp(1.0, -64),
+                                std::ldexp(1.0, -11) + std::ldexp(1.0, -63),
                                 std::numeric_limits<double>::denorm_min(),
                                 3 * std::numeric_limits<double>::denorm_min(),
                                 std::numeric_limits<double>::min(),
@@ -136,6 +145,94 @@ TEST(FormatFixed, TiesCarriesAndBoundariesAtEveryDecimalCount) {
     }
 }
 
+// Every binade from below 2^-11 to above 2^30, with random mantissas, at every decimal
+// count of the exact path: the integer part and the fraction split at every position.
+TEST(FormatFixed, EveryBinadeAroundTheExactPath) {
+    std::mt19937_64 engine(1075);
+    std::uniform_int_distribution<std::uint64_t> mantissa(0, (std::uint64_t{1} << 52) - 1);
+    for (int decimals = 0; decimals <= 9; ++decimals) {
+        std::vector<double> values;
+        for (int e = -14; e <= 33; ++e) {
+            for (int i = 0; i < 400; ++i) {
+                const std::uint64_t bits =
+                    (static_cast<std::uint64_t>(1023 + e) << 52) | mantissa(engine);
+                values.push_back(std::bit_cast<double>(bits));
+            }
+        }
+        EXPECT_EQ(mismatches(values, decimals), 0u) << decimals << " decimals";
+    }
+}
+
+// The eight digits of every number below 10^8, one at a time and two side by side,
+// against digits counted up one by one.
+TEST(FormatFixed, EightDigitsOfEveryNumberBelowAHundredMillion) {
+    using mars_orbit::console::fixed_detail::eight_digits;
+    using mars_orbit::console::fixed_detail::eight_digits_pair;
+    constexpr std::uint64_t COUNT = 100000000;
+    // digits[0] is the first (most significant) digit, in the lowest byte of the word.
+    std::uint64_t digits[8] = {};
+    std::size_t failures = 0;
+    for (std::uint64_t n = 0; n < COUNT; ++n) {
+        std::uint64_t wanted = 0;
+        for (int i = 0; i < 8; ++i) wanted |= digits[i] << (8 * i);
+        const std::uint64_t got = eight_digits(n);
+        // Paired with its mirror, so that the two lanes never hold the same number.
+        const auto pair = eight_digits_pair(n, COUNT - 1 - n);
+        if ((got != wanted || pair.first != wanted) && ++failures <= 5) {
+            ADD_FAILURE() << n << ": wanted " << std::hex << wanted << ", got " << got
+                          << " alone and " << pair.first << " paired";
+        }
+        if (pair.second != eight_digits(COUNT - 1 - n) && ++failures <= 5) {
+            ADD_FAILURE() << COUNT - 1 - n << " paired: " << std::hex << pair.second;
+        }
+        for (int i = 7; i >= 0 && ++digits[i] == 10; --i) digits[i] = 0;
+    }
+    EXPECT_EQ(failures, 0u);
+}
+
+// Two numbers side by side give what each gives alone, with the text between them, for
+// pairs that take the side-by-side path and pairs that cannot (a number of more than
+// eight digits, out of the exact path, negative, zero, NaN).
+template <int D1, int D2>
+std::size_t pair_mismatches(const std::vector<double>& values) {
+    using mars_orbit::console::format_fixed_pair;
+    std::size_t count = 0;
+    for (std::size_t i = 0; i + 1 < values.size(); ++i) {
+        const double x = values[i];
+        const double y = values[values.size() - 1 - i];
+        char text[2 * format_fixed_size(9) + 8];
+        const char* const end = format_fixed_pair<D1, D2>(text, x, " | ", y);
+        const std::string got(text, static_cast<std::size_t>(end - text));
+        const std::string wanted = printf_fixed(x, D1) + " | " + printf_fixed(y, D2);
+        if (got != wanted && ++count <= 5) {
+            ADD_FAILURE() << "pair " << D1 << ", " << D2 << " of " << std::hexfloat << x << ", "
+                          << y << ": wanted " << wanted << ", got " << got;
+        }
+    }
+    return count;
+}
+
+TEST(FormatFixed, TwoNumbersSideBySide) {
+    std::mt19937_64 engine(4643045);
+    std::uniform_real_distribution<double> angle(0.0, 720.0);
+    std::uniform_real_distribution<double> small(0.0, 2.0);
+    std::uniform_real_distribution<double> large(0.0, 2e9);
+    std::vector<double> values = {0.0,    -0.0,   -1.5,    9.99999995, 99.9999995,  999.999995,
+                                  1e8,    1e9,    0x1p-12, 0x1p30,     0x1p29,      1e300,
+                                  -336.1, 0.0625, 0.9375,  INF,        std::nan("")};
+    for (int i = 0; i < 200000; ++i) {
+        values.push_back(angle(engine));
+        values.push_back(small(engine));
+        values.push_back(i % 16 == 0 ? large(engine) : small(engine));
+    }
+    EXPECT_EQ((pair_mismatches<5, 4>(values)), 0u);
+    EXPECT_EQ((pair_mismatches<4, 5>(values)), 0u);
+    EXPECT_EQ((pair_mismatches<7, 7>(values)), 0u);
+    EXPECT_EQ((pair_mismatches<7, 5>(values)), 0u);
+    EXPECT_EQ((pair_mismatches<1, 3>(values)), 0u);
+    EXPECT_EQ((pair_mismatches<0, 9>(values)), 0u);
+}
+
 TEST(FormatFixed, InfinitiesNaNsAndDecimalsOutOfRange) {
     struct special_case {
         double value;
@@ -148,6 +245,14 @@ TEST(FormatFixed, InfinitiesNaNsAndDecimalsOutOfRange) {
         {-std::numeric_limits<double>::quiet_NaN(), 5, "nan"},
         {std::bit_cast<double>(std::uint64_t{0xfff0000000000001}), 9, "nan"},
         {-0.0, 3, "-0.000"},
+        {-0.0, 0, "-0"},
+        {0.0, 0, "0"},
+        {-0x1p-12, 9, "-0.000244141"},
+        {-0x1p-11, 9, "-0.000488281"},
+        {0.9999996, 6, "1.000000"},
+        {0.99999996, 7, "1.0000000"},
+        {9.99999996, 7, "10.0000000"},
+        {99999.9996, 3, "100000.000"},
         {-0.0004, 3, "-0.000"},
         {2.5, -4, "2"},
         {3.5, -1, "4"},

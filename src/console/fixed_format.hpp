@@ -9,6 +9,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__) && defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
 namespace mars_orbit::console {
 
 // Most decimals format_fixed prints; more are taken as this many.
@@ -29,11 +33,12 @@ constexpr std::size_t format_fixed_size(int decimals) {
 //  1. Byte-identical to snprintf("%.*f") for every double: a minus sign for every negative
 //     value and -0 ("-0.000"), "inf" and "-inf" for infinities; NaN of either sign prints
 //     "nan".
-//  2. For |value| < 2^30 and up to 9 decimals the digits come from exact integer
-//     arithmetic: value = m 2^-s, m 10^decimals fits in 128 bits, and a shift whose
-//     dropped bits are compared with one half gives the rounding exactly. Other values
-//     (and NaN, infinities) are printed by snprintf, which depends on the C locale being
-//     in force.
+//  2. For |value| < 2^30 and up to 9 decimals the digits come from exact arithmetic: the
+//     integer part and the fraction are split exactly in doubles, and the fraction as a
+//     64-bit binary fraction times 10^decimals in 128 bits gives the rounding exactly
+//     (below 2^-11, value = m 2^-s and m 10^decimals shifted by s). Other values (and
+//     NaN, infinities) are printed by snprintf, which depends on the C locale being in
+//     force.
 char* format_fixed(char* first, double value, int decimals) noexcept;
 
 namespace fixed_detail {
@@ -130,6 +135,40 @@ inline std::uint64_t eight_digits(std::uint64_t n) {
     return (x << 8) + q * (1 - (std::uint64_t{10} << 8));
 }
 
+// eight_digits of two numbers.
+struct digit_words {
+    std::uint64_t first;
+    std::uint64_t second;
+};
+
+#if defined(__SSE2__) && defined(__x86_64__) && !defined(MARS_ORBIT_PORTABLE_FIXED_FORMAT)
+
+// The same steps in the two 64-bit lanes of an SSE2 register, with the splits by 100 and
+// by 10 in 16-bit lanes (v / 100 = v 5243 >> 19 below 10^4, v / 10 = v 6554 >> 16 below
+// 100) and the remainders moved one lane up.
+inline digit_words eight_digits_pair(std::uint64_t a, std::uint64_t b) {
+    const __m128i n = _mm_set_epi64x(static_cast<long long>(b), static_cast<long long>(a));
+    const __m128i high = _mm_srli_epi64(
+        _mm_mul_epu32(n, _mm_set1_epi32(static_cast<int>(QUOTIENT_10K))), QUOTIENT_10K_SHIFT);
+    const __m128i low = _mm_sub_epi32(n, _mm_mul_epu32(high, _mm_set1_epi32(10000)));
+    __m128i x = _mm_or_si128(high, _mm_slli_epi64(low, 32));
+    __m128i q = _mm_srli_epi16(_mm_mulhi_epu16(x, _mm_set1_epi16(5243)), 3);
+    q = _mm_or_si128(q, _mm_slli_epi32(q, 16));
+    x = _mm_add_epi16(_mm_slli_epi32(x, 16), _mm_mullo_epi16(q, _mm_set1_epi32(0xff9c0001)));
+    q = _mm_mulhi_epu16(x, _mm_set1_epi16(6554));
+    x = _mm_add_epi16(_mm_slli_epi16(x, 8), _mm_mullo_epi16(q, _mm_set1_epi16(-2559)));
+    return {static_cast<std::uint64_t>(_mm_cvtsi128_si64(x)),
+            static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(x, x)))};
+}
+
+#else
+
+inline digit_words eight_digits_pair(std::uint64_t a, std::uint64_t b) {
+    return {eight_digits(a), eight_digits(b)};
+}
+
+#endif
+
 inline constexpr std::uint64_t ASCII_ZEROS = 0x3030303030303030u;
 // Texts are made in words whose lowest byte comes first in memory: on little-endian
 // machines only, and not in the portable build, which so covers the other machines' path.
@@ -216,7 +255,6 @@ inline wide_product multiply_add(std::uint64_t a, std::uint64_t b, std::uint64_t
 
 inline constexpr std::uint64_t HALF_WORD = std::uint64_t{1} << 63;
 
-
 // Stores eight ASCII digits (lowest byte first) whose last D (1 to 7) follow the point,
 // skipping the first `skipped` of them, and returns the end. Stores 8 bytes at out and 8
 // after the point.
@@ -232,11 +270,11 @@ inline char* write_with_point(char* out, std::uint64_t digits, std::size_t skipp
     return out + D;
 }
 
-// Writes N < 10^8, the digits of a number with D decimals (1 to 7), and returns the end:
-// the integer digits (at least one, without leading zeros), the point and the fraction.
+// Writes N < 10^8, the digits of a number with D decimals (1 to 7), from x =
+// eight_digits(N), and returns the end: the integer digits (at least one, without leading
+// zeros), the point and the fraction.
 template <int D>
-inline char* write_one_word(char* out, std::uint64_t N) {
-    const std::uint64_t x = eight_digits(N);
+inline char* write_one_word(char* out, std::uint64_t x) {
     // The integer digits start after the leading zero bytes; the one before the fraction
     // always counts, so the marker bit keeps the count at most 7 - D.
     std::size_t zeros = 0;
@@ -261,11 +299,16 @@ inline char* write_two_words(char* out, std::uint64_t N) {
     return write_with_point<D>(out + count, eight_digits(low) + ASCII_ZEROS, 0);
 }
 
-// The exact path with D decimals (0 to FAST_MOST_DECIMALS) for FAST_LOW <= x < FAST_HIGH:
-// its text, without sign. D is fixed at compile time, so the power of ten, the shift
-// counts and the layout of the digits are constants of each copy.
+// True for the values of the fast path, FAST_LOW <= x < FAST_HIGH (false for NaN).
+inline bool in_fast_range(double x) {
+    return x >= FAST_LOW && x < FAST_HIGH;
+}
+
+// The digits N printed for FAST_LOW <= x < FAST_HIGH with D decimals (0 to
+// FAST_MOST_DECIMALS): x 10^D rounded to nearest, a tie to even. D is fixed at compile
+// time, so the power of ten is a constant of each copy.
 template <int D>
-inline char* write_exact(char* out, double x) {
+inline std::uint64_t scaled_digits(double x) {
     static_assert(D >= 0 && D <= FAST_MOST_DECIMALS);
     constexpr std::uint64_t P = POWERS_OF_TEN[D];
     const auto ip = static_cast<std::int64_t>(x);
@@ -278,10 +321,19 @@ inline char* write_exact(char* out, double x) {
     // A tie goes to the even one of N - 1 and N (P is even, or ip the last digit).
     if (r.lo == 0) [[unlikely]]
         N &= ~std::uint64_t{1};
+    return N;
+}
+
+// The exact path with D decimals (0 to FAST_MOST_DECIMALS) for FAST_LOW <= x < FAST_HIGH:
+// its text, without sign.
+template <int D>
+inline char* write_exact(char* out, double x) {
+    constexpr std::uint64_t P = POWERS_OF_TEN[D];
+    const std::uint64_t N = scaled_digits<D>(x);
     if constexpr (LOW_BYTE_FIRST && D > 0 && D < 8) {
         // Most numbers have at most eight digits in all, and ten do not need more words.
         if (N < HUNDRED_MILLION) [[likely]]
-            return write_one_word<D>(out, N);
+            return write_one_word<D>(out, eight_digits(N));
         if (N < TEN_BILLION) return write_two_words<D>(out, N);
     }
     out = write_integer(out, N / P);
@@ -311,11 +363,35 @@ template <int D>
 inline char* format_fixed(char* first, double value) noexcept {
     using namespace fixed_detail;
     if constexpr (D <= FAST_MOST_DECIMALS) {
-        if (value >= FAST_LOW && value < FAST_HIGH) [[likely]]
+        if (in_fast_range(value)) [[likely]]
             return write_exact<D>(first, value);
         return write_unusual(first, value, D);
     }
     return write_general(first, value, D);
+}
+
+// Writes x with D1 decimals, the string literal `between` without its NUL, and y with D2
+// decimals (each 0 to 9), as format_fixed<D1>, a copy and format_fixed<D2> would, and
+// returns the end: the digits of two numbers of up to eight digits are made side by
+// side. The buffer needs format_fixed_size(D1) + (L - 1) + format_fixed_size(D2).
+template <int D1, int D2, std::size_t L>
+inline char* format_fixed_pair(char* first, double x, const char (&between)[L], double y) noexcept {
+    using namespace fixed_detail;
+    if constexpr (LOW_BYTE_FIRST && D1 >= 1 && D1 <= 7 && D2 >= 1 && D2 <= 7) {
+        if (in_fast_range(x) && in_fast_range(y)) [[likely]] {
+            const std::uint64_t x_digits = scaled_digits<D1>(x);
+            const std::uint64_t y_digits = scaled_digits<D2>(y);
+            if (x_digits < HUNDRED_MILLION && y_digits < HUNDRED_MILLION) [[likely]] {
+                const digit_words words = eight_digits_pair(x_digits, y_digits);
+                char* const out = write_one_word<D1>(first, words.first);
+                std::memcpy(out, between, L - 1);
+                return write_one_word<D2>(out + (L - 1), words.second);
+            }
+        }
+    }
+    char* const out = format_fixed<D1>(first, x);
+    std::memcpy(out, between, L - 1);
+    return format_fixed<D2>(out + (L - 1), y);
 }
 
 }  // namespace mars_orbit::console

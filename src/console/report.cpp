@@ -44,8 +44,8 @@ constexpr std::size_t report_capacity =
     sizeof epoch_label + sizeof inclination_label + sizeof node_label + sizeof perihelion_label +
     sizeof arg_perihelion_label + sizeof semimajor_axis_label + sizeof daily_motion_label +
     sizeof eccentricity_label + sizeof mean_anomaly_label + sizeof mean_longitude_label +
-    sizeof report_end + format_fixed_size(3) + 3 * format_fixed_size(4) +
-    4 * format_fixed_size(5) + 3 * format_fixed_size(7);
+    sizeof report_end + format_fixed_size(3) + 3 * format_fixed_size(4) + 4 * format_fixed_size(5) +
+    3 * format_fixed_size(7);
 
 // Copies label to p, then value with D decimals, and returns the end.
 template <int D, std::size_t N>
@@ -53,20 +53,28 @@ char* put_field(char* p, const char (&label)[N], double value) {
     return format_fixed<D>(copy_literal(p, label), value);
 }
 
+// Copies label_x to p, then x with DX decimals, label_y and y with DY decimals, and
+// returns the end.
+template <int DX, int DY, std::size_t NX, std::size_t NY>
+char* put_fields(char* p, const char (&label_x)[NX], double x, const char (&label_y)[NY],
+                 double y) {
+    return format_fixed_pair<DX, DY>(copy_literal(p, label_x), x, label_y, y);
+}
+
 // Writes the report of el from p, which has report_capacity bytes of room, and returns
 // its end.
 char* render_report(char* p, const orbital_elements& el) {
     p = put_field<3>(p, epoch_label, el.epoch);
-    p = put_field<5>(p, inclination_label, el.inclination);
-    p = put_field<4>(p, node_label, el.node);
+    // Two numbers at a time, where both have at most eight digits.
+    p = put_fields<5, 4>(p, inclination_label, el.inclination, node_label, el.node);
     // The perihelion is node + argument of perihelion, deliberately not reduced again,
     // so it lies in [0, 720).
-    p = put_field<4>(p, perihelion_label, el.node + el.arg_perihelion);
-    p = put_field<5>(p, arg_perihelion_label, el.arg_perihelion);
-    p = put_field<7>(p, semimajor_axis_label, el.semimajor_axis);
-    p = put_field<7>(p, daily_motion_label, el.daily_motion);
-    p = put_field<7>(p, eccentricity_label, el.eccentricity);
-    p = put_field<5>(p, mean_anomaly_label, el.mean_anomaly);
+    p = put_fields<4, 5>(p, perihelion_label, el.node + el.arg_perihelion, arg_perihelion_label,
+                         el.arg_perihelion);
+    p = put_fields<7, 7>(p, semimajor_axis_label, el.semimajor_axis, daily_motion_label,
+                         el.daily_motion);
+    p = put_fields<7, 5>(p, eccentricity_label, el.eccentricity, mean_anomaly_label,
+                         el.mean_anomaly);
     p = put_field<5>(p, mean_longitude_label, el.mean_longitude);
     return copy_literal(p, report_end);
 }
