@@ -16,8 +16,9 @@ namespace fixed_detail {
 [[gnu::noinline]] char* write_general(char* out, double value, int decimals) noexcept {
     if (std::isnan(value)) {
         // printf would print "-nan" for some.
-        std::memcpy(out, "nan", 3);
-        return out + 3;
+        constexpr char nan_text[] = {'n', 'a', 'n'};
+        std::memcpy(out, nan_text, sizeof nan_text);
+        return out + sizeof nan_text;
     }
     char text[format_fixed_size(format_fixed_max_decimals) + 1];
     // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): printf is the definition here

@@ -145,7 +145,8 @@ struct digit_words {
 
 // The same steps in the two 64-bit lanes of an SSE2 register, with the splits by 100 and
 // by 10 in 16-bit lanes (v / 100 = v 5243 >> 19 below 10^4, v / 10 = v 6554 >> 16 below
-// 100) and the remainders moved one lane up.
+// 100) and the remainders moved one lane up. SSE2 is part of x86-64; other machines take
+// the plain version below.
 inline digit_words eight_digits_pair(std::uint64_t a, std::uint64_t b) {
     const __m128i n = _mm_set_epi64x(static_cast<long long>(b), static_cast<long long>(a));
     const __m128i high = _mm_srli_epi64(
