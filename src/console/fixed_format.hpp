@@ -300,6 +300,17 @@ inline char* write_two_words(char* out, std::uint64_t N) {
     return write_with_point<D>(out + count, eight_digits(low) + ASCII_ZEROS, 0);
 }
 
+// condition, said to almost never hold: the compiler then keeps a branch, where it would
+// compute both outcomes and choose. A tie in the rounding is such a case: for the report's
+// numbers at random, one in 2^38 or fewer.
+inline bool rarely(bool condition) {
+#if defined(__GNUC__)
+    return __builtin_expect_with_probability(condition, 1, 0.0);
+#else
+    return condition;
+#endif
+}
+
 // True for the values of the fast path, FAST_LOW <= x < FAST_HIGH (false for NaN).
 inline bool in_fast_range(double x) {
     return x >= FAST_LOW && x < FAST_HIGH;
@@ -320,8 +331,7 @@ inline std::uint64_t scaled_digits(double x) {
     const wide_product r = multiply_add(g, 2 * P, HALF_WORD);
     std::uint64_t N = static_cast<std::uint64_t>(ip) * P + r.hi;
     // A tie goes to the even one of N - 1 and N (P is even, or ip the last digit).
-    if (r.lo == 0) [[unlikely]]
-        N &= ~std::uint64_t{1};
+    if (rarely(r.lo == 0)) N &= ~std::uint64_t{1};
     return N;
 }
 
