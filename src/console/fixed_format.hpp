@@ -331,7 +331,8 @@ inline std::uint64_t scaled_digits(double x) {
     const wide_product r = multiply_add(g, 2 * P, HALF_WORD);
     std::uint64_t N = static_cast<std::uint64_t>(ip) * P + r.hi;
     // A tie goes to the even one of N - 1 and N (P is even, or ip the last digit).
-    if (rarely(r.lo == 0)) N &= ~std::uint64_t{1};
+    if (rarely(r.lo == 0)) [[unlikely]]
+        N &= ~std::uint64_t{1};
     return N;
 }
 
