@@ -349,7 +349,11 @@ inline std::size_t scan_number(const char* text, const char* p, const char* end,
             return static_cast<std::size_t>(number_end - text);
         }
     }
-    return scan_general(text, p, end, date, use);
+    // Through a local: date itself then stays out of memory on the common way.
+    double value = 0.0;
+    const std::size_t number_end = scan_general(text, p, end, value, use);
+    if (number_end != 0) date = value;
+    return number_end;
 }
 
 // Returns the first position at or after p (before end) that is not white space.
