@@ -211,7 +211,7 @@ constexpr std::size_t word_chars = 8;
 
 // Returns the 64-bit word whose every byte is b.
 constexpr std::uint64_t each_byte(unsigned char b) {
-    return 0x0101010101010101 * b;
+    return std::uint64_t{0x0101010101010101} * b;
 }
 
 // Returns the characters p[0 .. count-1] (count at most 8) as one word with p[0] in its
