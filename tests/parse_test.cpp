@@ -223,9 +223,9 @@ TEST(parse_date, digits_read_eight_at_a_time) {
     using namespace std::string_literals;
     const struct {
         std::string line;
-        double date;        // UNCHANGED where the line holds no number
-        std::size_t end;    // where the number ends
-        bool short_taken;   // the short conversion takes it
+        double date;       // UNCHANGED where the line holds no number
+        std::size_t end;   // where the number ends
+        bool short_taken;  // the short conversion takes it
     } cases[] = {
         {"5", 5.0, 1, true},
         {"-5.5", -5.5, 4, true},
@@ -267,11 +267,11 @@ TEST(parse_date, digits_read_eight_at_a_time) {
         {"2451545.5/", 2451545.5, 9, true},
         {"2451545.5:", 2451545.5, 9, true},
         {"2451545.1234567/", 2451545.1234567, 15, true},
-        {"2451545\xb0" "5", 2451545.0, 7, true},
-        {"2451545.\xb9" "5", 2451545.0, 8, true},
-        {"24\xff" "51545", 24.0, 2, true},
-        {"2451545.5\xfa" "99", 2451545.5, 9, true},
-        {"2451545\0" "5"s, 2451545.0, 7, true},
+        {"2451545\2605", 2451545.0, 7, true},
+        {"2451545.\2715", 2451545.0, 8, true},
+        {"24\37751545", 24.0, 2, true},
+        {"2451545.5\37299", 2451545.5, 9, true},
+        {"2451545\0005"s, 2451545.0, 7, true},
         {"2451545..5", 2451545.0, 8, true},
         {"/2451545", UNCHANGED, 0, false},
         {".", UNCHANGED, 0, false},

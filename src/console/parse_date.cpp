@@ -336,8 +336,7 @@ inline const char* scan_common(const char* p, const char* text, const char* end,
 // Scans the number that starts at p, where the white space before it in text ends, as
 // scan_general does, taking the common form of a date the short way first.
 template <conversion use>
-inline std::size_t scan_number(const char* text, const char* p, const char* end,
-                               double& date) {
+inline std::size_t scan_number(const char* text, const char* p, const char* end, double& date) {
     if constexpr (use != conversion::general) {
         const bool negative = p != end && *p == '-';
         const char* const digits = p != end && (*p == '+' || *p == '-') ? p + 1 : p;
