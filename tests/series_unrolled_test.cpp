@@ -271,6 +271,72 @@ TEST(ElementsMany, WritesExactlyTheRecordsOfTheShorterSpan) {
     }
 }
 
+// Angles where the reduction to one turn is on an edge: zeros, a hair either side of
+// whole turns (where x / 360 rounds up to the next whole number and the first remainder
+// is negative, or lands on 360), the end of the range of exact whole numbers, infinities
+// and NaN; then random angles of every size.
+std::vector<double> reduction_edges() {
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    std::vector<double> edges = {0.0,    -0.0,         5e-324,  -5e-324, 1e-300, -1e-300,
+                                 360.0,  -360.0,       720.0,   1e15,    -1e15,  1e300,
+                                 -1e300, 9007199254740991.0,    9007199254740992.0,
+                                 -9007199254740992.0,  inf,     -inf,    std::nan("")};
+    for (const double turns : {1.0, 2.0, 3.0, 7.0, 1e3, 12345.0, 1e9, 3e12}) {
+        for (const double sign : {1.0, -1.0}) {
+            const double whole = sign * 360.0 * turns;
+            edges.push_back(std::nextafter(whole, -inf));
+            edges.push_back(std::nextafter(whole, inf));
+            edges.push_back(whole);
+        }
+    }
+    std::mt19937_64 engine(360);
+    std::uniform_real_distribution<double> exponent(-40.0, 60.0);
+    for (int i = 0; i < 4000; ++i) {
+        const double x = std::exp2(exponent(engine));
+        edges.push_back(i % 2 == 0 ? x : -x);
+    }
+    return edges;
+}
+
+// Reduces x[0 .. W-1] side by side, W = 2 or 4.
+template <int W>
+void reduce_side_by_side(double (&x)[W]) {
+    if constexpr (W == 2) {
+        detail::reduce_degrees_lanes2(x);
+    } else {
+        detail::reduce_degrees_lanes4(x);
+    }
+}
+
+// Each edge angle in each lane among ordinary ones, at width W: every lane as reduce_degrees.
+template <int W>
+void expect_lanes_reduced_as_one_by_one(const std::vector<double>& edges) {
+    const double ordinary[] = {123.25, -4567.5, 1e6 + 0.125, 33.0};
+    for (const double x : edges) {
+        for (int place = 0; place < W; ++place) {
+            double lanes[W];
+            double wanted[W];
+            for (int i = 0; i < W; ++i) {
+                lanes[i] = i == place ? x : ordinary[i];
+                wanted[i] = reduce_degrees(lanes[i]);
+            }
+            reduce_side_by_side<W>(lanes);
+            for (int i = 0; i < W; ++i) {
+                EXPECT_TRUE(same_double(lanes[i], wanted[i]))
+                    << W << " lanes, " << x << " in lane " << place << ": lane " << i << " is "
+                    << lanes[i] << ", not " << wanted[i];
+            }
+        }
+        if (::testing::Test::HasFailure()) return;
+    }
+}
+
+TEST(ElementsMany, AnglesReducedSideBySideAsOneByOne) {
+    const std::vector<double> edges = reduction_edges();
+    expect_lanes_reduced_as_one_by_one<2>(edges);
+    if (detail::lanes4_available()) expect_lanes_reduced_as_one_by_one<4>(edges);
+}
+
 #if defined(__x86_64__) && defined(__GNUC__)
 TEST(ElementsMany, FourDatesAtATimeWhereverTheProcessorHasAvx2) {
     __builtin_cpu_init();

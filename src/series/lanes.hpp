@@ -104,4 +104,34 @@ MARS_ORBIT_INLINE void sin_cos_lanes(const V (&x)[N], V (&s)[N], V (&c)[N]) {
     }
 }
 
+// Sets r to the square root of every lane of x, correctly rounded as IEEE 754 has it, so
+// each lane is std::sqrt of that lane.
+template <typename V>
+MARS_ORBIT_INLINE void sqrt_lanes(const V& x, V& r) {
+    if constexpr (lane_count<V> == 1) {
+        r = std::sqrt(x);
+    } else {
+        for (int i = 0; i < lane_count<V>; ++i) r[i] = std::sqrt(x[i]);
+    }
+}
+
+// Sets r to the largest whole number not above each lane of x, as std::floor (a -0 stays
+// -0).
+template <typename V>
+MARS_ORBIT_INLINE void floor_lanes(const V& x, V& r) {
+    if constexpr (lane_count<V> == 1) {
+        r = std::floor(x);
+    } else {
+        for (int i = 0; i < lane_count<V>; ++i) r[i] = std::floor(x[i]);
+    }
+}
+
+// True when any lane of m, the result of a comparison of vectors of W doubles, holds.
+template <int W, typename M>
+MARS_ORBIT_INLINE bool any_lane(const M& m) {
+    bool any = false;
+    for (int i = 0; i < W; ++i) any = any || m[i] != 0;
+    return any;
+}
+
 }  // namespace mars_orbit

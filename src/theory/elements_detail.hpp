@@ -40,6 +40,12 @@ void element_variables_plain(element_variables& v, double jd) noexcept;
 void mars_elements_lanes2(std::span<orbital_elements> out, std::span<const double> jd) noexcept;
 void mars_elements_lanes4(std::span<orbital_elements> out, std::span<const double> jd) noexcept;
 
+// reduce_degrees on each of two or four angles x (degrees) in place, as the batch
+// computation reduces its dates' angles side by side. The four-angle form has the
+// condition of mars_elements_lanes4.
+void reduce_degrees_lanes2(double (&x)[2]) noexcept;
+void reduce_degrees_lanes4(double (&x)[4]) noexcept;
+
 // True when this build has the four-date path and the processor can run it (x86-64 with
 // AVX2, built by g++ or clang). Settled when the library is loaded.
 bool lanes4_available() noexcept;

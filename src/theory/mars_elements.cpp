@@ -294,8 +294,31 @@ MARS_ORBIT_INLINE void elements_from_variables(orbital_elements& out, double jd,
     out.daily_motion = std::sqrt(GM_AU_YEAR / (a * a * a)) * RTD / DAYS_PER_YEAR;
 }
 
-// The elements of the W dates jd[0 .. W-1] into out[0 .. W-1], the dates side by side in
-// the lanes of V up to the element variables, then one by one.
+// reduce_to_turn on every lane of x (degrees, W >= 2 lanes) in place: with the vector
+// operations of each lane the scalar ones in the same order, so each lane is bit for bit
+// the one-date result. Lanes beyond 2^53 degrees or not finite, which the exact
+// remainder serves, send the whole group the scalar way.
+template <typename V>
+MARS_ORBIT_INLINE void reduce_lanes_to_turn(V& x) noexcept {
+    constexpr int W = lane_count<V>;
+    constexpr double EXACT_LIMIT = 9007199254740992.0;
+    if (any_lane<W>(!(x < EXACT_LIMIT && x > -EXACT_LIMIT))) {
+        for (int i = 0; i < W; ++i) x[i] = reduce_to_turn(x[i]);
+        return;
+    }
+    V turns;
+    floor_lanes(x / 360.0, turns);
+    V r = x - turns * 360.0;
+    // Each pass changes only the lanes that still need it, as the scalar loops would.
+    while (any_lane<W>(r < 0.0)) r = r < 0.0 ? 360.0 + r : r;
+    while (any_lane<W>(r >= 360.0)) r = r >= 360.0 ? r - 360.0 : r;
+    x = r;
+}
+
+// The elements of the W dates jd[0 .. W-1] into out[0 .. W-1] (W >= 2), the dates side by
+// side in the lanes of V: the conversion of elements_from_variables with the same
+// operations in the same order in every lane, the math library's asin and atan2 called
+// lane by lane.
 template <typename V>
 MARS_ORBIT_INLINE void elements_in_lanes(orbital_elements* out, const double* jd) noexcept {
     constexpr int W = lane_count<V>;
@@ -303,15 +326,60 @@ MARS_ORBIT_INLINE void elements_in_lanes(orbital_elements* out, const double* jd
     load_lanes(dates, jd);
     element_variables_of<V> v;
     variables_fast(v, dates);
-    alignas(V) double a[W], lambda[W], k[W], h[W], q[W], p[W];
-    store_lanes(a, v.a);
-    store_lanes(lambda, v.lambda);
-    store_lanes(k, v.k);
-    store_lanes(h, v.h);
-    store_lanes(q, v.q);
+
+    V sin_half_i;
+    sqrt_lanes(v.q * v.q + v.p * v.p, sin_half_i);
+    V eccentricity;
+    sqrt_lanes(v.k * v.k + v.h * v.h, eccentricity);
+    V daily_motion;
+    sqrt_lanes(GM_AU_YEAR / (v.a * v.a * v.a), daily_motion);
+    daily_motion = daily_motion * RTD / DAYS_PER_YEAR;
+
+    alignas(V) double s[W], p[W], q[W], h[W], k[W];
+    store_lanes(s, sin_half_i);
     store_lanes(p, v.p);
+    store_lanes(q, v.q);
+    store_lanes(h, v.h);
+    store_lanes(k, v.k);
+    alignas(V) double inclination[W], node[W], perihelion[W];
     for (int i = 0; i < W; ++i) {
-        elements_from_variables(out[i], jd[i], {a[i], lambda[i], k[i], h[i], q[i], p[i]});
+        inclination[i] = std::asin(s[i]) * RTD * 2.0;
+        node[i] = std::atan2(p[i], q[i]);
+        perihelion[i] = std::atan2(h[i], k[i]);
+    }
+    V node_lanes;
+    V perihelion_lanes;
+    load_lanes(node_lanes, node);
+    load_lanes(perihelion_lanes, perihelion);
+    V node_degrees = node_lanes * RTD;
+    V mean_longitude = v.lambda * RTD;
+    V mean_anomaly = (v.lambda - perihelion_lanes) * RTD;
+    V arg_perihelion = (perihelion_lanes - node_lanes) * RTD;
+    reduce_lanes_to_turn(node_degrees);
+    reduce_lanes_to_turn(mean_longitude);
+    reduce_lanes_to_turn(mean_anomaly);
+    reduce_lanes_to_turn(arg_perihelion);
+
+    alignas(V) double a[W], n[W], e[W], nodes[W], L[W], M[W], w[W];
+    store_lanes(a, v.a);
+    store_lanes(n, daily_motion);
+    store_lanes(e, eccentricity);
+    store_lanes(nodes, node_degrees);
+    store_lanes(L, mean_longitude);
+    store_lanes(M, mean_anomaly);
+    store_lanes(w, arg_perihelion);
+    for (int i = 0; i < W; ++i) {
+        orbital_elements& el = out[i];
+        el.epoch = jd[i];
+        el.inclination = inclination[i];
+        el.node = nodes[i];
+        el.arg_perihelion = w[i];
+        el.semimajor_axis = a[i];
+        el.daily_motion = n[i];
+        el.eccentricity = e[i];
+        el.mean_anomaly = M[i];
+        el.mean_longitude = L[i];
+        el.equinox = J2000;
     }
 }
 
@@ -393,6 +461,30 @@ void mars_elements_lanes2(std::span<orbital_elements> out, std::span<const doubl
 #else
 void mars_elements_lanes4(std::span<orbital_elements> out, std::span<const double> jd) noexcept {
     mars_elements_lanes2(out, jd);
+}
+#endif
+
+void reduce_degrees_lanes2(double (&x)[2]) noexcept {
+#if MARS_ORBIT_VECTOR_LANES
+    lanes<2> v;
+    load_lanes(v, x);
+    reduce_lanes_to_turn(v);
+    store_lanes(x, v);
+#else
+    for (double& angle : x) angle = reduce_to_turn(angle);
+#endif
+}
+
+#if MARS_ORBIT_VECTOR_LANES && defined(__x86_64__)
+[[gnu::target("avx2")]] void reduce_degrees_lanes4(double (&x)[4]) noexcept {
+    lanes<4> v;
+    load_lanes(v, x);
+    reduce_lanes_to_turn(v);
+    store_lanes(x, v);
+}
+#else
+void reduce_degrees_lanes4(double (&x)[4]) noexcept {
+    for (double& angle : x) angle = reduce_to_turn(angle);
 }
 #endif
 
