@@ -348,7 +348,8 @@ inline std::size_t scan_number(const char* text, const char* p, const char* end,
             return static_cast<std::size_t>(number_end - text);
         }
     }
-    // Through a local: date itself then stays out of memory on the common way.
+    // The general scan writes through a local of its own, so that the caller's date
+    // needs no place in memory on the common way.
     double value = 0.0;
     const std::size_t number_end = scan_general(text, p, end, value, use);
     if (number_end != 0) date = value;
