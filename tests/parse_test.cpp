@@ -1,5 +1,7 @@
 // The number grammar of typed dates and the line reader.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <bit>
 #include <clocale>
@@ -10,6 +12,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console.hpp"
@@ -29,10 +32,55 @@ bool same_bits(double x, double y) {
     return std::bit_cast<std::uint64_t>(x) == std::bit_cast<std::uint64_t>(y);
 }
 
+// Memory whose end is followed by a page that may not be touched, so that a read past a
+// text placed at its very end faults (under AddressSanitizer too, which does not watch
+// such memory itself). The parser reads its text eight characters at a time where it can.
+class guarded_end {
+  public:
+    guarded_end() {
+        const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+        const std::size_t room = (size + page - 1) / page * page;
+        void* const memory = ::mmap(nullptr, room + page, PROT_READ | PROT_WRITE,
+                                    MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (memory == MAP_FAILED) return;
+        base_ = static_cast<char*>(memory);
+        mapped_ = room + page;
+        if (::mprotect(base_ + room, page, PROT_NONE) != 0) return;
+        end_ = base_ + room;
+    }
+    ~guarded_end() {
+        if (base_ != nullptr) ::munmap(base_, mapped_);
+    }
+    guarded_end(const guarded_end&) = delete;
+    guarded_end& operator=(const guarded_end&) = delete;
+
+    // Copies text so that its last character is the last readable byte, and returns where
+    // the copy starts; nullptr if the memory could not be had or the text is too long.
+    const char* place(std::string_view text) {
+        if (end_ == nullptr || text.size() > size) return nullptr;
+        char* const first = end_ - text.size();
+        std::memcpy(first, text.data(), text.size());
+        return first;
+    }
+
+    static constexpr std::size_t size = 1 << 16;  // the longest text it takes (bytes)
+
+  private:
+    char* base_ = nullptr;
+    std::size_t mapped_ = 0;
+    char* end_ = nullptr;  // the first byte that may not be read
+};
+
+// The guarded memory shared by the cases.
+guarded_end& guarded() {
+    static guarded_end memory;
+    return memory;
+}
+
 // The short conversion, where it takes a number, must give the general one's double bit
 // for bit and stop at the same place, and scan_date must agree with the general scan on
 // every text. Returns whether the short conversion took the text.
-bool expect_short_matches_general(const std::string& text) {
+bool expect_short_matches_general_in_place(std::string_view text) {
     double general = UNCHANGED;
     double fast = UNCHANGED;
     double short_only = UNCHANGED;
@@ -47,6 +95,17 @@ bool expect_short_matches_general(const std::string& text) {
     EXPECT_EQ(short_end, general_end) << '"' << text << '"';
     EXPECT_TRUE(same_bits(short_only, general)) << '"' << text << '"';
     return true;
+}
+
+// The same, with the text where it is and again at the very end of guarded memory.
+bool expect_short_matches_general(std::string_view text) {
+    const bool taken = expect_short_matches_general_in_place(text);
+    const char* const copy = guarded().place(text);
+    EXPECT_NE(copy, nullptr) << "no guarded memory";
+    if (copy != nullptr) {
+        EXPECT_EQ(expect_short_matches_general_in_place({copy, text.size()}), taken);
+    }
+    return taken;
 }
 
 TEST(parse_date, table_of_lines) {
@@ -153,6 +212,77 @@ TEST(parse_date, conversion_is_correctly_rounded) {
         ASSERT_TRUE(parse_date(c.line, std::strlen(c.line), date)) << c.line;
         EXPECT_EQ(date, c.date) << c.line;
         expect_short_matches_general(c.line);
+    }
+}
+
+// Where the digits are read eight at a time: runs that end at the 7th, 8th, 9th, 16th
+// and 17th character, texts shorter than eight, 15 and 16 significant digits, 22 and 23
+// decimals, signs and blanks before the number, and the characters just outside '0' to '9'
+// (and bytes above 0x7f, whose sums carry) right after a run.
+TEST(parse_date, digits_read_eight_at_a_time) {
+    using namespace std::string_literals;
+    const struct {
+        std::string line;
+        double date;       // UNCHANGED where the line holds no number
+        std::size_t end;   // where the number ends
+        bool short_taken;  // the short conversion takes it
+    } cases[] = {
+        {"5", 5.0, 1, true},
+        {"-5.5", -5.5, 4, true},
+        {"2451545", 2451545.0, 7, true},
+        {"2451545.", 2451545.0, 8, true},
+        {"12345678", 12345678.0, 8, true},
+        {"123456789", 123456789.0, 9, true},
+        {"2451545.5", 2451545.5, 9, true},
+        {"2451545.1234567", 2451545.1234567, 15, true},
+        {"2451545.12345678", 2451545.12345678, 16, true},
+        {"2451545.123456789", 2451545.123456789, 17, false},
+        {"1234567812345678", 1234567812345678.0, 16, false},
+        {"123456781234567", 123456781234567.0, 15, true},
+        {"12345678.1234567", 12345678.1234567, 16, true},
+        {"12345678.12345678", 12345678.12345678, 17, false},
+        {"1234567.8901234", 1234567.8901234, 15, true},
+        {"0000000.00000001", 1e-8, 16, true},
+        {"00000000.00000001", 1e-8, 17, false},
+        {"999999999999999", 999999999999999.0, 15, true},
+        {"9999999999999999", 9999999999999999.0, 16, false},
+        {"9999999.99999999", 9999999.99999999, 16, true},
+        {"99999999.99999999", 99999999.99999999, 17, false},
+        {".1234567890123456789012", 0.1234567890123456789012, 23, false},
+        {".12345678901234567890123", 0.12345678901234567890123, 24, false},
+        {"0.0000000000000000000001", 1e-22, 24, false},
+        {"   -2451545.25", -2451545.25, 14, true},
+        {"\t+2451545.25", 2451545.25, 12, true},
+        {"-0.00000000", 0.0, 11, true},
+        {"+-2451545", UNCHANGED, 0, false},
+        {"2451545.5e1", 24515455.0, 11, false},
+        {"2451545E-1", 245154.5, 10, false},
+        {"2451545.12345678e1", 24515451.2345678, 18, false},
+        {"2451545.e1", 24515450.0, 10, false},
+        {"2451545.5e", 2451545.5, 9, true},
+        {"2451545.12345678E+", 2451545.12345678, 16, true},
+        {"2451545.12345678x", 2451545.12345678, 16, true},
+        {"2451545/5", 2451545.0, 7, true},
+        {"2451545:5", 2451545.0, 7, true},
+        {"2451545.5/", 2451545.5, 9, true},
+        {"2451545.5:", 2451545.5, 9, true},
+        {"2451545.1234567/", 2451545.1234567, 15, true},
+        {"2451545\2605", 2451545.0, 7, true},
+        {"2451545.\2715", 2451545.0, 8, true},
+        {"24\37751545", 24.0, 2, true},
+        {"2451545.5\37299", 2451545.5, 9, true},
+        {"2451545\0005"s, 2451545.0, 7, true},
+        {"2451545..5", 2451545.0, 8, true},
+        {"/2451545", UNCHANGED, 0, false},
+        {".", UNCHANGED, 0, false},
+        {"-.", UNCHANGED, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE('"' + c.line + '"');
+        double date = UNCHANGED;
+        EXPECT_EQ(scan_date(c.line.data(), c.line.size(), date), c.end);
+        EXPECT_EQ(date, c.date);
+        EXPECT_EQ(expect_short_matches_general(c.line), c.short_taken);
     }
 }
 
@@ -357,6 +487,13 @@ TEST(line_date, kinds_of_lines) {
         double date = UNCHANGED;
         EXPECT_EQ(line_date(line, date), c.kind);
         EXPECT_EQ(date, c.date);
+        // The same characters as the reader's input block may hold them: at its very end.
+        input_line at_end = line;
+        at_end.text = guarded().place({line.text, line.length});
+        ASSERT_NE(at_end.text, nullptr);
+        double date_at_end = UNCHANGED;
+        EXPECT_EQ(line_date(at_end, date_at_end), c.kind);
+        EXPECT_EQ(date_at_end, c.date);
         const bool warned = c.kind != line_kind::date && c.kind != line_kind::blank;
         EXPECT_EQ(line_warning(c.kind) != nullptr, warned);
     }
