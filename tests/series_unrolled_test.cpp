@@ -277,10 +277,15 @@ TEST(ElementsMany, WritesExactlyTheRecordsOfTheShorterSpan) {
 // and NaN; then random angles of every size.
 std::vector<double> reduction_edges() {
     constexpr double inf = std::numeric_limits<double>::infinity();
-    std::vector<double> edges = {0.0,    -0.0,         5e-324,  -5e-324, 1e-300, -1e-300,
-                                 360.0,  -360.0,       720.0,   1e15,    -1e15,  1e300,
-                                 -1e300, 9007199254740991.0,    9007199254740992.0,
-                                 -9007199254740992.0,  inf,     -inf,    std::nan("")};
+    // clang-format off
+    std::vector<double> edges = {
+        0.0,     -0.0,    5e-324,  -5e-324,  1e-300,  -1e-300,   // zeros and tiny angles
+        360.0,   -360.0,  720.0,                                 // whole turns
+        1e15,    -1e15,   1e300,   -1e300,                       // large angles
+        9007199254740991.0, 9007199254740992.0, -9007199254740992.0,  // about 2^53
+        inf,     -inf,    std::nan(""),
+    };
+    // clang-format on
     for (const double turns : {1.0, 2.0, 3.0, 7.0, 1e3, 12345.0, 1e9, 3e12}) {
         for (const double sign : {1.0, -1.0}) {
             const double whole = sign * 360.0 * turns;
