@@ -371,6 +371,9 @@ int main(int argc, char** argv) {
         "AVX2)\n",
         many / floor, many, floor);
     std::printf(
+        "whole path per date / math floor:            %.2f  (%.1f ns / %.1f ns, target <= 2.5)\n",
+        whole / floor, whole, floor);
+    std::printf(
         "whole path per date / (elements + format):   %.2f  (%.1f ns / %.1f ns, target <= 1.3)\n",
         whole / (elements + formatting), whole, elements + formatting);
     std::printf("format_fixed per number:                     %.1f ns (target <= 15)\n",
