@@ -5,8 +5,8 @@
 //   elements_many        mars_elements_many on blocks of dates, timed per date
 //   math_floor           the math-library calls of one date alone, on the same arguments:
 //                        12 sin and cos, 3 sqrt, 1 asin, 2 atan2
-//   report_format        the ten format_fixed calls of one report (as printf's "%.Nf"),
-//                        with the report's decimals fixed at compile time
+//   report_format        the ten numbers of one report (as printf's "%.Nf") formatted as
+//                        the report formats them
 //   report_snprintf      the same ten numbers through snprintf
 //   whole_path           run_session on a block of 10,000 dates, from memory into memory
 //
@@ -128,31 +128,29 @@ std::vector<double> report_values() {
     return values;
 }
 
-// One number formatted with D decimals fixed at compile time, as the report does it.
-template <int D>
-void format_one(char* text, double value) {
-    char* const end = mars_orbit::console::format_fixed<D>(text, value);
+// Keeps the formatted text end from being optimised away.
+void keep(char* end) {
     benchmark::DoNotOptimize(end);
     benchmark::ClobberMemory();
 }
 
+// The ten numbers of one report formatted as the report formats them: the decimals fixed
+// at compile time, the numbers of up to eight digits two at a time with the label between.
 void bm_report_format(benchmark::State& state) {
+    namespace console = mars_orbit::console;
     const std::vector<double> values = report_values();
-    char text[mars_orbit::console::format_fixed_size(10)];
+    char text[2 * console::format_fixed_size(10) + 32];
+    constexpr char label[] = "\nNode           ";
     std::size_t i = 0;
     for (auto _ : state) {
         const double* line = &values[10 * (i++ % DATE_COUNT)];
-        // The decimals of REPORT_DECIMALS, one call each.
-        format_one<3>(text, line[0]);
-        format_one<5>(text, line[1]);
-        format_one<4>(text, line[2]);
-        format_one<4>(text, line[3]);
-        format_one<5>(text, line[4]);
-        format_one<7>(text, line[5]);
-        format_one<7>(text, line[6]);
-        format_one<7>(text, line[7]);
-        format_one<5>(text, line[8]);
-        format_one<5>(text, line[9]);
+        // The decimals of REPORT_DECIMALS.
+        keep(console::format_fixed<3>(text, line[0]));
+        keep(console::format_fixed_pair<5, 4>(text, line[1], label, line[2]));
+        keep(console::format_fixed_pair<4, 5>(text, line[3], label, line[4]));
+        keep(console::format_fixed_pair<7, 7>(text, line[5], label, line[6]));
+        keep(console::format_fixed_pair<7, 5>(text, line[7], label, line[8]));
+        keep(console::format_fixed<5>(text, line[9]));
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * 10));
 }
