@@ -25,8 +25,8 @@ char* copy_literal(char* p, const char (&text)[N]) {
     return p + (N - 1);
 }
 
-// The report's text around its numbers, each piece up to the next number, and the
-// numbers' decimals. Labels are padded to 15 columns.
+// The report's text around its numbers, each piece up to the next number. Labels are
+// padded to 15 columns.
 constexpr const char epoch_label[] = "\nMars, epoch ";
 constexpr const char inclination_label[] = ", equinox J2000.0\nInclination    ";
 constexpr const char node_label[] = "\nNode           ";

@@ -108,13 +108,15 @@ MARS_ORBIT_INLINE void secular(V& x, const secular_polynomial& poly, const V& T,
 
 namespace {
 
+// Beyond 2^53 degrees every double is a whole number and x - floor(x/360)*360 can miss by
+// many turns: the reduction to one turn takes the exact remainder there.
+constexpr double EXACT_LIMIT = 9007199254740992.0;
+
 // reduce_degrees, for the theory's own calls: a function of this file alone, which the
 // compiler may inline even where the public one could be replaced by another at load time.
 MARS_ORBIT_INLINE double reduce_to_turn(double x) noexcept {
-    // Beyond 2^53 degrees every double is a whole number and x - floor(x/360)*360 can miss
-    // by many turns; the exact remainder is taken instead (+ 0.0 turns its -0 into +0).
-    // Infinities and NaN give NaN.
-    constexpr double EXACT_LIMIT = 9007199254740992.0;
+    // From EXACT_LIMIT on, the exact remainder (+ 0.0 turns its -0 into +0). Infinities
+    // and NaN give NaN.
     double r;
     if (std::fabs(x) < EXACT_LIMIT) {
         r = x - std::floor(x / 360.0) * 360.0;
@@ -296,12 +298,11 @@ MARS_ORBIT_INLINE void elements_from_variables(orbital_elements& out, double jd,
 
 // reduce_to_turn on every lane of x (degrees, W >= 2 lanes) in place: with the vector
 // operations of each lane the scalar ones in the same order, so each lane is bit for bit
-// the one-date result. Lanes beyond 2^53 degrees or not finite, which the exact
-// remainder serves, send the whole group the scalar way.
+// the one-date result. Lanes from EXACT_LIMIT on or not finite, which the exact remainder
+// serves, send the whole group the scalar way.
 template <typename V>
 MARS_ORBIT_INLINE void reduce_lanes_to_turn(V& x) noexcept {
     constexpr int W = lane_count<V>;
-    constexpr double EXACT_LIMIT = 9007199254740992.0;
     if (any_lane<W>(!(x < EXACT_LIMIT && x > -EXACT_LIMIT))) {
         for (int i = 0; i < W; ++i) x[i] = reduce_to_turn(x[i]);
         return;
