@@ -12,6 +12,7 @@
 #include <csignal>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace mars_orbit::testing {
@@ -157,17 +158,21 @@ captured_run run_with_input(const std::string& input) {
     return run_with_input({}, input);
 }
 
-captured_run run_with_input(const std::vector<std::string>& arguments, const std::string& input) {
+captured_run run_capturing(run_options options) {
     captured_run run;
-    run_options options;
-    options.arguments = arguments;
-    options.write_input = [&input](int fd) { write_all(fd, input.data(), input.size()); };
     options.on_output = [&run](const char* data, std::size_t size) {
         run.output.append(data, size);
         return true;
     };
     run.result = run_program(options);
     return run;
+}
+
+captured_run run_with_input(const std::vector<std::string>& arguments, const std::string& input) {
+    run_options options;
+    options.arguments = arguments;
+    options.write_input = [&input](int fd) { write_all(fd, input.data(), input.size()); };
+    return run_capturing(std::move(options));
 }
 
 }  // namespace mars_orbit::testing

@@ -66,6 +66,10 @@ struct captured_run {
     std::string output;  // everything written to standard output
 };
 
+// Runs the program as options says, with its standard output collected (options'
+// on_output is replaced, and output_fd must be -1).
+captured_run run_capturing(run_options options);
+
 // Runs the program with input as its whole standard input (closed after the last byte)
 // and collects its standard output.
 captured_run run_with_input(const std::string& input);

@@ -282,16 +282,11 @@ TEST(command_line, failed_read_ends_with_status_1) {
     run_options options;
     options.arguments = {"--format", "csv", "--columns", "jd_tt", "-"};
     options.input_fd = directory;
-    std::string output;
-    options.on_output = [&output](const char* data, std::size_t size) {
-        output.append(data, size);
-        return true;
-    };
-    const run_result result = run_program(options);
+    const captured_run run = run_capturing(options);
     ::close(directory);
-    EXPECT_EQ(exit_status(result), 1);
-    EXPECT_EQ(output, "jd_tt\n");
-    EXPECT_EQ(result.error_output, "mars_orbit: cannot read standard input: Is a directory\n");
+    EXPECT_EQ(exit_status(run.result), 1);
+    EXPECT_EQ(run.output, "jd_tt\n");
+    EXPECT_EQ(run.result.error_output, "mars_orbit: cannot read standard input: Is a directory\n");
 }
 
 TEST(command_line, ends_quietly_when_its_reader_goes) {

@@ -19,6 +19,8 @@
 
 namespace {
 
+using mars_orbit::testing::captured_run;
+using mars_orbit::testing::run_capturing;
 using mars_orbit::testing::run_options;
 using mars_orbit::testing::run_program;
 using mars_orbit::testing::run_result;
@@ -131,18 +133,14 @@ TEST(OutputFailureTest, UnreadableInputEndsWithStatusAndOneLineMessage) {
         options.close_input = c.closed;
         const int directory = c.closed ? -1 : ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         options.input_fd = directory;
-        std::string output;
-        options.on_output = [&output](const char* data, std::size_t size) {
-            output.append(data, size);
-            return true;
-        };
-        const run_result result = run_program(options);
+        const captured_run run = run_capturing(options);
+        const run_result& result = run.result;
         if (directory >= 0) ::close(directory);
         ASSERT_TRUE(result.finished);
         ASSERT_TRUE(WIFEXITED(result.status)) << "status " << result.status;
         EXPECT_EQ(WEXITSTATUS(result.status), 1);
         EXPECT_EQ(result.error_output, c.message);
-        EXPECT_EQ(output, "\n\n\tOrbit of Mars\n\nJulian date ? \n");
+        EXPECT_EQ(run.output, "\n\n\tOrbit of Mars\n\nJulian date ? \n");
     }
 }
 
