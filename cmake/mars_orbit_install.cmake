@@ -1,6 +1,6 @@
 # Install rules: the library with its public headers, an exported CMake package
 # (find_package(mars_orbit CONFIG), target mars_orbit::theory) with a version file, a
-# pkg-config file, and the program with its man page when the program is built.
+# pkg-config file, the licence, and the program with its man page when the program is built.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -35,6 +35,8 @@ if(TARGET mars_orbit)
   install(FILES doc/mars_orbit.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
 install(DIRECTORY src/theory/include/mars_orbit DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+# The package is under the MIT licence: its text goes with every install.
+install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 install(EXPORT mars_orbit_targets
   NAMESPACE mars_orbit::
