@@ -137,20 +137,20 @@ void keep(char* end) {
 // The ten numbers of one report formatted as the report formats them: the decimals fixed
 // at compile time, the numbers of up to eight digits two at a time with the label between.
 void bm_report_format(benchmark::State& state) {
-    namespace console = mars_orbit::console;
+    namespace text_io = mars_orbit::text_io;
     const std::vector<double> values = report_values();
-    char text[2 * console::format_fixed_size(10) + 32];
+    char text[2 * text_io::format_fixed_size(10) + 32];
     constexpr char label[] = "\nNode           ";
     std::size_t i = 0;
     for (auto _ : state) {
         const double* line = &values[10 * (i++ % DATE_COUNT)];
         // The decimals of REPORT_DECIMALS.
-        keep(console::format_fixed<3>(text, line[0]));
-        keep(console::format_fixed_pair<5, 4>(text, line[1], label, line[2]));
-        keep(console::format_fixed_pair<4, 5>(text, line[3], label, line[4]));
-        keep(console::format_fixed_pair<7, 7>(text, line[5], label, line[6]));
-        keep(console::format_fixed_pair<7, 5>(text, line[7], label, line[8]));
-        keep(console::format_fixed<5>(text, line[9]));
+        keep(text_io::format_fixed<3>(text, line[0]));
+        keep(text_io::format_fixed_pair<5, 4>(text, line[1], label, line[2]));
+        keep(text_io::format_fixed_pair<4, 5>(text, line[3], label, line[4]));
+        keep(text_io::format_fixed_pair<7, 7>(text, line[5], label, line[6]));
+        keep(text_io::format_fixed_pair<7, 5>(text, line[7], label, line[8]));
+        keep(text_io::format_fixed<5>(text, line[9]));
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * 10));
 }
@@ -214,8 +214,8 @@ std::size_t format_mismatches() {
                 break;
         }
         if (i % 2 == 1) x = -x;
-        char got[mars_orbit::console::format_fixed_size(12)];
-        const char* const end = mars_orbit::console::format_fixed(got, x, decimals);
+        char got[mars_orbit::text_io::format_fixed_size(12)];
+        const char* const end = mars_orbit::text_io::format_fixed(got, x, decimals);
         char wanted[400];
         // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg)
         const int n = std::snprintf(wanted, sizeof wanted, "%.*f", decimals, x);
@@ -245,13 +245,14 @@ std::string date_lines(std::size_t count) {
 
 void bm_whole_path(benchmark::State& state) {
     namespace console = mars_orbit::console;
+    namespace text_io = mars_orbit::text_io;
     const std::string input = date_lines(BLOCK_DATES);
     const auto output = std::make_unique<char[]>(OUTPUT_ROOM);
-    const auto in = std::make_unique<console::input_stream>();
-    const auto out = std::make_unique<console::output_stream>();
+    const auto in = std::make_unique<text_io::input_stream>();
+    const auto out = std::make_unique<text_io::output_stream>();
     for (auto _ : state) {
-        console::open_input_memory(*in, input.data(), input.size());
-        console::open_output_memory(*out, output.get(), OUTPUT_ROOM);
+        text_io::open_input_memory(*in, input.data(), input.size());
+        text_io::open_output_memory(*out, output.get(), OUTPUT_ROOM);
         if (!console::run_session(*in, *out)) {
             state.SkipWithError("the output did not fit in memory");
             break;

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "command_line.hpp"
+#include "number_grammar.hpp"
 
 namespace {
 
@@ -73,7 +74,7 @@ void check_readers(std::string_view text) {
         check(!std::isnan(jd), "parse_date_argument gave NaN");
         check(text.size() <= command_line::date_length_limit, "a DATE past the length limit");
         double number = 0.0;
-        if (mars_orbit::console::scan_date(text.data(), text.size(), number) == text.size()) {
+        if (mars_orbit::text_io::scan_date(text.data(), text.size(), number) == text.size()) {
             check(same_bits(jd, number), "a DATE that is a number is not that number");
         }
     }
@@ -161,11 +162,11 @@ void check_standard_input(std::string_view text) {
     table.format = command_line::output_format::csv;
     table.columns_used = 1;
     table.columns[0] = command_line::column::jd_tt;
-    mars_orbit::console::open_input_memory(input, text.data(), text.size());
-    mars_orbit::console::open_output_memory(output, written, sizeof written);
+    mars_orbit::text_io::open_input_memory(input, text.data(), text.size());
+    mars_orbit::text_io::open_output_memory(output, written, sizeof written);
     std::string error;
     const bool ok = command_line::write_rows_from_input(input, output, table, error);
-    mars_orbit::console::flush_output(output);
+    mars_orbit::text_io::flush_output(output);
     check(output.error == 0, "the rows of the input did not fit the output");
     const std::string_view rows(written, output.memory_used);
 

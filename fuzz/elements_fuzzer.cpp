@@ -20,12 +20,12 @@
 #include <cstring>
 #include <string_view>
 
-#include "console.hpp"
 #include "mars_orbit/mars_elements.hpp"
+#include "report.hpp"
 
 namespace {
 
-namespace console = mars_orbit::console;
+namespace text_io = mars_orbit::text_io;
 
 constexpr double DAYS_PER_MILLENNIUM = 365250.0;
 
@@ -44,7 +44,7 @@ bool reduced_or_nan(double angle) {
     return std::isnan(angle) || (angle >= 0.0 && angle < 360.0);
 }
 
-console::output_stream report;
+text_io::output_stream report;
 
 void check_elements(double jd) {
     mars_orbit::orbital_elements el;
@@ -64,8 +64,8 @@ void check_elements(double jd) {
 
     // The report fits the output block many times over, so nothing is written to the
     // descriptor (-1): the text stays in the buffer to be checked.
-    console::open_output(report, -1);
-    console::write_report(report, el);
+    text_io::open_output(report, -1);
+    text_io::write_report(report, el);
     check(report.error == 0, "the report did not fit its buffer", jd);
     const std::string_view text(report.buffer, report.used);
     std::size_t line_ends = 0;

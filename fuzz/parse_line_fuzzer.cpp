@@ -30,10 +30,12 @@
 #include <vector>
 
 #include "console.hpp"
+#include "number_grammar.hpp"
 
 namespace {
 
 namespace console = mars_orbit::console;
+namespace text_io = mars_orbit::text_io;
 
 // Stops the run with a message: libFuzzer then saves the input that caused it.
 [[noreturn]] void fail(const char* what) {
@@ -117,7 +119,7 @@ bool same_bits(double x, double y) {
 void check_parse(const char* text, std::size_t length) {
     const double before = -7.25;
     double date = before;
-    const bool found = console::parse_date(text, length, date);
+    const bool found = text_io::parse_date(text, length, date);
     const model_number expected = model_parse(reinterpret_cast<const unsigned char*>(text), length);
     check(found == expected.found,
           "parse_date and the model disagree on whether there is a number");
@@ -175,16 +177,16 @@ void load_input(const std::vector<unsigned char>& bytes) {
     check(::lseek(fd, 0, SEEK_SET) == 0, "lseek failed");
 }
 
-console::input_stream input;
-console::output_stream output;
+text_io::input_stream input;
+text_io::output_stream output;
 
 // Reads bytes (already loaded) with read_line, or as the session does (from the input
 // block while a line end is there, by read_line otherwise), and compares every line with
 // a plain split.
 void check_lines(const std::vector<unsigned char>& bytes, bool from_block) {
     check(::lseek(memory_file(), 0, SEEK_SET) == 0, "lseek failed");
-    console::open_input(input, memory_file());
-    console::open_output(output, null_output());
+    text_io::open_input(input, memory_file());
+    text_io::open_output(output, null_output());
     std::size_t pos = 0;
     for (;;) {
         console::input_line line;
@@ -238,8 +240,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check_lines(bytes, true);
 
     check(::lseek(memory_file(), 0, SEEK_SET) == 0, "lseek failed");
-    console::open_input(input, memory_file());
-    console::open_output(output, null_output());
+    text_io::open_input(input, memory_file());
+    text_io::open_output(output, null_output());
     check(console::run_session(input, output), "the session failed on /dev/null");
     return 0;
 }

@@ -21,10 +21,12 @@
 #include "child_process.hpp"
 #include "console.hpp"
 #include "elements_detail.hpp"
+#include "report.hpp"
 
 namespace {
 
 using namespace mars_orbit::console;
+using namespace mars_orbit::text_io;
 using mars_orbit::orbital_elements;
 
 constexpr char BANNER[] = "\n\n\tOrbit of Mars\n\n";

@@ -19,6 +19,8 @@
 #include <version>
 
 #include "command_line.hpp"
+#include "number_grammar.hpp"
+#include "report.hpp"
 
 namespace mars_orbit::command_line {
 namespace {
@@ -348,7 +350,7 @@ TEST(command_line, any_text_is_a_date_or_a_reason) {
         // Accepted: the whole text is a number, or it has the calendar layout.
         double number = 0.0;
         const bool julian =
-            console::scan_date(text.data(), text.size(), number) == text.size() && text[0] != ' ';
+            text_io::scan_date(text.data(), text.size(), number) == text.size() && text[0] != ' ';
         EXPECT_TRUE(julian || text.find('-', 1) != std::string::npos) << text;
         if (julian) {
             EXPECT_EQ(std::bit_cast<std::uint64_t>(jd), std::bit_cast<std::uint64_t>(number))
@@ -661,9 +663,9 @@ TEST(command_line, numbers_read_back_as_the_same_double) {
 struct memory_output {
     std::unique_ptr<output_stream> out = std::make_unique<output_stream>();
     std::string text = std::string(1 << 20, '\0');
-    memory_output() { console::open_output_memory(*out, text.data(), text.size()); }
+    memory_output() { text_io::open_output_memory(*out, text.data(), text.size()); }
     std::string written() const {
-        console::flush_output(*out);
+        text_io::flush_output(*out);
         return text.substr(0, out->memory_used);
     }
 };
@@ -742,7 +744,7 @@ TEST(command_line, text_rows_are_the_console_report) {
     for (const double jd : dates) {
         orbital_elements el;
         mars_elements(el, jd);
-        console::write_report(*report.out, el);
+        text_io::write_report(*report.out, el);
     }
     EXPECT_EQ(rows.written(), report.written());
 }
@@ -833,7 +835,7 @@ input_run rows_from(const std::string& text) {
     table.columns_used = 1;
     table.columns[0] = column::jd_tt;
     auto in = std::make_unique<input_stream>();
-    console::open_input_memory(*in, text.data(), text.size());
+    text_io::open_input_memory(*in, text.data(), text.size());
     memory_output out;
     input_run run;
     run.ok = write_rows_from_input(*in, *out.out, table, run.error);

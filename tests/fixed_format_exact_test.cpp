@@ -17,8 +17,8 @@
 
 namespace {
 
-using mars_orbit::console::format_fixed;
-using mars_orbit::console::format_fixed_size;
+using mars_orbit::text_io::format_fixed;
+using mars_orbit::text_io::format_fixed_size;
 
 constexpr double INF = std::numeric_limits<double>::infinity();
 
@@ -166,8 +166,8 @@ TEST(FormatFixed, EveryBinadeAroundTheExactPath) {
 // The eight digits of every number below 10^8, one at a time and two side by side,
 // against digits counted up one by one.
 TEST(FormatFixed, EightDigitsOfEveryNumberBelowAHundredMillion) {
-    using mars_orbit::console::fixed_detail::eight_digits;
-    using mars_orbit::console::fixed_detail::eight_digits_pair;
+    using mars_orbit::text_io::fixed_detail::eight_digits;
+    using mars_orbit::text_io::fixed_detail::eight_digits_pair;
     constexpr std::uint64_t COUNT = 100000000;
     // digits[0] is the first (most significant) digit, in the lowest byte of the word.
     std::uint64_t digits[8] = {};
@@ -195,7 +195,7 @@ TEST(FormatFixed, EightDigitsOfEveryNumberBelowAHundredMillion) {
 // eight digits, out of the exact path, negative, zero, NaN).
 template <int D1, int D2>
 std::size_t pair_mismatches(const std::vector<double>& values) {
-    using mars_orbit::console::format_fixed_pair;
+    using mars_orbit::text_io::format_fixed_pair;
     std::size_t count = 0;
     for (std::size_t i = 0; i + 1 < values.size(); ++i) {
         const double x = values[i];

@@ -9,7 +9,7 @@
 #include <limits>
 #include <string>
 
-#include "console.hpp"
+#include "number_grammar.hpp"
 
 namespace {
 
@@ -41,12 +41,12 @@ TEST(ParseLengthTest, NumbersOfAnyLengthConvertWithInfinitiesAndPositiveZero) {
     for (const long_number_case& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 12) + "... (" + std::to_string(c.text.size()) + " chars)");
         double date = -1.0;
-        ASSERT_TRUE(mars_orbit::console::parse_date(c.text.data(), c.text.size(), date));
+        ASSERT_TRUE(mars_orbit::text_io::parse_date(c.text.data(), c.text.size(), date));
         EXPECT_EQ(date, c.expected);
         EXPECT_FALSE(std::signbit(date) && date == 0.0) << "a zero must be +0";
         // Too long for the short conversion: it takes none of them.
         double short_date = -1.0;
-        EXPECT_EQ(mars_orbit::console::scan_date_short(c.text.data(), c.text.size(), short_date),
+        EXPECT_EQ(mars_orbit::text_io::scan_date_short(c.text.data(), c.text.size(), short_date),
                   0u);
         EXPECT_EQ(short_date, -1.0);
     }
@@ -93,7 +93,7 @@ TEST(ParseLengthTest, DigitsFarBeyondAHalfwayPointDecideItsRounding) {
     for (const long_number_case& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 12) + "... (" + std::to_string(c.text.size()) + " chars)");
         double date = -1.0;
-        ASSERT_TRUE(mars_orbit::console::parse_date(c.text.data(), c.text.size(), date));
+        ASSERT_TRUE(mars_orbit::text_io::parse_date(c.text.data(), c.text.size(), date));
         EXPECT_EQ(date, c.expected);
     }
 }

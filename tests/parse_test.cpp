@@ -16,9 +16,12 @@
 #include <vector>
 
 #include "console.hpp"
+#include "number_grammar.hpp"
 
 namespace mars_orbit::console {
 namespace {
+
+using namespace text_io;
 
 constexpr double INF = std::numeric_limits<double>::infinity();
 constexpr double UNCHANGED = -7777.0;  // the date in force before the line is parsed

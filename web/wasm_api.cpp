@@ -14,10 +14,11 @@
 #include <string_view>
 
 #include "command_line.hpp"
-#include "console.hpp"
 #include "mars_orbit/calendar.hpp"
 #include "mars_orbit/mars_elements.hpp"
 #include "mars_orbit/positions.hpp"
+#include "number_grammar.hpp"
+#include "report.hpp"
 
 #define WASM_EXPORT(name) extern "C" __attribute__((export_name(#name)))
 
@@ -57,7 +58,7 @@ double points[2 * max_rows];  // x, y (AU) of each point, ecliptic J2000.0
 double calendar_fields[6];    // year, month, day, hour, minute, second
 double parsed_date;           // the number read by read_julian_date
 
-console::output_stream text_stream;
+text_io::output_stream text_stream;
 
 // The calendar of the page's code: 0 mixed, anything else proleptic Gregorian.
 calendar_system calendar_of(int code) {
@@ -165,21 +166,21 @@ WASM_EXPORT(calendar_address) double* calendar_address() {
 // order: the command line's column names, then x, y, z of each drawing point as
 // perihelion_x, perihelion_y, ... Returns the number of values.
 WASM_EXPORT(value_names) int value_names() {
-    console::open_output_memory(text_stream, text, text_capacity);
+    text_io::open_output_memory(text_stream, text, text_capacity);
     const char* comma = "";
     for (const cl::column_info& c : cl::column_table) {
-        console::put_text(text_stream, comma, *comma ? 1 : 0);
-        console::put_text(text_stream, c.name.data(), c.name.size());
+        text_io::put_text(text_stream, comma, *comma ? 1 : 0);
+        text_io::put_text(text_stream, c.name.data(), c.name.size());
         comma = ",";
     }
     for (const std::string_view name : drawing_point_names) {
         for (const char* axis : {"_x", "_y", "_z"}) {
-            console::put_literal(text_stream, ",");
-            console::put_text(text_stream, name.data(), name.size());
-            console::put_text(text_stream, axis, 2);
+            text_io::put_literal(text_stream, ",");
+            text_io::put_text(text_stream, name.data(), name.size());
+            text_io::put_text(text_stream, axis, 2);
         }
     }
-    console::flush_output(text_stream);
+    text_io::flush_output(text_stream);
     text_length = text_stream.memory_used;
     return static_cast<int>(value_count);
 }
@@ -189,9 +190,9 @@ WASM_EXPORT(value_names) int value_names() {
 WASM_EXPORT(report) std::size_t report(double jd) {
     orbital_elements elements;
     mars_elements(elements, jd);
-    console::open_output_memory(text_stream, text, text_capacity);
-    console::write_report(text_stream, elements);
-    console::flush_output(text_stream);
+    text_io::open_output_memory(text_stream, text, text_capacity);
+    text_io::write_report(text_stream, elements);
+    text_io::flush_output(text_stream);
     text_length = text_stream.memory_used;
     return text_length;
 }
@@ -242,7 +243,7 @@ WASM_EXPORT(orbit_points) int orbit_points(double jd, int n) {
 WASM_EXPORT(read_julian_date) int read_julian_date() {
     parsed_date = NOT_A_NUMBER;
     double date = 0.0;
-    std::size_t used = console::scan_date(text, text_length, date);
+    std::size_t used = text_io::scan_date(text, text_length, date);
     if (used == 0) return 0;
     while (used < text_length && (text[used] == ' ' || text[used] == '\t')) ++used;
     if (used != text_length) return 0;
@@ -297,11 +298,11 @@ WASM_EXPORT(table) int table(int calendar, int scale) {
     cl::date_range range = {};
     const char* what = "";
     if (const char* reason = read_span(range, calendar_of(calendar), what)) {
-        console::open_output_memory(text_stream, text, text_capacity);
-        console::put_text(text_stream, what, std::string_view(what).size());
-        console::put_literal(text_stream, ": ");
-        console::put_text(text_stream, reason, std::string_view(reason).size());
-        console::flush_output(text_stream);
+        text_io::open_output_memory(text_stream, text, text_capacity);
+        text_io::put_text(text_stream, what, std::string_view(what).size());
+        text_io::put_literal(text_stream, ": ");
+        text_io::put_text(text_stream, reason, std::string_view(reason).size());
+        text_io::flush_output(text_stream);
         text_length = text_stream.memory_used;
         return -1;
     }
@@ -311,7 +312,7 @@ WASM_EXPORT(table) int table(int calendar, int scale) {
     format.format = cl::output_format::csv;
     format.calendar = calendar_of(calendar);
     format.scale = scale_of(scale);
-    console::open_output_memory(text_stream, text, text_capacity);
+    text_io::open_output_memory(text_stream, text, text_capacity);
     cl::write_table_start(text_stream, format);
     double dates[cl::row_group];
     for (std::uint64_t start = 0; start < range.count; start += cl::row_group) {
@@ -331,7 +332,7 @@ WASM_EXPORT(table) int table(int calendar, int scale) {
         }
         cl::write_rows(text_stream, format, std::span<const double>(dates, n));
     }
-    console::flush_output(text_stream);
+    text_io::flush_output(text_stream);
     text_length = text_stream.memory_used;
     return static_cast<int>(range.count);
 }

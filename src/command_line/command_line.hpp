@@ -1,6 +1,7 @@
 // The command line: tables of the elements and of quantities derived from them for dates
 // given as arguments, as a range or on standard input, in text, CSV or JSON Lines.
-// It uses the theory only through its public headers, and the console's streams and report.
+// It uses the theory only through its public headers, and the shared streams, number
+// grammar and report of text_io.
 //
 // Everything but run() is free of system calls and writes to a console output_stream
 // (a file descriptor or memory), so the same column table, DATE grammar and row formats
@@ -14,14 +15,14 @@
 #include <string_view>
 #include <vector>
 
-#include "console.hpp"
 #include "mars_orbit/calendar.hpp"
 #include "mars_orbit/mars_elements.hpp"
+#include "streams.hpp"
 
 namespace mars_orbit::command_line {
 
-using console::input_stream;
-using console::output_stream;
+using text_io::input_stream;
+using text_io::output_stream;
 
 // ---------------------------------------------------------------------------------------
 // Columns.

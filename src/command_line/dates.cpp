@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "command_line.hpp"
+#include "number_grammar.hpp"
 
 namespace mars_orbit::command_line {
 
@@ -97,7 +98,7 @@ const char* parse_calendar_date(std::string_view text, std::size_t year_length,
                 if (p < text.size()) return "unexpected text after the second";
             }
             // Digits with maybe a fraction: the number grammar takes them whole.
-            console::scan_date(text.data() + second_start, p - second_start, t.second);
+            text_io::scan_date(text.data() + second_start, p - second_start, t.second);
         }
         if (t.hour > 23) return "the hour must be 00 to 23";
         if (t.minute > 59) return "the minute must be 00 to 59";
@@ -127,7 +128,7 @@ const char* parse_date_argument(std::string_view text, calendar_system calendar,
     // The console's parser skips white space; a DATE has none.
     if (text[0] == ' ' || text[0] == '\t') return NOT_A_DATE;
     double value = 0.0;
-    if (console::scan_date(text.data(), text.size(), value) != text.size()) return NOT_A_DATE;
+    if (text_io::scan_date(text.data(), text.size(), value) != text.size()) return NOT_A_DATE;
     jd = value;
     return nullptr;
 }
@@ -137,7 +138,7 @@ const char* parse_step(std::string_view text, double& days) noexcept {
         "expected a positive number of days, or a number with unit d, h, m or s";
     if (text.empty() || text[0] == ' ' || text[0] == '\t') return BAD_STEP;
     double value = 0.0;
-    const std::size_t n = console::scan_date(text.data(), text.size(), value);
+    const std::size_t n = text_io::scan_date(text.data(), text.size(), value);
     if (n == 0) return BAD_STEP;
     double per_day = 1.0;
     if (n + 1 == text.size()) {

@@ -383,7 +383,7 @@ bool parse_command_line(std::span<const char* const> args, command_line_options&
 }
 
 void write_help(output_stream& out) {
-    console::put_literal(out, USAGE);
+    text_io::put_literal(out, USAGE);
     for (const option_info& option : OPTIONS) {
         std::string line = "  " + std::string(option.name);
         const std::string value = value_text(option);
@@ -394,9 +394,9 @@ void write_help(output_stream& out) {
             if (ch == '\n') line.append(OPTION_WIDTH, ' ');
         }
         line += '\n';
-        console::put_text(out, line.data(), line.size());
+        text_io::put_text(out, line.data(), line.size());
     }
-    console::put_literal(out, COLUMNS_TITLE);
+    text_io::put_literal(out, COLUMNS_TITLE);
     std::size_t name_width = 0;
     for (const column_info& c : column_table) name_width = std::max(name_width, c.name.size());
     for (const column_info& c : column_table) {
@@ -406,7 +406,7 @@ void write_help(output_stream& out) {
         line.resize(2 + name_width + 2 + 11, ' ');
         line += c.meaning;
         line += '\n';
-        console::put_text(out, line.data(), line.size());
+        text_io::put_text(out, line.data(), line.size());
     }
     // The default list, broken into lines of at most HELP_WIDTH characters.
     std::string defaults = "\nDefault columns (--columns all is every column):\n  ";
@@ -423,12 +423,12 @@ void write_help(output_stream& out) {
         defaults += name;
     }
     defaults += "\n";
-    console::put_text(out, defaults.data(), defaults.size());
-    console::put_literal(out, EXIT_STATUS);
+    text_io::put_text(out, defaults.data(), defaults.size());
+    text_io::put_literal(out, EXIT_STATUS);
 }
 
 void write_version(output_stream& out) {
-    console::put_literal(out, "mars_orbit " MARS_ORBIT_VERSION "\n");
+    text_io::put_literal(out, "mars_orbit " MARS_ORBIT_VERSION "\n");
 }
 
 }  // namespace mars_orbit::command_line

@@ -70,7 +70,7 @@ bool write_rows_from_input(input_stream& in, output_stream& out, const table_for
     for (unsigned long long number = 1;; ++number) {
         line.seen = 0;
         line.length = 0;
-        if (!console::read_line_pieces(in, out, keep_date_piece, &line) || out.error != 0) break;
+        if (!text_io::read_line_pieces(in, out, keep_date_piece, &line) || out.error != 0) break;
         if (line.length == 0) continue;
         // A text longer than the limit is kept only in part, one character past it: enough
         // for parse_date_argument to refuse it by its length, and for its head in quotes.
@@ -106,7 +106,7 @@ int run(int argc, char** argv) {
         return 2;
     }
     output_stream& out = standard_output;
-    console::open_output(out, STDOUT_FILENO);
+    text_io::open_output(out, STDOUT_FILENO);
     bool input_ok = true;
     if (options.action == command::help) {
         write_help(out);
@@ -122,23 +122,13 @@ int run(int argc, char** argv) {
                 write_range(out, options.table, options.range);
                 break;
             case date_source::standard_input:
-                console::open_input(standard_input, STDIN_FILENO);
+                text_io::open_input(standard_input, STDIN_FILENO);
                 input_ok = write_rows_from_input(standard_input, out, options.table, error);
                 break;
         }
     }
-    if (!console::flush_output(out)) {
-        // A reader that has gone (a pipe into head, say) ends the program as it would
-        // end one that did not ignore SIGPIPE, without a message.
-        if (out.error == EPIPE) console::end_by_broken_pipe();
-        std::fprintf(stderr, "mars_orbit: cannot write standard output: %s\n",
-                     std::strerror(out.error));
-        return 1;
-    }
-    if (standard_input.error != 0) {
-        std::fprintf(stderr, "mars_orbit: cannot read standard input: %s\n",
-                     std::strerror(standard_input.error));
-        return 1;
+    if (const int status = text_io::standard_streams_status(out, standard_input); status != 0) {
+        return status;
     }
     if (!input_ok) {
         report_error(error);

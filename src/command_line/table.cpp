@@ -14,6 +14,7 @@
 #include "mars_orbit/orbit_quantities.hpp"
 #include "mars_orbit/positions.hpp"
 #include "mars_orbit/time_scales.hpp"
+#include "report.hpp"
 
 namespace mars_orbit::command_line {
 
@@ -255,13 +256,13 @@ bool put_value(output_stream& out, column c, const row_values& row, calendar_sys
         char date[date_capacity];
         const std::size_t n = format_date(date, value, calendar);
         if (n == 0) return false;
-        if (quote_dates) console::put_literal(out, "\"");
-        console::put_text(out, date, n);
-        if (quote_dates) console::put_literal(out, "\"");
+        if (quote_dates) text_io::put_literal(out, "\"");
+        text_io::put_text(out, date, n);
+        if (quote_dates) text_io::put_literal(out, "\"");
         return true;
     }
     char number[number_capacity];
-    console::put_text(out, number, format_number(number, value));
+    text_io::put_text(out, number, format_number(number, value));
     return true;
 }
 
@@ -269,40 +270,40 @@ bool put_value(output_stream& out, column c, const row_values& row, calendar_sys
 
 void write_csv_header(output_stream& out, const table_format& table) {
     for (std::size_t i = 0; i < table.columns_used; ++i) {
-        if (i > 0) console::put_literal(out, ",");
+        if (i > 0) text_io::put_literal(out, ",");
         const std::string_view name = info(table.columns[i]).name;
-        console::put_text(out, name.data(), name.size());
+        text_io::put_text(out, name.data(), name.size());
     }
-    console::put_literal(out, "\n");
+    text_io::put_literal(out, "\n");
 }
 
 void write_csv_row(output_stream& out, const table_format& table, const row_values& row) {
     for (std::size_t i = 0; i < table.columns_used; ++i) {
-        if (i > 0) console::put_literal(out, ",");
+        if (i > 0) text_io::put_literal(out, ",");
         put_value(out, table.columns[i], row, table.calendar, false);
     }
-    console::put_literal(out, "\n");
+    text_io::put_literal(out, "\n");
 }
 
 void write_json_row(output_stream& out, const table_format& table, const row_values& row) {
-    console::put_literal(out, "{");
+    text_io::put_literal(out, "{");
     for (std::size_t i = 0; i < table.columns_used; ++i) {
-        if (i > 0) console::put_literal(out, ",");
-        console::put_literal(out, "\"");
+        if (i > 0) text_io::put_literal(out, ",");
+        text_io::put_literal(out, "\"");
         const std::string_view name = info(table.columns[i]).name;
-        console::put_text(out, name.data(), name.size());
-        console::put_literal(out, "\":");
+        text_io::put_text(out, name.data(), name.size());
+        text_io::put_literal(out, "\":");
         if (!put_value(out, table.columns[i], row, table.calendar, true)) {
-            console::put_literal(out, "null");
+            text_io::put_literal(out, "null");
         }
     }
-    console::put_literal(out, "}\n");
+    text_io::put_literal(out, "}\n");
 }
 
 void write_row(output_stream& out, const table_format& table, const orbital_elements& el,
                double jd_ut) {
     if (table.format == output_format::text) {
-        console::write_report(out, el);
+        text_io::write_report(out, el);
         return;
     }
     row_values row;

@@ -13,7 +13,7 @@
 #include <emmintrin.h>
 #endif
 
-namespace mars_orbit::console {
+namespace mars_orbit::text_io {
 
 // Most decimals format_fixed prints; more are taken as this many.
 inline constexpr int format_fixed_max_decimals = 100;
@@ -406,4 +406,4 @@ inline char* format_fixed_pair(char* first, double x, const char (&between)[L], 
     return format_fixed<D2>(out + (L - 1), y);
 }
 
-}  // namespace mars_orbit::console
+}  // namespace mars_orbit::text_io

@@ -1,8 +1,5 @@
-// The number grammar of a typed date, and its correctly rounded conversion.
-//
-//   number   = [sign] mantissa [exponent]
-//   mantissa = digits ["." [digits]] | "." digits
-//   exponent = ("e" | "E") [sign] digits          (only after a mantissa with a digit)
+// The number grammar of a typed date (number_grammar.hpp), and its correctly rounded
+// conversion.
 //
 // Unlike strtod and scanf, there are no hexadecimal, "inf" or "nan" forms. The characters
 // that pass the grammar are rewritten as digits and a decimal exponent, with no decimal
@@ -19,9 +16,9 @@
 #include <cstring>
 #include <limits>
 
-#include "console.hpp"
+#include "number_grammar.hpp"
 
-namespace mars_orbit::console {
+namespace mars_orbit::text_io {
 
 namespace {
 
@@ -387,38 +384,4 @@ bool parse_date(const char* text, std::size_t length, double& date) {
     return scan_date(text, length, date) != 0;
 }
 
-line_kind line_date(const input_line& line, double& date) {
-    const char* const end = line.text + line.length;
-    const char* const start = skip_space(line.text, end);
-    if (start == end && !line.cut_text) return line_kind::blank;
-    // Blanks up to the 20th character: whatever follows starts past the limit.
-    if (static_cast<std::size_t>(start - line.text) > line_limit) {
-        return line_kind::blanks_too_long;
-    }
-    // A number starting within the limit is told from none, and its end found, within
-    // the kept characters: they reach line_lookahead characters past the limit.
-    double value = 0.0;
-    const std::size_t number_end = scan_number<conversion::any>(line.text, start, end, value);
-    if (number_end == 0) return line_kind::no_date;
-    if (number_end > line_limit) return line_kind::date_too_long;
-    date = value;
-    return line_kind::date;
-}
-
-const char* line_warning(line_kind kind) {
-    static_assert(line_limit == 19, "the warnings name the limit");
-    switch (kind) {
-        case line_kind::no_date:
-            return "no date on the line; the previous date is used\n";
-        case line_kind::date_too_long:
-            return "the date runs past 19 characters; the previous date is used\n";
-        case line_kind::blanks_too_long:
-            return "the blanks before the date run past 19 characters; the previous date is used\n";
-        case line_kind::date:
-        case line_kind::blank:
-            break;
-    }
-    return nullptr;
-}
-
-}  // namespace mars_orbit::console
+}  // namespace mars_orbit::text_io

@@ -7,14 +7,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cmath>
-#include <cstdlib>
 #include <cstring>
 
-#include "console.hpp"
-#include "fixed_format.hpp"
+#include "streams.hpp"
 
-namespace mars_orbit::console {
+namespace mars_orbit::text_io {
 
 void open_output(output_stream& out, int fd) {
     out.fd = fd;
@@ -106,22 +103,6 @@ void put_text_blocks(output_stream& out, const char* text, std::size_t length) {
     }
 }
 
-void put_fixed(output_stream& out, double value, int decimals) {
-    if (decimals < 0) decimals = 0;
-    if (decimals > max_decimals) decimals = max_decimals;
-    static_assert(max_decimals <= format_fixed_max_decimals);
-    constexpr std::size_t longest = format_fixed_size(max_decimals);
-    if (sizeof out.buffer - out.used >= longest) {
-        // The usual case: straight into the block.
-        char* const first = out.buffer + out.used;
-        out.used += static_cast<std::size_t>(format_fixed(first, value, decimals) - first);
-        return;
-    }
-    char digits[longest];
-    const char* const end = format_fixed(digits, value, decimals);
-    put_text(out, digits, static_cast<std::size_t>(end - digits));
-}
-
 namespace {
 
 // Refills in.block after writing out what out holds. Returns false at end of input.
@@ -142,26 +123,6 @@ bool refill(input_stream& in, output_stream& out) {
         if (n < 0) in.error = errno;
         in.at_end = true;
         return false;
-    }
-}
-
-// True if text[0 .. length-1] holds a character other than white space.
-bool holds_text(const char* text, std::size_t length) {
-    for (std::size_t i = 0; i < length; ++i) {
-        if (!is_space(text[i])) return true;
-    }
-    return false;
-}
-
-// Adds the piece text[0 .. length-1] of a line to what line.kept holds of it.
-void keep_piece(input_line& line, const char* text, std::size_t length) {
-    const std::size_t room = sizeof line.kept - 1 - line.length;
-    const std::size_t n = length < room ? length : room;
-    std::memcpy(line.kept + line.length, text, n);
-    line.length += n;
-    if (n < length) {
-        line.cut = true;
-        line.cut_text = line.cut_text || holds_text(text + n, length - n);
     }
 }
 
@@ -191,29 +152,14 @@ bool read_pieces(input_stream& in, output_stream& out, Keep keep) {
 
 }  // namespace
 
-bool take_buffered_line(input_stream& in, input_line& line) {
+bool take_buffered_line(input_stream& in, const char*& text, std::size_t& length) {
     const char* const start = in.block + in.begin;
     const void* const newline = std::memchr(start, '\n', in.end - in.begin);
     if (newline == nullptr) return false;
-    const std::size_t length = static_cast<std::size_t>(static_cast<const char*>(newline) - start);
-    constexpr std::size_t most = sizeof line.kept - 1;
-    line.text = start;
-    line.length = length < most ? length : most;
-    line.cut = length > most;
-    line.cut_text = line.cut && holds_text(start + most, length - most);
+    text = start;
+    length = static_cast<std::size_t>(static_cast<const char*>(newline) - start);
     in.begin += length + 1;
     return true;
-}
-
-bool read_line(input_stream& in, input_line& line, output_stream& out) {
-    line.text = line.kept;
-    line.length = 0;
-    line.cut = false;
-    line.cut_text = false;
-    const bool any = read_pieces(
-        in, out, [&line](const char* text, std::size_t length) { keep_piece(line, text, length); });
-    line.kept[line.length] = '\0';
-    return any;
 }
 
 bool read_line(input_stream& in, char* text, std::size_t capacity, std::size_t& length,
@@ -239,4 +185,4 @@ bool read_line_pieces(input_stream& in, output_stream& out,
     });
 }
 
-}  // namespace mars_orbit::console
+}  // namespace mars_orbit::text_io

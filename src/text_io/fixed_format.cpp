@@ -9,7 +9,7 @@
 #include <cstring>
 #include <iterator>
 
-namespace mars_orbit::console {
+namespace mars_orbit::text_io {
 
 namespace fixed_detail {
 
@@ -34,8 +34,8 @@ namespace {
 
 // The exact text of a magnitude below FAST_LOW (zeros and subnormals too) with decimals 0
 // to FAST_MOST_DECIMALS: "0", the point and the decimals. magnitude = m 2^-s with s >= 64,
-// so F is m P >> s (m P < 2^83), and the bits shifted out, kept as a sticky last bit, tell
-// a tie from above one.
+// so F is m P >> s (m P < 2^83), and the bits shifted out, kept as a sticky last bit, say
+// whether the rest is above one half.
 char* write_tiny(char* out, double magnitude, int decimals) {
     const auto bits = std::bit_cast<std::uint64_t>(magnitude);
     const auto exponent_bits = static_cast<int>(bits >> MANTISSA_BITS);
@@ -56,8 +56,10 @@ char* write_tiny(char* out, double magnitude, int decimals) {
                             ((r.lo & ((std::uint64_t{1} << k) - 1)) != 0 ? 1 : 0);
     }
     // magnitude P < P / 2^11, so F stays below P: no carry into the integer digit.
-    // To nearest, a tie to an even last digit.
-    F += (rest | (F & 1)) > HALF_WORD ? 1 : 0;
+    // To nearest. No exact tie exists here, so none needs breaking: a tie would need
+    // m 10^D = (2k + 1) 2^(s-1), but m 10^D = m 5^D 2^D holds at most 2^(52+9) of the
+    // factor 2 (m < 2^53, D <= 9), below the 2^63 that s >= 64 asks for.
+    F += rest > HALF_WORD ? 1 : 0;
     *out++ = '0';
     if (decimals == 0) return out;
     *out = '.';
@@ -90,4 +92,4 @@ char* format_fixed(char* first, double value, int decimals) noexcept {
     return fixed_detail::write_general(first, value, decimals);
 }
 
-}  // namespace mars_orbit::console
+}  // namespace mars_orbit::text_io

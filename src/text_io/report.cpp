@@ -1,20 +1,12 @@
-// The session loop and the exact texts of the console: banner, prompt and report.
-#include <charconv>
-#include <cstring>
-#include <span>
+// The ten-line report of the elements: the labels copied and each number formatted with
+// its decimals fixed at compile time, straight into the output block.
+#include "report.hpp"
 
-#include "console.hpp"
+#include <cstring>
+
 #include "fixed_format.hpp"
 
-namespace mars_orbit::console {
-
-void write_banner(output_stream& out) {
-    put_literal(out, "\n\n\tOrbit of Mars\n\n");
-}
-
-void write_prompt(output_stream& out) {
-    put_literal(out, "Julian date ? ");
-}
+namespace mars_orbit::text_io {
 
 namespace {
 
@@ -93,64 +85,4 @@ void write_report(output_stream& out, const orbital_elements& el) {
     put_text(out, text, static_cast<std::size_t>(end - text));
 }
 
-namespace {
-
-// Appends the warning for line number `number` of the input, of the given kind, to
-// warnings and writes it out, after writing what out holds so that the two keep their
-// order where they meet (a terminal, one file).
-void warn(output_stream& warnings, output_stream& out, unsigned long long number, line_kind kind) {
-    flush_output(out);
-    char digits[24];
-    const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, number);
-    put_literal(warnings, "mars_orbit: line ");
-    put_text(warnings, digits, static_cast<std::size_t>(r.ptr - digits));
-    put_literal(warnings, ": ");
-    const char* const text = line_warning(kind);
-    put_text(warnings, text, std::strlen(text));
-    flush_output(warnings);
-}
-
-}  // namespace
-
-bool run_session(input_stream& in, output_stream& out, output_stream* warnings) {
-    // Lines whose line ends are already in the input block are computed together, up to
-    // this many; a line that needs a read is computed alone once the reports before it
-    // are out, so no report waits for input.
-    constexpr std::size_t group_size = 4;
-    // Until a line holds a number, the date is J2000.0 itself.
-    double date = J2000;
-    input_line lines[group_size];
-    double dates[group_size];
-    line_kind kinds[group_size];
-    orbital_elements elements[group_size];
-    unsigned long long number = 0;
-    write_banner(out);
-    write_prompt(out);
-    while (out.error == 0) {
-        std::size_t count = 0;
-        while (count < group_size && take_buffered_line(in, lines[count])) ++count;
-        if (count == 0) {
-            if (!read_line(in, lines[0], out) || out.error != 0) break;
-            count = 1;
-        }
-        for (std::size_t i = 0; i < count; ++i) {
-            kinds[i] = line_date(lines[i], date);
-            dates[i] = date;
-        }
-        mars_elements_many(std::span<orbital_elements>(elements, count),
-                           std::span<const double>(dates, count));
-        for (std::size_t i = 0; i < count; ++i) {
-            ++number;
-            if (warnings != nullptr && line_warning(kinds[i]) != nullptr) {
-                warn(*warnings, out, number, kinds[i]);
-            }
-            write_report(out, elements[i]);
-            write_prompt(out);
-        }
-    }
-    // End of input leaves the cursor after the prompt; end that line.
-    put_literal(out, "\n");
-    return flush_output(out);
-}
-
-}  // namespace mars_orbit::console
+}  // namespace mars_orbit::text_io
