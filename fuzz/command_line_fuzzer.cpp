@@ -161,7 +161,7 @@ void check_standard_input(std::string_view text) {
     command_line::table_format table = command_line::default_table_format();
     table.format = command_line::output_format::csv;
     table.columns_used = 1;
-    table.columns[0] = command_line::column::jd_tt;
+    table.columns[0] = command_line::column_named("jd_tt");
     mars_orbit::text_io::open_input_memory(input, text.data(), text.size());
     mars_orbit::text_io::open_output_memory(output, written, sizeof written);
     std::string error;

@@ -703,19 +703,21 @@ TEST(command_line, writes_dates) {
 TEST(command_line, writes_csv_and_json_rows) {
     table_format table = default_table_format();
     table.columns_used = 0;
-    for (const column c : {column::x, column::jd_tt, column::date_tt, column::eccentricity}) {
+    for (const column c : {column_named("x"), column_named("jd_tt"), column_named("date_tt"),
+                           column_named("eccentricity")}) {
         table.columns[table.columns_used++] = c;
     }
     row_values row{};
-    row.value[static_cast<std::size_t>(column::x)] = -0.25;
-    row.value[static_cast<std::size_t>(column::jd_tt)] = 2451545.0;
-    row.value[static_cast<std::size_t>(column::date_tt)] = 2451545.0;
-    row.value[static_cast<std::size_t>(column::eccentricity)] = 0.1 + 0.2;
+    row.value[static_cast<std::size_t>(column_named("x"))] = -0.25;
+    row.value[static_cast<std::size_t>(column_named("jd_tt"))] = 2451545.0;
+    row.value[static_cast<std::size_t>(column_named("date_tt"))] = 2451545.0;
+    row.value[static_cast<std::size_t>(column_named("eccentricity"))] = 0.1 + 0.2;
     row_values missing = row;
-    missing.value[static_cast<std::size_t>(column::x)] = std::numeric_limits<double>::quiet_NaN();
-    missing.value[static_cast<std::size_t>(column::date_tt)] =
+    missing.value[static_cast<std::size_t>(column_named("x"))] =
+        std::numeric_limits<double>::quiet_NaN();
+    missing.value[static_cast<std::size_t>(column_named("date_tt"))] =
         std::numeric_limits<double>::infinity();
-    missing.value[static_cast<std::size_t>(column::eccentricity)] = 1e300 * 1e300;
+    missing.value[static_cast<std::size_t>(column_named("eccentricity"))] = 1e300 * 1e300;
 
     memory_output csv;
     write_csv_header(*csv.out, table);
@@ -759,7 +761,8 @@ TEST(command_line, rows_in_groups_are_the_rows_one_by_one) {
         table.format = output_format::csv;
         table.scale = scale;
         table.columns_used = 0;
-        for (const column_info& c : column_table) table.columns[table.columns_used++] = c.id;
+        for (std::size_t k = 0; k < column_count; ++k)
+            table.columns[table.columns_used++] = column(k);
         memory_output grouped;
         write_rows(*grouped.out, table, dates);
         memory_output single;
@@ -785,7 +788,7 @@ TEST(command_line, each_column_alone_is_its_column_among_all) {
         all.format = output_format::csv;
         all.scale = scale;
         all.columns_used = 0;
-        for (const column_info& c : column_table) all.columns[all.columns_used++] = c.id;
+        for (std::size_t k = 0; k < column_count; ++k) all.columns[all.columns_used++] = column(k);
         memory_output all_rows;
         write_rows(*all_rows.out, all, dates);
         // The fields of each line of the table of all columns.
@@ -809,7 +812,7 @@ TEST(command_line, each_column_alone_is_its_column_among_all) {
         for (std::size_t k = 0; k < column_count; ++k) {
             table_format one = all;
             one.columns_used = 1;
-            one.columns[0] = column_table[k].id;
+            one.columns[0] = column(k);
             memory_output one_rows;
             write_rows(*one_rows.out, one, dates);
             std::string expected;
@@ -833,7 +836,7 @@ input_run rows_from(const std::string& text) {
     table_format table = default_table_format();
     table.format = output_format::csv;
     table.columns_used = 1;
-    table.columns[0] = column::jd_tt;
+    table.columns[0] = column_named("jd_tt");
     auto in = std::make_unique<input_stream>();
     text_io::open_input_memory(*in, text.data(), text.size());
     memory_output out;

@@ -17,6 +17,8 @@
 
 #include "mars_orbit/calendar.hpp"
 #include "mars_orbit/mars_elements.hpp"
+#include "mars_orbit/orbit_quantities.hpp"
+#include "mars_orbit/positions.hpp"
 #include "streams.hpp"
 
 namespace mars_orbit::command_line {
@@ -26,107 +28,141 @@ using text_io::output_stream;
 
 // ---------------------------------------------------------------------------------------
 // Columns.
-
-// The columns of a table, in the order of the column table below.
-enum class column : unsigned char {
-    jd_tt,
-    date_tt,
-    jd_ut,
-    date_ut,
-    delta_t,
-    inclination,
-    node,
-    arg_perihelion,
-    semimajor_axis,
-    daily_motion,
-    eccentricity,
-    mean_anomaly,
-    mean_longitude,
-    longitude_of_perihelion,
-    eccentric_anomaly,
-    true_anomaly,
-    perihelion_distance,
-    aphelion_distance,
-    period,
-    time_of_perihelion,
-    longitude,
-    latitude,
-    radius,
-    x,
-    y,
-    z,
-};
+//
+// A column is one row of column_table: its name, how it is written, the group of
+// quantities it is computed from, its unit and meaning (for --help), and its value, taken
+// from the row's inputs. Adding a column is adding its row (and, for quantities that no
+// group gives yet, a group and the computation that fills it, in table.cpp); --help lists
+// the table, and a test keeps README and the man page in step with it.
 
 // How a column's value is written: a number, or a Julian date written as a calendar date.
 enum class column_kind : unsigned char { number, date };
 
-// One column: how it is written, its name (in --columns, the CSV header and the JSON
-// keys), its unit and what it holds (for --help).
-struct column_info {
-    column id;
-    column_kind kind;
-    std::string_view name;
-    std::string_view unit;
-    std::string_view meaning;
+// The groups of quantities that the columns of a row are computed from, each computed
+// once for a row whose columns need it.
+enum class column_group : unsigned char {
+    elements,        // the elements of the date, and what follows from them alone
+    universal_time,  // the date in UT (from TT by delta T), and delta T
+    kepler,          // the anomalies from Kepler's equation, and the heliocentric position
 };
 
-// The column table: every column, in the order of `column` and of --columns all.
+// Number of groups.
+inline constexpr std::size_t column_group_count = 3;
+
+// A set of groups, one bit each (1 << group).
+using group_set = unsigned;
+
+// Returns the set that holds the group g alone.
+constexpr group_set group_bit(column_group g) {
+    return group_set{1} << static_cast<unsigned>(g);
+}
+
+// Every group.
+inline constexpr group_set all_groups = (group_set{1} << column_group_count) - 1;
+
+// What the values of one row are computed from: the date in both scales and the elements,
+// always; the other members only for the groups the row needs.
+struct row_inputs {
+    orbital_elements el;       // at the date in TT (el.epoch, the Julian date TT)
+    double jd_ut;              // the same instant as a Julian date in UT
+    double delta_t;            // universal_time: TT - UT (s)
+    double eccentric_anomaly;  // kepler: E (radians)
+    double true_anomaly;       // kepler: nu (radians)
+    rectangular_position xyz;  // kepler: heliocentric, ecliptic and equinox J2000.0 (AU)
+    spherical_position lbr;    // kepler: the same as longitude, latitude (degrees), radius
+};
+
+// One column: its name (in --columns, the CSV header and the JSON keys), how it is
+// written, its group, its unit and what it holds (for --help), and its value in a row.
+struct column_info {
+    std::string_view name;
+    column_kind kind;
+    column_group group;
+    std::string_view unit;
+    std::string_view meaning;
+    double (*value)(const row_inputs& row);
+};
+
+namespace column_values {
+
+// Degrees per radian.
+inline constexpr double DEGREES_PER_RADIAN = 180.0 / 3.14159265358979323846;
+
+// Returns the angle (radians) as degrees in [0, 360).
+inline double turn_degrees(double radians) {
+    return reduce_degrees(radians * DEGREES_PER_RADIAN);
+}
+
+}  // namespace column_values
+
+// The column table: every column, in the order of --columns all.
 // clang-format off
 inline constexpr column_info column_table[] = {
-    {column::jd_tt,                   column_kind::number, "jd_tt",                   "day",        "Julian date, TT (dynamical time)"},
-    {column::date_tt,                 column_kind::date,   "date_tt",                 "date",       "jd_tt as YYYY-MM-DDThh:mm:ss.sss"},
-    {column::jd_ut,                   column_kind::number, "jd_ut",                   "day",        "Julian date, UT: UT + delta T = jd_tt"},
-    {column::date_ut,                 column_kind::date,   "date_ut",                 "date",       "jd_ut as YYYY-MM-DDThh:mm:ss.sss"},
-    {column::delta_t,                 column_kind::number, "delta_t",                 "s",          "delta T = TT - UT"},
-    {column::inclination,             column_kind::number, "inclination",             "degree",     "i, inclination to the ecliptic"},
-    {column::node,                    column_kind::number, "node",                    "degree",     "longitude of ascending node, [0, 360)"},
-    {column::arg_perihelion,          column_kind::number, "arg_perihelion",          "degree",     "argument of perihelion, [0, 360)"},
-    {column::semimajor_axis,          column_kind::number, "semimajor_axis",          "AU",         "a, semimajor axis"},
-    {column::daily_motion,            column_kind::number, "daily_motion",            "degree/day", "n, mean daily motion"},
-    {column::eccentricity,            column_kind::number, "eccentricity",            "-",          "e, eccentricity"},
-    {column::mean_anomaly,            column_kind::number, "mean_anomaly",            "degree",     "M, mean anomaly, [0, 360)"},
-    {column::mean_longitude,          column_kind::number, "mean_longitude",          "degree",     "L, mean longitude, [0, 360)"},
-    {column::longitude_of_perihelion, column_kind::number, "longitude_of_perihelion", "degree",     "node + arg_perihelion, [0, 360)"},
-    {column::eccentric_anomaly,       column_kind::number, "eccentric_anomaly",       "degree",     "E, from Kepler's equation, [0, 360)"},
-    {column::true_anomaly,            column_kind::number, "true_anomaly",            "degree",     "true anomaly, [0, 360)"},
-    {column::perihelion_distance,     column_kind::number, "perihelion_distance",     "AU",         "a (1 - e)"},
-    {column::aphelion_distance,       column_kind::number, "aphelion_distance",       "AU",         "a (1 + e)"},
-    {column::period,                  column_kind::number, "period",                  "day",        "sidereal period, 360 / n"},
-    {column::time_of_perihelion,      column_kind::number, "time_of_perihelion",      "day",        "Julian date (TT) of nearest perihelion"},
-    {column::longitude,               column_kind::number, "longitude",               "degree",     "ecliptic longitude, [0, 360)"},
-    {column::latitude,                column_kind::number, "latitude",                "degree",     "ecliptic latitude, [-90, 90]"},
-    {column::radius,                  column_kind::number, "radius",                  "AU",         "distance from the Sun"},
-    {column::x,                       column_kind::number, "x",                       "AU",         "towards the equinox"},
-    {column::y,                       column_kind::number, "y",                       "AU",         "on the ecliptic, 90 degrees east of x"},
-    {column::z,                       column_kind::number, "z",                       "AU",         "towards the north ecliptic pole"},
+    {"jd_tt",                   column_kind::number, column_group::elements,       "day",        "Julian date, TT (dynamical time)",      [](const row_inputs& r) { return r.el.epoch; }},
+    {"date_tt",                 column_kind::date,   column_group::elements,       "date",       "jd_tt as YYYY-MM-DDThh:mm:ss.sss",      [](const row_inputs& r) { return r.el.epoch; }},
+    {"jd_ut",                   column_kind::number, column_group::universal_time, "day",        "Julian date, UT: UT + delta T = jd_tt", [](const row_inputs& r) { return r.jd_ut; }},
+    {"date_ut",                 column_kind::date,   column_group::universal_time, "date",       "jd_ut as YYYY-MM-DDThh:mm:ss.sss",      [](const row_inputs& r) { return r.jd_ut; }},
+    {"delta_t",                 column_kind::number, column_group::universal_time, "s",          "delta T = TT - UT",                     [](const row_inputs& r) { return r.delta_t; }},
+    {"inclination",             column_kind::number, column_group::elements,       "degree",     "i, inclination to the ecliptic",        [](const row_inputs& r) { return r.el.inclination; }},
+    {"node",                    column_kind::number, column_group::elements,       "degree",     "longitude of ascending node, [0, 360)", [](const row_inputs& r) { return r.el.node; }},
+    {"arg_perihelion",          column_kind::number, column_group::elements,       "degree",     "argument of perihelion, [0, 360)",      [](const row_inputs& r) { return r.el.arg_perihelion; }},
+    {"semimajor_axis",          column_kind::number, column_group::elements,       "AU",         "a, semimajor axis",                     [](const row_inputs& r) { return r.el.semimajor_axis; }},
+    {"daily_motion",            column_kind::number, column_group::elements,       "degree/day", "n, mean daily motion",                  [](const row_inputs& r) { return r.el.daily_motion; }},
+    {"eccentricity",            column_kind::number, column_group::elements,       "-",          "e, eccentricity",                       [](const row_inputs& r) { return r.el.eccentricity; }},
+    {"mean_anomaly",            column_kind::number, column_group::elements,       "degree",     "M, mean anomaly, [0, 360)",             [](const row_inputs& r) { return r.el.mean_anomaly; }},
+    {"mean_longitude",          column_kind::number, column_group::elements,       "degree",     "L, mean longitude, [0, 360)",           [](const row_inputs& r) { return r.el.mean_longitude; }},
+    {"longitude_of_perihelion", column_kind::number, column_group::elements,       "degree",     "node + arg_perihelion, [0, 360)",       [](const row_inputs& r) { return longitude_of_perihelion(r.el); }},
+    {"eccentric_anomaly",       column_kind::number, column_group::kepler,         "degree",     "E, from Kepler's equation, [0, 360)",   [](const row_inputs& r) { return column_values::turn_degrees(r.eccentric_anomaly); }},
+    {"true_anomaly",            column_kind::number, column_group::kepler,         "degree",     "true anomaly, [0, 360)",                [](const row_inputs& r) { return column_values::turn_degrees(r.true_anomaly); }},
+    {"perihelion_distance",     column_kind::number, column_group::elements,       "AU",         "a (1 - e)",                             [](const row_inputs& r) { return perihelion_distance(r.el); }},
+    {"aphelion_distance",       column_kind::number, column_group::elements,       "AU",         "a (1 + e)",                             [](const row_inputs& r) { return aphelion_distance(r.el); }},
+    {"period",                  column_kind::number, column_group::elements,       "day",        "sidereal period, 360 / n",              [](const row_inputs& r) { return sidereal_period(r.el); }},
+    {"time_of_perihelion",      column_kind::number, column_group::elements,       "day",        "Julian date (TT) of nearest perihelion", [](const row_inputs& r) { return time_of_perihelion(r.el); }},
+    {"longitude",               column_kind::number, column_group::kepler,         "degree",     "ecliptic longitude, [0, 360)",          [](const row_inputs& r) { return r.lbr.longitude; }},
+    {"latitude",                column_kind::number, column_group::kepler,         "degree",     "ecliptic latitude, [-90, 90]",          [](const row_inputs& r) { return r.lbr.latitude; }},
+    {"radius",                  column_kind::number, column_group::kepler,         "AU",         "distance from the Sun",                 [](const row_inputs& r) { return r.lbr.radius; }},
+    {"x",                       column_kind::number, column_group::kepler,         "AU",         "towards the equinox",                   [](const row_inputs& r) { return r.xyz.x; }},
+    {"y",                       column_kind::number, column_group::kepler,         "AU",         "on the ecliptic, 90 degrees east of x", [](const row_inputs& r) { return r.xyz.y; }},
+    {"z",                       column_kind::number, column_group::kepler,         "AU",         "towards the north ecliptic pole",       [](const row_inputs& r) { return r.xyz.z; }},
 };
 // clang-format on
 
 // Number of columns.
 inline constexpr std::size_t column_count = std::size(column_table);
-static_assert(static_cast<std::size_t>(column::z) + 1 == column_count);
 
-// The columns of a table when --columns is not given.
-// clang-format off
-inline constexpr column default_columns[] = {
-    column::jd_tt,
-    column::date_tt,
-    column::inclination,
-    column::node,
-    column::longitude_of_perihelion,
-    column::arg_perihelion,
-    column::semimajor_axis,
-    column::daily_motion,
-    column::eccentricity,
-    column::mean_anomaly,
-    column::mean_longitude,
-};
-// clang-format on
+// A column, by its index in column_table.
+enum class column : unsigned char {};
+static_assert(column_count <= 256);
+
+// Returns the column called name, at compile time: a name not in the table reads past its
+// end, which is no constant, and so does not compile.
+consteval column column_named(std::string_view name) {
+    std::size_t i = 0;
+    while (column_table[i].name != name) ++i;
+    return column(i);
+}
 
 // Returns the table entry of the column c.
 constexpr const column_info& info(column c) {
     return column_table[static_cast<std::size_t>(c)];
 }
+
+// The columns of a table when --columns is not given.
+// clang-format off
+inline constexpr column default_columns[] = {
+    column_named("jd_tt"),
+    column_named("date_tt"),
+    column_named("inclination"),
+    column_named("node"),
+    column_named("longitude_of_perihelion"),
+    column_named("arg_perihelion"),
+    column_named("semimajor_axis"),
+    column_named("daily_motion"),
+    column_named("eccentricity"),
+    column_named("mean_anomaly"),
+    column_named("mean_longitude"),
+};
+// clang-format on
 
 // ---------------------------------------------------------------------------------------
 // What a table looks like.
@@ -162,20 +198,14 @@ struct row_values {
     double value[column_count];
 };
 
-// The groups of columns that cost more than the elements themselves.
-struct row_needs {
-    bool universal_time;  // jd_ut, date_ut, delta_t: UT from TT by delta T
-    bool kepler;          // eccentric_anomaly, true_anomaly and the positions
-};
-
 // Returns the groups that the columns of table use (none for text).
-row_needs needs_of(const table_format& table) noexcept;
+group_set groups_of(const table_format& table) noexcept;
 
 // Fills out from the elements el (computed at el.epoch, the Julian date TT) and the
-// Julian date in UT jd_ut of the same instant. Values that have no real value are NaN,
-// and so are those of the groups that needs leaves out.
+// Julian date in UT jd_ut of the same instant: every column of the groups, NaN for the
+// others. Values that have no real value are NaN.
 void compute_row(row_values& out, const orbital_elements& el, double jd_ut,
-                 row_needs needs = {true, true}) noexcept;
+                 group_set groups = all_groups) noexcept;
 
 // Gives the Julian dates in TT and UT (days) of the date given in the scale.
 void to_both_scales(double date, time_scale scale, double& jd_tt, double& jd_ut) noexcept;

@@ -174,15 +174,15 @@ bool parse_columns(std::string_view list, table_format& table, std::string& erro
             error = "unknown column " + quoted(name) + " in --columns (--help lists them)";
             return false;
         }
-        for (const column_info& c : column_table) {
+        for (std::size_t index = 0; index < column_count; ++index) {
+            const column_info& c = column_table[index];
             if (name != "all" && &c != found) continue;
-            const auto index = static_cast<std::size_t>(c.id);
             if (used[index]) {
                 error = "column " + quoted(c.name) + " given twice in --columns";
                 return false;
             }
             used[index] = true;
-            table.columns[table.columns_used++] = c.id;
+            table.columns[table.columns_used++] = column(index);
         }
         if (comma == std::string_view::npos) return true;
         start = comma + 1;
@@ -397,13 +397,18 @@ void write_help(output_stream& out) {
         text_io::put_text(out, line.data(), line.size());
     }
     text_io::put_literal(out, COLUMNS_TITLE);
+    // Names and units in columns as wide as the longest of each (the units at least 10).
     std::size_t name_width = 0;
-    for (const column_info& c : column_table) name_width = std::max(name_width, c.name.size());
+    std::size_t unit_width = 10;
+    for (const column_info& c : column_table) {
+        name_width = std::max(name_width, c.name.size());
+        unit_width = std::max(unit_width, c.unit.size());
+    }
     for (const column_info& c : column_table) {
         std::string line = "  " + std::string(c.name);
         line.resize(2 + name_width + 2, ' ');
         line += c.unit;
-        line.resize(2 + name_width + 2 + 11, ' ');
+        line.resize(2 + name_width + 2 + unit_width + 1, ' ');
         line += c.meaning;
         line += '\n';
         text_io::put_text(out, line.data(), line.size());

@@ -18,22 +18,6 @@
 
 namespace mars_orbit::command_line {
 
-namespace {
-
-// Degrees per radian.
-constexpr double DEGREES_PER_RADIAN = 180.0 / 3.14159265358979323846;
-
-// The column table lists every column once, at the index of its id.
-constexpr bool table_in_order() {
-    for (std::size_t i = 0; i < column_count; ++i) {
-        if (static_cast<std::size_t>(column_table[i].id) != i) return false;
-    }
-    return true;
-}
-static_assert(table_in_order(), "column_table must follow the order of `column`");
-
-}  // namespace
-
 table_format default_table_format() noexcept {
     table_format table;
     for (const column c : default_columns) table.columns[table.columns_used++] = c;
@@ -50,77 +34,50 @@ void to_both_scales(double date, time_scale scale, double& jd_tt, double& jd_ut)
     }
 }
 
-row_needs needs_of(const table_format& table) noexcept {
-    row_needs needs{false, false};
-    if (table.format == output_format::text) return needs;
-    for (std::size_t i = 0; i < table.columns_used; ++i) {
-        switch (table.columns[i]) {
-            case column::jd_ut:
-            case column::date_ut:
-            case column::delta_t:
-                needs.universal_time = true;
-                break;
-            case column::eccentric_anomaly:
-            case column::true_anomaly:
-            case column::longitude:
-            case column::latitude:
-            case column::radius:
-            case column::x:
-            case column::y:
-            case column::z:
-                needs.kepler = true;
-                break;
-            default:
-                break;
-        }
-    }
-    return needs;
+group_set groups_of(const table_format& table) noexcept {
+    group_set groups = 0;
+    if (table.format == output_format::text) return groups;
+    for (std::size_t i = 0; i < table.columns_used; ++i)
+        groups |= group_bit(info(table.columns[i]).group);
+    return groups;
 }
 
-void compute_row(row_values& out, const orbital_elements& el, double jd_ut,
-                 row_needs needs) noexcept {
-    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-    double* const v = out.value;
-    const auto at = [](column c) { return static_cast<std::size_t>(c); };
-    v[at(column::jd_tt)] = el.epoch;
-    v[at(column::date_tt)] = el.epoch;
-    v[at(column::jd_ut)] = jd_ut;
-    v[at(column::date_ut)] = jd_ut;
-    v[at(column::delta_t)] = needs.universal_time ? delta_t(jd_ut) : nan;
-    v[at(column::inclination)] = el.inclination;
-    v[at(column::node)] = el.node;
-    v[at(column::arg_perihelion)] = el.arg_perihelion;
-    v[at(column::semimajor_axis)] = el.semimajor_axis;
-    v[at(column::daily_motion)] = el.daily_motion;
-    v[at(column::eccentricity)] = el.eccentricity;
-    v[at(column::mean_anomaly)] = el.mean_anomaly;
-    v[at(column::mean_longitude)] = el.mean_longitude;
-    v[at(column::longitude_of_perihelion)] = longitude_of_perihelion(el);
-    v[at(column::perihelion_distance)] = perihelion_distance(el);
-    v[at(column::aphelion_distance)] = aphelion_distance(el);
-    v[at(column::period)] = sidereal_period(el);
-    v[at(column::time_of_perihelion)] = time_of_perihelion(el);
-    if (!needs.kepler) {
-        for (const column c : {column::eccentric_anomaly, column::true_anomaly, column::longitude,
-                               column::latitude, column::radius, column::x, column::y, column::z}) {
-            v[at(c)] = nan;
-        }
-        return;
+namespace {
+
+// Fills the members of row that the group g gives, from its elements and date.
+void fill_group(row_inputs& row, column_group g) noexcept {
+    switch (g) {
+        case column_group::elements:
+            break;
+        case column_group::universal_time:
+            row.delta_t = delta_t(row.jd_ut);
+            break;
+        case column_group::kepler:
+            row.eccentric_anomaly = eccentric_anomaly(row.el.mean_anomaly, row.el.eccentricity);
+            row.true_anomaly = true_anomaly(row.eccentric_anomaly, row.el.eccentricity);
+            heliocentric_rectangular(row.xyz, row.el);
+            heliocentric_spherical(row.lbr, row.xyz);
+            break;
     }
-    const double e_anomaly = eccentric_anomaly(el.mean_anomaly, el.eccentricity);
-    v[at(column::eccentric_anomaly)] = reduce_degrees(e_anomaly * DEGREES_PER_RADIAN);
-    v[at(column::true_anomaly)] =
-        reduce_degrees(true_anomaly(e_anomaly, el.eccentricity) * DEGREES_PER_RADIAN);
-    rectangular_position rectangular;
-    heliocentric_rectangular(rectangular, el);
-    spherical_position spherical;
-    heliocentric_spherical(spherical, rectangular);
-    v[at(column::longitude)] = spherical.longitude;
-    v[at(column::latitude)] = spherical.latitude;
-    v[at(column::radius)] = spherical.radius;
-    v[at(column::x)] = rectangular.x;
-    v[at(column::y)] = rectangular.y;
-    v[at(column::z)] = rectangular.z;
+}
+
+}  // namespace
+
+void compute_row(row_values& out, const orbital_elements& el, double jd_ut,
+                 group_set groups) noexcept {
+    row_inputs row{};
+    row.el = el;
+    row.jd_ut = jd_ut;
+    groups |= group_bit(column_group::elements);
+    for (std::size_t g = 0; g < column_group_count; ++g) {
+        if ((groups & (group_set{1} << g)) != 0) fill_group(row, column_group(g));
+    }
+    for (std::size_t i = 0; i < column_count; ++i) {
+        const column_info& c = column_table[i];
+        out.value[i] = (groups & group_bit(c.group)) != 0
+                           ? c.value(row)
+                           : std::numeric_limits<double>::quiet_NaN();
+    }
 }
 
 // ---------------------------------------------------------------------------------------
@@ -307,7 +264,7 @@ void write_row(output_stream& out, const table_format& table, const orbital_elem
         return;
     }
     row_values row;
-    compute_row(row, el, jd_ut, needs_of(table));
+    compute_row(row, el, jd_ut, groups_of(table));
     if (table.format == output_format::csv) {
         write_csv_row(out, table, row);
     } else {
@@ -324,7 +281,8 @@ void write_rows(output_stream& out, const table_format& table, std::span<const d
     double jd_ut[row_group];
     orbital_elements elements[row_group];
     // UT from TT takes several evaluations of delta T: only for the columns that show it.
-    const bool ut_needed = table.scale == time_scale::ut || needs_of(table).universal_time;
+    const bool ut_needed = table.scale == time_scale::ut ||
+                           (groups_of(table) & group_bit(column_group::universal_time)) != 0;
     for (std::size_t start = 0; start < dates.size() && out.error == 0; start += row_group) {
         const std::size_t n = std::min(row_group, dates.size() - start);
         for (std::size_t i = 0; i < n; ++i) {
