@@ -128,3 +128,21 @@ def test_datetime64_of_a_wrong_type():
         with pytest.raises(TypeError):
             m.julian_date_from_datetime64(value)
     assert np.isnan(m.julian_date_from_datetime64(np.array(["NaT"], dtype="M8")))[0]
+
+
+@pytest.mark.parametrize("function", DATE_FUNCTIONS, ids=lambda f: f.__name__)
+@pytest.mark.parametrize("value", [10**400, -10**400, [2451545, 10**400]],
+                         ids=["10**400", "-10**400", "list"])
+def test_dates_beyond_the_range_of_a_double(function, value):
+    with pytest.raises(ValueError, match="beyond the range of float64"):
+        function(value)
+
+
+def test_fields_beyond_the_range_of_their_type():
+    with pytest.raises(ValueError, match="beyond the range of float64"):
+        m.julian_date(2000, 1, 1, 0, 0, 10**400)
+    # An unsigned year above the largest int64 is named as it is, not wrapped around.
+    for year in [np.array([2**63], np.uint64), np.uint64(2**64 - 1)]:
+        with pytest.raises(ValueError, match="year beyond the range of int64") as raised:
+            m.julian_date(year, 1, 1)
+        assert "-9223372036854775808" not in str(raised.value)

@@ -36,6 +36,7 @@ __all__ = [
     "J2000",
     "__version__",
     "calendar_date",
+    "datetime64_from_julian_date",
     "delta_t",
     "elements",
     "elements_dtype",
@@ -88,7 +89,10 @@ def _real_array(values: Any, name: str) -> np.ndarray:
         return array.astype(np.float64, copy=False)
     if kind == "O" and all(isinstance(v, numbers.Real) and not isinstance(v, bool)
                            for v in array.flat):
-        return np.asarray(values, dtype=np.float64)
+        try:
+            return np.asarray(values, dtype=np.float64)
+        except OverflowError:
+            raise ValueError(f"{name} holds a number beyond the range of float64") from None
     raise TypeError(f"{name} must be real numbers, not {_describe(values, array)}")
 
 
@@ -101,7 +105,9 @@ def _integer_array(values: Any, name: str) -> np.ndarray:
             array.size == 0 and kind in "iuf"):
         return array.astype(np.int64, copy=False)
     if kind == "u":
-        if array.size and array.max() > np.iinfo(np.int64).max:
+        # Compared as uint64: against a Python int NumPy would compare in float64, where
+        # 2**63 equals the largest int64.
+        if array.size and array.max() > np.uint64(np.iinfo(np.int64).max):
             raise ValueError(f"no such date: {name} beyond the range of int64")
         return array.astype(np.int64)
     if kind == "O" and all(isinstance(v, numbers.Integral) and not isinstance(v, bool)
@@ -332,18 +338,26 @@ def julian_date(year: Any, month: Any, day: Any, hour: Any = 0, minute: Any = 0,
     fields = [_integer_array(v, n) for v, n in zip((year, month, day, hour, minute), names)]
     seconds = _real_array(second, "second")
     try:
+        # Views of the broadcast shape: a field given once is not copied out.
         *fields, seconds = np.broadcast_arrays(*fields, seconds)
     except ValueError as error:
         raise ValueError(f"calendar fields cannot be broadcast together: {error}") from None
-    shape = seconds.shape
-    flat = [_flat(f) for f in fields]
-    jd, bad = _core.julian_dates(*flat, _flat(seconds), system)
+    jd, bad, why = _core.julian_dates(*fields, seconds, system)
     if bad >= 0:
-        y, mo, d, h, mi = (int(f[bad]) for f in flat)
-        s = float(_flat(seconds)[bad])
-        raise ValueError(f"no such date or time in the {calendar} calendar: "
-                         f"{y:04d}-{mo:02d}-{d:02d} {h:02d}:{mi:02d}:{s:06.3f}")
-    return _shaped(jd, shape)
+        at = np.unravel_index(bad, seconds.shape)
+        y, mo, d, h, mi = (int(f[at]) for f in fields)
+        time = f"{y:04d}-{mo:02d}-{d:02d} {h:02d}:{mi:02d}:{float(seconds[at]):06.3f}"
+        if why == _BEYOND_CALENDAR:
+            raise ValueError(f"no Julian date for {time} in the {calendar} calendar that "
+                             f"calendar_date can take back: rounded to a double it falls "
+                             f"past the end of the year {_core.calendar_year_limit}")
+        raise ValueError(f"no such date or time in the {calendar} calendar: {time}")
+    return jd[()] if jd.ndim == 0 else jd
+
+
+# The reason julian_dates gives for a time that exists but whose Julian date has no
+# calendar date.
+_BEYOND_CALENDAR = 2
 
 
 def calendar_date(jd: Any, calendar: str = "mixed") -> Any:
@@ -389,10 +403,23 @@ def calendar_date(jd: Any, calendar: str = "mixed") -> Any:
     return _shaped(records, dates.shape)
 
 
-# Julian date of 1970-01-01T00:00, the origin of datetime64, less its half day: an integer.
-_UNIX_EPOCH_JD_MIDNIGHT_LESS_HALF = 2440587
+# Length of a tick of each datetime64 unit that is a fixed number of seconds: (seconds,
+# decimals) for a tick of seconds * 10^-decimals s.
+_TICK_LENGTHS = {
+    "W": (7 * 86400, 0),
+    "D": (86400, 0),
+    "h": (3600, 0),
+    "m": (60, 0),
+    "s": (1, 0),
+    "ms": (1, 3),
+    "us": (1, 6),
+    "ns": (1, 9),
+    "ps": (1, 12),
+    "fs": (1, 15),
+    "as": (1, 18),
+}
 
-# Ticks of each datetime64 unit in one day (the units of a day and finer).
+# Ticks a day of the datetime64 units that datetime64_from_julian_date gives.
 _TICKS_PER_DAY = {
     "D": 1,
     "h": 24,
@@ -406,8 +433,6 @@ _TICKS_PER_DAY = {
     "as": 86400 * 10**18,
 }
 
-_INT64_SAFE = 2**62
-
 
 def julian_date_from_datetime64(values: Any) -> Any:
     """Julian dates of NumPy datetime64 values (proleptic Gregorian, as datetime64 is).
@@ -416,8 +441,8 @@ def julian_date_from_datetime64(values: Any) -> Any:
     ----------
     values : array_like of numpy.datetime64
         Instants of any datetime64 unit (years down to attoseconds, with a multiplier or
-        not), any shape. The time scale (TT, UT) of the result is that of the values;
-        datetime64 has no leap seconds.
+        not), of either byte order, any shape. The time scale (TT, UT) of the result is
+        that of the values; datetime64 has no leap seconds.
 
     Returns
     -------
@@ -426,9 +451,10 @@ def julian_date_from_datetime64(values: Any) -> Any:
 
     Notes
     -----
-    The count of each value is split into whole days and the rest of a day by exact
-    integer arithmetic, so the result is the Julian date rounded once or twice to a double
-    (within about 40 microseconds near the present), whatever the unit.
+    The count of each value is split into whole days, seconds and the rest of a second
+    by exact integer arithmetic (in C++), so the result is the Julian date to within half
+    a unit in its last place (20 microseconds near the present) plus 3e-16 day, whatever
+    the unit.
 
     Raises
     ------
@@ -445,56 +471,69 @@ def julian_date_from_datetime64(values: Any) -> Any:
     array = np.asarray(values)
     if array.dtype.kind != "M":
         raise TypeError(f"values must be numpy.datetime64, not {_describe(values, array)}")
-    shape = array.shape
+    if not array.dtype.isnative:
+        array = array.astype(array.dtype.newbyteorder("="))
     unit, multiplier = np.datetime_data(array.dtype)
-    flat = array.reshape(-1)
-    missing = np.isnat(flat)
     if unit == "generic":
-        if not missing.all():
+        if not np.isnat(array).all():
             raise TypeError("datetime64 values must have a unit")
-        return _shaped(np.full(flat.shape, np.nan), shape)
-    if unit in ("Y", "M", "W"):
+        return _shaped(np.full(array.size, np.nan), array.shape)
+    if unit in ("Y", "M"):
         # Whole months and years begin at midnight: NumPy gives their days exactly.
-        flat, unit, multiplier = _days_of(flat, missing), "D", 1
-    counts = flat.view(np.int64)
-    # The instant is counts * multiplier / ticks_per_day days after 1970-01-01T00:00, that
-    # is counts * a / b with a / b that fraction in lowest terms.
-    ticks = _TICKS_PER_DAY[unit]
-    g = math.gcd(multiplier, ticks)
-    a, b = multiplier // g, ticks // g
-    largest = int(np.abs(counts[~missing]).max(initial=0))
-    # In int64 unless a product could overflow; in Python integers then.
-    if 2 * b * a < _INT64_SAFE and (largest // b + 1) * a < _INT64_SAFE:
-        whole, rest = np.divmod(counts, b)
-        extra, rest = np.divmod(rest * a, b)
-        days = whole * a + extra
-        # From midnight to noon: half a day, kept in integers as halves of b.
-        halves = 2 * rest + b
-        carry = halves >= 2 * b
-        days = days + carry
-        halves = halves - carry * (2 * b)
-        jd = (_UNIX_EPOCH_JD_MIDNIGHT_LESS_HALF + days).astype(np.float64) + halves / (2 * b)
-    else:
-        jd = np.array([_julian_date_of_count(int(c), a, b) for c in counts], dtype=np.float64)
-    jd[missing] = np.nan
-    return _shaped(jd, shape)
+        array, unit, multiplier = _days_of(array), "D", 1
+    seconds, decimals = _TICK_LENGTHS[unit]
+    jd = _core.julian_dates_of_counts(array.view(np.int64), seconds * multiplier, decimals)
+    return jd[()] if jd.ndim == 0 else jd
 
 
-def _days_of(values: np.ndarray, missing: np.ndarray) -> np.ndarray:
-    """datetime64 values of year, month or week unit as datetime64[D]; ValueError if
-    the days are beyond what int64 holds."""
-    counts = values.view(np.int64)[~missing]
+def _days_of(values: np.ndarray) -> np.ndarray:
+    """datetime64 values of year or month unit (native byte order) as datetime64[D];
+    ValueError if the days are beyond what int64 holds."""
+    counts = values.view(np.int64)[~np.isnat(values)]
     unit, multiplier = np.datetime_data(values.dtype)
-    years = {"Y": 1, "M": 1 / 12, "W": 7 / 365.2425}[unit] * multiplier
+    years = {"Y": 1, "M": 1 / 12}[unit] * multiplier
     if counts.size and float(np.abs(counts).max()) * years > 2.5e16:
         raise ValueError("datetime64 values beyond the range of datetime64[D]")
     return values.astype("M8[D]")
 
 
-def _julian_date_of_count(count: int, a: int, b: int) -> float:
-    """Julian date of count * a / b days after 1970-01-01T00:00, in Python integers."""
-    days, rest = divmod(count * a, b)
-    halves = 2 * rest + b
-    if halves >= 2 * b:
-        days, halves = days + 1, halves - 2 * b
-    return float(_UNIX_EPOCH_JD_MIDNIGHT_LESS_HALF + days) + halves / (2 * b)
+def datetime64_from_julian_date(jd: Any, unit: str = "ns") -> Any:
+    """NumPy datetime64 values of Julian dates: the way back of julian_date_from_datetime64.
+
+    Parameters
+    ----------
+    jd : array_like of real numbers
+        Julian dates (days), any shape.
+    unit : {"D", "h", "m", "s", "ms", "us", "ns", "ps", "fs", "as"}
+        Unit of the result.
+
+    Returns
+    -------
+    numpy.datetime64 or numpy.ndarray
+        datetime64[unit] values of jd's shape (proleptic Gregorian; the time scale is that
+        of jd): each the tick nearest the instant that the double jd holds exactly, a half
+        tick going to the later one. NaT for a NaN date.
+
+    Raises
+    ------
+    ValueError
+        If a date is infinite or beyond the range of datetime64[unit] (about 292 years
+        around 1970 for "ns", 2.6 hours for "fs"), or for an unknown unit.
+
+    Examples
+    --------
+    >>> import mars_orbit
+    >>> mars_orbit.datetime64_from_julian_date(2451545.0)
+    numpy.datetime64('2000-01-01T12:00:00.000000000')
+    >>> mars_orbit.datetime64_from_julian_date([2460310.5, float("nan")], "D")
+    array(['2024-01-01',        'NaT'], dtype='datetime64[D]')
+    """
+    _choice(unit, "unit", tuple(_TICKS_PER_DAY))
+    dates = _real_array(jd, "jd")
+    counts, bad = _core.counts_of_julian_dates(dates, float(_TICKS_PER_DAY[unit]))
+    if bad >= 0:
+        date = float(dates.reshape(-1)[bad])
+        what = "infinite: it has no" if math.isinf(date) else "beyond the range of"
+        raise ValueError(f"Julian date {date!r} is {what} datetime64[{unit}]")
+    result = counts.view(f"M8[{unit}]")
+    return result[()] if result.ndim == 0 else result
