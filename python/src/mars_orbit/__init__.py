@@ -24,9 +24,10 @@ latitude and 1400 km in radius over 1900-2100; 16", 0.9" and 2600 km over 1000-3
 
 from __future__ import annotations
 
+import datetime
 import math
 import numbers
-from typing import Any
+from typing import TYPE_CHECKING, Any, Literal
 
 import numpy as np
 
@@ -48,7 +49,24 @@ __all__ = [
     "rectangular",
     "rectangular_dtype",
     "tt_from_ut",
+    "ut_from_tt",
+    "longitude_of_perihelion",
+    "eccentric_anomaly",
+    "true_anomaly",
+    "perihelion_distance",
+    "aphelion_distance",
+    "sidereal_period",
+    "time_of_perihelion",
 ]
+
+if TYPE_CHECKING:
+    from astropy.time import Time
+    from numpy.typing import ArrayLike, NDArray
+
+# The annotations are for reading (help() shows them as written) and for type checkers,
+# which read the stubs in __init__.pyi.
+_Scale = Literal["tt", "ut"]
+_Calendar = Literal["mixed", "gregorian"]
 
 __version__: str = _core.__version__
 
@@ -78,8 +96,16 @@ def _choice(value: Any, name: str, allowed: Any) -> str:
     return value
 
 
-def _real_array(values: Any, name: str) -> np.ndarray:
-    """values as a float64 array of its own shape; TypeError if it holds no real numbers."""
+def _real_array(values: Any, name: str, unit: str) -> np.ndarray:
+    """values as a float64 array of its own shape: real numbers in unit ("day" or "s"), or
+    an astropy Quantity of time, converted to unit; TypeError if it holds neither,
+    ValueError for a number beyond the range of float64."""
+    if _is_time(values):
+        raise TypeError(f"{name} must be real numbers, not an astropy Time: pass its Julian "
+                        "date in the scale meant (time.tt.jd, time.ut1.jd); the functions of "
+                        "a date in TT (elements, position, ...) take a Time itself")
+    if _is_quantity(values):
+        values = _in_unit(values, name, unit)
     array = np.asarray(values)
     kind = array.dtype.kind
     if kind == "M":
@@ -94,6 +120,41 @@ def _real_array(values: Any, name: str) -> np.ndarray:
         except OverflowError:
             raise ValueError(f"{name} holds a number beyond the range of float64") from None
     raise TypeError(f"{name} must be real numbers, not {_describe(values, array)}")
+
+
+# astropy's Time and Quantity are recognised by what they have, so that the package
+# neither needs astropy nor imports it.
+
+def _is_time(values: Any) -> bool:
+    """True for an astropy Time (a two-part Julian date convertible to TT)."""
+    return all(hasattr(values, a) for a in ("jd1", "jd2", "tt", "scale"))
+
+
+def _is_quantity(values: Any) -> bool:
+    """True for an astropy Quantity (numbers with a unit)."""
+    return hasattr(values, "unit") and hasattr(values, "to_value")
+
+
+def _in_unit(quantity: Any, name: str, unit: str) -> Any:
+    """The values of an astropy Quantity of time in unit; TypeError for another kind."""
+    if getattr(quantity.unit, "physical_type", None) != "time":
+        raise TypeError(f"{name} is a Quantity in {quantity.unit}, which is not a time: give "
+                        f"it as numbers in {unit}s, or as a Quantity of time (converted to "
+                        f"{unit}s)")
+    return quantity.to_value(unit)
+
+
+def _tt_dates(jd: Any, scale: str, name: str) -> tuple[np.ndarray, bool]:
+    """Julian dates of jd and whether they are UT: an astropy Time gives its Julian date
+    in TT, jd1 + jd2 of its two-part form rounded once, and must have scale "tt"."""
+    ut = _choice(scale, "scale", _SCALES) == "ut"
+    if not _is_time(jd):
+        return _real_array(jd, name, "day"), ut
+    if ut:
+        raise ValueError(f"{name} is an astropy Time, whose own scale ({jd.scale}) is "
+                         "converted to TT: leave scale as 'tt'")
+    tt = jd.tt
+    return np.add(tt.jd1, tt.jd2, dtype=np.float64), False
 
 
 def _integer_array(values: Any, name: str) -> np.ndarray:
@@ -137,11 +198,16 @@ def _shaped(flat: np.ndarray, shape: tuple[int, ...]) -> Any:
     return result[()] if shape == () else result
 
 
-def _by_date(function: Any, jd: Any, scale: str, name: str = "jd") -> Any:
+def _by_date(function: Any, jd: Any, scale: str) -> Any:
     """Applies the _core function (flat dates, ut flag) to jd of any shape."""
-    ut = _choice(scale, "scale", _SCALES) == "ut"
-    dates = _real_array(jd, name)
+    dates, ut = _tt_dates(jd, scale, "jd")
     return _shaped(function(_flat(dates), ut), dates.shape)
+
+
+def _of_dates(function: Any, jd: Any, name: str) -> Any:
+    """Applies the _core function of flat dates to jd (days, not a Time) of any shape."""
+    dates = _real_array(jd, name, "day")
+    return _shaped(function(_flat(dates)), dates.shape)
 
 
 def elements(jd: Any, scale: str = "tt") -> Any:
@@ -246,6 +312,90 @@ def rectangular(jd: Any, scale: str = "tt") -> Any:
     return _by_date(_core.rectangular, jd, scale)
 
 
+def _quantity(name: str, summary: str, returns: str, example: str) -> Any:
+    """A function of Julian dates giving the library's quantity name of the elements
+    (_core.name), with its docstring: the summary line, the text of its Returns section and
+    a doctest line whose result is written after it."""
+    core = getattr(_core, name)
+
+    def quantity(jd: ArrayLike | Time, scale: _Scale = "tt") -> float | NDArray[np.float64]:
+        return _by_date(core, jd, scale)
+
+    quantity.__name__ = quantity.__qualname__ = name
+    code, result = example.split(" -> ")
+    quantity.__doc__ = f"""{summary}
+
+    Parameters
+    ----------
+    jd : array_like of real numbers, or astropy.time.Time
+        Julian dates (days), any shape; a Time gives its TT.
+    scale : {{"tt", "ut"}}
+        Time scale of jd (see ``elements``).
+
+    Returns
+    -------
+    float or numpy.ndarray
+        {returns}
+
+    Notes
+    -----
+    Computed from the elements (see ``elements``, also for dates far from J2000).
+
+    Examples
+    --------
+    >>> import mars_orbit
+    >>> {code}
+    {result}
+    """
+    return quantity
+
+
+longitude_of_perihelion = _quantity(
+    "longitude_of_perihelion",
+    "Longitude of perihelion of Mars, node + arg_perihelion reduced to [0, 360) degrees.",
+    "Degrees, float64 of jd's shape; NaN where the elements are NaN.",
+    "round(float(mars_orbit.longitude_of_perihelion(2451545.0)), 4) -> 336.1003")
+eccentric_anomaly = _quantity(
+    "eccentric_anomaly",
+    "Eccentric anomaly E of Mars, from Kepler's equation E - e sin E = M.",
+    """E (degrees, [0, 360)), float64 of jd's shape, to full double precision of the
+        elements' M and e; NaN where they are NaN or e is not below 1.""",
+    "round(float(mars_orbit.eccentric_anomaly(2451545.0)), 5) -> 21.29792")
+true_anomaly = _quantity(
+    "true_anomaly",
+    "True anomaly of Mars: the angle at the Sun from perihelion to Mars.",
+    """Degrees, [0, 360), float64 of jd's shape; NaN where the elements are NaN or the
+        eccentricity is not below 1.""",
+    "round(float(mars_orbit.true_anomaly(2451545.0)), 5) -> 23.33254")
+perihelion_distance = _quantity(
+    "perihelion_distance",
+    "Perihelion distance of Mars, a (1 - e).",
+    "AU, float64 of jd's shape.",
+    "round(float(mars_orbit.perihelion_distance(2451545.0)), 6) -> 1.381499")
+aphelion_distance = _quantity(
+    "aphelion_distance",
+    "Aphelion distance of Mars, a (1 + e).",
+    "AU, float64 of jd's shape.",
+    "round(float(mars_orbit.aphelion_distance(2451545.0)), 6) -> 1.665859")
+sidereal_period = _quantity(
+    "sidereal_period",
+    "Sidereal period of Mars, 360 / n, from the elements' mean daily motion n.",
+    """Days, float64 of jd's shape: the period of the day's n, which follows the
+        perturbations of a (686.89 to 687.07 days over 1900-2100, 686.971 at J2000),
+        about the mean 686.980 days of the mean longitude's rate.""",
+    "round(float(mars_orbit.sidereal_period(2451545.0)), 3) -> 686.971")
+time_of_perihelion = _quantity(
+    "time_of_perihelion",
+    "Julian date (TT) of the perihelion passage of Mars nearest each date.",
+    """Julian dates (days, TT, whatever the scale of jd), float64 of jd's shape:
+        epoch - M / n with the mean anomaly M reduced to (-180, 180] degrees (M = 180
+        gives the passage ahead), the passage of the elements as a fixed ellipse. Over
+        1900-2100 it lies within 0.23 day of the zero of the theory's own mean anomaly,
+        and for the elements of the day within 3 minutes of the least heliocentric
+        distance.""",
+    "round(float(mars_orbit.time_of_perihelion(2451545.0)), 4) -> 2451508.0639")
+
+
 def delta_t(jd_ut: Any) -> Any:
     """Delta T = TT - UT (seconds) at Julian dates in UT.
 
@@ -266,8 +416,7 @@ def delta_t(jd_ut: Any) -> Any:
     >>> 60 < mars_orbit.delta_t(2451545.0) < 70
     True
     """
-    dates = _real_array(jd_ut, "jd_ut")
-    return _shaped(_core.delta_t(_flat(dates)), dates.shape)
+    return _of_dates(_core.delta_t, jd_ut, "jd_ut")
 
 
 def tt_from_ut(jd_ut: Any) -> Any:
@@ -288,8 +437,34 @@ def tt_from_ut(jd_ut: Any) -> Any:
     >>> round((mars_orbit.tt_from_ut(2451545.0) - 2451545.0) * 86400)
     64
     """
-    dates = _real_array(jd_ut, "jd_ut")
-    return _shaped(_core.tt_from_ut(_flat(dates)), dates.shape)
+    return _of_dates(_core.tt_from_ut, jd_ut, "jd_ut")
+
+
+def ut_from_tt(jd_tt: "ArrayLike | Time") -> "float | NDArray[np.float64]":
+    """Julian dates in UT of Julian dates in TT: the inverse of ``tt_from_ut``.
+
+    Parameters
+    ----------
+    jd_tt : array_like of real numbers, or astropy.time.Time
+        Julian dates (days, TT), any shape; a Time gives its TT.
+
+    Returns
+    -------
+    float or numpy.ndarray
+        Julian dates (days, UT) whose ``tt_from_ut`` is jd_tt to within a few units in the
+        last place, float64 of jd_tt's shape. Inside a jump of the Delta T model (at most
+        0.26 s, at a boundary of its segments) a TT may have no UT or two: the result is
+        then the boundary's UT or one of the two. NaN for a NaN date, and for a TT below
+        about JD -9.0e11, which no UT reaches.
+
+    Examples
+    --------
+    >>> import mars_orbit
+    >>> round((2451545.0 - mars_orbit.ut_from_tt(2451545.0)) * 86400, 3)
+    63.86
+    """
+    dates, _ = _tt_dates(jd_tt, "tt", "jd_tt")
+    return _shaped(_core.ut_from_tt(_flat(dates)), dates.shape)
 
 
 def julian_date(year: Any, month: Any, day: Any, hour: Any = 0, minute: Any = 0,
@@ -336,7 +511,7 @@ def julian_date(year: Any, month: Any, day: Any, hour: Any = 0, minute: Any = 0,
     system = _CALENDARS[_choice(calendar, "calendar", tuple(_CALENDARS))]
     names = ("year", "month", "day", "hour", "minute")
     fields = [_integer_array(v, n) for v, n in zip((year, month, day, hour, minute), names)]
-    seconds = _real_array(second, "second")
+    seconds = _real_array(second, "second", "s")
     try:
         # Views of the broadcast shape: a field given once is not copied out.
         *fields, seconds = np.broadcast_arrays(*fields, seconds)
@@ -394,7 +569,7 @@ def calendar_date(jd: Any, calendar: str = "mixed") -> Any:
     24.0
     """
     system = _CALENDARS[_choice(calendar, "calendar", tuple(_CALENDARS))]
-    dates = _real_array(jd, "jd")
+    dates = _real_array(jd, "jd", "day")
     flat = _flat(dates)
     records, bad = _core.calendar_dates(flat, system)
     if bad >= 0:
@@ -468,9 +643,15 @@ def julian_date_from_datetime64(values: Any) -> Any:
     >>> mars_orbit.julian_date_from_datetime64(np.array(["1970-01-01", "NaT"], "M8[D]"))
     array([2440587.5,       nan])
     """
-    array = np.asarray(values)
+    array = _datetime64_array(values)
+    if array.dtype.kind == "O":
+        # Python's and pandas' datetimes in a list or an object array: one at a time.
+        jd = np.array([julian_date_from_datetime64(_datetime64_array(v)) for v in array.flat],
+                      dtype=np.float64)
+        return _shaped(jd, array.shape)
     if array.dtype.kind != "M":
-        raise TypeError(f"values must be numpy.datetime64, not {_describe(values, array)}")
+        raise TypeError(f"values must be numpy.datetime64, datetime.datetime, datetime.date "
+                        f"or pandas.Timestamp, not {_describe(values, array)}")
     if not array.dtype.isnative:
         array = array.astype(array.dtype.newbyteorder("="))
     unit, multiplier = np.datetime_data(array.dtype)
@@ -484,6 +665,26 @@ def julian_date_from_datetime64(values: Any) -> Any:
     seconds, decimals = _TICK_LENGTHS[unit]
     jd = _core.julian_dates_of_counts(array.view(np.int64), seconds * multiplier, decimals)
     return jd[()] if jd.ndim == 0 else jd
+
+
+def _datetime64_array(values: Any) -> np.ndarray:
+    """values as an array: a datetime.datetime (at its UTC instant if it has a time zone),
+    datetime.date or pandas.Timestamp as a 0-d datetime64 array of its resolution, anything
+    else by numpy.asarray (an object array if it holds such values)."""
+    if hasattr(values, "to_datetime64") and not isinstance(values, np.ndarray):
+        return np.asarray(values.to_datetime64())  # pandas: nanoseconds, UTC if aware
+    if isinstance(values, datetime.datetime):
+        if values.tzinfo is not None:
+            values = values.astimezone(datetime.timezone.utc).replace(tzinfo=None)
+        return np.asarray(np.datetime64(values, "us"))
+    if isinstance(values, datetime.date):
+        return np.asarray(np.datetime64(values, "D"))
+    array = np.asarray(values)
+    if array.dtype.kind == "O" and not all(
+            isinstance(v, datetime.date) or hasattr(v, "to_datetime64") for v in array.flat):
+        raise TypeError("values must be numpy.datetime64, datetime.datetime, datetime.date "
+                        f"or pandas.Timestamp, not {_describe(values, array)}")
+    return array
 
 
 def _days_of(values: np.ndarray) -> np.ndarray:
@@ -529,7 +730,7 @@ def datetime64_from_julian_date(jd: Any, unit: str = "ns") -> Any:
     array(['2024-01-01',        'NaT'], dtype='datetime64[D]')
     """
     _choice(unit, "unit", tuple(_TICKS_PER_DAY))
-    dates = _real_array(jd, "jd")
+    dates = _real_array(jd, "jd", "day")
     counts, bad = _core.counts_of_julian_dates(dates, float(_TICKS_PER_DAY[unit]))
     if bad >= 0:
         date = float(dates.reshape(-1)[bad])
