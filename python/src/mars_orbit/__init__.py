@@ -63,10 +63,8 @@ if TYPE_CHECKING:
     from astropy.time import Time
     from numpy.typing import ArrayLike, NDArray
 
-# The annotations are for reading (help() shows them as written) and for type checkers,
-# which read the stubs in __init__.pyi.
-_Scale = Literal["tt", "ut"]
-_Calendar = Literal["mixed", "gregorian"]
+# The annotations of the public functions are for reading: help() shows them as written.
+# Type checkers read the stubs in __init__.pyi.
 
 __version__: str = _core.__version__
 
@@ -210,7 +208,7 @@ def _of_dates(function: Any, jd: Any, name: str) -> Any:
     return _shaped(function(_flat(dates)), dates.shape)
 
 
-def elements(jd: Any, scale: str = "tt") -> Any:
+def elements(jd: ArrayLike | Time, scale: Literal["tt", "ut"] = "tt") -> NDArray[np.void] | np.void:
     """Orbital elements of Mars at Julian dates, ecliptic and equinox J2000.0.
 
     Parameters
@@ -254,7 +252,7 @@ def elements(jd: Any, scale: str = "tt") -> Any:
     return _by_date(_core.elements, jd, scale)
 
 
-def position(jd: Any, scale: str = "tt") -> Any:
+def position(jd: ArrayLike | Time, scale: Literal["tt", "ut"] = "tt") -> NDArray[np.void] | np.void:
     """Heliocentric ecliptic position of Mars, ecliptic and equinox J2000.0.
 
     Parameters
@@ -286,7 +284,8 @@ def position(jd: Any, scale: str = "tt") -> Any:
     return _by_date(_core.position, jd, scale)
 
 
-def rectangular(jd: Any, scale: str = "tt") -> Any:
+def rectangular(jd: ArrayLike | Time,
+                scale: Literal["tt", "ut"] = "tt") -> NDArray[np.void] | np.void:
     """Heliocentric rectangular coordinates of Mars, ecliptic and equinox J2000.0.
 
     Parameters
@@ -318,7 +317,7 @@ def _quantity(name: str, summary: str, returns: str, example: str) -> Any:
     a doctest line whose result is written after it."""
     core = getattr(_core, name)
 
-    def quantity(jd: ArrayLike | Time, scale: _Scale = "tt") -> float | NDArray[np.float64]:
+    def quantity(jd: ArrayLike | Time, scale: Literal["tt", "ut"] = "tt") -> NDArray[np.float64] | np.float64:
         return _by_date(core, jd, scale)
 
     quantity.__name__ = quantity.__qualname__ = name
@@ -396,7 +395,7 @@ time_of_perihelion = _quantity(
     "round(float(mars_orbit.time_of_perihelion(2451545.0)), 4) -> 2451508.0639")
 
 
-def delta_t(jd_ut: Any) -> Any:
+def delta_t(jd_ut: ArrayLike) -> NDArray[np.float64] | np.float64:
     """Delta T = TT - UT (seconds) at Julian dates in UT.
 
     Parameters
@@ -419,7 +418,7 @@ def delta_t(jd_ut: Any) -> Any:
     return _of_dates(_core.delta_t, jd_ut, "jd_ut")
 
 
-def tt_from_ut(jd_ut: Any) -> Any:
+def tt_from_ut(jd_ut: ArrayLike) -> NDArray[np.float64] | np.float64:
     """Julian dates in TT of Julian dates in UT: jd_ut + delta_t(jd_ut) / 86400.
 
     Parameters
@@ -440,7 +439,7 @@ def tt_from_ut(jd_ut: Any) -> Any:
     return _of_dates(_core.tt_from_ut, jd_ut, "jd_ut")
 
 
-def ut_from_tt(jd_tt: "ArrayLike | Time") -> "float | NDArray[np.float64]":
+def ut_from_tt(jd_tt: ArrayLike | Time) -> NDArray[np.float64] | np.float64:
     """Julian dates in UT of Julian dates in TT: the inverse of ``tt_from_ut``.
 
     Parameters
@@ -467,8 +466,9 @@ def ut_from_tt(jd_tt: "ArrayLike | Time") -> "float | NDArray[np.float64]":
     return _shaped(_core.ut_from_tt(_flat(dates)), dates.shape)
 
 
-def julian_date(year: Any, month: Any, day: Any, hour: Any = 0, minute: Any = 0,
-                second: Any = 0.0, calendar: str = "mixed") -> Any:
+def julian_date(year: ArrayLike, month: ArrayLike, day: ArrayLike, hour: ArrayLike = 0,
+                minute: ArrayLike = 0, second: ArrayLike = 0.0,
+                calendar: Literal["mixed", "gregorian"] = "mixed") -> NDArray[np.float64] | np.float64:
     """Julian dates of calendar dates and times of day.
 
     Parameters
@@ -535,7 +535,8 @@ def julian_date(year: Any, month: Any, day: Any, hour: Any = 0, minute: Any = 0,
 _BEYOND_CALENDAR = 2
 
 
-def calendar_date(jd: Any, calendar: str = "mixed") -> Any:
+def calendar_date(jd: ArrayLike,
+                  calendar: Literal["mixed", "gregorian"] = "mixed") -> NDArray[np.void] | np.void:
     """Calendar dates and times of day of Julian dates.
 
     Parameters
@@ -609,7 +610,7 @@ _TICKS_PER_DAY = {
 }
 
 
-def julian_date_from_datetime64(values: Any) -> Any:
+def julian_date_from_datetime64(values: ArrayLike | datetime.date) -> NDArray[np.float64] | np.float64:
     """Julian dates of NumPy datetime64 values (proleptic Gregorian, as datetime64 is).
 
     Parameters
@@ -698,7 +699,9 @@ def _days_of(values: np.ndarray) -> np.ndarray:
     return values.astype("M8[D]")
 
 
-def datetime64_from_julian_date(jd: Any, unit: str = "ns") -> Any:
+def datetime64_from_julian_date(
+        jd: ArrayLike, unit: Literal["D", "h", "m", "s", "ms", "us", "ns", "ps", "fs", "as"] = "ns",
+) -> NDArray[np.datetime64] | np.datetime64:
     """NumPy datetime64 values of Julian dates: the way back of julian_date_from_datetime64.
 
     Parameters
