@@ -5,21 +5,30 @@ import ast
 import doctest
 import importlib.metadata
 import inspect
+import subprocess
 import sys
 import textwrap
 from pathlib import Path
 
-import numpy as np
 import pytest
 
 import mars_orbit
 
 
 def test_docstring_examples():
-    result = doctest.testmod(mars_orbit, extraglobs={"mars_orbit": mars_orbit, "np": np},
-                             optionflags=doctest.NORMALIZE_WHITESPACE)
-    assert result.attempted >= 10
+    # Each docstring imports what its examples use: nothing is given to them.
+    result = doctest.testmod(mars_orbit, optionflags=doctest.NORMALIZE_WHITESPACE)
+    assert result.attempted >= 30
     assert result.failed == 0
+    for name, function in public_functions().items():
+        assert ">>> import mars_orbit" in function.__doc__, name
+
+
+def test_doctest_of_the_file():
+    # python -m doctest, which imports the file as a module of its own.
+    done = subprocess.run([sys.executable, "-m", "doctest", "-o", "NORMALIZE_WHITESPACE",
+                           mars_orbit.__file__], capture_output=True, text=True, timeout=120)
+    assert done.returncode == 0, done.stdout[-3000:] + done.stderr[-3000:]
 
 
 def test_version():

@@ -31,7 +31,9 @@ from typing import TYPE_CHECKING, Any, Literal
 
 import numpy as np
 
-from . import _core
+# Absolute, so that `python -m doctest` of this file, which imports it as a module of
+# its own, finds the compiled part too.
+from mars_orbit import _core
 
 __all__ = [
     "J2000",
@@ -75,7 +77,8 @@ J2000: float = _core.J2000
 elements_dtype: np.dtype = _core.elements(np.empty(0), False).dtype
 position_dtype: np.dtype = _core.position(np.empty(0), False).dtype
 rectangular_dtype: np.dtype = _core.rectangular(np.empty(0), False).dtype
-calendar_dtype: np.dtype = _core.calendar_dates(np.empty(0), _core.calendar_system.mixed)[0].dtype
+calendar_dtype: np.dtype = _core.calendar_dates(np.empty(0),
+                                                _core.calendar_system.mixed)[0].dtype
 
 _SCALES = ("tt", "ut")
 _CALENDARS = {
@@ -208,13 +211,17 @@ def _of_dates(function: Any, jd: Any, name: str) -> Any:
     return _shaped(function(_flat(dates)), dates.shape)
 
 
-def elements(jd: ArrayLike | Time, scale: Literal["tt", "ut"] = "tt") -> NDArray[np.void] | np.void:
+def elements(jd: ArrayLike | Time,
+             scale: Literal["tt", "ut"] = "tt") -> NDArray[np.void] | np.void:
     """Orbital elements of Mars at Julian dates, ecliptic and equinox J2000.0.
 
     Parameters
     ----------
-    jd : array_like of real numbers
-        Julian dates (days), any shape; int and float32 values are converted to float64.
+    jd : array_like of real numbers, or astropy.time.Time
+        Julian dates (days), any shape; int and float32 values are converted to float64,
+        an astropy Quantity of time to days. An astropy Time gives its Julian date in TT
+        (jd1 + jd2 of its two-part form, rounded once), whatever its own scale; scale
+        must then be "tt".
     scale : {"tt", "ut"}
         Time scale of jd: Terrestrial Time (the theory's dynamical time), or Universal
         Time converted to TT by ``delta_t``.
@@ -238,11 +245,20 @@ def elements(jd: ArrayLike | Time, scale: Literal["tt", "ut"] = "tt") -> NDArray
     Notes
     -----
     These are the elements of the theory, close to but not the same as osculating
-    elements. A NaN or infinite date gives NaN for every computed element; beyond about
-    80 Julian millennia from J2000 the inclination is NaN.
+    elements.
+
+    Far from J2000 the cubic secular polynomials lose their physical meaning step by step
+    (README, "Far from J2000"): within a few thousand years of J2000 the elements stay
+    close to Mars's, but the accuracy figures no longer hold; from about 42 000 years on
+    either side the eccentricity passes 0.5, and from about 52 500 years after J2000
+    (51 600 before) it exceeds 1: the elements no longer describe an ellipse, and the
+    positions, anomalies and times of perihelion are NaN; from about 80 600 years after
+    J2000 (91 000 before) the inclination has no real value and is NaN (the other elements
+    go on). A NaN or infinite date gives NaN for every computed element.
 
     Examples
     --------
+    >>> import mars_orbit
     >>> el = mars_orbit.elements(2451545.0)
     >>> float(el["eccentricity"])  # doctest: +ELLIPSIS
     0.09331...
@@ -252,13 +268,14 @@ def elements(jd: ArrayLike | Time, scale: Literal["tt", "ut"] = "tt") -> NDArray
     return _by_date(_core.elements, jd, scale)
 
 
-def position(jd: ArrayLike | Time, scale: Literal["tt", "ut"] = "tt") -> NDArray[np.void] | np.void:
+def position(jd: ArrayLike | Time,
+             scale: Literal["tt", "ut"] = "tt") -> NDArray[np.void] | np.void:
     """Heliocentric ecliptic position of Mars, ecliptic and equinox J2000.0.
 
     Parameters
     ----------
-    jd : array_like of real numbers
-        Julian dates (days), any shape.
+    jd : array_like of real numbers, or astropy.time.Time
+        Julian dates (days), any shape (see ``elements``).
     scale : {"tt", "ut"}
         Time scale of jd (see ``elements``).
 
@@ -273,10 +290,13 @@ def position(jd: ArrayLike | Time, scale: Literal["tt", "ut"] = "tt") -> NDArray
     -----
     Geometric positions from the elements through Kepler's equation: no light time or
     aberration. Against VSOP87B: within about 3", 0.6" and 1400 km over 1900-2100 and
-    16", 0.9" and 2600 km over 1000-3000. NaN where the elements are NaN.
+    16", 0.9" and 2600 km over 1000-3000. NaN where the elements are NaN, which includes
+    every date from about 52 500 years after J2000 (51 600 before) on, where the
+    eccentricity exceeds 1 (see ``elements`` for dates far from J2000).
 
     Examples
     --------
+    >>> import mars_orbit
     >>> p = mars_orbit.position(2451545.0)
     >>> round(float(p["longitude"]), 4), round(float(p["latitude"]), 4)
     (359.4475, -1.4196)
@@ -290,8 +310,8 @@ def rectangular(jd: ArrayLike | Time,
 
     Parameters
     ----------
-    jd : array_like of real numbers
-        Julian dates (days), any shape.
+    jd : array_like of real numbers, or astropy.time.Time
+        Julian dates (days), any shape (see ``elements``).
     scale : {"tt", "ut"}
         Time scale of jd (see ``elements``).
 
@@ -302,8 +322,14 @@ def rectangular(jd: ArrayLike | Time,
         equinox), ``y`` (90 degrees further along the ecliptic) and ``z`` (towards the
         north ecliptic pole), all in AU.
 
+    Notes
+    -----
+    As for ``position``: geometric, NaN where the elements are NaN or describe no ellipse
+    (from about 52 500 years after J2000, 51 600 before).
+
     Examples
     --------
+    >>> import mars_orbit
     >>> r = mars_orbit.rectangular(2451545.0)
     >>> round(float(r["x"]), 4), round(float(r["y"]), 4), round(float(r["z"]), 4)
     (1.3907, -0.0134, -0.0345)
@@ -317,7 +343,8 @@ def _quantity(name: str, summary: str, returns: str, example: str) -> Any:
     a doctest line whose result is written after it."""
     core = getattr(_core, name)
 
-    def quantity(jd: ArrayLike | Time, scale: Literal["tt", "ut"] = "tt") -> NDArray[np.float64] | np.float64:
+    def quantity(jd: ArrayLike | Time,
+                 scale: Literal["tt", "ut"] = "tt") -> NDArray[np.float64] | np.float64:
         return _by_date(core, jd, scale)
 
     quantity.__name__ = quantity.__qualname__ = name
@@ -338,7 +365,9 @@ def _quantity(name: str, summary: str, returns: str, example: str) -> Any:
 
     Notes
     -----
-    Computed from the elements (see ``elements``, also for dates far from J2000).
+    Computed from the elements by the library, as the program's column of the same name
+    (see ``elements``, also for dates far from J2000, where the quantities that need an
+    ellipse are NaN).
 
     Examples
     --------
@@ -407,13 +436,18 @@ def delta_t(jd_ut: ArrayLike) -> NDArray[np.float64] | np.float64:
     -------
     float or numpy.ndarray
         Delta T (seconds), float64 of jd_ut's shape, by the polynomials of Espenak and
-        Meeus (2006) without their lunar correction; NaN for a NaN date. About 64 s in
-        2000 and 69 s in 2025; minutes to hours for dates centuries away.
+        Meeus (2006) without their lunar correction; NaN for a NaN date. 63.9 s at
+        2000.0; 74.5 s at 2025.0, where the observed Delta T is about 69 s (the model
+        runs above the observed values since about 2015: README, "Time scales and
+        calendars"); minutes to hours for dates centuries away.
 
     Examples
     --------
-    >>> 60 < mars_orbit.delta_t(2451545.0) < 70
-    True
+    >>> import mars_orbit
+    >>> round(float(mars_orbit.delta_t(2451545.0)), 1)
+    63.9
+    >>> round(float(mars_orbit.delta_t(mars_orbit.julian_date(2025, 1, 1))), 1)
+    74.5
     """
     return _of_dates(_core.delta_t, jd_ut, "jd_ut")
 
@@ -433,6 +467,7 @@ def tt_from_ut(jd_ut: ArrayLike) -> NDArray[np.float64] | np.float64:
 
     Examples
     --------
+    >>> import mars_orbit
     >>> round((mars_orbit.tt_from_ut(2451545.0) - 2451545.0) * 86400)
     64
     """
@@ -468,7 +503,8 @@ def ut_from_tt(jd_tt: ArrayLike | Time) -> NDArray[np.float64] | np.float64:
 
 def julian_date(year: ArrayLike, month: ArrayLike, day: ArrayLike, hour: ArrayLike = 0,
                 minute: ArrayLike = 0, second: ArrayLike = 0.0,
-                calendar: Literal["mixed", "gregorian"] = "mixed") -> NDArray[np.float64] | np.float64:
+                calendar: Literal["mixed", "gregorian"] = "mixed",
+                ) -> NDArray[np.float64] | np.float64:
     """Julian dates of calendar dates and times of day.
 
     Parameters
@@ -477,7 +513,9 @@ def julian_date(year: ArrayLike, month: ArrayLike, day: ArrayLike, hour: ArrayLi
         Astronomical year (0 is 1 BC, -100 is 101 BC; within +-1e9), month 1-12, day of
         the month, hour 0-23, minute 0-59. Floats are refused (TypeError), even whole ones.
     second : array_like of real numbers
-        Second of the minute, [0, 60). A NaN second gives a NaN Julian date.
+        Second of the minute, [0, 60) (an astropy Quantity of time is converted to
+        seconds). A NaN second gives a NaN Julian date when the rest of the time exists,
+        or is the record of a NaN date from ``calendar_date`` (all fields 0).
     calendar : {"mixed", "gregorian"}
         "mixed": the Julian calendar up to 1582-10-04 and the Gregorian from 1582-10-15
         (the ten days between do not exist); "gregorian": the proleptic Gregorian calendar.
@@ -501,6 +539,7 @@ def julian_date(year: ArrayLike, month: ArrayLike, day: ArrayLike, hour: ArrayLi
 
     Examples
     --------
+    >>> import mars_orbit
     >>> mars_orbit.julian_date(2000, 1, 1, 12)
     2451545.0
     >>> mars_orbit.julian_date(333, 1, 27, 12)  # Julian calendar before 1582
@@ -536,7 +575,8 @@ _BEYOND_CALENDAR = 2
 
 
 def calendar_date(jd: ArrayLike,
-                  calendar: Literal["mixed", "gregorian"] = "mixed") -> NDArray[np.void] | np.void:
+                  calendar: Literal["mixed", "gregorian"] = "mixed",
+                  ) -> NDArray[np.void] | np.void:
     """Calendar dates and times of day of Julian dates.
 
     Parameters
@@ -554,7 +594,7 @@ def calendar_date(jd: ArrayLike,
         ``minute`` (0-59), all int32, and ``second`` (float64, [0, 60)), rounded to the
         nearest millisecond: an instant within half a millisecond of midnight gives
         00:00:00.000 of the next day. A NaN date gives the record (0, 0, 0, 0, 0, nan):
-        month 0 marks it, as no date has one.
+        month 0 marks it, as no date has one, and ``julian_date`` takes it back to NaN.
 
     Raises
     ------
@@ -563,6 +603,7 @@ def calendar_date(jd: ArrayLike,
 
     Examples
     --------
+    >>> import mars_orbit
     >>> d = mars_orbit.calendar_date(2436116.31)
     >>> int(d["year"]), int(d["month"]), int(d["day"]), int(d["hour"]), int(d["minute"])
     (1957, 10, 4, 19, 26)
@@ -610,15 +651,18 @@ _TICKS_PER_DAY = {
 }
 
 
-def julian_date_from_datetime64(values: ArrayLike | datetime.date) -> NDArray[np.float64] | np.float64:
+def julian_date_from_datetime64(
+        values: ArrayLike | datetime.date) -> NDArray[np.float64] | np.float64:
     """Julian dates of NumPy datetime64 values (proleptic Gregorian, as datetime64 is).
 
     Parameters
     ----------
-    values : array_like of numpy.datetime64
+    values : array_like of numpy.datetime64, or datetimes
         Instants of any datetime64 unit (years down to attoseconds, with a multiplier or
-        not), of either byte order, any shape. The time scale (TT, UT) of the result is
-        that of the values; datetime64 has no leap seconds.
+        not), of either byte order, any shape; or datetime.datetime (at its UTC instant
+        if it has a time zone), datetime.date and pandas.Timestamp values (to their
+        nanosecond), alone or in a list or object array. The time scale (TT, UT) of the
+        result is that of the values; datetime64 has no leap seconds.
 
     Returns
     -------
@@ -639,6 +683,8 @@ def julian_date_from_datetime64(values: ArrayLike | datetime.date) -> NDArray[np
 
     Examples
     --------
+    >>> import numpy as np
+    >>> import mars_orbit
     >>> mars_orbit.julian_date_from_datetime64(np.datetime64("2000-01-01T12:00"))
     2451545.0
     >>> mars_orbit.julian_date_from_datetime64(np.array(["1970-01-01", "NaT"], "M8[D]"))
@@ -700,7 +746,8 @@ def _days_of(values: np.ndarray) -> np.ndarray:
 
 
 def datetime64_from_julian_date(
-        jd: ArrayLike, unit: Literal["D", "h", "m", "s", "ms", "us", "ns", "ps", "fs", "as"] = "ns",
+        jd: ArrayLike,
+        unit: Literal["D", "h", "m", "s", "ms", "us", "ns", "ps", "fs", "as"] = "ns",
 ) -> NDArray[np.datetime64] | np.datetime64:
     """NumPy datetime64 values of Julian dates: the way back of julian_date_from_datetime64.
 
