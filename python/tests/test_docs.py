@@ -36,6 +36,10 @@ def test_version():
     assert mars_orbit.__version__.count(".") == 2
     package = Path(mars_orbit.__file__).parent
     assert (package / "py.typed").is_file() and (package / "__init__.pyi").is_file()
+    metadata = importlib.metadata.metadata("mars_orbit")
+    assert metadata["License"] == "MIT"
+    assert metadata["Author"] == "the mars_orbit developers"
+    assert "License :: OSI Approved :: MIT License" in metadata.get_all("Classifier")
 
 
 def public_functions():
