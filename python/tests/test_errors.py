@@ -10,7 +10,8 @@ import mars_orbit
 
 m = mars_orbit
 DATE_FUNCTIONS = [m.elements, m.position, m.rectangular, m.delta_t, m.tt_from_ut,
-                  m.calendar_date]
+                  m.ut_from_tt, m.true_anomaly, m.time_of_perihelion, m.calendar_date,
+                  m.datetime64_from_julian_date]
 
 WRONG_DATES = ["2451545", b"2451545", None, 1j, np.array([1 + 2j]), True,
                np.array([True, False]), Decimal("2451545"), [2451545.0, None],
@@ -130,9 +131,15 @@ def test_datetime64_of_a_wrong_type():
     assert np.isnan(m.julian_date_from_datetime64(np.array(["NaT"], dtype="M8")))[0]
 
 
+# Numbers beyond float64; a long double one where long double is wider (x86).
+BEYOND_FLOAT64 = [10**400, -10**400, [2451545, 10**400]]
+if np.isfinite(np.longdouble("1e400")):
+    BEYOND_FLOAT64.append(np.array(["2451545", "1e400"], dtype=np.longdouble))
+
+
 @pytest.mark.parametrize("function", DATE_FUNCTIONS, ids=lambda f: f.__name__)
-@pytest.mark.parametrize("value", [10**400, -10**400, [2451545, 10**400]],
-                         ids=["10**400", "-10**400", "list"])
+@pytest.mark.parametrize("value", BEYOND_FLOAT64,
+                         ids=["10**400", "-10**400", "list", "long double"][:len(BEYOND_FLOAT64)])
 def test_dates_beyond_the_range_of_a_double(function, value):
     with pytest.raises(ValueError, match="beyond the range of float64"):
         function(value)

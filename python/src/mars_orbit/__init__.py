@@ -112,8 +112,15 @@ def _real_array(values: Any, name: str, unit: str) -> np.ndarray:
     if kind == "M":
         raise TypeError(f"{name} must be real numbers; for datetime64 values use "
                         "julian_date_from_datetime64")
-    if kind in "iuf":
+    if kind in "iu" or (kind == "f" and array.dtype.itemsize <= 8):
         return array.astype(np.float64, copy=False)
+    if kind == "f":
+        # long double: its finite values beyond float64 would become infinities.
+        with np.errstate(over="ignore"):
+            converted = array.astype(np.float64)
+        if np.any(np.isinf(converted) & np.isfinite(array)):
+            raise ValueError(f"{name} holds a number beyond the range of float64")
+        return converted
     if kind == "O" and all(isinstance(v, numbers.Real) and not isinstance(v, bool)
                            for v in array.flat):
         try:
