@@ -11,7 +11,11 @@ on arrays runs in C++ without the GIL, so threads may call the functions at once
 
 Time scales: a Julian date is read as Terrestrial Time (TT, the dynamical time of the
 theory; TDB differs by less than 2 ms) unless ``scale="ut"`` says it is Universal Time,
-which is converted by the library's Delta T (``delta_t``).
+which is converted by the library's Delta T (``delta_t``). An astropy ``Time`` is read at
+its Julian date in TT, an astropy ``Quantity`` of time in the unit of its parameter;
+``julian_date_from_datetime64`` takes NumPy, Python and pandas datetimes, and
+``datetime64_from_julian_date`` goes back. astropy and pandas are recognised by what their
+objects have: the package neither needs nor imports them.
 
 Accuracy of the positions against the VSOP87B theory: about 3" in longitude, 0.6" in
 latitude and 1400 km in radius over 1900-2100; 16", 0.9" and 2600 km over 1000-3000.
