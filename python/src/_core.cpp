@@ -175,6 +175,9 @@ double true_anomaly_degrees(const orbital_elements& el) noexcept {
                                       degrees_per_radian);
 }
 
+// The most axes an array may have: 32 in NumPy 1, 64 in NumPy 2.
+constexpr std::size_t most_axes = 64;
+
 // Arrays of one shape, walked in C order whatever their strides (zero along an axis that
 // is broadcast): the shape, and each array's data and strides in bytes, taken while the
 // GIL is held so that the walk can run without it.
@@ -191,6 +194,9 @@ template <std::size_t N>
 strided_arrays<N> strided(const std::array<const py::array*, N>& arrays) {
     strided_arrays<N> walk;
     const py::array& first = *arrays[0];
+    if (static_cast<std::size_t>(first.ndim()) > most_axes) {
+        throw py::value_error("arrays of more than 64 axes");
+    }
     walk.shape.assign(first.shape(), first.shape() + first.ndim());
     for (const py::ssize_t n : walk.shape) walk.size *= static_cast<std::size_t>(n);
     for (std::size_t k = 0; k < N; ++k) {
@@ -210,7 +216,7 @@ strided_arrays<N> strided(const std::array<const py::array*, N>& arrays) {
 template <std::size_t N, typename Visit>
 py::ssize_t walk_elements(const strided_arrays<N>& a, Visit visit) noexcept {
     const std::size_t axes = a.shape.size();
-    std::array<py::ssize_t, 32> index{};  // NumPy has at most 32 axes
+    std::array<py::ssize_t, most_axes> index{};
     std::array<const char*, N> p = a.data;
     for (std::size_t i = 0; i < a.size; ++i) {
         if (!visit(i, p)) return static_cast<py::ssize_t>(i);
