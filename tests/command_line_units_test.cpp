@@ -246,6 +246,8 @@ TEST(command_line, reads_date_arguments) {
         {"-1000-02-29", gregorian, 0, "no such day in the Gregorian calendar"},
         {"2025-04-31", mixed, 0, "no such day in the mixed calendar"},
         {"2025-01-00", mixed, 0, "no such day in the mixed calendar"},
+        {"1000000000-12-31T23:59:59.999", mixed, 0,
+         "the instant lies past the end of the calendar's last year, 1000000000"},
         {"1582-10-10", mixed, 0,
          "1582-10-05 to 1582-10-14 do not exist in the mixed calendar (the Gregorian reform); "
          "--calendar gregorian has them"},
