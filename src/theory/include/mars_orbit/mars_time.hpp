@@ -75,7 +75,8 @@ MARS_ORBIT_API void solar_longitude_many(std::span<double> out,
                                          std::span<const double> jd_tt) noexcept;
 
 // Returns the obliquity of Mars (degrees): the angle between its north pole and the pole
-// of its orbit at the Julian date jd_tt (TT), 25.19 at J2000. NaN as solar_longitude.
+// of its orbit at the Julian date jd_tt (TT), 25.19 at J2000. NaN where the theory's
+// elements have no inclination or node (see mars_elements).
 MARS_ORBIT_API double mars_obliquity(double jd_tt) noexcept;
 
 // Returns the Mars Year (a whole number, as a double) of the Julian date jd_tt (TT): year
