@@ -244,8 +244,9 @@ TEST(MarsYear, OutsideTheYearsCountedIsNaN) {
 // ---------------------------------------------------------------------------------------
 // Ls over a long span.
 
-// Every 6 hours over 1000-3000: Ls moves forward at each step by the least rate (0.419
-// degrees a day, with e at its largest of the span) to the most, a quarter of a day each.
+// Every 6 hours over 1000-3000: Ls moves forward at each step by a quarter of a day at
+// Mars's least rate, 0.436 degrees a day at aphelion (0.109), to a quarter at its most,
+// 0.635 at perihelion (0.159).
 constexpr double STEP_DAYS = 0.25;
 constexpr double LEAST_STEP = 0.10;
 constexpr double MOST_STEP = 0.17;
