@@ -8,7 +8,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <limits>
 #include <numbers>
 #include <span>
@@ -42,6 +41,15 @@ double day_start(int year, int month, int day) {
 // The signed difference a - b of two angles (degrees, [-180, 180]).
 double angle_difference(double a, double b) {
     return std::remainder(a - b, 360.0);
+}
+
+// The dates from 1900-01-01 to 2100-01-01 (TT) every step days.
+std::vector<double> dates_1900_to_2100(double step) {
+    const double first = day_start(1900, 1, 1);
+    const auto count = static_cast<std::size_t>((day_start(2100, 1, 1) - first) / step) + 1;
+    std::vector<double> dates(count);
+    for (std::size_t i = 0; i < count; ++i) dates[i] = first + step * static_cast<double>(i);
+    return dates;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -132,10 +140,7 @@ constexpr double ANALYTIC_MEAN = 0.0035;
 constexpr double ANALYTIC_MEAN_TOLERANCE = 0.001;
 
 TEST(SolarLongitude, AgreesWithAllisonMcEwenOver1900To2100) {
-    const double first = day_start(1900, 1, 1);
-    const double last = day_start(2100, 1, 1);
-    std::vector<double> dates;
-    for (double jd = first; jd <= last; jd += 1.0) dates.push_back(jd);
+    const std::vector<double> dates = dates_1900_to_2100(1.0);
     std::vector<double> ls(dates.size());
     mars_orbit::solar_longitude_many(ls, dates);
     double largest = 0.0;
@@ -258,9 +263,10 @@ TEST(SolarLongitude, IncreasesAtEveryStepOverTwoMillennia) {
     std::vector<double> dates(block);
     std::vector<double> ls(block);
     double previous = solar_longitude(first);
-    for (double start = first; start < last; start += STEP_DAYS * block) {
+    const auto blocks = static_cast<std::size_t>((last - first) / (STEP_DAYS * block)) + 1;
+    for (std::size_t b = 0; b < blocks; ++b) {
         for (std::size_t i = 0; i < block; ++i) {
-            dates[i] = start + STEP_DAYS * static_cast<double>(i + 1);
+            dates[i] = first + STEP_DAYS * static_cast<double>(b * block + i + 1);
         }
         mars_orbit::solar_longitude_many(ls, dates);
         for (std::size_t i = 0; i < block; ++i) {
@@ -334,9 +340,7 @@ constexpr double ROTATION_AGREEMENT = 0.03;
 constexpr double DECLINATION_AGREEMENT = 1e-4;
 
 TEST(SubsolarPoint, AgreesWithTheIauRotationOfMars) {
-    const double first = day_start(1900, 1, 1);
-    const double last = day_start(2100, 1, 1);
-    for (double jd = first; jd <= last; jd += 7.3) {
+    for (const double jd : dates_1900_to_2100(7.3)) {
         const double t = (jd - J2000) / 36525.0;
         const double alpha = (317.68143 - 0.1061 * t) * RADIANS_PER_DEGREE;
         const double delta = (52.88650 - 0.0609 * t) * RADIANS_PER_DEGREE;
@@ -430,10 +434,8 @@ TEST(LocalSolarTime, FollowsTheLongitudeAndTheEquationOfTime) {
 constexpr double EQUATION_OF_TIME_AGREEMENT = 0.021;
 
 TEST(EquationOfTime, AgreesWithAllisonMcEwenOver1900To2100) {
-    const double first = day_start(1900, 1, 1);
-    const double last = day_start(2100, 1, 1);
     double largest = 0.0;
-    for (double jd = first; jd <= last; jd += 1.7) {
+    for (const double jd : dates_1900_to_2100(1.7)) {
         const analytic_season s = allison_mcewen(jd);
         const double ls = s.solar_longitude * RADIANS_PER_DEGREE;
         const double analytic = 2.861 * std::sin(2.0 * ls) - 0.071 * std::sin(4.0 * ls) +
@@ -447,6 +449,16 @@ TEST(EquationOfTime, AgreesWithAllisonMcEwenOver1900To2100) {
 
 // ---------------------------------------------------------------------------------------
 // One record, the same numbers.
+
+// Every field of the record.
+constexpr double mars_time_record::*RECORD_FIELDS[] = {
+    &mars_time_record::solar_longitude,       &mars_time_record::mars_year,
+    &mars_time_record::mars_sol_date,         &mars_time_record::coordinated_mars_time,
+    &mars_time_record::equation_of_time_mars, &mars_time_record::subsolar_latitude,
+    &mars_time_record::subsolar_longitude,    &mars_time_record::local_mean_solar_time,
+    &mars_time_record::local_true_solar_time,
+};
+static_assert(sizeof(mars_time_record) == std::size(RECORD_FIELDS) * sizeof(double));
 
 TEST(MarsTime, TheRecordHoldsWhatEachFunctionGives) {
     constexpr double longitude = 137.4;
@@ -468,7 +480,9 @@ TEST(MarsTime, TheRecordHoldsWhatEachFunctionGives) {
         EXPECT_LT(record.subsolar_longitude, 360.0);
         mars_time_record from_elements;
         mars_orbit::mars_time_from_elements(from_elements, many[i], longitude);
-        EXPECT_EQ(std::memcmp(&record, &from_elements, sizeof record), 0) << "at JD " << jd;
+        for (const auto field : RECORD_FIELDS) {
+            EXPECT_EQ(record.*field, from_elements.*field) << "at JD " << jd;
+        }
     }
 }
 
