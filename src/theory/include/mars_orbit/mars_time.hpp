@@ -24,8 +24,8 @@
 // Accuracy: Ls agrees with the analytic representation of Allison and McEwen (2000)
 // within 0.0122 degrees over 1900-2100 (compared every day: mean difference +0.0035, rms
 // 0.0046 degrees, drifting by about -0.0035 degrees a century), which is at most 40
-// minutes of time at the rate of Ls. The Mars Year starts found fall on the days that Piqueux et
-// al. (2015, Icarus 251, 332) list for MY 1 and MY 24 to 38.
+// minutes of time at the rate of Ls. The Mars Year starts found fall on the days that
+// Piqueux et al. (2015, Icarus 251, 332) list for MY 1 and MY 24 to 38.
 #pragma once
 
 #include <span>
@@ -127,7 +127,8 @@ MARS_ORBIT_API double local_true_solar_time(double jd_tt, double east_longitude)
 // an hour) at the Julian date jd_tt (TT), as Allison and McEwen (2000) give it:
 // EOT = 2.861 sin 2Ls - 0.071 sin 4Ls + 0.002 sin 6Ls - (nu - M), with Ls from
 // solar_longitude and the equation of the centre nu - M from the theory's own true and
-// mean anomaly. It stays within -51 .. +40 minutes. NaN as solar_longitude.
+// mean anomaly. Over 1900-2100 it stays within -12.80 .. +10.07 degrees (-51.2 .. +40.3
+// minutes). NaN as solar_longitude.
 MARS_ORBIT_API double equation_of_time_mars(double jd_tt) noexcept;
 
 // Fills out with every quantity of mars_time_record at the Julian date jd_tt (TT), the
