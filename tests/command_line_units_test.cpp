@@ -90,7 +90,9 @@ TEST(command_line, parses_arguments) {
          "csv mixed tt [jd_tt,date_tt,jd_ut,date_ut,delta_t,inclination,node,arg_perihelion,"
          "semimajor_axis,daily_motion,eccentricity,mean_anomaly,mean_longitude,"
          "longitude_of_perihelion,eccentric_anomaly,true_anomaly,perihelion_distance,"
-         "aphelion_distance,period,time_of_perihelion,longitude,latitude,radius,x,y,z] dates 1"},
+         "aphelion_distance,period,time_of_perihelion,longitude,latitude,radius,x,y,z,"
+         "solar_longitude,mars_year,mars_sol_date,coordinated_mars_time,subsolar_latitude,"
+         "subsolar_longitude,equation_of_time_mars] dates 1"},
         {{"--calendar", "gregorian", "--scale", "ut", "1"},
          "text gregorian ut " + DEFAULT_COLUMNS + " dates 1"},
         {{"--format", "csv", "--format", "json", "1"},
