@@ -9,6 +9,7 @@
 //                        the report formats them
 //   report_snprintf      the same ten numbers through snprintf
 //   whole_path           run_session on a block of 10,000 dates, from memory into memory
+//   (and, in mars_time_bench.cpp, the position of Mars against the solar longitude Ls)
 //
 // The dates are spread uniformly over J2000 +- 10 Julian millennia. Before timing, the
 // program checks the fast path and the batch call against the plain evaluation bit for bit
@@ -31,6 +32,7 @@
 #include "elements_detail.hpp"
 #include "fixed_format.hpp"
 #include "mars_orbit/mars_elements.hpp"
+#include "mars_time_bench.hpp"
 
 namespace {
 
@@ -377,5 +379,14 @@ int main(int argc, char** argv) {
         whole / (elements + formatting), whole, elements + formatting);
     std::printf("format_fixed per number:                     %.1f ns (target <= 15)\n",
                 formatting / 10);
+    // Time on Mars (mars_time_bench.cpp).
+    const double position = reporter.nanoseconds("bm_mars_position");
+    const double ls = reporter.nanoseconds("bm_solar_longitude");
+    const double ls_many = reporter.nanoseconds("bm_solar_longitude_many") / SOLAR_LONGITUDE_BATCH;
+    std::printf(
+        "solar_longitude / mars_position:             %.2f  (%.1f ns / %.1f ns, target <= 1.5)\n",
+        ls / position, ls, position);
+    std::printf("solar_longitude_many per date / mars_position: %.2f  (%.1f ns / %.1f ns)\n",
+                ls_many / position, ls_many, position);
     return mismatches == 0 && format_differences == 0 ? 0 : 1;
 }

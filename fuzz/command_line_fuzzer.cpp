@@ -3,9 +3,9 @@
 //
 // The input is split at NUL bytes into arguments. Checks, for every input:
 //  - parse_command_line either accepts the arguments, with a table that holds together
-//    (columns known and in use only for csv and json, dates from the source it names, a
-//    range of 1 to 1e12 rows of growing finite dates), or refuses them with a message of
-//    one line;
+//    (columns known and in use only for csv and json, the local solar times only with a
+//    Mars longitude in -360 .. 360, dates from the source it names, a range of 1 to 1e12
+//    rows of growing finite dates), or refuses them with a message of one line;
 //  - parse_date_argument and parse_step on each argument, in both calendars, either
 //    accept it (a DATE that is all a number is that number, bit for bit, as the console
 //    reads it; a step is a positive finite number of days) or give a reason, leaving the
@@ -130,9 +130,15 @@ void check_command_line(const std::vector<std::string>& arguments) {
     const command_line::table_format& table = options.table;
     check(table.columns_used >= 1 && table.columns_used <= command_line::column_count,
           "a table without columns");
+    const bool has_mars_longitude = !std::isnan(table.mars_longitude);
+    check(!has_mars_longitude || (table.mars_longitude >= -360.0 && table.mars_longitude <= 360.0),
+          "a Mars longitude beyond -360 .. 360");
     for (std::size_t i = 0; i < table.columns_used; ++i) {
         check(static_cast<std::size_t>(table.columns[i]) < command_line::column_count,
               "an unknown column");
+        check(has_mars_longitude || command_line::info(table.columns[i]).group !=
+                                        command_line::column_group::mars_local,
+              "a local solar time without --mars-longitude");
     }
     switch (options.source) {
         case command_line::date_source::arguments:

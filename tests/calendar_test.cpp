@@ -194,6 +194,11 @@ TEST(JulianDateChecked, RefusesTimesThatDoNotExistAndLeavesTheResult) {
         {{2025, 3, 1, 12, 0, NaN}, false},    {{2025, 3, 1, 12, 0, INF}, false},
         {{2025, 2, 30, 12, 0, 0.0}, false},   {{1582, 10, 10, 12, 0, 0.0}, false},
         {{2025, 3, 1, 12, 0, 59.9999}, true},
+        // The last day of the calendar: its end rounds, as a Julian date, into the year
+        // after the limit, which could not be written back as a date.
+        {{calendar_year_limit, 12, 31, 12, 0, 0.0}, true},
+        {{calendar_year_limit, 12, 31, 23, 59, 59.999}, false},
+        {{-calendar_year_limit, 1, 1, 0, 0, 0.0}, true},
     };
     for (const time_case& c : cases) {
         double jd = -1.0;

@@ -90,7 +90,9 @@ TEST(command_line, parses_arguments) {
          "csv mixed tt [jd_tt,date_tt,jd_ut,date_ut,delta_t,inclination,node,arg_perihelion,"
          "semimajor_axis,daily_motion,eccentricity,mean_anomaly,mean_longitude,"
          "longitude_of_perihelion,eccentric_anomaly,true_anomaly,perihelion_distance,"
-         "aphelion_distance,period,time_of_perihelion,longitude,latitude,radius,x,y,z] dates 1"},
+         "aphelion_distance,period,time_of_perihelion,longitude,latitude,radius,x,y,z,"
+         "solar_longitude,mars_year,mars_sol_date,coordinated_mars_time,subsolar_latitude,"
+         "subsolar_longitude,equation_of_time_mars] dates 1"},
         {{"--calendar", "gregorian", "--scale", "ut", "1"},
          "text gregorian ut " + DEFAULT_COLUMNS + " dates 1"},
         {{"--format", "csv", "--format", "json", "1"},
@@ -246,6 +248,8 @@ TEST(command_line, reads_date_arguments) {
         {"-1000-02-29", gregorian, 0, "no such day in the Gregorian calendar"},
         {"2025-04-31", mixed, 0, "no such day in the mixed calendar"},
         {"2025-01-00", mixed, 0, "no such day in the mixed calendar"},
+        {"1000000000-12-31T23:59:59.999", mixed, 0,
+         "the instant lies past the end of the calendar's last year, 1000000000"},
         {"1582-10-10", mixed, 0,
          "1582-10-05 to 1582-10-14 do not exist in the mixed calendar (the Gregorian reform); "
          "--calendar gregorian has them"},

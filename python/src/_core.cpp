@@ -1,12 +1,15 @@
-// mars_orbit._core: the library's functions over one-dimensional, contiguous NumPy arrays.
-// The package's __init__.py converts, checks and broadcasts the arguments and gives the
-// results their shapes; here every function takes flat arrays of the right type, works on
-// them with the GIL released and returns flat arrays. Records are NumPy structured arrays
-// whose fields are the C++ struct's.
+// mars_orbit._core: the library's functions over NumPy arrays.
+// The package's __init__.py converts and checks the arguments and gives the results their
+// shapes; here the functions of one date take flat contiguous arrays of the right type, and
+// those of several arguments (the calendar fields) or of datetime64 counts take arrays of
+// one shape with any strides, so that a broadcast argument is never copied. Every function
+// works with the GIL released. Records are NumPy structured arrays whose fields are the C++
+// struct's.
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstddef>
@@ -18,6 +21,7 @@
 
 #include "mars_orbit/calendar.hpp"
 #include "mars_orbit/mars_elements.hpp"
+#include "mars_orbit/orbit_quantities.hpp"
 #include "mars_orbit/positions.hpp"
 #include "mars_orbit/time_scales.hpp"
 
@@ -30,16 +34,20 @@ using mars_orbit::spherical_position;
 
 namespace {
 
-// Flat arrays as the Python layer hands them over: C order, converted if need be.
-using double_array = py::array_t<double, py::array::c_style | py::array::forcecast>;
-using integer_array = py::array_t<std::int64_t, py::array::c_style | py::array::forcecast>;
+// Arrays as the Python layer hands them over, converted if need be: the functions of one
+// date see them flat (dates_of), the others walk their strides (strided).
+using double_array = py::array_t<double, py::array::forcecast>;
+using integer_array = py::array_t<std::int64_t, py::array::forcecast>;
 
 // Dates are taken in blocks of this many: a block's dates and elements live on the stack.
 constexpr std::size_t block_size = 256;
 
-// Returns the dates of a one-dimensional array as a span; throws ValueError otherwise.
+// Returns the dates of a one-dimensional contiguous array as a span; throws ValueError
+// otherwise.
 std::span<const double> dates_of(const double_array& jd) {
-    if (jd.ndim() != 1) throw py::value_error("expected a one-dimensional array of dates");
+    if (jd.ndim() != 1 || (jd.shape(0) > 1 && jd.strides(0) != sizeof(double))) {
+        throw py::value_error("expected a one-dimensional contiguous array of dates");
+    }
     return {jd.data(), static_cast<std::size_t>(jd.shape(0))};
 }
 
@@ -133,6 +141,103 @@ py::array_t<double> map_dates(const double_array& jd, F f) {
     return out;
 }
 
+// Degrees per radian.
+constexpr double degrees_per_radian = 180.0 / 3.14159265358979323846;
+
+// Returns f(elements) for the elements at every date of jd (days; TT, or UT if ut), as a
+// new array of doubles.
+template <typename F>
+py::array_t<double> quantity(const double_array& jd, bool ut, F f) {
+    const std::span<const double> dates = dates_of(jd);
+    py::array_t<double> out(static_cast<py::ssize_t>(dates.size()));
+    double* values = out.mutable_data();
+    {
+        const py::gil_scoped_release unlocked;
+        for_each_elements(dates, ut, [values, f](std::size_t i, const orbital_elements& el) {
+            values[i] = f(el);
+        });
+    }
+    return out;
+}
+
+// The eccentric anomaly E of the elements (degrees, [0, 360)), as the command line's
+// column eccentric_anomaly gives it.
+double eccentric_anomaly_degrees(const orbital_elements& el) noexcept {
+    return mars_orbit::reduce_degrees(
+        mars_orbit::eccentric_anomaly(el.mean_anomaly, el.eccentricity) * degrees_per_radian);
+}
+
+// The true anomaly of the elements (degrees, [0, 360)), as the command line's column
+// true_anomaly gives it.
+double true_anomaly_degrees(const orbital_elements& el) noexcept {
+    const double e_anomaly = mars_orbit::eccentric_anomaly(el.mean_anomaly, el.eccentricity);
+    return mars_orbit::reduce_degrees(mars_orbit::true_anomaly(e_anomaly, el.eccentricity) *
+                                      degrees_per_radian);
+}
+
+// The most axes an array may have: 32 in NumPy 1, 64 in NumPy 2.
+constexpr std::size_t most_axes = 64;
+
+// Arrays of one shape, walked in C order whatever their strides (zero along an axis that
+// is broadcast): the shape, and each array's data and strides in bytes, taken while the
+// GIL is held so that the walk can run without it.
+template <std::size_t N>
+struct strided_arrays {
+    std::vector<py::ssize_t> shape;
+    std::array<const char*, N> data{};
+    std::array<std::vector<py::ssize_t>, N> strides;
+    std::size_t size = 1;
+};
+
+// The shape and strides of arrays of one shape; ValueError if their shapes differ.
+template <std::size_t N>
+strided_arrays<N> strided(const std::array<const py::array*, N>& arrays) {
+    strided_arrays<N> walk;
+    const py::array& first = *arrays[0];
+    if (static_cast<std::size_t>(first.ndim()) > most_axes) {
+        throw py::value_error("arrays of more than 64 axes");
+    }
+    walk.shape.assign(first.shape(), first.shape() + first.ndim());
+    for (const py::ssize_t n : walk.shape) walk.size *= static_cast<std::size_t>(n);
+    for (std::size_t k = 0; k < N; ++k) {
+        const py::array& a = *arrays[k];
+        if (a.ndim() != first.ndim() ||
+            !std::equal(walk.shape.begin(), walk.shape.end(), a.shape())) {
+            throw py::value_error("arrays of different shapes");
+        }
+        walk.data[k] = static_cast<const char*>(a.data());
+        walk.strides[k].assign(a.strides(), a.strides() + a.ndim());
+    }
+    return walk;
+}
+
+// Calls visit(i, p) for the i-th element in C order of the arrays, p[k] pointing to the
+// element of array k. Stops at the first call that returns false; returns its i, or -1.
+template <std::size_t N, typename Visit>
+py::ssize_t walk_elements(const strided_arrays<N>& a, Visit visit) noexcept {
+    const std::size_t axes = a.shape.size();
+    std::array<py::ssize_t, most_axes> index{};
+    std::array<const char*, N> p = a.data;
+    for (std::size_t i = 0; i < a.size; ++i) {
+        if (!visit(i, p)) return static_cast<py::ssize_t>(i);
+        for (std::size_t axis = axes; axis-- > 0;) {
+            for (std::size_t k = 0; k < N; ++k) p[k] += a.strides[k][axis];
+            if (++index[axis] < a.shape[axis]) break;
+            for (std::size_t k = 0; k < N; ++k) p[k] -= a.strides[k][axis] * a.shape[axis];
+            index[axis] = 0;
+        }
+    }
+    return -1;
+}
+
+// Returns the T at p, which need not be aligned.
+template <typename T>
+T read_at(const char* p) noexcept {
+    T value;
+    std::memcpy(&value, p, sizeof value);
+    return value;
+}
+
 // Returns true and sets out to value if value is a valid int.
 bool to_int(int& out, std::int64_t value) noexcept {
     if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) {
@@ -142,45 +247,76 @@ bool to_int(int& out, std::int64_t value) noexcept {
     return true;
 }
 
-// Julian dates (days) of the calendar times given field by field (six arrays of one
-// length). Returns the dates and the index of the first time that does not exist, or -1.
-// A NaN second gives a NaN date when the rest of the time exists.
+// Why julian_dates refused a time.
+enum class refusal : int {
+    none = 0,
+    no_such_time = 1,     // the date or the time of day does not exist
+    beyond_calendar = 2,  // it exists, but its Julian date, rounded to a double, falls
+                          // past the last instant of the calendar's years
+};
+
+// Magnitude of Julian date beyond which a date may be near the limit of the calendar's
+// years (the year 999 300 000 begins near JD 3.65e11); only such dates are converted back
+// to check that they have a calendar date.
+constexpr double near_year_limit = 365.0 * mars_orbit::calendar_year_limit;
+
+// Julian date (days) of one calendar time; sets why to the reason if it has none. The
+// record of a NaN Julian date (every integer field 0, a NaN second) gives NaN.
+double julian_date_of(std::int64_t year, std::int64_t month, std::int64_t day, std::int64_t hour,
+                      std::int64_t minute, double second, calendar_system calendar,
+                      refusal& why) noexcept {
+    const bool nan_second = std::isnan(second);
+    if (nan_second && year == 0 && month == 0 && day == 0 && hour == 0 && minute == 0) {
+        return second;
+    }
+    calendar_time t{};
+    t.second = nan_second ? 0.0 : second;
+    double jd = 0.0;
+    if (!to_int(t.year, year) || !to_int(t.month, month) || !to_int(t.day, day) ||
+        !to_int(t.hour, hour) || !to_int(t.minute, minute) ||
+        !mars_orbit::julian_date_checked(jd, t, calendar)) {
+        why = refusal::no_such_time;
+        return jd;
+    }
+    if (std::fabs(jd) >= near_year_limit) {
+        calendar_time back{};
+        if (!mars_orbit::calendar_from_julian_date(back, jd, calendar)) {
+            why = refusal::beyond_calendar;
+            return jd;
+        }
+    }
+    return nan_second ? second : jd;
+}
+
+// Julian dates (days) of the calendar times given field by field: six arrays of one shape,
+// any strides. Returns the dates (C order, that shape), the flat index in C order of the
+// first time that has none, or -1, and the reason (a refusal). A NaN second gives a NaN
+// date when the rest of the time exists or is the record of a NaN date (all 0).
 py::tuple julian_dates(const integer_array& year, const integer_array& month,
                        const integer_array& day, const integer_array& hour,
                        const integer_array& minute, const double_array& second,
                        calendar_system calendar) {
-    const auto n = static_cast<std::size_t>(second.size());
-    for (const auto* field : {&year, &month, &day, &hour, &minute}) {
-        if (field->ndim() != 1 || static_cast<std::size_t>(field->size()) != n) {
-            throw py::value_error("calendar fields must be one-dimensional, of one length");
-        }
-    }
-    if (second.ndim() != 1) throw py::value_error("calendar fields must be one-dimensional");
-    py::array_t<double> out(static_cast<py::ssize_t>(n));
+    const auto walk = strided<6>({&year, &month, &day, &hour, &minute, &second});
+    py::array_t<double> out(walk.shape);
     double* jd = out.mutable_data();
+    refusal why = refusal::none;
     py::ssize_t first_bad = -1;
     {
         const py::gil_scoped_release unlocked;
-        for (std::size_t i = 0; i < n; ++i) {
-            calendar_time t{};
-            const double s = second.data()[i];
-            t.second = std::isnan(s) ? 0.0 : s;
-            const bool fits = to_int(t.year, year.data()[i]) && to_int(t.month, month.data()[i]) &&
-                              to_int(t.day, day.data()[i]) && to_int(t.hour, hour.data()[i]) &&
-                              to_int(t.minute, minute.data()[i]);
-            if (!fits || !mars_orbit::julian_date_checked(jd[i], t, calendar)) {
-                first_bad = static_cast<py::ssize_t>(i);
-                break;
-            }
-            if (std::isnan(s)) jd[i] = s;
-        }
+        first_bad = walk_elements(walk, [&](std::size_t i, const std::array<const char*, 6>& p) {
+            jd[i] =
+                julian_date_of(read_at<std::int64_t>(p[0]), read_at<std::int64_t>(p[1]),
+                               read_at<std::int64_t>(p[2]), read_at<std::int64_t>(p[3]),
+                               read_at<std::int64_t>(p[4]), read_at<double>(p[5]), calendar, why);
+            return why == refusal::none;
+        });
     }
-    return py::make_tuple(out, first_bad);
+    return py::make_tuple(out, first_bad, static_cast<int>(why));
 }
 
 // Calendar times of the Julian dates jd (days). Returns the records and the index of the
 // first date that has none (infinite, or a year beyond the limit), or -1. A NaN date gives
-// the record 0-00-00 00:00 with a NaN second.
+// the record 0-00-00 00:00 with a NaN second, which julian_dates takes back to NaN.
 py::tuple calendar_dates(const double_array& jd, calendar_system calendar) {
     const std::span<const double> dates = dates_of(jd);
     py::array_t<calendar_time> out(static_cast<py::ssize_t>(dates.size()));
@@ -205,6 +341,236 @@ py::tuple calendar_dates(const double_array& jd, calendar_system calendar) {
             r.minute = t.minute;
             r.second = t.second;
         }
+    }
+    return py::make_tuple(out, first_bad);
+}
+
+// ---------------------------------------------------------------------------------------
+// datetime64: a count of ticks since 1970-01-01T00:00 (proleptic Gregorian, no leap
+// seconds), NaT the least int64.
+
+// Julian date of 1970-01-01T00:00, the origin of datetime64, less its half day.
+constexpr std::int64_t unix_epoch_jd_less_half = 2440587;
+constexpr int seconds_per_day = 86400;
+// clang-format off
+constexpr std::uint64_t powers_of_ten[] = {
+    1ULL,                  // 10^0
+    10ULL,                 // 10^1
+    100ULL,                // 10^2
+    1000ULL,               // 10^3
+    10000ULL,              // 10^4
+    100000ULL,             // 10^5
+    1000000ULL,            // 10^6
+    10000000ULL,           // 10^7
+    100000000ULL,          // 10^8
+    1000000000ULL,         // 10^9
+    10000000000ULL,        // 10^10
+    100000000000ULL,       // 10^11
+    1000000000000ULL,      // 10^12
+    10000000000000ULL,     // 10^13
+    100000000000000ULL,    // 10^14
+    1000000000000000ULL,   // 10^15
+    10000000000000000ULL,  // 10^16
+    100000000000000000ULL, // 10^17
+    1000000000000000000ULL,// 10^18
+};
+// clang-format on
+constexpr int most_decimals = 18;  // attoseconds
+static_assert(std::size(powers_of_ten) == most_decimals + 1);
+
+// An unsigned integer of 128 bits as two halves: the exact product of a count and the
+// length of its tick, without a compiler's own 128-bit type.
+struct wide {
+    std::uint64_t high;
+    std::uint64_t low;
+};
+
+constexpr std::uint64_t low_32_bits = 0xffffffffULL;
+
+// Returns a * b, exactly.
+wide multiply(std::uint64_t a, std::uint64_t b) noexcept {
+    const std::uint64_t a0 = a & low_32_bits, a1 = a >> 32, b0 = b & low_32_bits, b1 = b >> 32;
+    const std::uint64_t p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
+    const std::uint64_t middle = (p00 >> 32) + (p01 & low_32_bits) + (p10 & low_32_bits);
+    return {p11 + (p01 >> 32) + (p10 >> 32) + (middle >> 32), (middle << 32) | (p00 & low_32_bits)};
+}
+
+// Divides x by d (0 < d < 2^32) in place, by 32-bit digits; returns the remainder.
+std::uint64_t divide(wide& x, std::uint64_t d) noexcept {
+    if (x.high == 0) {
+        const std::uint64_t rest = x.low % d;
+        x.low /= d;
+        return rest;
+    }
+    std::uint64_t digits[4] = {x.high >> 32, x.high & low_32_bits, x.low >> 32,
+                               x.low & low_32_bits};
+    std::uint64_t rest = 0;
+    for (std::uint64_t& digit : digits) {
+        const std::uint64_t n = (rest << 32) | digit;
+        digit = n / d;
+        rest = n % d;
+    }
+    x = {(digits[0] << 32) | digits[1], (digits[2] << 32) | digits[3]};
+    return rest;
+}
+
+// Returns the Julian date of the instant count * tick * 10^-decimals seconds after
+// 1970-01-01T00:00 (tick >= 1, decimals 0..18), NaN for NaT. The count is split exactly
+// into whole days, seconds and the rest of a second; the result is within half a unit in
+// its last place plus 3e-16 day (a few roundings of the fraction of the day) of the
+// instant.
+double julian_date_of_count(std::int64_t count, std::uint64_t tick, int decimals) noexcept {
+    if (count == std::numeric_limits<std::int64_t>::min()) {
+        return std::numeric_limits<double>::quiet_NaN();
+    }
+    const bool negative = count < 0;
+    const std::uint64_t magnitude =
+        negative ? 0 - static_cast<std::uint64_t>(count) : static_cast<std::uint64_t>(count);
+    wide days = multiply(magnitude, tick);
+    // The rest of a second, in units of 10^-decimals s, nine decimals at a time.
+    std::uint64_t subsecond = 0;
+    std::uint64_t scale = 1;
+    for (int left = decimals; left > 0; left -= 9) {
+        const std::uint64_t step = powers_of_ten[std::min(left, 9)];
+        subsecond += divide(days, step) * scale;
+        scale *= step;
+    }
+    std::uint64_t second = divide(days, seconds_per_day);
+    if (negative && (subsecond != 0 || second != 0)) {
+        // Before the origin: the whole days are the next magnitude down, the rest counted
+        // from that day's midnight.
+        if (subsecond != 0) {
+            subsecond = scale - subsecond;
+            ++second;
+        }
+        second = seconds_per_day - second;
+        if (++days.low == 0) ++days.high;
+    }
+    double whole = static_cast<double>(days.high) * 0x1p64 + static_cast<double>(days.low);
+    if (negative) whole = -whole;
+    // From midnight to noon, where Julian days begin.
+    second += seconds_per_day / 2;
+    if (second >= seconds_per_day) {
+        second -= seconds_per_day;
+        whole += 1.0;
+    }
+    const double fraction = (static_cast<double>(second) +
+                             static_cast<double>(subsecond) / static_cast<double>(scale)) /
+                            seconds_per_day;
+    return (static_cast<double>(unix_epoch_jd_less_half) + whole) + fraction;
+}
+
+// Julian dates (days) of the datetime64 counts (an array of any shape and strides) of
+// ticks of tick * 10^-decimals seconds; NaN for NaT.
+py::array_t<double> julian_dates_of_counts(const integer_array& counts, std::uint64_t tick,
+                                           int decimals) {
+    if (tick == 0 || decimals < 0 || decimals > most_decimals) {
+        throw py::value_error("tick must be positive and decimals within 0..18");
+    }
+    const auto walk = strided<1>({&counts});
+    py::array_t<double> out(walk.shape);
+    double* jd = out.mutable_data();
+    {
+        const py::gil_scoped_release unlocked;
+        walk_elements(walk, [&](std::size_t i, const std::array<const char*, 1>& p) {
+            jd[i] = julian_date_of_count(read_at<std::int64_t>(p[0]), tick, decimals);
+            return true;
+        });
+    }
+    return out;
+}
+
+// 2^63: counts stay below it in magnitude.
+constexpr double int64_bound = 0x1p63;
+
+// Sets out to floor(x + 1/2) for x = p + e exactly, p a double and e the exact error of
+// the product that gave p (at most half a unit in p's last place, as fma gives it), in
+// integers since p's unit may exceed 1; returns false if the result is beyond int64.
+bool nearest_later(std::int64_t& out, double p, double e) noexcept {
+    if (!(std::fabs(p) < int64_bound)) return false;
+    const double below = std::floor(p);
+    const double part = p - below;  // exact
+    std::int64_t step = 0;
+    if (part == 0.0) {
+        // p is whole; e may be several units when p is large.
+        const double e_below = std::floor(e);
+        step = static_cast<std::int64_t>(e_below) + (e - e_below >= 0.5 ? 1 : 0);
+    } else {
+        // p is not whole, so its unit is at most 1/2 and e at most half of it: x + 1/2
+        // passes the next whole number only from part = 1/2 on.
+        step = (part > 0.5 || (part == 0.5 && e >= 0.0)) ? 1 : 0;
+    }
+    return !__builtin_add_overflow(static_cast<std::int64_t>(below), step, &out);
+}
+
+// Ticks a day of the finest unit counted from whole days: picoseconds. Finer ticks are
+// counted from the instant's distance to the origin.
+constexpr double most_ticks_from_days = 86400e12;
+
+// Sets count to the number of ticks (1/ticks_per_day day each) after 1970-01-01T00:00
+// nearest the Julian date jd (days), a half tick going to the later one; returns false if
+// jd is not finite or the count is beyond the range of datetime64 (NaT excluded).
+// ticks_per_day is 1 or an even whole number up to 86400 * 10^18, exact as a double.
+bool count_of_julian_date(std::int64_t& count, double jd, double ticks_per_day) noexcept {
+    if (!std::isfinite(jd)) return false;
+    const double origin = static_cast<double>(unix_epoch_jd_less_half) + 0.5;
+    if (ticks_per_day > most_ticks_from_days) {
+        // Femto- and attoseconds: datetime64 holds only hours around 1970, where
+        // jd - origin is exact (Sterbenz).
+        if (!(std::fabs(jd - origin) < int64_bound / ticks_per_day)) return false;
+        const double y = jd - origin;
+        const double p = y * ticks_per_day;
+        return nearest_later(count, p, std::fma(y, ticks_per_day, -p)) &&
+               count != std::numeric_limits<std::int64_t>::min();
+    }
+    // Coarser ticks: whole Julian days and the part of a day, each exact.
+    const double day = std::floor(jd);
+    const double part = jd - day;
+    const double days_after = day - static_cast<double>(unix_epoch_jd_less_half);
+    if (!(std::fabs(days_after) < int64_bound / ticks_per_day)) return false;
+    const auto whole = static_cast<std::int64_t>(days_after);
+    if (ticks_per_day == 1.0) {
+        // Days: the instant is whole - 1/2 + part days, whose nearest day (a half to the
+        // later) is always whole.
+        count = whole;
+        return true;
+    }
+    const double p = part * ticks_per_day;
+    std::int64_t ticks = 0;
+    nearest_later(ticks, p, std::fma(part, ticks_per_day, -p));  // below 86400e12 + 1
+    const auto per_day = static_cast<std::int64_t>(ticks_per_day);
+    std::int64_t total = 0;
+    if (__builtin_mul_overflow(whole, per_day, &total) ||
+        __builtin_add_overflow(total, ticks - per_day / 2, &total) ||
+        total == std::numeric_limits<std::int64_t>::min()) {
+        return false;
+    }
+    count = total;
+    return true;
+}
+
+// datetime64 counts of ticks_per_day ticks a day nearest the Julian dates jd (days, any
+// shape and strides); NaT for NaN. Returns the counts and the flat index in C order of the
+// first date that is infinite or beyond the range of the unit, or -1.
+py::tuple counts_of_julian_dates(const double_array& jd, double ticks_per_day) {
+    if (!(ticks_per_day == 1.0 || (std::fmod(ticks_per_day, 2.0) == 0.0 && ticks_per_day > 0.0 &&
+                                   ticks_per_day <= 86400e18))) {
+        throw py::value_error("ticks_per_day must be 1 or even, up to 86400e18");
+    }
+    const auto walk = strided<1>({&jd});
+    py::array_t<std::int64_t> out(walk.shape);
+    std::int64_t* counts = out.mutable_data();
+    py::ssize_t first_bad = -1;
+    {
+        const py::gil_scoped_release unlocked;
+        first_bad = walk_elements(walk, [&](std::size_t i, const std::array<const char*, 1>& p) {
+            const auto date = read_at<double>(p[0]);
+            if (std::isnan(date)) {
+                counts[i] = std::numeric_limits<std::int64_t>::min();
+                return true;
+            }
+            return count_of_julian_date(counts[i], date, ticks_per_day);
+        });
     }
     return py::make_tuple(out, first_bad);
 }
@@ -252,8 +618,28 @@ PYBIND11_MODULE(_core, m) {
     m.def(
         "tt_from_ut", [](const double_array& jd) { return map_dates(jd, mars_orbit::tt_from_ut); },
         py::arg("jd_ut"));
+    m.def(
+        "ut_from_tt", [](const double_array& jd) { return map_dates(jd, mars_orbit::ut_from_tt); },
+        py::arg("jd_tt"));
+    // The quantities derived from the elements, each a library function of the record.
+    const auto define_quantity = [&m](const char* name, auto f) {
+        m.def(
+            name, [f](const double_array& jd, bool ut) { return quantity(jd, ut, f); },
+            py::arg("jd"), py::arg("ut"));
+    };
+    define_quantity("longitude_of_perihelion", mars_orbit::longitude_of_perihelion);
+    define_quantity("eccentric_anomaly", eccentric_anomaly_degrees);
+    define_quantity("true_anomaly", true_anomaly_degrees);
+    define_quantity("perihelion_distance", mars_orbit::perihelion_distance);
+    define_quantity("aphelion_distance", mars_orbit::aphelion_distance);
+    define_quantity("sidereal_period", mars_orbit::sidereal_period);
+    define_quantity("time_of_perihelion", mars_orbit::time_of_perihelion);
     m.def("julian_dates", &julian_dates, py::arg("year"), py::arg("month"), py::arg("day"),
           py::arg("hour"), py::arg("minute"), py::arg("second"), py::arg("calendar"));
     m.def("calendar_dates", &calendar_dates, py::arg("jd"), py::arg("calendar"));
+    m.def("julian_dates_of_counts", &julian_dates_of_counts, py::arg("counts"), py::arg("tick"),
+          py::arg("decimals"));
+    m.def("counts_of_julian_dates", &counts_of_julian_dates, py::arg("jd"),
+          py::arg("ticks_per_day"));
     m.def("time_elements_many", &time_elements_many, py::arg("jd"), py::arg("repeats"));
 }

@@ -35,14 +35,41 @@ def report_of(record) -> list[str]:
     return lines
 
 
-@pytest.fixture(scope="session")
-def program_reports():
-    """A function: date texts -> the program's report for each, as lists of lines."""
+def program_path() -> str:
+    """The path of the built program; skips the test if it is not given."""
     path = os.environ.get(PROGRAM_VARIABLE)
     if not path:
         pytest.skip(f"{PROGRAM_VARIABLE} is not set to the built mars_orbit program")
     if not Path(path).is_file():
         pytest.fail(f"{PROGRAM_VARIABLE}={path} is not a file")
+    return path
+
+
+@pytest.fixture(scope="session")
+def program_table():
+    """A function: (columns, dates, scale) -> the program's CSV table of those columns at
+    the dates (floats, written so that they read back exactly), as a dict of float64
+    arrays by column name; an empty field (a value that is not a number) is NaN."""
+    path = program_path()
+
+    def run(columns: list[str], dates, scale: str = "tt") -> dict:
+        text = "".join(repr(float(d)) + "\n" for d in dates)
+        done = subprocess.run([path, "--format", "csv", "--scale", scale, "--columns",
+                               ",".join(columns), "-"], input=text.encode(),
+                              capture_output=True, timeout=120, check=True)
+        lines = done.stdout.decode().splitlines()
+        assert lines[0] == ",".join(columns)
+        rows = [[float(v or "nan") for v in line.split(",")] for line in lines[1:]]
+        assert len(rows) == len(dates)
+        return {c: np.array([r[i] for r in rows]) for i, c in enumerate(columns)}
+
+    return run
+
+
+@pytest.fixture(scope="session")
+def program_reports():
+    """A function: date texts -> the program's report for each, as lists of lines."""
+    path = program_path()
 
     def run(date_texts: list[str]) -> list[list[str]]:
         text = "".join(t + "\n" for t in date_texts)

@@ -90,12 +90,40 @@ def test_round_trip(calendar):
     assert np.all((d["second"] >= 0) & (d["second"] < 60))
 
 
+def back(d, calendar="mixed"):
+    """julian_date of the records d of calendar_date."""
+    return mars_orbit.julian_date(d["year"], d["month"], d["day"], d["hour"], d["minute"],
+                                  d["second"], calendar)
+
+
 def test_nan_dates():
     d = mars_orbit.calendar_date([np.nan, 2451545.0])
     assert (int(d[0]["month"]), math.isnan(d[0]["second"])) == (0, True)
     assert int(d[1]["month"]) == 1
     assert math.isnan(mars_orbit.julian_date(2000, 1, 1, 0, 0, np.nan))
     assert math.isnan(mars_orbit.julian_date_from_datetime64(np.datetime64("NaT")))
+    # NaN round-trips both ways: the record of a NaN date gives NaN back, and NaN the
+    # record again.
+    got = back(d)
+    assert math.isnan(got[0]) and got[1] == 2451545.0
+    assert math.isnan(back(mars_orbit.calendar_date(np.nan)))
+    assert mars_orbit.calendar_date(back(d)).tobytes() == d.tobytes()
+    # Month 0 with a second that is a number is still no date.
+    with pytest.raises(ValueError, match="no such date"):
+        mars_orbit.julian_date(0, 0, 0, 0, 0, 0.0)
+
+
+@pytest.mark.parametrize("calendar", ["mixed", "gregorian"])
+def test_dates_at_the_limit_of_the_years_come_back(calendar):
+    limit = 10**9
+    jd = mars_orbit.julian_date([-limit, limit, limit], [1, 12, 12], [1, 31, 31],
+                                [0, 12, 23], [0, 0, 59], [0.0, 0.0, 54.0], calendar)
+    d = mars_orbit.calendar_date(jd, calendar)
+    assert np.array_equal(back(d, calendar), jd)
+    # The last second of the last year exists, but its Julian date rounds to the next
+    # midnight, which has no calendar date: refused, rather than given and not taken back.
+    with pytest.raises(ValueError, match="past the end of the year 1000000000"):
+        mars_orbit.julian_date(limit, 12, 31, 23, 59, 59.999, calendar)
 
 
 # Delta T (seconds) of the polynomials of Espenak and Meeus (2006) at the start of a year,
@@ -118,8 +146,10 @@ def test_delta_t(year, seconds):
 
 def exact_julian_date(value):
     """The Julian date of a datetime64, in fractions, from its count."""
+    if np.datetime_data(value.dtype)[0] in ("Y", "M"):
+        value = value.astype("M8[D]")
     unit, multiplier = np.datetime_data(value.dtype)
-    per_day = {"D": 1, "h": 24, "m": 1440, "s": 86400, "ms": 86400 * 10**3,
+    per_day = {"W": Fraction(1, 7), "D": 1, "h": 24, "m": 1440, "s": 86400, "ms": 86400 * 10**3,
                "us": 86400 * 10**6, "ns": 86400 * 10**9, "ps": 86400 * 10**12,
                "fs": 86400 * 10**15, "as": 86400 * 10**18}[unit]
     return Fraction(4881175, 2) + Fraction(int(value.view(np.int64)) * multiplier, per_day)
@@ -178,3 +208,85 @@ def test_datetime64_arrays_against_julian_date():
     with_missing[::7] = np.datetime64("NaT")
     got = mars_orbit.julian_date_from_datetime64(with_missing)
     assert np.array_equal(np.isnan(got), np.isnat(with_missing))
+
+
+# Datetimes of each unit, none of them a count whose bytes read the same either way.
+COARSE = ["2000-01-01", "1957-10-04T19:26:24", "NaT", "-4713-11-24T12:00"]
+FINE = ["1970-01-01T01:00", "1969-12-31T23:59:58", "NaT", "1970-01-01T00:00:01"]
+
+
+@pytest.mark.parametrize("unit, texts", [(u, COARSE) for u in ("Y", "M", "W", "D", "h", "s",
+                                                                 "ms", "us")]
+                         + [("ns", COARSE[:3] + FINE[3:])]
+                         + [(u, FINE) for u in ("ps", "fs", "as")])
+def test_datetime64_of_either_byte_order(unit, texts):
+    native = np.array(texts, f"M8[{unit}]")
+    swapped = native.astype(native.dtype.newbyteorder())
+    assert swapped.dtype.byteorder != native.dtype.byteorder
+    expected = [float(exact_julian_date(v)) if not np.isnat(v) else np.nan for v in native]
+    got = mars_orbit.julian_date_from_datetime64(swapped)
+    np.testing.assert_allclose(got, expected, rtol=0, atol=JD_TOLERANCE)
+    assert mars_orbit.julian_date_from_datetime64(swapped[0]) == got[0]
+    # Strided and two-dimensional.
+    grid = np.stack([swapped, swapped])[:, ::2]
+    assert np.array_equal(mars_orbit.julian_date_from_datetime64(grid), np.stack([got[::2]] * 2),
+                          equal_nan=True)
+
+
+def exact_count(jd, unit):
+    """The datetime64 count of unit nearest the Julian date jd (a half to the later), in
+    fractions."""
+    per_day = {"D": 1, "h": 24, "m": 1440, "s": 86400, "ms": 86400 * 10**3,
+               "us": 86400 * 10**6, "ns": 86400 * 10**9, "ps": 86400 * 10**12,
+               "fs": 86400 * 10**15, "as": 86400 * 10**18}[unit]
+    return math.floor((Fraction(jd) - Fraction(4881175, 2)) * per_day + Fraction(1, 2))
+
+
+def test_datetime64_from_julian_dates():
+    rng = np.random.default_rng(5)
+    cases = {
+        "D": rng.uniform(-1e9, 1e9, 300), "h": rng.uniform(-1e9, 1e9, 300),
+        "s": rng.uniform(-1e6, 5e6, 300), "ms": rng.uniform(-1e6, 5e6, 300),
+        "us": rng.uniform(-1e6, 5e6, 300), "ns": rng.uniform(2.35e6, 2.53e6, 300),
+        "ps": rng.uniform(2440550, 2440620, 300), "fs": rng.uniform(2440587.4, 2440587.6, 300),
+        "as": rng.uniform(2440587.49995, 2440587.50005, 300),
+    }
+    for unit, jd in cases.items():
+        # Whole ticks and half ticks as well as any instant.
+        per_day = {"D": 1, "h": 24}.get(unit)
+        if per_day:
+            jd = np.concatenate([jd, np.round(jd * 2 * per_day) / (2 * per_day)])
+        got = mars_orbit.datetime64_from_julian_date(jd, unit)
+        assert got.dtype == np.dtype(f"M8[{unit}]")
+        assert [int(c) for c in got.view(np.int64)] == [exact_count(j, unit) for j in jd], unit
+        # And back: the instant to within half a tick, and the same date where a tick is
+        # far below the resolution of the Julian date (nanoseconds and finer near 1970).
+        again = mars_orbit.julian_date_from_datetime64(got)
+        half_tick = 0.5 / {"D": 1, "h": 24, "s": 86400}.get(unit, 86400e3)
+        assert np.all(np.abs(again - jd) <= half_tick + 2 * np.spacing(np.abs(jd))), unit
+        if unit in ("ns", "ps", "fs", "as"):
+            assert np.array_equal(again, jd), unit
+    one = mars_orbit.datetime64_from_julian_date(np.array([[2451545.0, np.nan]]).T, "s")
+    assert one.shape == (2, 1) and one[0, 0] == np.datetime64("2000-01-01T12:00:00")
+    assert np.isnat(one[1, 0])
+    assert mars_orbit.datetime64_from_julian_date(2451545.0) == np.datetime64("2000-01-01T12:00")
+    for jd, unit in [(np.inf, "D"), (-np.inf, "s"), (1e20, "D"), (2440587.5 + 106752, "ns"),
+                     (2440587.5 - 106752, "ns"), (2440587.5 + 0.11, "fs")]:
+        with pytest.raises(ValueError, match=rf"datetime64\[{unit}\]"):
+            mars_orbit.datetime64_from_julian_date(jd, unit)
+    with pytest.raises(ValueError, match="unit"):
+        mars_orbit.datetime64_from_julian_date(2451545.0, "Y")
+
+
+def test_julian_date_broadcasts_without_copies():
+    # A field given once is read where it is: the peak of the call is its result.
+    import tracemalloc
+    years = np.arange(-500_000, 500_000)
+    tracemalloc.start()
+    try:
+        jd = mars_orbit.julian_date(years, 1, 1)
+        peak = tracemalloc.get_traced_memory()[1]
+    finally:
+        tracemalloc.stop()
+    assert jd.shape == years.shape and jd[500_000 + 2000] == 2451544.5
+    assert peak < 1.25 * jd.nbytes, peak

@@ -188,3 +188,49 @@ def vsop87b():
         pytest.skip(f"{path} not found (tests run outside the source tree)")
     table = np.loadtxt(path, delimiter=",", comments="#", skiprows=6)
     return table.T
+
+
+# The quantities derived from the elements: each function and the program's column of the
+# same name (period: sidereal_period).
+QUANTITIES = [
+    (mars_orbit.longitude_of_perihelion, "longitude_of_perihelion"),
+    (mars_orbit.eccentric_anomaly, "eccentric_anomaly"),
+    (mars_orbit.true_anomaly, "true_anomaly"),
+    (mars_orbit.perihelion_distance, "perihelion_distance"),
+    (mars_orbit.aphelion_distance, "aphelion_distance"),
+    (mars_orbit.sidereal_period, "period"),
+    (mars_orbit.time_of_perihelion, "time_of_perihelion"),
+]
+
+
+@pytest.mark.parametrize("scale", ["tt", "ut"])
+def test_quantities_against_program(program_table, scale):
+    dates = np.concatenate([DATES, RNG.uniform(-3.5e7, 3.5e7, 200), [1e20, -1e20]])
+    table = program_table([c for _, c in QUANTITIES] + ["jd_ut", "jd_tt"], dates, scale)
+    for function, column in QUANTITIES:
+        got = function(dates, scale)
+        assert got.dtype == np.float64 and got.shape == dates.shape
+        assert same_values(got, table[column]), column
+        assert function(float(dates[0]), scale) == got[0], column
+    # The two time scales, as the program converts them.
+    assert same_values(mars_orbit.tt_from_ut(table["jd_ut"]), table["jd_tt"]) or scale == "tt"
+    if scale == "tt":
+        assert same_values(mars_orbit.ut_from_tt(dates), table["jd_ut"])
+
+
+def test_quantities_follow_from_the_elements():
+    el = mars_orbit.elements(DATES)
+    grid = DATES[:12].reshape(3, 4)
+    np.testing.assert_allclose(mars_orbit.perihelion_distance(DATES),
+                               el["semimajor_axis"] * (1 - el["eccentricity"]), rtol=1e-15)
+    np.testing.assert_allclose(mars_orbit.sidereal_period(DATES), 360 / el["daily_motion"],
+                               rtol=1e-15)
+    assert mars_orbit.true_anomaly(grid).shape == (3, 4)
+    # Mean, eccentric and true anomaly lie on the same half of the orbit, in that order
+    # away from perihelion.
+    m, e, v = (el["mean_anomaly"], mars_orbit.eccentric_anomaly(DATES),
+               mars_orbit.true_anomaly(DATES))
+    near = (m > 1) & (m < 179)
+    assert np.all((m[near] < e[near]) & (e[near] < v[near]) & (v[near] < 180))
+    back = mars_orbit.tt_from_ut(mars_orbit.ut_from_tt(DATES))
+    np.testing.assert_allclose(back, DATES, rtol=4e-16)

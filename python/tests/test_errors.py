@@ -10,7 +10,8 @@ import mars_orbit
 
 m = mars_orbit
 DATE_FUNCTIONS = [m.elements, m.position, m.rectangular, m.delta_t, m.tt_from_ut,
-                  m.calendar_date]
+                  m.ut_from_tt, m.true_anomaly, m.time_of_perihelion, m.calendar_date,
+                  m.datetime64_from_julian_date]
 
 WRONG_DATES = ["2451545", b"2451545", None, 1j, np.array([1 + 2j]), True,
                np.array([True, False]), Decimal("2451545"), [2451545.0, None],
@@ -128,3 +129,27 @@ def test_datetime64_of_a_wrong_type():
         with pytest.raises(TypeError):
             m.julian_date_from_datetime64(value)
     assert np.isnan(m.julian_date_from_datetime64(np.array(["NaT"], dtype="M8")))[0]
+
+
+# Numbers beyond float64; a long double one where long double is wider (x86).
+BEYOND_FLOAT64 = [10**400, -10**400, [2451545, 10**400]]
+if np.isfinite(np.longdouble("1e400")):
+    BEYOND_FLOAT64.append(np.array(["2451545", "1e400"], dtype=np.longdouble))
+
+
+@pytest.mark.parametrize("function", DATE_FUNCTIONS, ids=lambda f: f.__name__)
+@pytest.mark.parametrize("value", BEYOND_FLOAT64,
+                         ids=["10**400", "-10**400", "list", "long double"][:len(BEYOND_FLOAT64)])
+def test_dates_beyond_the_range_of_a_double(function, value):
+    with pytest.raises(ValueError, match="beyond the range of float64"):
+        function(value)
+
+
+def test_fields_beyond_the_range_of_their_type():
+    with pytest.raises(ValueError, match="beyond the range of float64"):
+        m.julian_date(2000, 1, 1, 0, 0, 10**400)
+    # An unsigned year above the largest int64 is named as it is, not wrapped around.
+    for year in [np.array([2**63], np.uint64), np.uint64(2**64 - 1)]:
+        with pytest.raises(ValueError, match="year beyond the range of int64") as raised:
+            m.julian_date(year, 1, 1)
+        assert "-9223372036854775808" not in str(raised.value)

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <string>
 #include <string_view>
@@ -17,6 +18,7 @@
 
 #include "mars_orbit/calendar.hpp"
 #include "mars_orbit/mars_elements.hpp"
+#include "mars_orbit/mars_time.hpp"
 #include "mars_orbit/orbit_quantities.hpp"
 #include "mars_orbit/positions.hpp"
 #include "streams.hpp"
@@ -44,10 +46,12 @@ enum class column_group : unsigned char {
     elements,        // the elements of the date, and what follows from them alone
     universal_time,  // the date in UT (from TT by delta T), and delta T
     kepler,          // the anomalies from Kepler's equation, and the heliocentric position
+    mars_time,       // time and season on Mars (mars_time_from_elements)
+    mars_local,      // the local solar times at --mars-longitude, computed with mars_time
 };
 
 // Number of groups.
-inline constexpr std::size_t column_group_count = 3;
+inline constexpr std::size_t column_group_count = 5;
 
 // A set of groups, one bit each (1 << group).
 using group_set = unsigned;
@@ -70,6 +74,8 @@ struct row_inputs {
     double true_anomaly;       // kepler: nu (radians)
     rectangular_position xyz;  // kepler: heliocentric, ecliptic and equinox J2000.0 (AU)
     spherical_position lbr;    // kepler: the same as longitude, latitude (degrees), radius
+    double mars_longitude;     // planetocentric east longitude on Mars (degrees), or NaN
+    mars_time_record mars;     // mars_time: at the date, the local times at mars_longitude
 };
 
 // One column: its name (in --columns, the CSV header and the JSON keys), how it is
@@ -124,6 +130,15 @@ inline constexpr column_info column_table[] = {
     {"x",                       column_kind::number, column_group::kepler,         "AU",         "towards the equinox",                   [](const row_inputs& r) { return r.xyz.x; }},
     {"y",                       column_kind::number, column_group::kepler,         "AU",         "on the ecliptic, 90 degrees east of x", [](const row_inputs& r) { return r.xyz.y; }},
     {"z",                       column_kind::number, column_group::kepler,         "AU",         "towards the north ecliptic pole",       [](const row_inputs& r) { return r.xyz.z; }},
+    {"solar_longitude",         column_kind::number, column_group::mars_time,      "degree",     "Ls, the season on Mars, [0, 360)",      [](const row_inputs& r) { return r.mars.solar_longitude; }},
+    {"mars_year",               column_kind::number, column_group::mars_time,      "integer",    "Mars Year, MY 1 from 1955-04-11",       [](const row_inputs& r) { return r.mars.mars_year; }},
+    {"mars_sol_date",           column_kind::number, column_group::mars_time,      "sol",        "MSD, Mars Sol Date",                    [](const row_inputs& r) { return r.mars.mars_sol_date; }},
+    {"coordinated_mars_time",   column_kind::number, column_group::mars_time,      "hour",       "MTC, mean solar time at 0 E, [0, 24)",  [](const row_inputs& r) { return r.mars.coordinated_mars_time; }},
+    {"subsolar_latitude",       column_kind::number, column_group::mars_time,      "degree",     "planetocentric, of the Sun's zenith",   [](const row_inputs& r) { return r.mars.subsolar_latitude; }},
+    {"subsolar_longitude",      column_kind::number, column_group::mars_time,      "degree E",   "where LTST is 12 h, [0, 360)",          [](const row_inputs& r) { return r.mars.subsolar_longitude; }},
+    {"equation_of_time_mars",   column_kind::number, column_group::mars_time,      "degree",     "EOT = LTST - LMST, 15 degrees an hour", [](const row_inputs& r) { return r.mars.equation_of_time_mars; }},
+    {"local_mean_solar_time",   column_kind::number, column_group::mars_local,     "hour",       "LMST at --mars-longitude, [0, 24)",     [](const row_inputs& r) { return r.mars.local_mean_solar_time; }},
+    {"local_true_solar_time",   column_kind::number, column_group::mars_local,     "hour",       "LTST at --mars-longitude, [0, 24)",     [](const row_inputs& r) { return r.mars.local_true_solar_time; }},
 };
 // clang-format on
 
@@ -187,6 +202,8 @@ struct table_format {
     time_scale scale = time_scale::tt;                  // of every DATE
     column columns[column_count] = {};                  // for csv and json, in order
     std::size_t columns_used = 0;                       // entries of columns in use
+    // --mars-longitude: planetocentric east longitude on Mars (degrees), NaN if not given.
+    double mars_longitude = std::numeric_limits<double>::quiet_NaN();
 };
 
 // Returns a table_format with the defaults: text, mixed calendar, TT, default_columns.
@@ -203,9 +220,11 @@ group_set groups_of(const table_format& table) noexcept;
 
 // Fills out from the elements el (computed at el.epoch, the Julian date TT) and the
 // Julian date in UT jd_ut of the same instant: every column of the groups, NaN for the
-// others. Values that have no real value are NaN.
+// others, the local solar times at the east longitude on Mars mars_longitude (degrees, NaN
+// for none). Values that have no real value are NaN.
 void compute_row(row_values& out, const orbital_elements& el, double jd_ut,
-                 group_set groups = all_groups) noexcept;
+                 group_set groups = all_groups,
+                 double mars_longitude = std::numeric_limits<double>::quiet_NaN()) noexcept;
 
 // Gives the Julian dates in TT and UT (days) of the date given in the scale.
 void to_both_scales(double date, time_scale scale, double& jd_tt, double& jd_ut) noexcept;

@@ -111,6 +111,9 @@ const char* parse_calendar_date(std::string_view text, std::size_t year_length,
             return "1582-10-05 to 1582-10-14 do not exist in the mixed calendar (the "
                    "Gregorian reform); --calendar gregorian has them";
         }
+        if (date_exists(t.year, t.month, t.day, calendar)) {
+            return "the instant lies past the end of the calendar's last year, 1000000000";
+        }
         return calendar == calendar_system::mixed ? "no such day in the mixed calendar"
                                                   : "no such day in the Gregorian calendar";
     }

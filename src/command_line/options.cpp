@@ -1,9 +1,11 @@
 // The options of the command line: one table that both the parser and --help read, so
 // that the help cannot drift from what is accepted.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "command_line.hpp"
+#include "number_grammar.hpp"
 
 #ifndef MARS_ORBIT_VERSION
 #error "MARS_ORBIT_VERSION must be defined by the build (the project version)"
@@ -19,6 +21,7 @@ enum class option_id : unsigned char {
     scale,
     format,
     columns,
+    mars_longitude,
     from,
     to,
     step,
@@ -63,7 +66,13 @@ constexpr option_info OPTIONS[] = {
      "json: one JSON object per date and line"},
     {option_id::columns,  "--columns",  "LIST", {},
      "the columns for csv and json, comma-separated,\n"
-     "in that order; 'all' is every column"},
+     "in that order; 'all' is every column (the\n"
+     "local solar times only with --mars-longitude)"},
+    {option_id::mars_longitude, "--mars-longitude", "LON", {},
+     "planetocentric east longitude on Mars\n"
+     "(degrees, -360 to 360) of the columns\n"
+     "local_mean_solar_time and local_true_solar_time,\n"
+     "which need it"},
     {option_id::from,     "--from",     "DATE", {}, "first date of a range"},
     {option_id::to,       "--to",       "DATE", {}, "last date of a range: no row passes it"},
     {option_id::step,     "--step",     "STEP", {},
@@ -120,6 +129,12 @@ constexpr char EXIT_STATUS[] =
     "less at 1920, 1941, 1961 and 1986): a TT inside such a jump has no UT with\n"
     "UT + delta T = TT, and jd_ut is then the UT of the boundary.\n"
     "\n"
+    "Time on Mars: Ls, the subsolar point and the equation of time come from the\n"
+    "theory's orbit and the IAU 2009 pole of Mars; MSD, MTC and the local solar\n"
+    "times are those of Allison and McEwen (2000), and the Mars Years those of\n"
+    "Clancy et al. (2000), counted from MY -5000 to 5000 (empty beyond). Longitudes\n"
+    "on Mars are planetocentric and east.\n"
+    "\n"
     "Exit status: 0 on success, 1 if standard input cannot be read or standard\n"
     "output cannot be written, 2 for a bad command line or a bad DATE.\n"
     "\n"
@@ -127,7 +142,10 @@ constexpr char EXIT_STATUS[] =
     "  mars_orbit 2025-03-01\n"
     "  mars_orbit --format csv --from 2025-01-01 --to 2025-12-31 --step 1d > mars.csv\n"
     "  mars_orbit --format json --scale ut --columns date_ut,x,y,z 2025-03-01T06:30\n"
-    "  mars_orbit --format csv --columns jd_tt,longitude,latitude - < dates.txt\n";
+    "  mars_orbit --format csv --columns jd_tt,longitude,latitude - < dates.txt\n"
+    "  mars_orbit --format csv --columns date_tt,solar_longitude,mars_year 2025-03-01\n"
+    "  mars_orbit --format json --mars-longitude 137.4 \\\n"
+    "      --columns local_mean_solar_time,local_true_solar_time 2025-03-01T06:30\n";
 
 // Width of the option column of --help, and the indent of its help lines; the widest
 // line of --help.
@@ -189,6 +207,40 @@ bool parse_columns(std::string_view list, table_format& table, std::string& erro
     }
 }
 
+// Reads value as --mars-longitude: a number in the DATE's number grammar, the whole text,
+// from -360 to 360 degrees. Returns false with error.
+bool parse_mars_longitude(std::string_view value, double& longitude, std::string& error) {
+    double number = 0.0;
+    const bool is_number = !value.empty() && value[0] != ' ' && value[0] != '\t' &&
+                           text_io::scan_date(value.data(), value.size(), number) == value.size();
+    if (!is_number || !(number >= -360.0 && number <= 360.0)) {
+        error = "bad value " + quoted(value) +
+                " for --mars-longitude: expected a planetocentric east longitude in degrees, "
+                "-360 to 360";
+        return false;
+    }
+    longitude = number;
+    return true;
+}
+
+// The local solar times need --mars-longitude: without it, 'all' leaves them out of
+// table's columns, and a list that names one is an error. Returns false with error.
+bool check_mars_longitude(table_format& table, bool every_column, std::string& error) {
+    if (!std::isnan(table.mars_longitude)) return true;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < table.columns_used; ++i) {
+        const column_info& c = info(table.columns[i]);
+        if (c.group != column_group::mars_local) {
+            table.columns[kept++] = table.columns[i];
+        } else if (!every_column) {
+            error = "column " + quoted(c.name) + " needs --mars-longitude LON";
+            return false;
+        }
+    }
+    table.columns_used = kept;
+    return true;
+}
+
 // Sets the choice option's field from value. Returns false with error.
 bool parse_choice(const option_info& option, std::string_view value, table_format& table,
                   std::string& error) {
@@ -245,6 +297,7 @@ bool parse_command_line(std::span<const char* const> args, command_line_options&
     std::string_view step;
     bool standard_input = false;
     bool columns_given = false;
+    bool every_column = false;
     bool only_dates = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
@@ -295,6 +348,10 @@ bool parse_command_line(std::span<const char* const> args, command_line_options&
             case option_id::columns:
                 if (!parse_columns(value, out.table, error)) return false;
                 columns_given = true;
+                every_column = value == "all";
+                break;
+            case option_id::mars_longitude:
+                if (!parse_mars_longitude(value, out.table.mars_longitude, error)) return false;
                 break;
             case option_id::from:
                 from = value;
@@ -376,6 +433,7 @@ bool parse_command_line(std::span<const char* const> args, command_line_options&
         error = "--columns needs --format csv or --format json";
         return false;
     }
+    if (!check_mars_longitude(out.table, every_column, error)) return false;
     out.source = range            ? date_source::range
                  : standard_input ? date_source::standard_input
                                   : date_source::arguments;
@@ -414,7 +472,9 @@ void write_help(output_stream& out) {
         text_io::put_text(out, line.data(), line.size());
     }
     // The default list, broken into lines of at most HELP_WIDTH characters.
-    std::string defaults = "\nDefault columns (--columns all is every column):\n  ";
+    std::string defaults =
+        "\nDefault columns (--columns all is every column, the local solar times only\n"
+        "with --mars-longitude):\n  ";
     std::size_t line_start = defaults.size() - 2;
     for (const column c : default_columns) {
         const std::string_view name = info(c).name;

@@ -11,6 +11,7 @@
 #include <version>
 
 #include "command_line.hpp"
+#include "mars_orbit/mars_time.hpp"
 #include "mars_orbit/orbit_quantities.hpp"
 #include "mars_orbit/positions.hpp"
 #include "mars_orbit/time_scales.hpp"
@@ -58,17 +59,26 @@ void fill_group(row_inputs& row, column_group g) noexcept {
             heliocentric_rectangular(row.xyz, row.el);
             heliocentric_spherical(row.lbr, row.xyz);
             break;
+        case column_group::mars_time:
+            mars_time_from_elements(row.mars, row.el, row.mars_longitude);
+            break;
+        case column_group::mars_local:
+            break;  // in row.mars, which mars_time fills
     }
 }
 
 }  // namespace
 
-void compute_row(row_values& out, const orbital_elements& el, double jd_ut,
-                 group_set groups) noexcept {
+void compute_row(row_values& out, const orbital_elements& el, double jd_ut, group_set groups,
+                 double mars_longitude) noexcept {
     row_inputs row{};
     row.el = el;
     row.jd_ut = jd_ut;
+    row.mars_longitude = mars_longitude;
     groups |= group_bit(column_group::elements);
+    if ((groups & group_bit(column_group::mars_local)) != 0) {
+        groups |= group_bit(column_group::mars_time);
+    }
     for (std::size_t g = 0; g < column_group_count; ++g) {
         if ((groups & (group_set{1} << g)) != 0) fill_group(row, column_group(g));
     }
@@ -264,7 +274,7 @@ void write_row(output_stream& out, const table_format& table, const orbital_elem
         return;
     }
     row_values row;
-    compute_row(row, el, jd_ut, groups_of(table));
+    compute_row(row, el, jd_ut, groups_of(table), table.mars_longitude);
     if (table.format == output_format::csv) {
         write_csv_row(out, table, row);
     } else {

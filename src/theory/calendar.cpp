@@ -146,7 +146,12 @@ bool julian_date_checked(double& jd, const calendar_time& t, calendar_system cal
     if (!date_exists(t.year, t.month, t.day, calendar)) return false;
     if (t.hour < 0 || t.hour > 23 || t.minute < 0 || t.minute > 59) return false;
     if (!(t.second >= 0.0 && t.second < 60.0)) return false;
-    jd = julian_date(t, calendar);
+    const double instant = julian_date(t, calendar);
+    // At the ends of the calendar the instant, rounded to a double, may fall outside it:
+    // a date that could not be written back is refused with them.
+    calendar_time back{};
+    if (!calendar_from_julian_date(back, instant, calendar)) return false;
+    jd = instant;
     return true;
 }
 

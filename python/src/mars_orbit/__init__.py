@@ -11,7 +11,11 @@ on arrays runs in C++ without the GIL, so threads may call the functions at once
 
 Time scales: a Julian date is read as Terrestrial Time (TT, the dynamical time of the
 theory; TDB differs by less than 2 ms) unless ``scale="ut"`` says it is Universal Time,
-which is converted by the library's Delta T (``delta_t``).
+which is converted by the library's Delta T (``delta_t``). An astropy ``Time`` is read at
+its Julian date in TT, an astropy ``Quantity`` of time in the unit of its parameter;
+``julian_date_from_datetime64`` takes NumPy, Python and pandas datetimes, and
+``datetime64_from_julian_date`` goes back. astropy and pandas are recognised by what their
+objects have: the package neither needs nor imports them.
 
 Accuracy of the positions against the VSOP87B theory: about 3" in longitude, 0.6" in
 latitude and 1400 km in radius over 1900-2100; 16", 0.9" and 2600 km over 1000-3000.
@@ -24,18 +28,22 @@ latitude and 1400 km in radius over 1900-2100; 16", 0.9" and 2600 km over 1000-3
 
 from __future__ import annotations
 
+import datetime
 import math
 import numbers
-from typing import Any
+from typing import TYPE_CHECKING, Any, Literal
 
 import numpy as np
 
-from . import _core
+# Absolute, so that `python -m doctest` of this file, which imports it as a module of
+# its own, finds the compiled part too.
+from mars_orbit import _core
 
 __all__ = [
     "J2000",
     "__version__",
     "calendar_date",
+    "datetime64_from_julian_date",
     "delta_t",
     "elements",
     "elements_dtype",
@@ -47,7 +55,22 @@ __all__ = [
     "rectangular",
     "rectangular_dtype",
     "tt_from_ut",
+    "ut_from_tt",
+    "longitude_of_perihelion",
+    "eccentric_anomaly",
+    "true_anomaly",
+    "perihelion_distance",
+    "aphelion_distance",
+    "sidereal_period",
+    "time_of_perihelion",
 ]
+
+if TYPE_CHECKING:
+    from astropy.time import Time
+    from numpy.typing import ArrayLike, NDArray
+
+# The annotations of the public functions are for reading: help() shows them as written.
+# Type checkers read the stubs in __init__.pyi.
 
 __version__: str = _core.__version__
 
@@ -58,7 +81,8 @@ J2000: float = _core.J2000
 elements_dtype: np.dtype = _core.elements(np.empty(0), False).dtype
 position_dtype: np.dtype = _core.position(np.empty(0), False).dtype
 rectangular_dtype: np.dtype = _core.rectangular(np.empty(0), False).dtype
-calendar_dtype: np.dtype = _core.calendar_dates(np.empty(0), _core.calendar_system.mixed)[0].dtype
+calendar_dtype: np.dtype = _core.calendar_dates(np.empty(0),
+                                                _core.calendar_system.mixed)[0].dtype
 
 _SCALES = ("tt", "ut")
 _CALENDARS = {
@@ -77,19 +101,72 @@ def _choice(value: Any, name: str, allowed: Any) -> str:
     return value
 
 
-def _real_array(values: Any, name: str) -> np.ndarray:
-    """values as a float64 array of its own shape; TypeError if it holds no real numbers."""
+def _real_array(values: Any, name: str, unit: str) -> np.ndarray:
+    """values as a float64 array of its own shape: real numbers in unit ("day" or "s"), or
+    an astropy Quantity of time, converted to unit; TypeError if it holds neither,
+    ValueError for a number beyond the range of float64."""
+    if _is_time(values):
+        raise TypeError(f"{name} must be real numbers, not an astropy Time: pass its Julian "
+                        "date in the scale meant (time.tt.jd, time.ut1.jd); the functions of "
+                        "a date in TT (elements, position, ...) take a Time itself")
+    if _is_quantity(values):
+        values = _in_unit(values, name, unit)
     array = np.asarray(values)
     kind = array.dtype.kind
     if kind == "M":
         raise TypeError(f"{name} must be real numbers; for datetime64 values use "
                         "julian_date_from_datetime64")
-    if kind in "iuf":
+    if kind in "iu" or (kind == "f" and array.dtype.itemsize <= 8):
         return array.astype(np.float64, copy=False)
+    if kind == "f":
+        # long double: its finite values beyond float64 would become infinities.
+        with np.errstate(over="ignore"):
+            converted = array.astype(np.float64)
+        if np.any(np.isinf(converted) & np.isfinite(array)):
+            raise ValueError(f"{name} holds a number beyond the range of float64")
+        return converted
     if kind == "O" and all(isinstance(v, numbers.Real) and not isinstance(v, bool)
                            for v in array.flat):
-        return np.asarray(values, dtype=np.float64)
+        try:
+            return np.asarray(values, dtype=np.float64)
+        except OverflowError:
+            raise ValueError(f"{name} holds a number beyond the range of float64") from None
     raise TypeError(f"{name} must be real numbers, not {_describe(values, array)}")
+
+
+# astropy's Time and Quantity are recognised by what they have, so that the package
+# neither needs astropy nor imports it.
+
+def _is_time(values: Any) -> bool:
+    """True for an astropy Time (a two-part Julian date convertible to TT)."""
+    return all(hasattr(values, a) for a in ("jd1", "jd2", "tt", "scale"))
+
+
+def _is_quantity(values: Any) -> bool:
+    """True for an astropy Quantity (numbers with a unit)."""
+    return hasattr(values, "unit") and hasattr(values, "to_value")
+
+
+def _in_unit(quantity: Any, name: str, unit: str) -> Any:
+    """The values of an astropy Quantity of time in unit; TypeError for another kind."""
+    if getattr(quantity.unit, "physical_type", None) != "time":
+        raise TypeError(f"{name} is a Quantity in {quantity.unit}, which is not a time: give "
+                        f"it as numbers in {unit}s, or as a Quantity of time (converted to "
+                        f"{unit}s)")
+    return quantity.to_value(unit)
+
+
+def _tt_dates(jd: Any, scale: str, name: str) -> tuple[np.ndarray, bool]:
+    """Julian dates of jd and whether they are UT: an astropy Time gives its Julian date
+    in TT, jd1 + jd2 of its two-part form rounded once, and must have scale "tt"."""
+    ut = _choice(scale, "scale", _SCALES) == "ut"
+    if not _is_time(jd):
+        return _real_array(jd, name, "day"), ut
+    if ut:
+        raise ValueError(f"{name} is an astropy Time, whose own scale ({jd.scale}) is "
+                         "converted to TT: leave scale as 'tt'")
+    tt = jd.tt
+    return np.add(tt.jd1, tt.jd2, dtype=np.float64), False
 
 
 def _integer_array(values: Any, name: str) -> np.ndarray:
@@ -101,7 +178,9 @@ def _integer_array(values: Any, name: str) -> np.ndarray:
             array.size == 0 and kind in "iuf"):
         return array.astype(np.int64, copy=False)
     if kind == "u":
-        if array.size and array.max() > np.iinfo(np.int64).max:
+        # Compared as uint64: against a Python int NumPy would compare in float64, where
+        # 2**63 equals the largest int64.
+        if array.size and array.max() > np.uint64(np.iinfo(np.int64).max):
             raise ValueError(f"no such date: {name} beyond the range of int64")
         return array.astype(np.int64)
     if kind == "O" and all(isinstance(v, numbers.Integral) and not isinstance(v, bool)
@@ -131,20 +210,29 @@ def _shaped(flat: np.ndarray, shape: tuple[int, ...]) -> Any:
     return result[()] if shape == () else result
 
 
-def _by_date(function: Any, jd: Any, scale: str, name: str = "jd") -> Any:
+def _by_date(function: Any, jd: Any, scale: str) -> Any:
     """Applies the _core function (flat dates, ut flag) to jd of any shape."""
-    ut = _choice(scale, "scale", _SCALES) == "ut"
-    dates = _real_array(jd, name)
+    dates, ut = _tt_dates(jd, scale, "jd")
     return _shaped(function(_flat(dates), ut), dates.shape)
 
 
-def elements(jd: Any, scale: str = "tt") -> Any:
+def _of_dates(function: Any, jd: Any, name: str) -> Any:
+    """Applies the _core function of flat dates to jd (days, not a Time) of any shape."""
+    dates = _real_array(jd, name, "day")
+    return _shaped(function(_flat(dates)), dates.shape)
+
+
+def elements(jd: ArrayLike | Time,
+             scale: Literal["tt", "ut"] = "tt") -> NDArray[np.void] | np.void:
     """Orbital elements of Mars at Julian dates, ecliptic and equinox J2000.0.
 
     Parameters
     ----------
-    jd : array_like of real numbers
-        Julian dates (days), any shape; int and float32 values are converted to float64.
+    jd : array_like of real numbers, or astropy.time.Time
+        Julian dates (days), any shape; int and float32 values are converted to float64,
+        an astropy Quantity of time to days. An astropy Time gives its Julian date in TT
+        (jd1 + jd2 of its two-part form, rounded once), whatever its own scale; scale
+        must then be "tt".
     scale : {"tt", "ut"}
         Time scale of jd: Terrestrial Time (the theory's dynamical time), or Universal
         Time converted to TT by ``delta_t``.
@@ -168,11 +256,20 @@ def elements(jd: Any, scale: str = "tt") -> Any:
     Notes
     -----
     These are the elements of the theory, close to but not the same as osculating
-    elements. A NaN or infinite date gives NaN for every computed element; beyond about
-    80 Julian millennia from J2000 the inclination is NaN.
+    elements.
+
+    Far from J2000 the cubic secular polynomials lose their physical meaning step by step
+    (README, "Far from J2000"): within a few thousand years of J2000 the elements stay
+    close to Mars's, but the accuracy figures no longer hold; from about 42 000 years on
+    either side the eccentricity passes 0.5, and from about 52 500 years after J2000
+    (51 600 before) it exceeds 1: the elements no longer describe an ellipse, and the
+    positions, anomalies and times of perihelion are NaN; from about 80 600 years after
+    J2000 (91 000 before) the inclination has no real value and is NaN (the other elements
+    go on). A NaN or infinite date gives NaN for every computed element.
 
     Examples
     --------
+    >>> import mars_orbit
     >>> el = mars_orbit.elements(2451545.0)
     >>> float(el["eccentricity"])  # doctest: +ELLIPSIS
     0.09331...
@@ -182,13 +279,14 @@ def elements(jd: Any, scale: str = "tt") -> Any:
     return _by_date(_core.elements, jd, scale)
 
 
-def position(jd: Any, scale: str = "tt") -> Any:
+def position(jd: ArrayLike | Time,
+             scale: Literal["tt", "ut"] = "tt") -> NDArray[np.void] | np.void:
     """Heliocentric ecliptic position of Mars, ecliptic and equinox J2000.0.
 
     Parameters
     ----------
-    jd : array_like of real numbers
-        Julian dates (days), any shape.
+    jd : array_like of real numbers, or astropy.time.Time
+        Julian dates (days), any shape (see ``elements``).
     scale : {"tt", "ut"}
         Time scale of jd (see ``elements``).
 
@@ -203,10 +301,13 @@ def position(jd: Any, scale: str = "tt") -> Any:
     -----
     Geometric positions from the elements through Kepler's equation: no light time or
     aberration. Against VSOP87B: within about 3", 0.6" and 1400 km over 1900-2100 and
-    16", 0.9" and 2600 km over 1000-3000. NaN where the elements are NaN.
+    16", 0.9" and 2600 km over 1000-3000. NaN where the elements are NaN, which includes
+    every date from about 52 500 years after J2000 (51 600 before) on, where the
+    eccentricity exceeds 1 (see ``elements`` for dates far from J2000).
 
     Examples
     --------
+    >>> import mars_orbit
     >>> p = mars_orbit.position(2451545.0)
     >>> round(float(p["longitude"]), 4), round(float(p["latitude"]), 4)
     (359.4475, -1.4196)
@@ -214,13 +315,14 @@ def position(jd: Any, scale: str = "tt") -> Any:
     return _by_date(_core.position, jd, scale)
 
 
-def rectangular(jd: Any, scale: str = "tt") -> Any:
+def rectangular(jd: ArrayLike | Time,
+                scale: Literal["tt", "ut"] = "tt") -> NDArray[np.void] | np.void:
     """Heliocentric rectangular coordinates of Mars, ecliptic and equinox J2000.0.
 
     Parameters
     ----------
-    jd : array_like of real numbers
-        Julian dates (days), any shape.
+    jd : array_like of real numbers, or astropy.time.Time
+        Julian dates (days), any shape (see ``elements``).
     scale : {"tt", "ut"}
         Time scale of jd (see ``elements``).
 
@@ -231,8 +333,14 @@ def rectangular(jd: Any, scale: str = "tt") -> Any:
         equinox), ``y`` (90 degrees further along the ecliptic) and ``z`` (towards the
         north ecliptic pole), all in AU.
 
+    Notes
+    -----
+    As for ``position``: geometric, NaN where the elements are NaN or describe no ellipse
+    (from about 52 500 years after J2000, 51 600 before).
+
     Examples
     --------
+    >>> import mars_orbit
     >>> r = mars_orbit.rectangular(2451545.0)
     >>> round(float(r["x"]), 4), round(float(r["y"]), 4), round(float(r["z"]), 4)
     (1.3907, -0.0134, -0.0345)
@@ -240,7 +348,94 @@ def rectangular(jd: Any, scale: str = "tt") -> Any:
     return _by_date(_core.rectangular, jd, scale)
 
 
-def delta_t(jd_ut: Any) -> Any:
+def _quantity(name: str, summary: str, returns: str, example: str) -> Any:
+    """A function of Julian dates giving the library's quantity name of the elements
+    (_core.name), with its docstring: the summary line, the text of its Returns section and
+    a doctest line whose result is written after it."""
+    core = getattr(_core, name)
+
+    def quantity(jd: ArrayLike | Time,
+                 scale: Literal["tt", "ut"] = "tt") -> NDArray[np.float64] | np.float64:
+        return _by_date(core, jd, scale)
+
+    quantity.__name__ = quantity.__qualname__ = name
+    code, result = example.split(" -> ")
+    quantity.__doc__ = f"""{summary}
+
+    Parameters
+    ----------
+    jd : array_like of real numbers, or astropy.time.Time
+        Julian dates (days), any shape; a Time gives its TT.
+    scale : {{"tt", "ut"}}
+        Time scale of jd (see ``elements``).
+
+    Returns
+    -------
+    float or numpy.ndarray
+        {returns}
+
+    Notes
+    -----
+    Computed from the elements by the library, as the program's column of the same name
+    (see ``elements``, also for dates far from J2000, where the quantities that need an
+    ellipse are NaN).
+
+    Examples
+    --------
+    >>> import mars_orbit
+    >>> {code}
+    {result}
+    """
+    return quantity
+
+
+longitude_of_perihelion = _quantity(
+    "longitude_of_perihelion",
+    "Longitude of perihelion of Mars, node + arg_perihelion reduced to [0, 360) degrees.",
+    "Degrees, float64 of jd's shape; NaN where the elements are NaN.",
+    "round(float(mars_orbit.longitude_of_perihelion(2451545.0)), 4) -> 336.1003")
+eccentric_anomaly = _quantity(
+    "eccentric_anomaly",
+    "Eccentric anomaly E of Mars, from Kepler's equation E - e sin E = M.",
+    """E (degrees, [0, 360)), float64 of jd's shape, to full double precision of the
+        elements' M and e; NaN where they are NaN or e is not below 1.""",
+    "round(float(mars_orbit.eccentric_anomaly(2451545.0)), 5) -> 21.29792")
+true_anomaly = _quantity(
+    "true_anomaly",
+    "True anomaly of Mars: the angle at the Sun from perihelion to Mars.",
+    """Degrees, [0, 360), float64 of jd's shape; NaN where the elements are NaN or the
+        eccentricity is not below 1.""",
+    "round(float(mars_orbit.true_anomaly(2451545.0)), 5) -> 23.33254")
+perihelion_distance = _quantity(
+    "perihelion_distance",
+    "Perihelion distance of Mars, a (1 - e).",
+    "AU, float64 of jd's shape.",
+    "round(float(mars_orbit.perihelion_distance(2451545.0)), 6) -> 1.381499")
+aphelion_distance = _quantity(
+    "aphelion_distance",
+    "Aphelion distance of Mars, a (1 + e).",
+    "AU, float64 of jd's shape.",
+    "round(float(mars_orbit.aphelion_distance(2451545.0)), 6) -> 1.665859")
+sidereal_period = _quantity(
+    "sidereal_period",
+    "Sidereal period of Mars, 360 / n, from the elements' mean daily motion n.",
+    """Days, float64 of jd's shape: the period of the day's n, which follows the
+        perturbations of a (686.89 to 687.07 days over 1900-2100, 686.971 at J2000),
+        about the mean 686.980 days of the mean longitude's rate.""",
+    "round(float(mars_orbit.sidereal_period(2451545.0)), 3) -> 686.971")
+time_of_perihelion = _quantity(
+    "time_of_perihelion",
+    "Julian date (TT) of the perihelion passage of Mars nearest each date.",
+    """Julian dates (days, TT, whatever the scale of jd), float64 of jd's shape:
+        epoch - M / n with the mean anomaly M reduced to (-180, 180] degrees (M = 180
+        gives the passage ahead), the passage of the elements as a fixed ellipse. Over
+        1900-2100 it lies within 0.23 day of the zero of the theory's own mean anomaly,
+        and for the elements of the day within 3 minutes of the least heliocentric
+        distance.""",
+    "round(float(mars_orbit.time_of_perihelion(2451545.0)), 4) -> 2451508.0639")
+
+
+def delta_t(jd_ut: ArrayLike) -> NDArray[np.float64] | np.float64:
     """Delta T = TT - UT (seconds) at Julian dates in UT.
 
     Parameters
@@ -252,19 +447,23 @@ def delta_t(jd_ut: Any) -> Any:
     -------
     float or numpy.ndarray
         Delta T (seconds), float64 of jd_ut's shape, by the polynomials of Espenak and
-        Meeus (2006) without their lunar correction; NaN for a NaN date. About 64 s in
-        2000 and 69 s in 2025; minutes to hours for dates centuries away.
+        Meeus (2006) without their lunar correction; NaN for a NaN date. 63.9 s at
+        2000.0; 74.5 s at 2025.0, where the observed Delta T is about 69 s (the model
+        runs above the observed values since about 2015: README, "Time scales and
+        calendars"); minutes to hours for dates centuries away.
 
     Examples
     --------
-    >>> 60 < mars_orbit.delta_t(2451545.0) < 70
-    True
+    >>> import mars_orbit
+    >>> round(float(mars_orbit.delta_t(2451545.0)), 1)
+    63.9
+    >>> round(float(mars_orbit.delta_t(mars_orbit.julian_date(2025, 1, 1))), 1)
+    74.5
     """
-    dates = _real_array(jd_ut, "jd_ut")
-    return _shaped(_core.delta_t(_flat(dates)), dates.shape)
+    return _of_dates(_core.delta_t, jd_ut, "jd_ut")
 
 
-def tt_from_ut(jd_ut: Any) -> Any:
+def tt_from_ut(jd_ut: ArrayLike) -> NDArray[np.float64] | np.float64:
     """Julian dates in TT of Julian dates in UT: jd_ut + delta_t(jd_ut) / 86400.
 
     Parameters
@@ -279,15 +478,44 @@ def tt_from_ut(jd_ut: Any) -> Any:
 
     Examples
     --------
+    >>> import mars_orbit
     >>> round((mars_orbit.tt_from_ut(2451545.0) - 2451545.0) * 86400)
     64
     """
-    dates = _real_array(jd_ut, "jd_ut")
-    return _shaped(_core.tt_from_ut(_flat(dates)), dates.shape)
+    return _of_dates(_core.tt_from_ut, jd_ut, "jd_ut")
 
 
-def julian_date(year: Any, month: Any, day: Any, hour: Any = 0, minute: Any = 0,
-                second: Any = 0.0, calendar: str = "mixed") -> Any:
+def ut_from_tt(jd_tt: ArrayLike | Time) -> NDArray[np.float64] | np.float64:
+    """Julian dates in UT of Julian dates in TT: the inverse of ``tt_from_ut``.
+
+    Parameters
+    ----------
+    jd_tt : array_like of real numbers, or astropy.time.Time
+        Julian dates (days, TT), any shape; a Time gives its TT.
+
+    Returns
+    -------
+    float or numpy.ndarray
+        Julian dates (days, UT) whose ``tt_from_ut`` is jd_tt to within a few units in the
+        last place, float64 of jd_tt's shape. Inside a jump of the Delta T model (at most
+        0.26 s, at a boundary of its segments) a TT may have no UT or two: the result is
+        then the boundary's UT or one of the two. NaN for a NaN date, and for a TT below
+        about JD -9.0e11, which no UT reaches.
+
+    Examples
+    --------
+    >>> import mars_orbit
+    >>> round((2451545.0 - mars_orbit.ut_from_tt(2451545.0)) * 86400, 3)
+    63.86
+    """
+    dates, _ = _tt_dates(jd_tt, "tt", "jd_tt")
+    return _shaped(_core.ut_from_tt(_flat(dates)), dates.shape)
+
+
+def julian_date(year: ArrayLike, month: ArrayLike, day: ArrayLike, hour: ArrayLike = 0,
+                minute: ArrayLike = 0, second: ArrayLike = 0.0,
+                calendar: Literal["mixed", "gregorian"] = "mixed",
+                ) -> NDArray[np.float64] | np.float64:
     """Julian dates of calendar dates and times of day.
 
     Parameters
@@ -296,7 +524,9 @@ def julian_date(year: Any, month: Any, day: Any, hour: Any = 0, minute: Any = 0,
         Astronomical year (0 is 1 BC, -100 is 101 BC; within +-1e9), month 1-12, day of
         the month, hour 0-23, minute 0-59. Floats are refused (TypeError), even whole ones.
     second : array_like of real numbers
-        Second of the minute, [0, 60). A NaN second gives a NaN Julian date.
+        Second of the minute, [0, 60) (an astropy Quantity of time is converted to
+        seconds). A NaN second gives a NaN Julian date when the rest of the time exists,
+        or is the record of a NaN date from ``calendar_date`` (all fields 0).
     calendar : {"mixed", "gregorian"}
         "mixed": the Julian calendar up to 1582-10-04 and the Gregorian from 1582-10-15
         (the ten days between do not exist); "gregorian": the proleptic Gregorian calendar.
@@ -320,6 +550,7 @@ def julian_date(year: Any, month: Any, day: Any, hour: Any = 0, minute: Any = 0,
 
     Examples
     --------
+    >>> import mars_orbit
     >>> mars_orbit.julian_date(2000, 1, 1, 12)
     2451545.0
     >>> mars_orbit.julian_date(333, 1, 27, 12)  # Julian calendar before 1582
@@ -330,23 +561,33 @@ def julian_date(year: Any, month: Any, day: Any, hour: Any = 0, minute: Any = 0,
     system = _CALENDARS[_choice(calendar, "calendar", tuple(_CALENDARS))]
     names = ("year", "month", "day", "hour", "minute")
     fields = [_integer_array(v, n) for v, n in zip((year, month, day, hour, minute), names)]
-    seconds = _real_array(second, "second")
+    seconds = _real_array(second, "second", "s")
     try:
+        # Views of the broadcast shape: a field given once is not copied out.
         *fields, seconds = np.broadcast_arrays(*fields, seconds)
     except ValueError as error:
         raise ValueError(f"calendar fields cannot be broadcast together: {error}") from None
-    shape = seconds.shape
-    flat = [_flat(f) for f in fields]
-    jd, bad = _core.julian_dates(*flat, _flat(seconds), system)
+    jd, bad, why = _core.julian_dates(*fields, seconds, system)
     if bad >= 0:
-        y, mo, d, h, mi = (int(f[bad]) for f in flat)
-        s = float(_flat(seconds)[bad])
-        raise ValueError(f"no such date or time in the {calendar} calendar: "
-                         f"{y:04d}-{mo:02d}-{d:02d} {h:02d}:{mi:02d}:{s:06.3f}")
-    return _shaped(jd, shape)
+        at = np.unravel_index(bad, seconds.shape)
+        y, mo, d, h, mi = (int(f[at]) for f in fields)
+        time = f"{y:04d}-{mo:02d}-{d:02d} {h:02d}:{mi:02d}:{float(seconds[at]):06.3f}"
+        if why == _BEYOND_CALENDAR:
+            raise ValueError(f"no Julian date for {time} in the {calendar} calendar that "
+                             f"calendar_date can take back: rounded to a double it falls "
+                             f"past the end of the year {_core.calendar_year_limit}")
+        raise ValueError(f"no such date or time in the {calendar} calendar: {time}")
+    return jd[()] if jd.ndim == 0 else jd
 
 
-def calendar_date(jd: Any, calendar: str = "mixed") -> Any:
+# The reason julian_dates gives for a time that exists but whose Julian date has no
+# calendar date.
+_BEYOND_CALENDAR = 2
+
+
+def calendar_date(jd: ArrayLike,
+                  calendar: Literal["mixed", "gregorian"] = "mixed",
+                  ) -> NDArray[np.void] | np.void:
     """Calendar dates and times of day of Julian dates.
 
     Parameters
@@ -364,7 +605,7 @@ def calendar_date(jd: Any, calendar: str = "mixed") -> Any:
         ``minute`` (0-59), all int32, and ``second`` (float64, [0, 60)), rounded to the
         nearest millisecond: an instant within half a millisecond of midnight gives
         00:00:00.000 of the next day. A NaN date gives the record (0, 0, 0, 0, 0, nan):
-        month 0 marks it, as no date has one.
+        month 0 marks it, as no date has one, and ``julian_date`` takes it back to NaN.
 
     Raises
     ------
@@ -373,6 +614,7 @@ def calendar_date(jd: Any, calendar: str = "mixed") -> Any:
 
     Examples
     --------
+    >>> import mars_orbit
     >>> d = mars_orbit.calendar_date(2436116.31)
     >>> int(d["year"]), int(d["month"]), int(d["day"]), int(d["hour"]), int(d["minute"])
     (1957, 10, 4, 19, 26)
@@ -380,7 +622,7 @@ def calendar_date(jd: Any, calendar: str = "mixed") -> Any:
     24.0
     """
     system = _CALENDARS[_choice(calendar, "calendar", tuple(_CALENDARS))]
-    dates = _real_array(jd, "jd")
+    dates = _real_array(jd, "jd", "day")
     flat = _flat(dates)
     records, bad = _core.calendar_dates(flat, system)
     if bad >= 0:
@@ -389,10 +631,23 @@ def calendar_date(jd: Any, calendar: str = "mixed") -> Any:
     return _shaped(records, dates.shape)
 
 
-# Julian date of 1970-01-01T00:00, the origin of datetime64, less its half day: an integer.
-_UNIX_EPOCH_JD_MIDNIGHT_LESS_HALF = 2440587
+# Length of a tick of each datetime64 unit that is a fixed number of seconds: (seconds,
+# decimals) for a tick of seconds * 10^-decimals s.
+_TICK_LENGTHS = {
+    "W": (7 * 86400, 0),
+    "D": (86400, 0),
+    "h": (3600, 0),
+    "m": (60, 0),
+    "s": (1, 0),
+    "ms": (1, 3),
+    "us": (1, 6),
+    "ns": (1, 9),
+    "ps": (1, 12),
+    "fs": (1, 15),
+    "as": (1, 18),
+}
 
-# Ticks of each datetime64 unit in one day (the units of a day and finer).
+# Ticks a day of the datetime64 units that datetime64_from_julian_date gives.
 _TICKS_PER_DAY = {
     "D": 1,
     "h": 24,
@@ -406,18 +661,19 @@ _TICKS_PER_DAY = {
     "as": 86400 * 10**18,
 }
 
-_INT64_SAFE = 2**62
 
-
-def julian_date_from_datetime64(values: Any) -> Any:
+def julian_date_from_datetime64(
+        values: ArrayLike | datetime.date) -> NDArray[np.float64] | np.float64:
     """Julian dates of NumPy datetime64 values (proleptic Gregorian, as datetime64 is).
 
     Parameters
     ----------
-    values : array_like of numpy.datetime64
+    values : array_like of numpy.datetime64, or datetimes
         Instants of any datetime64 unit (years down to attoseconds, with a multiplier or
-        not), any shape. The time scale (TT, UT) of the result is that of the values;
-        datetime64 has no leap seconds.
+        not), of either byte order, any shape; or datetime.datetime (at its UTC instant
+        if it has a time zone), datetime.date and pandas.Timestamp values (to their
+        nanosecond), alone or in a list or object array. The time scale (TT, UT) of the
+        result is that of the values; datetime64 has no leap seconds.
 
     Returns
     -------
@@ -426,9 +682,10 @@ def julian_date_from_datetime64(values: Any) -> Any:
 
     Notes
     -----
-    The count of each value is split into whole days and the rest of a day by exact
-    integer arithmetic, so the result is the Julian date rounded once or twice to a double
-    (within about 40 microseconds near the present), whatever the unit.
+    The count of each value is split into whole days, seconds and the rest of a second
+    by exact integer arithmetic (in C++), so the result is the Julian date to within half
+    a unit in its last place (20 microseconds near the present) plus 3e-16 day, whatever
+    the unit.
 
     Raises
     ------
@@ -437,64 +694,108 @@ def julian_date_from_datetime64(values: Any) -> Any:
 
     Examples
     --------
+    >>> import numpy as np
+    >>> import mars_orbit
     >>> mars_orbit.julian_date_from_datetime64(np.datetime64("2000-01-01T12:00"))
     2451545.0
     >>> mars_orbit.julian_date_from_datetime64(np.array(["1970-01-01", "NaT"], "M8[D]"))
     array([2440587.5,       nan])
     """
-    array = np.asarray(values)
+    array = _datetime64_array(values)
+    if array.dtype.kind == "O":
+        # Python's and pandas' datetimes in a list or an object array: one at a time.
+        jd = np.array([julian_date_from_datetime64(_datetime64_array(v)) for v in array.flat],
+                      dtype=np.float64)
+        return _shaped(jd, array.shape)
     if array.dtype.kind != "M":
-        raise TypeError(f"values must be numpy.datetime64, not {_describe(values, array)}")
-    shape = array.shape
+        raise TypeError(f"values must be numpy.datetime64, datetime.datetime, datetime.date "
+                        f"or pandas.Timestamp, not {_describe(values, array)}")
+    if not array.dtype.isnative:
+        array = array.astype(array.dtype.newbyteorder("="))
     unit, multiplier = np.datetime_data(array.dtype)
-    flat = array.reshape(-1)
-    missing = np.isnat(flat)
     if unit == "generic":
-        if not missing.all():
+        if not np.isnat(array).all():
             raise TypeError("datetime64 values must have a unit")
-        return _shaped(np.full(flat.shape, np.nan), shape)
-    if unit in ("Y", "M", "W"):
+        return _shaped(np.full(array.size, np.nan), array.shape)
+    if unit in ("Y", "M"):
         # Whole months and years begin at midnight: NumPy gives their days exactly.
-        flat, unit, multiplier = _days_of(flat, missing), "D", 1
-    counts = flat.view(np.int64)
-    # The instant is counts * multiplier / ticks_per_day days after 1970-01-01T00:00, that
-    # is counts * a / b with a / b that fraction in lowest terms.
-    ticks = _TICKS_PER_DAY[unit]
-    g = math.gcd(multiplier, ticks)
-    a, b = multiplier // g, ticks // g
-    largest = int(np.abs(counts[~missing]).max(initial=0))
-    # In int64 unless a product could overflow; in Python integers then.
-    if 2 * b * a < _INT64_SAFE and (largest // b + 1) * a < _INT64_SAFE:
-        whole, rest = np.divmod(counts, b)
-        extra, rest = np.divmod(rest * a, b)
-        days = whole * a + extra
-        # From midnight to noon: half a day, kept in integers as halves of b.
-        halves = 2 * rest + b
-        carry = halves >= 2 * b
-        days = days + carry
-        halves = halves - carry * (2 * b)
-        jd = (_UNIX_EPOCH_JD_MIDNIGHT_LESS_HALF + days).astype(np.float64) + halves / (2 * b)
-    else:
-        jd = np.array([_julian_date_of_count(int(c), a, b) for c in counts], dtype=np.float64)
-    jd[missing] = np.nan
-    return _shaped(jd, shape)
+        array, unit, multiplier = _days_of(array), "D", 1
+    seconds, decimals = _TICK_LENGTHS[unit]
+    jd = _core.julian_dates_of_counts(array.view(np.int64), seconds * multiplier, decimals)
+    return jd[()] if jd.ndim == 0 else jd
 
 
-def _days_of(values: np.ndarray, missing: np.ndarray) -> np.ndarray:
-    """datetime64 values of year, month or week unit as datetime64[D]; ValueError if
-    the days are beyond what int64 holds."""
-    counts = values.view(np.int64)[~missing]
+def _datetime64_array(values: Any) -> np.ndarray:
+    """values as an array: a datetime.datetime (at its UTC instant if it has a time zone),
+    datetime.date or pandas.Timestamp as a 0-d datetime64 array of its resolution, anything
+    else by numpy.asarray (an object array if it holds such values)."""
+    if hasattr(values, "to_datetime64") and not isinstance(values, np.ndarray):
+        return np.asarray(values.to_datetime64())  # pandas: nanoseconds, UTC if aware
+    if isinstance(values, datetime.datetime):
+        if values.tzinfo is not None:
+            values = values.astimezone(datetime.timezone.utc).replace(tzinfo=None)
+        return np.asarray(np.datetime64(values, "us"))
+    if isinstance(values, datetime.date):
+        return np.asarray(np.datetime64(values, "D"))
+    array = np.asarray(values)
+    if array.dtype.kind == "O" and not all(
+            isinstance(v, datetime.date) or hasattr(v, "to_datetime64") for v in array.flat):
+        raise TypeError("values must be numpy.datetime64, datetime.datetime, datetime.date "
+                        f"or pandas.Timestamp, not {_describe(values, array)}")
+    return array
+
+
+def _days_of(values: np.ndarray) -> np.ndarray:
+    """datetime64 values of year or month unit (native byte order) as datetime64[D];
+    ValueError if the days are beyond what int64 holds."""
+    counts = values.view(np.int64)[~np.isnat(values)]
     unit, multiplier = np.datetime_data(values.dtype)
-    years = {"Y": 1, "M": 1 / 12, "W": 7 / 365.2425}[unit] * multiplier
+    years = {"Y": 1, "M": 1 / 12}[unit] * multiplier
     if counts.size and float(np.abs(counts).max()) * years > 2.5e16:
         raise ValueError("datetime64 values beyond the range of datetime64[D]")
     return values.astype("M8[D]")
 
 
-def _julian_date_of_count(count: int, a: int, b: int) -> float:
-    """Julian date of count * a / b days after 1970-01-01T00:00, in Python integers."""
-    days, rest = divmod(count * a, b)
-    halves = 2 * rest + b
-    if halves >= 2 * b:
-        days, halves = days + 1, halves - 2 * b
-    return float(_UNIX_EPOCH_JD_MIDNIGHT_LESS_HALF + days) + halves / (2 * b)
+def datetime64_from_julian_date(
+        jd: ArrayLike,
+        unit: Literal["D", "h", "m", "s", "ms", "us", "ns", "ps", "fs", "as"] = "ns",
+) -> NDArray[np.datetime64] | np.datetime64:
+    """NumPy datetime64 values of Julian dates: the way back of julian_date_from_datetime64.
+
+    Parameters
+    ----------
+    jd : array_like of real numbers
+        Julian dates (days), any shape.
+    unit : {"D", "h", "m", "s", "ms", "us", "ns", "ps", "fs", "as"}
+        Unit of the result.
+
+    Returns
+    -------
+    numpy.datetime64 or numpy.ndarray
+        datetime64[unit] values of jd's shape (proleptic Gregorian; the time scale is that
+        of jd): each the tick nearest the instant that the double jd holds exactly, a half
+        tick going to the later one. NaT for a NaN date.
+
+    Raises
+    ------
+    ValueError
+        If a date is infinite or beyond the range of datetime64[unit] (about 292 years
+        around 1970 for "ns", 2.6 hours for "fs"), or for an unknown unit.
+
+    Examples
+    --------
+    >>> import mars_orbit
+    >>> mars_orbit.datetime64_from_julian_date(2451545.0)
+    numpy.datetime64('2000-01-01T12:00:00.000000000')
+    >>> mars_orbit.datetime64_from_julian_date([2460310.5, float("nan")], "D")
+    array(['2024-01-01',        'NaT'], dtype='datetime64[D]')
+    """
+    _choice(unit, "unit", tuple(_TICKS_PER_DAY))
+    dates = _real_array(jd, "jd", "day")
+    counts, bad = _core.counts_of_julian_dates(dates, float(_TICKS_PER_DAY[unit]))
+    if bad >= 0:
+        date = float(dates.reshape(-1)[bad])
+        what = "infinite: it has no" if math.isinf(date) else "beyond the range of"
+        raise ValueError(f"Julian date {date!r} is {what} datetime64[{unit}]")
+    result = counts.view(f"M8[{unit}]")
+    return result[()] if result.ndim == 0 else result

@@ -46,7 +46,9 @@ MARS_ORBIT_API double julian_date(const calendar_time& t, calendar_system calend
 
 // The checked form of julian_date. Returns false, leaving jd unchanged, if t does not
 // exist: date_exists fails, or hour, minute or second is outside 0..23, 0..59, [0, 60)
-// (a NaN second included).
+// (a NaN second included); or if its Julian date, rounded to a double, lies beyond the
+// calendar's limit, so that calendar_from_julian_date could not give it back (the end of
+// 1000000000-12-31).
 MARS_ORBIT_API bool julian_date_checked(double& jd, const calendar_time& t,
                                         calendar_system calendar) noexcept;
 

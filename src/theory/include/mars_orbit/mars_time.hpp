@@ -1,0 +1,152 @@
+// Time and seasons on Mars, from the theory's own orbit of Mars: the areocentric solar
+// longitude Ls, the Mars Year, the Mars Sol Date, Coordinated Mars Time, the local mean and
+// true solar times, the equation of time and the subsolar point.
+//
+// Frames and constants:
+//  - Mars's north pole is that of the IAU Working Group on Cartographic Coordinates and
+//    Rotational Elements, 2009 report (Archinal et al. 2011, Celest. Mech. Dyn. Astron.
+//    109, 101): alpha0 = 317.68143 - 0.1061 T, delta0 = 52.88650 - 0.0609 T degrees,
+//    ICRF equator, T in Julian centuries of TDB from J2000.
+//  - The pole is taken into the theory's frame, ecliptic and equinox J2000.0, by the
+//    rotation between the VSOP87 frame and FK5 of Bretagnon and Francou (1988, Astron.
+//    Astrophys. 202, 309): the obliquity eps = 84381.4091" about the x axis, and
+//    phi = -0.0990" about the pole of the ecliptic. ICRF and FK5 differ by some 0.02",
+//    which is neglected. Over 1900-2100, the IAU 1976 obliquity (84381.448") without phi
+//    would move Ls by at most 5.9e-6 degrees, the IAU 2006 one (84381.406") without phi
+//    by 3.0e-5 degrees, and phi left out by 2.8e-5 degrees (0.1").
+//  - Mars's orbit is the plane of the theory's elements (node and inclination) at the date.
+//  - Mars Sol Date, Coordinated Mars Time and the equation of time are those of Allison
+//    and McEwen (2000, Planet. Space Sci. 48, 215); the Mars Year is the count of Clancy
+//    et al. (2000, J. Geophys. Res. 105, 9553), whose year 1 began at Ls = 0 in April 1955.
+//  - Every date is a Julian date in TT (the dynamical time of the theory; TDB differs by
+//    under 2 ms, which the pole's motion and the sol count do not see).
+//
+// Accuracy: Ls agrees with the analytic representation of Allison and McEwen (2000)
+// within 0.0122 degrees over 1900-2100 (compared every day: mean difference +0.0035, rms
+// 0.0046 degrees, drifting by about -0.0035 degrees a century), which is at most 40
+// minutes of time at the rate of Ls. The Mars Year starts found fall on the days that
+// Piqueux et al. (2015, Icarus 251, 332) list for MY 1 and MY 24 to 38.
+#pragma once
+
+#include <span>
+
+#include "mars_orbit/export.hpp"
+#include "mars_orbit/mars_elements.hpp"
+
+namespace mars_orbit {
+
+// The Mars Years that mars_year and mars_year_start count: those that begin within about
+// ten Julian millennia of J2000 (MY -5000 begins in the year -7451, MY 5000 in 11357).
+// Outside them both give NaN: there the pole's linear motion and the theory's elements
+// have long lost their meaning.
+inline constexpr int mars_year_first = -5000;
+inline constexpr int mars_year_last = 5000;
+
+// Time and season on Mars at one instant, as mars_time fills it.
+struct mars_time_record {
+    double solar_longitude;        // Ls (degrees, [0, 360))
+    double mars_year;              // MY, a whole number (NaN outside the years counted)
+    double mars_sol_date;          // MSD (sols)
+    double coordinated_mars_time;  // MTC, mean solar time at longitude 0 (hours, [0, 24))
+    double equation_of_time_mars;  // true minus mean solar time (degrees; 15 per hour)
+    double subsolar_latitude;      // planetocentric latitude of the Sun's zenith (degrees)
+    double subsolar_longitude;     // east longitude where LTST is 12 h (degrees, [0, 360))
+    double local_mean_solar_time;  // LMST at the longitude asked for (hours, [0, 24))
+    double local_true_solar_time;  // LTST at the longitude asked for (hours, [0, 24))
+};
+
+// Returns the areocentric solar longitude Ls (degrees, [0, 360)) at the Julian date jd_tt
+// (TT): the planetocentric longitude of the Sun seen from Mars, in the plane of Mars's
+// orbit, from Mars's northern vernal equinox (the direction of the Sun when it crosses
+// Mars's equator going north). 0 is the northern spring equinox, 90 the summer solstice.
+// Notes:
+//  1. Geometric: from the theory's heliocentric position of Mars at jd_tt, without the
+//     aberration of the Sun's light, which would put the Sun 0.0042 to 0.0051 degrees
+//     back along its path (the light time times the rate of Ls).
+//  2. NaN where the theory has no position (see mars_position), and for a jd_tt that is
+//     NaN or infinite.
+MARS_ORBIT_API double solar_longitude(double jd_tt) noexcept;
+
+// Fills out[i] with solar_longitude(jd_tt[i]) for every i below the smaller of the two
+// sizes; the rest of out is not touched. The elements of several dates are computed at
+// once (mars_elements_many), so a span costs less per date than single calls; the results
+// are bit for bit those of solar_longitude. out and jd_tt may not overlap.
+MARS_ORBIT_API void solar_longitude_many(std::span<double> out,
+                                         std::span<const double> jd_tt) noexcept;
+
+// Returns the obliquity of Mars (degrees): the angle between its north pole and the pole
+// of its orbit at the Julian date jd_tt (TT), 25.19 at J2000. NaN where the theory's
+// elements have no inclination or node (see mars_elements).
+MARS_ORBIT_API double mars_obliquity(double jd_tt) noexcept;
+
+// Returns the Mars Year (a whole number, as a double) of the Julian date jd_tt (TT): year
+// n runs from mars_year_start(n) up to mars_year_start(n + 1). Year 1 began in April 1955;
+// the years before it are 0, -1, -2, ... without a gap.
+// Notes:
+//  1. Found from solar_longitude at jd_tt alone: the same Ls decides the year and its
+//     start, so mars_year(mars_year_start(n)) is n.
+//  2. NaN outside the years mars_year_first .. mars_year_last, and where solar_longitude
+//     is NaN.
+MARS_ORBIT_API double mars_year(double jd_tt) noexcept;
+
+// Returns the Julian date (TT) at which Mars Year n begins: the instant at which
+// solar_longitude passes 0, to within 1e-6 day (0.09 s).
+// Notes:
+//  1. Solved within a bracket of the crossing, which bounds of the rate of Ls (0.40 and
+//     0.70 degrees per day, where Mars's is 0.436 to 0.635) place around a first estimate
+//     from the mean Mars tropical year; at most 60 evaluations of solar_longitude, 8 on average and
+//     15 at most over the years counted.
+//  2. The instant returned is the first of the two ends of the final bracket at which Ls
+//     has passed 0: solar_longitude there is in [0, 1e-6) degrees.
+//  3. NaN for an n that is not a whole number, or outside mars_year_first ..
+//     mars_year_last.
+MARS_ORBIT_API double mars_year_start(double n) noexcept;
+
+// Returns the Mars Sol Date (sols) of the Julian date jd_tt (TT):
+// MSD = (jd_tt - 2405522.0028779) / 1.0274912517 (Allison and McEwen 2000). MSD 0 began at
+// midnight on Mars's prime meridian on 1873-12-29; a sol is 1.0274912517 days.
+// NaN gives NaN, an infinity an infinity.
+MARS_ORBIT_API double mars_sol_date(double jd_tt) noexcept;
+
+// Returns Coordinated Mars Time (hours, [0, 24)): 24 h times the fraction of the Mars Sol
+// Date, the mean solar time at longitude 0. NaN for a jd_tt that is not finite.
+MARS_ORBIT_API double coordinated_mars_time(double jd_tt) noexcept;
+
+// Returns the local mean solar time (hours, [0, 24)) at the planetocentric east longitude
+// east_longitude (degrees, any finite value) at the Julian date jd_tt (TT):
+// LMST = MTC + east_longitude / 15, modulo 24 h. NaN if either argument is not finite.
+MARS_ORBIT_API double local_mean_solar_time(double jd_tt, double east_longitude) noexcept;
+
+// Returns the local true solar time (hours, [0, 24)) at the planetocentric east longitude
+// east_longitude (degrees, any finite value) at the Julian date jd_tt (TT):
+// LTST = LMST + EOT / 15, modulo 24 h, EOT from equation_of_time_mars. The Sun is highest
+// at 12 h. NaN if either argument is not finite, or where the theory has no position.
+MARS_ORBIT_API double local_true_solar_time(double jd_tt, double east_longitude) noexcept;
+
+// Returns the equation of time on Mars (degrees, true minus mean solar time; 15 degrees
+// an hour) at the Julian date jd_tt (TT), as Allison and McEwen (2000) give it:
+// EOT = 2.861 sin 2Ls - 0.071 sin 4Ls + 0.002 sin 6Ls - (nu - M), with Ls from
+// solar_longitude and the equation of the centre nu - M from the theory's own true and
+// mean anomaly. Over 1900-2100 it stays within -12.80 .. +10.07 degrees (-51.2 .. +40.3
+// minutes). NaN as solar_longitude.
+MARS_ORBIT_API double equation_of_time_mars(double jd_tt) noexcept;
+
+// Fills out with every quantity of mars_time_record at the Julian date jd_tt (TT), the
+// local solar times at the planetocentric east longitude east_longitude (degrees, any
+// finite value).
+// Notes:
+//  1. The subsolar latitude is the Sun's planetocentric declination, from the theory's
+//     position and the pole (geometric, as Ls); at Ls 90 and 270 it is plus and minus
+//     mars_obliquity. The subsolar longitude is where LTST is 12 h: 180 - 15 MTC - EOT.
+//  2. An east_longitude that is NaN or infinite gives NaN local solar times and leaves the
+//     other fields as they are; the quantities that need the theory's position are NaN
+//     where it has none.
+MARS_ORBIT_API void mars_time(mars_time_record& out, double jd_tt, double east_longitude) noexcept;
+
+// The same as mars_time(out, elements.epoch, east_longitude), from elements already
+// computed for that date by mars_elements (or mars_elements_many): the same results, with
+// the element computation, most of the cost, left out.
+MARS_ORBIT_API void mars_time_from_elements(mars_time_record& out, const orbital_elements& elements,
+                                            double east_longitude) noexcept;
+
+}  // namespace mars_orbit
