@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "mars_orbit/events.hpp"
+#include "mars_orbit/mars_time.hpp"
 #include "mars_orbit/positions.hpp"
 
 namespace {
@@ -30,9 +31,18 @@ constexpr double SIDEREAL_PERIOD = 686.98;
 TEST(events, in_time_order_of_the_kinds_asked_and_none_missed_over_two_thousand_years) {
     const double start = 2086302.5;  // 1000-01-01
     const double stop = 2816787.5;   // 3000-01-01
-    const event_set kinds = event_bit(event_kind::perihelion) | event_bit(event_kind::aphelion) |
-                            event_bit(event_kind::ascending_node) |
-                            event_bit(event_kind::descending_node);
+    const event_kind orbital[] = {
+        event_kind::perihelion,
+        event_kind::aphelion,
+        event_kind::ascending_node,
+        event_kind::descending_node,
+        event_kind::northern_spring_equinox,
+        event_kind::northern_summer_solstice,
+        event_kind::northern_autumn_equinox,
+        event_kind::northern_winter_solstice,
+    };
+    event_set kinds = 0;
+    for (const event_kind k : orbital) kinds |= event_bit(k);
     const std::vector<mars_event> events = events_between(start, stop, kinds);
     std::size_t count[event_kind_count] = {};
     for (std::size_t i = 0; i < events.size(); ++i) {
@@ -45,32 +55,46 @@ TEST(events, in_time_order_of_the_kinds_asked_and_none_missed_over_two_thousand_
         }
         ++count[static_cast<std::size_t>(e.kind)];
     }
-    // One of each kind per orbit: the counts are the span over the period, to one.
+    // One of each kind per orbit (the Mars Year of the seasons is the orbit's period to a
+    // few minutes): the counts are the span over the period, to one.
     const double orbits = (stop - start) / SIDEREAL_PERIOD;
-    for (const event_kind k : {event_kind::perihelion, event_kind::aphelion,
-                               event_kind::ascending_node, event_kind::descending_node}) {
+    for (const event_kind k : orbital) {
         EXPECT_NEAR(static_cast<double>(count[static_cast<std::size_t>(k)]), orbits, 1.0)
             << event_name(k);
     }
-    // Perihelion and aphelion alternate, and so do the nodes.
-    const mars_event* previous[2] = {nullptr, nullptr};
+    // Perihelion and aphelion alternate, the nodes alternate, and the seasons follow each
+    // other in their order; the Mars Years count up by one.
+    const mars_event* previous[3] = {nullptr, nullptr, nullptr};
+    double year = std::numeric_limits<double>::quiet_NaN();
     for (const mars_event& e : events) {
-        const bool apsis = e.kind == event_kind::perihelion || e.kind == event_kind::aphelion;
-        const mars_event*& before = previous[apsis ? 0 : 1];
+        const auto k = static_cast<int>(e.kind);
+        const int group = k <= 1 ? 0 : k <= 3 ? 1 : 2;
+        const mars_event*& before = previous[group];
         if (before != nullptr) {
-            EXPECT_NE(before->kind, e.kind) << e.jd_tt;
+            const int expected = group < 2 ? (static_cast<int>(before->kind) ^ 1)
+                                           : (static_cast<int>(before->kind) - 11 + 1) % 4 + 11;
+            EXPECT_EQ(k, expected) << e.jd_tt;
         }
         before = &e;
+        if (e.kind == event_kind::northern_spring_equinox) {
+            if (!std::isnan(year)) {
+                EXPECT_EQ(e.value, year + 1.0) << e.jd_tt;
+            }
+            year = e.value;
+        }
     }
 }
 
 // The refined instants: the distance at its extremum (the neighbours a minute away on
-// either side farther from it), the latitude at its zero to what a millisecond moves it.
+// either side farther from it), the latitude and Ls at their targets to what a
+// millisecond moves them.
 TEST(events, each_instant_is_at_its_root_or_extremum) {
     constexpr double MINUTE = 1.0 / 1440.0;
     // Mars's latitude changes by at most 0.0000004 degree in a millisecond (1.85 degrees
     // over a quarter of the orbit): a zero found to a millisecond is within that.
     constexpr double LATITUDE_TOLERANCE = 1e-6;
+    // Ls moves by at most 0.7 degree a day, 1e-8 degree in a millisecond.
+    constexpr double LS_TOLERANCE = 1e-7;
     for (const mars_event& e : events_between(2451545.0, 2451545.0 + 36525.0, all_events)) {
         spherical_position at;
         spherical_position before;
@@ -97,6 +121,20 @@ TEST(events, each_instant_is_at_its_root_or_extremum) {
                 EXPECT_NEAR(at.latitude, 0.0, LATITUDE_TOLERANCE) << e.jd_tt;
                 EXPECT_GT(before.latitude, after.latitude) << e.jd_tt;
                 break;
+            case event_kind::northern_spring_equinox:
+                // Ls at 0 to what a millisecond moves it; the year that begins is the one
+                // counted a moment later.
+                EXPECT_NEAR(std::remainder(solar_longitude(e.jd_tt), 360.0), 0.0, LS_TOLERANCE);
+                EXPECT_EQ(e.value, mars_year(e.jd_tt + MINUTE)) << e.jd_tt;
+                break;
+            case event_kind::northern_summer_solstice:
+            case event_kind::northern_autumn_equinox:
+            case event_kind::northern_winter_solstice: {
+                const double target = 90.0 * (static_cast<int>(e.kind) - 11);
+                EXPECT_NEAR(solar_longitude(e.jd_tt), target, LS_TOLERANCE) << e.jd_tt;
+                EXPECT_EQ(e.value, solar_longitude(e.jd_tt));
+                break;
+            }
             default:
                 break;
         }

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <limits>
 
+#include "mars_orbit/mars_time.hpp"
 #include "mars_orbit/positions.hpp"
 
 namespace mars_orbit {
@@ -53,6 +54,12 @@ double heliocentric_longitude(double jd) {
     return p.longitude;
 }
 
+// The Mars Year that begins at a northern spring equinox at jd: that of a day later, when
+// Ls has left 0 behind whichever side of it the instant found lies.
+double year_beginning(double jd) {
+    return mars_year(jd + 1.0);
+}
+
 // Returns the rate (per day) of f at jd: the fourth-order central difference.
 double rate(double (*f)(double), double jd) {
     const double h = RATE_STEP;
@@ -78,7 +85,7 @@ struct family_info {
 };
 
 // The families, in the order of `family`.
-enum class family : unsigned char { apsides, nodes };
+enum class family : unsigned char { apsides, nodes, seasons };
 
 // clang-format off
 constexpr family_info families[] = {
@@ -91,6 +98,9 @@ constexpr family_info families[] = {
     // Nodes: the latitude passes 0 twice per orbit, at least 300 days apart (the orbit's
     // halves, 687/2 days apart, less the eccentricity's share), and nowhere else.
     {heliocentric_latitude, shape::crossing, 40.0},
+    // Seasons: Ls only increases, by 0.4 to 0.6 degree a day; the seasons last 142 to 194
+    // days, so 30 days never hold two of their starts.
+    {solar_longitude, shape::angle_crossing, 30.0},
 };
 // clang-format on
 constexpr std::size_t family_count = std::size(families);
@@ -113,6 +123,10 @@ constexpr kind_info kinds[] = {
     {event_kind::aphelion,        "aphelion",        family::apsides, 0.0, -1, heliocentric_distance,  "heliocentric distance (AU)"},
     {event_kind::ascending_node,  "ascending_node",  family::nodes,   0.0, +1, heliocentric_longitude, "heliocentric ecliptic longitude, J2000 (degree)"},
     {event_kind::descending_node, "descending_node", family::nodes,   0.0, -1, heliocentric_longitude, "heliocentric ecliptic longitude, J2000 (degree)"},
+    {event_kind::northern_spring_equinox,  "northern_spring_equinox",  family::seasons,   0.0, +1, year_beginning,  "the Mars Year that begins"},
+    {event_kind::northern_summer_solstice, "northern_summer_solstice", family::seasons,  90.0, +1, solar_longitude, "solar longitude Ls (degree)"},
+    {event_kind::northern_autumn_equinox,  "northern_autumn_equinox",  family::seasons, 180.0, +1, solar_longitude, "solar longitude Ls (degree)"},
+    {event_kind::northern_winter_solstice, "northern_winter_solstice", family::seasons, 270.0, +1, solar_longitude, "solar longitude Ls (degree)"},
 };
 // clang-format on
 
