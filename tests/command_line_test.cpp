@@ -6,8 +6,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
-#include <future>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -338,34 +339,58 @@ TEST(command_line, memory_does_not_grow_with_rows_or_lines) {
     }
 }
 
+// A feed of standard input in pieces: each piece is sent only once the output holds the
+// answer to the pieces before it, as a program that writes a chunk and waits for its rows
+// does.
+struct fed_case {
+    const char* what;
+    std::vector<std::string> pieces;
+    std::vector<std::string> answers;  // answers[k]: the whole output once pieces[0..k] are in
+};
+
 TEST(command_line, rows_of_input_lines_come_before_more_input_is_read) {
-    // The second line is sent only once the row of the first has been read back: a program
-    // that held rows back for a fuller group would never see it.
-    std::promise<void> first_row;
-    bool told = false;
-    std::string output;
-    run_options options;
-    options.arguments = {"--format", "csv", "--columns", "jd_tt", "-"};
-    options.limit = std::chrono::seconds(30);
-    auto seen = first_row.get_future();
-    options.write_input = [&seen](int fd) {
-        write_all(fd, "2451545\n", 8);
-        if (seen.wait_for(std::chrono::seconds(20)) == std::future_status::ready) {
-            write_all(fd, "2451546\n", 8);
-        }
+    // A program that held rows back, for a fuller group or while a line is half read, would
+    // never be sent the next piece.
+    const fed_case cases[] = {
+        {"whole lines",
+         {"2451545\n", "2451546\n"},
+         {"jd_tt\n2451545\n", "jd_tt\n2451545\n2451546\n"}},
+        {"a line half read",
+         {"2451545\n24515", "46\n"},
+         {"jd_tt\n2451545\n", "jd_tt\n2451545\n2451546\n"}},
+        {"a blank line, then half a line",
+         {"2451545\n \t\n  245", "1546\n2451547"},
+         {"jd_tt\n2451545\n", "jd_tt\n2451545\n2451546\n2451547\n"}},
     };
-    options.on_output = [&](const char* data, std::size_t size) {
-        output.append(data, size);
-        if (!told && output == "jd_tt\n2451545\n") {
-            told = true;
-            first_row.set_value();
-        }
-        return true;
-    };
-    const run_result result = run_program(options);
-    EXPECT_TRUE(told) << output;
-    EXPECT_EQ(exit_status(result), 0);
-    EXPECT_EQ(output, "jd_tt\n2451545\n2451546\n");
+    for (const fed_case& c : cases) {
+        std::mutex lock;
+        std::condition_variable changed;
+        std::string output;
+        run_options options;
+        options.arguments = {"--format", "csv", "--columns", "jd_tt", "-"};
+        options.limit = std::chrono::seconds(30);
+        options.write_input = [&](int fd) {
+            for (std::size_t k = 0; k < c.pieces.size(); ++k) {
+                if (k > 0) {
+                    std::unique_lock<std::mutex> held(lock);
+                    if (!changed.wait_for(held, std::chrono::seconds(20),
+                                          [&] { return output == c.answers[k - 1]; })) {
+                        return;
+                    }
+                }
+                write_all(fd, c.pieces[k].data(), c.pieces[k].size());
+            }
+        };
+        options.on_output = [&](const char* data, std::size_t size) {
+            const std::lock_guard<std::mutex> held(lock);
+            output.append(data, size);
+            changed.notify_all();
+            return true;
+        };
+        const run_result result = run_program(options);
+        EXPECT_EQ(exit_status(result), 0) << c.what;
+        EXPECT_EQ(output, c.answers.back()) << c.what;
+    }
 }
 
 }  // namespace

@@ -319,11 +319,11 @@ inline double range_date(const date_range& range, std::uint64_t i) noexcept {
 
 // Reads one DATE per line of in until its end, skipping empty lines and lines of blanks
 // alone (blanks, tabs and a CR around a DATE are ignored, however many), judging each
-// DATE as parse_date_argument does, and appends their rows to out
-// in groups; before the input is waited on, the rows of the lines read so far are
-// written. Returns true at the end of the input or once out has failed; false at the
-// first line that is not a DATE, after writing the rows before it, with error set to
-// "standard input, line N: ...".
+// DATE as parse_date_argument does, and appends their rows to out in groups. Before any
+// read of the input (which may wait), the rows of every line read so far are written,
+// whatever the input block still holds. Returns true at the end of the input or once out
+// has failed; false at the first line that is not a DATE, after writing the rows before
+// it, with error set to "standard input, line N: ...".
 bool write_rows_from_input(input_stream& in, output_stream& out, const table_format& table,
                            std::string& error);
 
