@@ -735,6 +735,16 @@ TEST(command_line, writes_csv_and_json_rows) {
               "{\"x\":-0.25,\"jd_tt\":2451545,\"date_tt\":\"2000-01-01T12:00:00.000\","
               "\"eccentricity\":0.30000000000000004}\n"
               "{\"x\":null,\"jd_tt\":2451545,\"date_tt\":null,\"eccentricity\":null}\n");
+
+    // One column: an empty value is written "", so that the row is a record and not an
+    // empty line, which CSV readers skip; the header is the name alone.
+    table.columns_used = 1;
+    table.columns[0] = column_named("date_tt");
+    memory_output one;
+    write_csv_header(*one.out, table);
+    write_csv_row(*one.out, table, row);
+    write_csv_row(*one.out, table, missing);
+    EXPECT_EQ(one.written(), "date_tt\n2000-01-01T12:00:00.000\n\"\"\n");
 }
 
 TEST(command_line, text_rows_are_the_console_report) {
@@ -816,7 +826,10 @@ TEST(command_line, each_column_alone_is_its_column_among_all) {
             memory_output one_rows;
             write_rows(*one_rows.out, one, dates);
             std::string expected;
-            for (const std::vector<std::string>& line : fields) expected += line[k] + "\n";
+            // A row of one empty field is a quoted empty string, not an empty line.
+            for (const std::vector<std::string>& line : fields) {
+                expected += (line[k].empty() ? "\"\"" : line[k]) + "\n";
+            }
             EXPECT_EQ(one_rows.written(), expected) << column_table[k].name;
         }
     }

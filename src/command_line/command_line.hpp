@@ -242,7 +242,9 @@ std::size_t format_date(char* text, double jd, calendar_system calendar) noexcep
 void write_csv_header(output_stream& out, const table_format& table);
 
 // Appends one CSV line of the values of table's columns: numbers as format_number,
-// dates as format_date, an empty field for a value that is not finite.
+// dates as format_date, an empty field for a value that is not finite; a row of one
+// column whose field is empty is written "" (a quoted empty field), so that it is a
+// record and not an empty line.
 void write_csv_row(output_stream& out, const table_format& table, const row_values& row);
 
 // Appends one JSON Lines object {"name":value,...} of table's columns: numbers as
