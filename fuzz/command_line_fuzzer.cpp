@@ -189,9 +189,13 @@ void check_standard_input(std::string_view text) {
             expected_error = "standard input, line " + std::to_string(number) + ": bad DATE ";
             break;
         }
-        // A date that is not finite has an empty field.
+        // A date that is not finite has an empty field, quoted as the row's only one.
         char digits[command_line::number_capacity];
-        if (std::isfinite(jd)) expected.append(digits, command_line::format_number(digits, jd));
+        if (std::isfinite(jd)) {
+            expected.append(digits, command_line::format_number(digits, jd));
+        } else {
+            expected += "\"\"";
+        }
         expected += '\n';
     }
     check(ok == expected_error.empty(), "standard input and the lines as arguments disagree");
