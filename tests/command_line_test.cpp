@@ -93,6 +93,18 @@ TEST(command_line, writes_ranges_to_their_end) {
     }
 }
 
+TEST(command_line, writes_a_record_for_each_date) {
+    // A second below 60 that rounds to 60 is the next minute; a date without a value is a
+    // record of its own, also as the only column.
+    const captured_run run =
+        run_with_input({"--format", "csv", "--columns", "date_tt",
+                        "2025-03-01T12:00:59.9999999999999999", "1e20", "2451546"},
+                       "");
+    EXPECT_EQ(exit_status(run.result), 0) << run.result.error_output;
+    EXPECT_EQ(run.output, "date_tt\n2025-03-01T12:01:00.000\n\"\"\n2000-01-02T12:00:00.000\n");
+    EXPECT_EQ(run.result.error_output, "");
+}
+
 TEST(command_line, reads_input_lines_as_arguments) {
     // Blanks around a DATE, however many, are not part of it; a line of blanks alone is
     // skipped; the DATE on a line is read as the same text as an argument.

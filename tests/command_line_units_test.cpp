@@ -239,6 +239,10 @@ TEST(command_line, reads_date_arguments) {
         {"-0000-01-01", mixed, 1721057.5, nullptr},
         {"2000-01-01T00:00:00.5", mixed, 2451544.5 + 0.5 / 86400.0, nullptr},
         {"2000-01-01T23:59:59.999999", mixed, 2451545.5 - 0.000001 / 86400.0, nullptr},
+        // Seconds below 60 as written, 60 once rounded to a double: the next minute.
+        {"2025-03-01T12:00:59.9999999999999999", mixed, 2460736.0 + 60.0 / 86400.0, nullptr},
+        {"2025-12-31T23:59:59.99999999999999999999", mixed, 2461041.5, nullptr},
+        {"1582-10-04T23:59:59.99999999999999999999", mixed, 2299160.5, nullptr},
         // Dates that do not exist.
         {"2025-02-30", mixed, 0, "no such day in the mixed calendar"},
         {"2023-02-29", gregorian, 0, "no such day in the Gregorian calendar"},
@@ -254,6 +258,8 @@ TEST(command_line, reads_date_arguments) {
         {"2025-01-01T24:00", mixed, 0, "the hour must be 00 to 23"},
         {"2025-01-01T12:60", mixed, 0, "the minute must be 00 to 59"},
         {"2025-01-01T12:30:60", mixed, 0, "the second must be below 60"},
+        {"2025-01-01T12:30:60.0", mixed, 0, "the second must be below 60"},
+        {"2025-01-01T12:30:99.999", mixed, 0, "the second must be below 60"},
         {"1000000001-01-01", mixed, 0, "the year is beyond +-1000000000"},
         {"-99999999999999999999-01-01", mixed, 0, "the year is beyond +-1000000000"},
         // Malformed calendar dates.

@@ -280,8 +280,10 @@ inline constexpr std::size_t date_length_limit = 1024;
 // (any number of decimals), with an astronomical year of at least one digit and an
 // optional sign, in the calendar. Returns nullptr and sets jd (days) on success; else a
 // short reason (static text), jd unchanged. A calendar date that does not exist (a day
-// beyond the month, one of the ten days the reform left out, 24:00, 12:60) is refused,
-// and so is a text longer than date_length_limit.
+// beyond the month, one of the ten days the reform left out, 24:00, 12:60, a second of
+// 60 or more as written) is refused, and so is a text longer than date_length_limit. The
+// instant is the one written, rounded once: a second below 60 that rounds to 60 as a
+// double (59.99999999999999999) is the next minute.
 const char* parse_date_argument(std::string_view text, calendar_system calendar,
                                 double& jd) noexcept;
 

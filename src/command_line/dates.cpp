@@ -73,6 +73,7 @@ const char* parse_calendar_date(std::string_view text, std::size_t year_length,
         return "the day must have two digits";
     }
     p += 2;
+    int whole_second = 0;
     if (p < text.size()) {
         if (text[p] != 'T') return "expected 'T' and the time after the day";
         ++p;
@@ -85,8 +86,7 @@ const char* parse_calendar_date(std::string_view text, std::size_t year_length,
         if (p < text.size()) {
             if (text[p] != ':') return "expected ':' and the second after the minute";
             ++p;
-            int whole = 0;
-            if (!two_digits(text, p, whole)) return "the second must have two digits";
+            if (!two_digits(text, p, whole_second)) return "the second must have two digits";
             const std::size_t second_start = p;
             p += 2;
             if (p < text.size()) {
@@ -102,10 +102,13 @@ const char* parse_calendar_date(std::string_view text, std::size_t year_length,
         }
         if (t.hour > 23) return "the hour must be 00 to 23";
         if (t.minute > 59) return "the minute must be 00 to 59";
-        if (!(t.second < 60.0)) return "the second must be below 60";
+        // Below 60 as written whatever its decimals, which the whole second tells.
+        if (whole_second > 59) return "the second must be below 60";
     }
     if (t.month < 1 || t.month > 12) return "the month must be 01 to 12";
-    if (!julian_date_checked(jd, t, calendar)) {
+    // The time is valid now; the second, rounded to a double, may be 60
+    // (59.99999999999999999), which julian_date carries into the next minute.
+    if (!date_exists(t.year, t.month, t.day, calendar)) {
         if (calendar == calendar_system::mixed && t.year == 1582 && t.month == 10 && t.day > 4 &&
             t.day < 15) {
             return "1582-10-05 to 1582-10-14 do not exist in the mixed calendar (the "
@@ -114,6 +117,7 @@ const char* parse_calendar_date(std::string_view text, std::size_t year_length,
         return calendar == calendar_system::mixed ? "no such day in the mixed calendar"
                                                   : "no such day in the Gregorian calendar";
     }
+    jd = julian_date(t, calendar);
     return nullptr;
 }
 
