@@ -11,13 +11,13 @@
 //    reads it; a step is a positive finite number of days) or give a reason, leaving the
 //    result alone;
 //  - make_range on the first arguments read as dates and a step either refuses them with
-//    a reason or gives rows that end within the tolerance of the end;
+//    a reason or gives rows that end within the tolerance of the end, each a date of its
+//    own;
 //  - the whole input, read as standard input by write_rows_from_input, gives a row for
 //    each line that holds a DATE as an argument would (blanks around it trimmed, lines of
 //    blanks skipped) up to the first line that does not, and then a message naming that
 //    line.
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -102,16 +102,20 @@ void check_range(double from, double to, double step) {
     const double tolerance = command_line::range_tolerance(from, to, step);
     const double last = command_line::range_date(range, range.count - 1);
     check(std::isfinite(last) && last - to <= tolerance, "the last row passes the end");
-    // Where the step is not below the spacing of doubles at the dates, the rows move and
-    // the one after the last is beyond the end; below it, only one row is allowed.
-    const double magnitude = std::fmax(std::fabs(from), std::fabs(to));
-    if (step < magnitude * DBL_EPSILON) {
-        check(range.count == 1, "rows below the resolution of the dates");
-        return;
-    }
-    check(command_line::range_date(range, range.count) - to > tolerance,
-          "the row after the last does not pass the end");
-    check(command_line::range_date(range, 1) > range.first, "the second row is the first date");
+    // The row after the last passes the end, or would only repeat the last date.
+    const double next = command_line::range_date(range, range.count);
+    check(next - to > tolerance || next == last, "the row after the last does not pass the end");
+    // Every row is a date of its own: all of a short range, the first and the last
+    // thousand of a long one.
+    const std::uint64_t ends = std::min<std::uint64_t>(range.count, 1000);
+    const auto check_rows = [&range](std::uint64_t begin, std::uint64_t end) {
+        for (std::uint64_t i = begin; i < end; ++i) {
+            check(command_line::range_date(range, i) > command_line::range_date(range, i - 1),
+                  "two rows of the range are the same date");
+        }
+    };
+    check_rows(1, ends);
+    check_rows(range.count - ends + 1, range.count);
 }
 
 // Checks the parse of the whole command line.

@@ -84,6 +84,17 @@ TEST(command_line, writes_ranges_to_their_end) {
         {{"--format", "json", "--columns", "jd_tt", "--from", "1e300", "--to", "1e300", "--step",
           "1"},
          "{\"jd_tt\":1e+300}\n"},
+        // Steps of the spacing of doubles at the dates, and a span beyond the largest double.
+        {{"--format", "csv", "--columns", "jd_tt", "--from", "1e15", "--to", "1.000000000000002e15",
+          "--step", "0.125"},
+         "jd_tt\n1e+15\n1000000000000000.1\n1000000000000000.2\n1000000000000000.4\n"
+         "1000000000000000.5\n1000000000000000.6\n1000000000000000.8\n1000000000000000.9\n"
+         "1000000000000001\n1000000000000001.1\n1000000000000001.2\n1000000000000001.4\n"
+         "1000000000000001.5\n1000000000000001.6\n1000000000000001.8\n1000000000000001.9\n"
+         "1000000000000002\n"},
+        {{"--format", "json", "--columns", "jd_tt", "--from", "-1e308", "--to", "1e308", "--step",
+          "1e308"},
+         "{\"jd_tt\":-1e+308}\n{\"jd_tt\":0}\n{\"jd_tt\":1e+308}\n"},
     };
     for (const auto& r : runs) {
         const captured_run run = run_with_input(r.arguments, "");
@@ -194,9 +205,14 @@ TEST(command_line, reports_each_error) {
          "",
          2,
          "",
-         "mars_orbit: bad range from '2451545' to '2451545.0001' by '1e-8s': the step is below "
-         "the "
-         "resolution of a double at these dates, so rows would repeat\n"},
+         "mars_orbit: bad range from '2451545' to '2451545.0001' by '1e-8s': the step is too "
+         "fine for the resolution of a double at these dates: rows would repeat\n"},
+        {{"--from", "0", "--to", "1", "--step", "1e400"},
+         "",
+         2,
+         "",
+         "mars_orbit: bad value '1e400' for --step: the step is too large to be a number of "
+         "days\n"},
         {{"--columns", "x", "1"},
          "",
          2,

@@ -381,8 +381,11 @@ TEST(command_line, reads_steps) {
         {"0", 0, "the step must be a positive number"},
         {"-1", 0, "the step must be a positive number"},
         {"0h", 0, "the step must be a positive number"},
-        {"1e400", 0, "the step must be a positive number"},
-        {"1e-400", 0, "the step must be a positive number"},
+        {"1e400", 0, "the step is too large to be a number of days"},
+        {"1e400h", 0, "the step is too large to be a number of days"},
+        {"-1e400", 0, "the step must be a positive number"},
+        {"1e-400", 0, "the step is too small to be a number of days"},
+        {"0.0e-400", 0, "the step must be a positive number"},
         {"1e-320s", 0, "the step is too small to be a number of days"},
         {"", 0, "expected a positive number of days, or a number with unit d, h, m or s"},
         {"h", 0, "expected a positive number of days, or a number with unit d, h, m or s"},
@@ -421,6 +424,16 @@ TEST(command_line, counts_the_rows_of_a_range) {
         {2451545.0, 2451545.0 + 365.25 * 100, 365.25, 101},
         {-1000.5, 1000.5, 0.5, 4003},
         {0.0, 1e12 - 1, 1.0, 1000000000000},
+        // Steps at the spacing of doubles at the dates: every row its own date.
+        {1e15, 1.000000000000002e15, 0.125, 17},
+        {-1.000000000000002e15, -1e15, 0.125, 17},
+        {2451545.0, 2451545.0 + 1000 * 0x1p-31, 0x1p-31, 1001},
+        {2451545.0, 2451545.0001, 41e-6 / 86400.0, 210732},
+        {2451545.0, 2451545.0001, 47e-6 / 86400.0, 183830},
+        {0x1p52 - 8.0, 0x1p52 + 8.0, 1.0, 17},
+        // A span beyond the largest double.
+        {-1e308, 1e308, 1e308, 3},
+        {-1.7976931348623157e308, 1.7976931348623157e308, 1.7976931348623157e308, 3},
     };
     for (const auto& c : cases) {
         date_range range{};
@@ -430,6 +443,12 @@ TEST(command_line, counts_the_rows_of_a_range) {
         const double tolerance = range_tolerance(c.from, c.to, c.step);
         EXPECT_LE(range_date(range, range.count - 1) - c.to, tolerance);
         EXPECT_GT(range_date(range, range.count) - c.to, tolerance);
+        // Every row a date of its own.
+        if (range.count <= 1000000) {
+            for (std::uint64_t i = 1; i < range.count; ++i) {
+                ASSERT_LT(range_date(range, i - 1), range_date(range, i)) << c.from << " row " << i;
+            }
+        }
         // A few units in the last place of the larger end, never near half a step.
         const double magnitude = std::fmax(std::fabs(c.from), std::fabs(c.to));
         EXPECT_LE(tolerance, 1e-9 * c.step + 8 * DBL_EPSILON * magnitude);
@@ -552,6 +571,10 @@ TEST(command_line, computes_each_date_of_a_range_from_its_index) {
     EXPECT_EQ(range_date(range, 3), 0.30000000000000004);
 }
 
+// The reason for a range whose step would repeat a row.
+constexpr const char* REPEAT =
+    "the step is too fine for the resolution of a double at these dates: rows would repeat";
+
 TEST(command_line, refuses_bad_ranges) {
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -570,15 +593,81 @@ TEST(command_line, refuses_bad_ranges) {
         {0.0, 1e12, 1.0, "the range has more than 1e12 rows"},
         {-1e308, 1e308, 1e294, "the range has more than 1e12 rows"},
         {0.0, 1.0, 1e-13, "the range has more than 1e12 rows"},
-        {2451545.0, 2451545.0001, 1e-12,
-         "the step is below the resolution of a double at these dates, so rows would repeat"},
-        {1e300, std::nextafter(1e300, 2e300), 1e284,
-         "the step is below the resolution of a double at these dates, so rows would repeat"},
+        {2451545.0, 2451545.0001, 1e-12, REPEAT},
+        {2451545.0, 2451545.0 + 1000 * 0x1p-31, 0x1p-31 * (1.0 - 1e-3), REPEAT},
+        {1e15, 1.000000000000002e15, 0.1, REPEAT},
+        {1e300, std::nextafter(std::nextafter(1e300, 2e300), 2e300), 1e284, REPEAT},
+        // Halfway between doubles, rows round alternately down and up to even ones.
+        {0x1p52 - 0.5, 0x1p52 + 7.5, 1.0, REPEAT},
     };
     for (const auto& c : cases) {
         date_range range{1.0, 2.0, 3};
         EXPECT_STREQ(make_range(range, c.from, c.to, c.step), c.reason)
             << c.from << " to " << c.to << " by " << c.step;
+    }
+}
+
+// Whether two neighbouring rows of the range are the same date, row by row.
+bool rows_repeat_one_by_one(const date_range& range) {
+    for (std::uint64_t i = 1; i < range.count; ++i) {
+        if (range_date(range, i) == range_date(range, i - 1)) return true;
+    }
+    return false;
+}
+
+TEST(command_line, rows_repeat_exactly_where_two_rows_are_the_same_date) {
+    // Steps around the spacing of doubles (half, whole and twice it, a unit in the last
+    // place either side) from dates of both signs, in one binade or across a power of two,
+    // halfway between doubles of the binade above, and among the smallest doubles.
+    const double tiny = std::numeric_limits<double>::denorm_min();
+    const double firsts[] = {
+        2451545.0,
+        1e15,
+        -1e15,
+        0x1p52 - 24.0,
+        -0x1p52 - 24.0,
+        0x1p52 - 0.5,
+        -0x1p52 + 0.5,
+        0x1p52 - 1.5,
+        0x1p52,
+        -0x1p52,
+        1e300,
+        -1e300,
+        0.0,
+        -3.0 * tiny,
+        0x1p-1021 - 4.0 * tiny,
+        -0x1p-1021 - 4.0 * tiny,
+    };
+    const std::uint64_t counts[] = {2, 3, 4, 5, 7, 16, 33, 64, 1000};
+    int repeating = 0;
+    int distinct = 0;
+    for (const double first : firsts) {
+        const double magnitude = std::fmax(std::fabs(first), 0x1p-1021);
+        const double spacing = std::ldexp(1.0, std::ilogb(magnitude) - 52);
+        for (int k = 1; k <= 48; ++k) {
+            const double base = spacing * k / 16.0;
+            for (const double step :
+                 {std::nextafter(base, 0.0), base, std::nextafter(base, 1e300)}) {
+                if (!(step > 0.0)) continue;  // below the smallest double
+                for (const std::uint64_t count : counts) {
+                    const date_range range{first, step, count};
+                    const bool repeat = rows_repeat_one_by_one(range);
+                    ASSERT_EQ(rows_repeat(range), repeat)
+                        << "from " << first << " by " << step << " (" << k
+                        << "/16 of the spacing) x" << count;
+                    ++(repeat ? repeating : distinct);
+                }
+            }
+        }
+    }
+    // Both answers are common.
+    EXPECT_GT(repeating, 1000);
+    EXPECT_GT(distinct, 1000);
+    // A step a little below the spacing: each row rounds back by a little more, and the
+    // first repeat comes once that reaches half the spacing, past five million rows.
+    for (const std::uint64_t count : {std::uint64_t{5000000}, std::uint64_t{5000002}}) {
+        const date_range range{1e15, 0.125 * (1.0 - 1e-7), count};
+        EXPECT_EQ(rows_repeat(range), rows_repeat_one_by_one(range)) << count;
     }
 }
 

@@ -8,6 +8,7 @@
 // serve another front end (a web page's CSV download, say) unchanged.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -309,17 +310,23 @@ inline constexpr double max_range_rows = 1e12;
 double range_tolerance(double from, double to, double step) noexcept;
 
 // Sets out to the dates range_date(i) from `from` by `step` (days) that do not pass `to`
-// by more than range_tolerance. Returns nullptr on success; else a short reason: an end
-// that is not finite, `to` before `from`, a step that is not positive, more than
-// max_range_rows rows, or a step below the spacing of doubles at the dates with at least
-// two rows (rows that could be the same date).
+// by more than range_tolerance; a row past the quotient of the span by the step that only
+// repeats the date before it (the rounding of a coarse date holds it still) is not one.
+// Returns nullptr on success; else a short reason: an end that is not finite, `to` before
+// `from`, a step that is not positive, more than max_range_rows rows, or two rows that
+// are the same date (a step too fine for the resolution of a double at the dates).
 const char* make_range(date_range& out, double from, double to, double step) noexcept;
 
-// Returns the i-th date of the range, first + i * step: computed from first and i, so
-// that no rounding accumulates.
+// Returns the i-th date of the range, the double nearest to first + i * step: computed
+// from first and i with one rounding, so that no rounding accumulates and a product
+// beyond the largest double (-1e308 + 2 * 1e308) is still its date.
 inline double range_date(const date_range& range, std::uint64_t i) noexcept {
-    return range.first + static_cast<double>(i) * range.step;
+    return std::fma(static_cast<double>(i), range.step, range.first);
 }
+
+// Returns whether two neighbouring rows of the range are the same date (double): exactly,
+// in a time that does not grow with the number of rows.
+bool rows_repeat(const date_range& range) noexcept;
 
 // Reads one DATE per line of in until its end, skipping empty lines and lines of blanks
 // alone (blanks, tabs and a CR around a DATE are ignored, however many), judging each
