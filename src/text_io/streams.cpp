@@ -4,6 +4,12 @@
 // a pipe driven line by line by another program) the prompt is always seen before the read,
 // while a batch run writes its output in 64 KiB pieces. The same streams can read from and
 // write to memory instead, which lets the whole session run without system calls.
+//
+// A descriptor may be non-blocking (O_NONBLOCK, set by whoever shares it, such as another
+// process on the same pipe): a write that finds no room, or a read that finds nothing yet,
+// then fails with EAGAIN, and the streams wait for the descriptor with poll and go on, as
+// a blocking write or read would have waited.
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -72,6 +78,23 @@ ssize_t read_memory(input_stream& in, char* block, std::size_t capacity) {
     return static_cast<ssize_t>(n);
 }
 
+// Whether a failed read or write failed only because the descriptor is non-blocking and
+// not ready.
+bool would_block(int error) {
+    return error == EAGAIN || error == EWOULDBLOCK;
+}
+
+// Waits until the descriptor fd is ready for the poll events (POLLIN or POLLOUT), or
+// reports an error or hang-up, which the next read or write then meets. Returns false,
+// with errno set, if poll itself fails.
+bool wait_until_ready(int fd, short events) {
+    pollfd ready{fd, events, 0};
+    for (;;) {
+        if (::poll(&ready, 1, -1) >= 0) return true;
+        if (errno != EINTR) return false;
+    }
+}
+
 }  // namespace
 
 bool flush_output(output_stream& out) {
@@ -82,6 +105,8 @@ bool flush_output(output_stream& out) {
         if (n > 0) {
             done += static_cast<std::size_t>(n);
         } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else if (n < 0 && would_block(errno) && wait_until_ready(out.fd, POLLOUT)) {
             continue;
         } else {
             out.error = n < 0 ? errno : EIO;
@@ -120,6 +145,7 @@ bool refill(input_stream& in, output_stream& out) {
             return true;
         }
         if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && would_block(errno) && wait_until_ready(in.fd, POLLIN)) continue;
         if (n < 0) in.error = errno;
         in.at_end = true;
         return false;

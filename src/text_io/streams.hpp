@@ -21,7 +21,7 @@ struct output_stream {
 };
 
 // Input read in blocks from a file descriptor or from a region of memory, and handed out
-// line by line.
+// line by line. A read of a non-blocking descriptor with nothing to read yet waits for it.
 struct input_stream {
     int fd;                   // -1 when reading from memory
     const char* memory;       // with fd == -1: the text read
@@ -68,7 +68,8 @@ void put_literal(output_stream& out, const char (&text)[N]) {
     put_text(out, text, N - 1);
 }
 
-// Writes everything gathered so far. Returns false once any write has failed.
+// Writes everything gathered so far, waiting for room on a non-blocking descriptor.
+// Returns false once any write has failed.
 bool flush_output(output_stream& out);
 
 // Ends the program as a write to a pipe without reader does by default: by SIGPIPE, with
