@@ -130,6 +130,12 @@ TEST(command_line, reads_input_lines_as_arguments) {
     const captured_run argument =
         run_with_input({"--format", "csv", "--columns", "jd_tt", "2451546", long_date}, "");
     EXPECT_EQ(argument.output, lines.output);
+    // A file that an editor saved with a UTF-8 byte-order mark.
+    const captured_run marked = run_with_input({"--format", "csv", "--columns", "jd_tt", "-"},
+                                               "\xEF\xBB\xBF"
+                                               "2451546\n2451545\n");
+    EXPECT_EQ(exit_status(marked.result), 0) << marked.result.error_output;
+    EXPECT_EQ(marked.output, lines.output);
 }
 
 // Wanted outcome of a run that must fail.
@@ -230,6 +236,14 @@ TEST(command_line, reports_each_error) {
          "jd_tt\n1\n",
          "mars_orbit: standard input, line 2: bad DATE '2451545." + std::string(52, '0') +
              "...': the DATE is longer than 1024 characters\n"},
+        // A byte-order mark is skipped only at the very start of the input.
+        {{"--format", "csv", "--columns", "jd_tt", "-"},
+         "\xEF\xBB\xBF"
+         "1\n\xEF\xBB\xBF"
+         "2\n",
+         2,
+         "jd_tt\n1\n",
+         "mars_orbit: standard input, line 2: bad DATE '\\xef\\xbb\\xbf2': " + NOT_A_DATE + "\n"},
         {{"--format", "json", "--columns", "jd_tt", "-"},
          "1\n2025-02-29\n",
          2,

@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <chrono>
+#include <cstring>
 #include <string>
+#include <thread>
 
 #include "child_process.hpp"
 
@@ -75,6 +78,13 @@ TEST(console, sessions) {
         {"lines of blanks are empty lines", "2451545.5\n \t \n\r\n" + std::string(50, ' ') + "\n",
          session({HALF_DAY_BLOCK, HALF_DAY_BLOCK, HALF_DAY_BLOCK, HALF_DAY_BLOCK})},
         {"19 characters exactly", "2451545.50000000000\n", session({HALF_DAY_BLOCK})},
+        // A UTF-8 byte-order mark at the start of the input is not part of it.
+        {"byte-order mark, then a date",
+         "\xEF\xBB\xBF"
+         "2451545.5\n",
+         session({HALF_DAY_BLOCK})},
+        {"byte-order mark, then an empty line", "\xEF\xBB\xBF\n", session({J2000_BLOCK})},
+        {"byte-order mark alone", "\xEF\xBB\xBF", BANNER + END},
     };
     for (const session_case& c : cases) {
         const captured_run run = run_with_input(c.input);
@@ -124,6 +134,21 @@ TEST(console, refused_lines_warn_on_standard_error) {
              "mars_orbit: line 3: " + NO_DATE},
         {"19 blanks, then a word", std::string(19, ' ') + "x\n", session({J2000_BLOCK}),
          "mars_orbit: line 1: " + NO_DATE},
+        // A byte-order mark is skipped only at the very start of the input.
+        {"byte-order mark on the second line",
+         "2451545.5\n\xEF\xBB\xBF"
+         "2451545\n",
+         session({HALF_DAY_BLOCK, HALF_DAY_BLOCK}), "mars_orbit: line 2: " + NO_DATE},
+        {"byte-order mark after a blank",
+         " \xEF\xBB\xBF"
+         "2451545\n",
+         session({J2000_BLOCK}), "mars_orbit: line 1: " + NO_DATE},
+        {"the start of a byte-order mark, then a date",
+         "\xEF\xBB"
+         "2451545\n",
+         session({J2000_BLOCK}), "mars_orbit: line 1: " + NO_DATE},
+        {"the first byte of a byte-order mark alone", "\xEF", session({J2000_BLOCK}),
+         "mars_orbit: line 1: " + NO_DATE},
         // The number ends within the first 19 characters, whatever follows.
         {"bare exponent as the 19th character", "2451545.5000000000ex" + tail + "\n",
          session({HALF_DAY_BLOCK}), ""},
@@ -156,6 +181,23 @@ TEST(console, warnings_are_in_order_with_the_reports) {
     EXPECT_EQ(merged, BANNER + PROMPT + J2000_BLOCK + PROMPT + "mars_orbit: line 2: " + NO_DATE +
                           J2000_BLOCK + PROMPT + HALF_DAY_BLOCK + PROMPT +
                           "mars_orbit: line 4: " + TOO_LONG + HALF_DAY_BLOCK + END);
+}
+
+TEST(console, byte_order_mark_read_in_pieces_is_skipped) {
+    // The mark comes a byte at a time, each in a read of its own.
+    run_options options;
+    options.write_input = [](int fd) {
+        for (const char* piece : {"\xEF", "\xBB",
+                                  "\xBF"
+                                  "2451545.5\n"}) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            write_all(fd, piece, std::strlen(piece));
+        }
+    };
+    const captured_run run = run_capturing(options);
+    EXPECT_EQ(run.output, session({HALF_DAY_BLOCK}));
+    EXPECT_EQ(run.result.error_output, "");
+    EXPECT_TRUE(WIFEXITED(run.result.status) && WEXITSTATUS(run.result.status) == 0);
 }
 
 // The first line of the report for each input line.

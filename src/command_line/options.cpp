@@ -104,7 +104,8 @@ constexpr char USAGE[] =
     "date that does not exist is an error. An argument that begins with '-' and a\n"
     "digit or a decimal point (-1000.5, -.5) is a DATE. A DATE has at most 1024\n"
     "characters. With '-', each line holds a DATE, read as an argument is, with any\n"
-    "blanks around it ignored; lines of blanks alone are skipped.\n"
+    "blanks around it ignored; lines of blanks alone are skipped, and so is a UTF-8\n"
+    "byte-order mark at the very start of the input.\n"
     "\n"
     "Options:\n";
 

@@ -35,6 +35,7 @@ void open_input(input_stream& in, int fd) {
     in.memory_read = 0;
     in.begin = 0;
     in.end = 0;
+    in.at_start = true;
     in.at_end = false;
     in.error = 0;
 }
@@ -130,26 +131,56 @@ void put_text_blocks(output_stream& out, const char* text, std::size_t length) {
 
 namespace {
 
-// Refills in.block after writing out what out holds. Returns false at end of input.
-// A read error ends the input too (in.error tells it from the end), and so does an output
-// that can no longer be written: waiting for a line that could never be answered would
-// only hang.
-bool refill(input_stream& in, output_stream& out) {
-    if (in.at_end || !flush_output(out)) return false;
+// Reads once into in.block[kept ..]: returns the number of bytes read, 0 at the end of
+// the input or after a read error (which in.error then tells), both of which end it.
+std::size_t read_block(input_stream& in, std::size_t kept) {
+    char* const into = in.block + kept;
+    const std::size_t room = sizeof in.block - kept;
     for (;;) {
-        const ssize_t n = in.fd < 0 ? read_memory(in, in.block, sizeof in.block)
-                                    : ::read(in.fd, in.block, sizeof in.block);
-        if (n > 0) {
-            in.begin = 0;
-            in.end = static_cast<std::size_t>(n);
-            return true;
-        }
+        const ssize_t n = in.fd < 0 ? read_memory(in, into, room) : ::read(in.fd, into, room);
+        if (n > 0) return static_cast<std::size_t>(n);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && would_block(errno) && wait_until_ready(in.fd, POLLIN)) continue;
         if (n < 0) in.error = errno;
         in.at_end = true;
-        return false;
+        return 0;
     }
+}
+
+// The UTF-8 encoding of U+FEFF, the byte-order mark.
+constexpr char BYTE_ORDER_MARK[] = "\xEF\xBB\xBF";
+constexpr std::size_t MARK_SIZE = sizeof BYTE_ORDER_MARK - 1;
+
+// Whether the first `size` bytes of the block (size < MARK_SIZE) may begin a mark.
+bool may_begin_mark(const input_stream& in, std::size_t size) {
+    return std::memcmp(in.block, BYTE_ORDER_MARK, size) == 0;
+}
+
+// Refills in.block after writing out what out holds. Returns false at end of input.
+// A read error ends the input too (in.error tells it from the end), and so does an output
+// that can no longer be written: waiting for a line that could never be answered would
+// only hang. The first bytes of the input are read until they tell whether they are a
+// byte-order mark (a read may give one byte), which is then dropped.
+bool refill(input_stream& in, output_stream& out) {
+    if (in.at_end || !flush_output(out)) return false;
+    in.begin = 0;
+    in.end = read_block(in, 0);
+    if (in.at_start) {
+        in.at_start = false;
+        while (in.end > 0 && in.end < MARK_SIZE && may_begin_mark(in, in.end)) {
+            const std::size_t n = read_block(in, in.end);
+            if (n == 0) break;
+            in.end += n;
+        }
+        if (in.end >= MARK_SIZE && std::memcmp(in.block, BYTE_ORDER_MARK, MARK_SIZE) == 0) {
+            in.begin = MARK_SIZE;
+            if (in.begin == in.end) {
+                in.begin = 0;
+                in.end = read_block(in, 0);
+            }
+        }
+    }
+    return in.end > in.begin;
 }
 
 // Reads the next line of in, handing each piece of it up to the line end (not included)
