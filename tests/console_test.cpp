@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -162,6 +163,30 @@ TEST(console, refused_lines_warn_on_standard_error) {
         EXPECT_EQ(run.result.error_output, c.warnings) << c.what;
         EXPECT_TRUE(WIFEXITED(run.result.status) && WEXITSTATUS(run.result.status) == 0) << c.what;
     }
+}
+
+TEST(console, text_in_an_earlier_piece_of_a_long_line_is_not_lost) {
+    // A line of blanks with a word just before the end of the first 64 KiB block, and
+    // blanks only in the next block up to its line end: the line is refused for the
+    // blanks before the word, although its last piece is blank. From a file, so that the
+    // program's reads are whole blocks.
+    constexpr std::size_t block = 1 << 16;
+    const std::string first = "2451545.5\n";
+    std::string input = first + std::string(block - first.size() - 2, ' ') + "x " +
+                        std::string(100, ' ') + "\n2451545\n";
+    ASSERT_EQ(input[block - 2], 'x');
+    std::FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(std::fwrite(input.data(), 1, input.size(), file), input.size());
+    ASSERT_EQ(std::fflush(file), 0);
+    std::rewind(file);
+    run_options options;
+    options.input_fd = ::fileno(file);
+    const captured_run run = run_capturing(options);
+    std::fclose(file);
+    EXPECT_EQ(run.output, session({HALF_DAY_BLOCK, HALF_DAY_BLOCK, J2000_BLOCK}));
+    EXPECT_EQ(run.result.error_output, "mars_orbit: line 2: " + BLANKS_TOO_LONG);
+    EXPECT_TRUE(WIFEXITED(run.result.status) && WEXITSTATUS(run.result.status) == 0);
 }
 
 // With standard error sent where standard output goes, each warning comes between the
