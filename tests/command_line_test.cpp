@@ -13,12 +13,11 @@
 #include <vector>
 
 #include "child_process.hpp"
+#include "console_text.hpp"
 
 namespace mars_orbit::testing {
 namespace {
 
-const std::string BANNER = "\n\n\tOrbit of Mars\n\n";
-const std::string PROMPT = "Julian date ? ";
 const std::string TRY_HELP = "Try 'mars_orbit --help'.\n";
 
 // The exit status of a run that finished by itself, or -1.

@@ -9,26 +9,13 @@
 #include <thread>
 
 #include "child_process.hpp"
+#include "console_text.hpp"
 
 namespace mars_orbit::testing {
 namespace {
 
-const std::string BANNER = "\n\n\tOrbit of Mars\n\n";
-const std::string PROMPT = "Julian date ? ";
 // After the last line has been answered, end of input ends the prompt's line.
 const std::string END = PROMPT + "\n";
-
-const std::string J2000_BLOCK =
-    "\nMars, epoch 2451545.000, equinox J2000.0\n"
-    "Inclination    1.84982\n"
-    "Node           49.5589\n"
-    "Perihelion     336.1003\n"
-    "Arg perihelion 286.54142\n"
-    "Semimajor axis 1.5236790\n"
-    "Daily motion   0.5240394\n"
-    "Eccentricity   0.0933137\n"
-    "Mean anomaly   19.35599\n"
-    "Mean longitude 355.45630\n\n";
 
 const std::string HALF_DAY_BLOCK =
     "\nMars, epoch 2451545.500, equinox J2000.0\n"

@@ -10,7 +10,14 @@
 #include <csignal>
 #include <string>
 
+#include "console_text.hpp"
+
 namespace {
+
+using mars_orbit::testing::BANNER;
+using mars_orbit::testing::FAR_BLOCK;
+using mars_orbit::testing::J2000_BLOCK;
+using mars_orbit::testing::PROMPT;
 
 // Reads from fd until text contains `wanted` or `timeout_ms` passes with nothing new.
 // Returns true if it was seen.
@@ -63,41 +70,15 @@ std::string on_screen(const std::string& text) {
     return screen;
 }
 
-const std::string PROMPT = "Julian date ? ";
-
 // What a report ends with on screen, and the prompt after it: what each wait is for, so
 // that a report with other figures is told at once as one, not by a wait that times out.
 const std::string NEXT_PROMPT = "\r\n\r\n" + PROMPT;
-
-const std::string J2000_BLOCK =
-    "\nMars, epoch 2451545.000, equinox J2000.0\n"
-    "Inclination    1.84982\n"
-    "Node           49.5589\n"
-    "Perihelion     336.1003\n"
-    "Arg perihelion 286.54142\n"
-    "Semimajor axis 1.5236790\n"
-    "Daily motion   0.5240394\n"
-    "Eccentricity   0.0933137\n"
-    "Mean anomaly   19.35599\n"
-    "Mean longitude 355.45630\n\n";
-
-const std::string FAR_BLOCK =
-    "\nMars, epoch 4643045.000, equinox J2000.0\n"
-    "Inclination    1.26994\n"
-    "Node           28.5794\n"
-    "Perihelion     362.1117\n"
-    "Arg perihelion 333.53227\n"
-    "Semimajor axis 1.5236636\n"
-    "Daily motion   0.5240473\n"
-    "Eccentricity   0.0982580\n"
-    "Mean anomaly   11.29188\n"
-    "Mean longitude 13.40354\n\n";
 
 TEST_F(terminal, prompt_is_visible_before_each_read) {
     std::string screen;
     ASSERT_TRUE(read_until(master_, screen, "\tOrbit of Mars\r\n\r\n" + PROMPT, WAIT_MS))
         << "screen so far: " << screen;
-    EXPECT_EQ(screen, on_screen("\n\n\tOrbit of Mars\n\n" + PROMPT));
+    EXPECT_EQ(screen, on_screen(BANNER + PROMPT));
 
     // The terminal echoes the typed line, then the report and the next prompt follow.
     const struct {
