@@ -15,8 +15,8 @@
 //    own;
 //  - the whole input, read as standard input by write_rows_from_input, gives a row for
 //    each line that holds a DATE as an argument would (blanks around it trimmed, lines of
-//    blanks skipped) up to the first line that does not, and then a message naming that
-//    line.
+//    blanks skipped, a byte-order mark at the very start dropped) up to the first line
+//    that does not, and then a message naming that line.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -174,10 +174,11 @@ void check_standard_input(std::string_view text) {
     check(output.error == 0, "the rows of the input did not fit the output");
     const std::string_view rows(written, output.memory_used);
 
-    // The model: each line, blanks around it trimmed, read as an argument.
+    // The model: each line, blanks around it trimmed, read as an argument, after a UTF-8
+    // byte-order mark at the very start, which is not part of the input.
     std::string expected;
     std::string expected_error;
-    std::size_t at = 0;
+    std::size_t at = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
     for (unsigned long long number = 1; at < text.size(); ++number) {
         const std::size_t end = std::min(text.find('\n', at), text.size());
         std::string_view line = text.substr(at, end - at);

@@ -79,12 +79,6 @@ ssize_t read_memory(input_stream& in, char* block, std::size_t capacity) {
     return static_cast<ssize_t>(n);
 }
 
-// Whether a failed read or write failed only because the descriptor is non-blocking and
-// not ready.
-bool would_block(int error) {
-    return error == EAGAIN || error == EWOULDBLOCK;
-}
-
 // Waits until the descriptor fd is ready for the poll events (POLLIN or POLLOUT), or
 // reports an error or hang-up, which the next read or write then meets. Returns false,
 // with errno set, if poll itself fails.
@@ -96,6 +90,14 @@ bool wait_until_ready(int fd, short events) {
     }
 }
 
+// Whether a read or write of fd that failed with the errno `error` is to be made again:
+// a signal cut it short, or the descriptor is non-blocking and was not ready, and now is
+// ready for the poll events (POLLIN or POLLOUT). Sets errno if waiting fails.
+bool try_again(int fd, int error, short events) {
+    if (error == EINTR) return true;
+    return (error == EAGAIN || error == EWOULDBLOCK) && wait_until_ready(fd, events);
+}
+
 }  // namespace
 
 bool flush_output(output_stream& out) {
@@ -105,9 +107,7 @@ bool flush_output(output_stream& out) {
                                      : ::write(out.fd, out.buffer + done, out.used - done);
         if (n > 0) {
             done += static_cast<std::size_t>(n);
-        } else if (n < 0 && errno == EINTR) {
-            continue;
-        } else if (n < 0 && would_block(errno) && wait_until_ready(out.fd, POLLOUT)) {
+        } else if (n < 0 && try_again(out.fd, errno, POLLOUT)) {
             continue;
         } else {
             out.error = n < 0 ? errno : EIO;
@@ -139,8 +139,7 @@ std::size_t read_block(input_stream& in, std::size_t kept) {
     for (;;) {
         const ssize_t n = in.fd < 0 ? read_memory(in, into, room) : ::read(in.fd, into, room);
         if (n > 0) return static_cast<std::size_t>(n);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && would_block(errno) && wait_until_ready(in.fd, POLLIN)) continue;
+        if (n < 0 && try_again(in.fd, errno, POLLIN)) continue;
         if (n < 0) in.error = errno;
         in.at_end = true;
         return 0;
