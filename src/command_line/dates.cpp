@@ -114,13 +114,17 @@ const char* parse_calendar_date(std::string_view text, std::size_t year_length,
             return "1582-10-05 to 1582-10-14 do not exist in the mixed calendar (the "
                    "Gregorian reform); --calendar gregorian has them";
         }
-        if (date_exists(t.year, t.month, t.day, calendar)) {
-            return "the instant lies past the end of the calendar's last year, 1000000000";
-        }
         return calendar == calendar_system::mixed ? "no such day in the mixed calendar"
                                                   : "no such day in the Gregorian calendar";
     }
-    jd = julian_date(t, calendar);
+    const double instant = julian_date(t, calendar);
+    // At the end of the calendar the instant, rounded to a double, may fall past it, where
+    // no date column could write it back.
+    calendar_time back{};
+    if (!calendar_from_julian_date(back, instant, calendar)) {
+        return "the instant lies past the end of the calendar's last year, 1000000000";
+    }
+    jd = instant;
     return nullptr;
 }
 
