@@ -11,13 +11,13 @@
 //    reads it; a step is a positive finite number of days) or give a reason, leaving the
 //    result alone;
 //  - make_range on the first arguments read as dates and a step either refuses them with
-//    a reason or gives rows that end within the tolerance of the end;
+//    a reason or gives rows that end within the tolerance of the end, each a date of its
+//    own;
 //  - the whole input, read as standard input by write_rows_from_input, gives a row for
 //    each line that holds a DATE as an argument would (blanks around it trimmed, lines of
-//    blanks skipped) up to the first line that does not, and then a message naming that
-//    line.
+//    blanks skipped, a byte-order mark at the very start dropped) up to the first line
+//    that does not, and then a message naming that line.
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -102,16 +102,20 @@ void check_range(double from, double to, double step) {
     const double tolerance = command_line::range_tolerance(from, to, step);
     const double last = command_line::range_date(range, range.count - 1);
     check(std::isfinite(last) && last - to <= tolerance, "the last row passes the end");
-    // Where the step is not below the spacing of doubles at the dates, the rows move and
-    // the one after the last is beyond the end; below it, only one row is allowed.
-    const double magnitude = std::fmax(std::fabs(from), std::fabs(to));
-    if (step < magnitude * DBL_EPSILON) {
-        check(range.count == 1, "rows below the resolution of the dates");
-        return;
-    }
-    check(command_line::range_date(range, range.count) - to > tolerance,
-          "the row after the last does not pass the end");
-    check(command_line::range_date(range, 1) > range.first, "the second row is the first date");
+    // The row after the last passes the end, or would only repeat the last date.
+    const double next = command_line::range_date(range, range.count);
+    check(next - to > tolerance || next == last, "the row after the last does not pass the end");
+    // Every row is a date of its own: all of a short range, the first and the last
+    // thousand of a long one.
+    const std::uint64_t ends = std::min<std::uint64_t>(range.count, 1000);
+    const auto check_rows = [&range](std::uint64_t begin, std::uint64_t end) {
+        for (std::uint64_t i = begin; i < end; ++i) {
+            check(command_line::range_date(range, i) > command_line::range_date(range, i - 1),
+                  "two rows of the range are the same date");
+        }
+    };
+    check_rows(1, ends);
+    check_rows(range.count - ends + 1, range.count);
 }
 
 // Checks the parse of the whole command line.
@@ -176,10 +180,11 @@ void check_standard_input(std::string_view text) {
     check(output.error == 0, "the rows of the input did not fit the output");
     const std::string_view rows(written, output.memory_used);
 
-    // The model: each line, blanks around it trimmed, read as an argument.
+    // The model: each line, blanks around it trimmed, read as an argument, after a UTF-8
+    // byte-order mark at the very start, which is not part of the input.
     std::string expected;
     std::string expected_error;
-    std::size_t at = 0;
+    std::size_t at = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
     for (unsigned long long number = 1; at < text.size(); ++number) {
         const std::size_t end = std::min(text.find('\n', at), text.size());
         std::string_view line = text.substr(at, end - at);
@@ -195,9 +200,13 @@ void check_standard_input(std::string_view text) {
             expected_error = "standard input, line " + std::to_string(number) + ": bad DATE ";
             break;
         }
-        // A date that is not finite has an empty field.
+        // A date that is not finite has an empty field, quoted as the row's only one.
         char digits[command_line::number_capacity];
-        if (std::isfinite(jd)) expected.append(digits, command_line::format_number(digits, jd));
+        if (std::isfinite(jd)) {
+            expected.append(digits, command_line::format_number(digits, jd));
+        } else {
+            expected += "\"\"";
+        }
         expected += '\n';
     }
     check(ok == expected_error.empty(), "standard input and the lines as arguments disagree");

@@ -24,6 +24,14 @@ void make_pipe(int ends[2]) {
     if (::pipe2(ends, O_CLOEXEC) != 0) throw std::runtime_error("pipe2 failed");
 }
 
+// Sets O_NONBLOCK on fd, for whoever shares its open file; throws if it cannot.
+void set_nonblocking(int fd) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) {
+        throw std::runtime_error("fcntl O_NONBLOCK failed");
+    }
+}
+
 // Reads what is available on fd into the handler; returns false at end or on error.
 bool drain(int fd, const std::function<bool(const char*, std::size_t)>& handler,
            bool& handler_done) {
@@ -62,6 +70,8 @@ run_result run_program(const run_options& options) {
     const int child_input = options.input_fd < 0 ? input[0] : options.input_fd;
     if (options.output_fd < 0) make_pipe(output);
     const int child_output = options.output_fd < 0 ? output[1] : options.output_fd;
+    if (options.nonblocking_output) set_nonblocking(child_output);
+    if (options.nonblocking_input && !options.close_input) set_nonblocking(child_input);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);

@@ -45,6 +45,10 @@ struct run_options {
     // Send standard error where standard output goes (as 2>&1 does), so the order of the
     // two is seen; error_output then stays empty.
     bool error_to_output = false;
+    // Give the program a non-blocking standard output or input (O_NONBLOCK on the pipe, or
+    // on the descriptor given), as a pipe shared with another process may be.
+    bool nonblocking_output = false;
+    bool nonblocking_input = false;
     // Past this the program is killed and the run counts as hung.
     std::chrono::seconds limit{120};
 };

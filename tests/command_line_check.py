@@ -289,6 +289,13 @@ def check_not_finite(program):
                          "1e400"])
     if json.loads(text) != {"jd_tt": None, "date_tt": None, "inclination": None, "x": None}:
         fault("1e400 in json: %r" % text)
+    # One column whose value is empty, between two that are not: a record for every date.
+    for column in ("date_tt", "x"):
+        text = run(program, ["--format", "csv", "--columns", column, "2451545", "1e20",
+                             "2451546"])
+        records = list(csv.DictReader(io.StringIO(text)))
+        if [list(r) for r in records] != [[column]] * 3 or records[1][column] != "":
+            fault("three dates in one csv column %s: records %r" % (column, records))
 
 
 def main():

@@ -6,18 +6,18 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
-#include <future>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "child_process.hpp"
+#include "console_text.hpp"
 
 namespace mars_orbit::testing {
 namespace {
 
-const std::string BANNER = "\n\n\tOrbit of Mars\n\n";
-const std::string PROMPT = "Julian date ? ";
 const std::string TRY_HELP = "Try 'mars_orbit --help'.\n";
 
 // The exit status of a run that finished by itself, or -1.
@@ -83,6 +83,17 @@ TEST(command_line, writes_ranges_to_their_end) {
         {{"--format", "json", "--columns", "jd_tt", "--from", "1e300", "--to", "1e300", "--step",
           "1"},
          "{\"jd_tt\":1e+300}\n"},
+        // Steps of the spacing of doubles at the dates, and a span beyond the largest double.
+        {{"--format", "csv", "--columns", "jd_tt", "--from", "1e15", "--to", "1.000000000000002e15",
+          "--step", "0.125"},
+         "jd_tt\n1e+15\n1000000000000000.1\n1000000000000000.2\n1000000000000000.4\n"
+         "1000000000000000.5\n1000000000000000.6\n1000000000000000.8\n1000000000000000.9\n"
+         "1000000000000001\n1000000000000001.1\n1000000000000001.2\n1000000000000001.4\n"
+         "1000000000000001.5\n1000000000000001.6\n1000000000000001.8\n1000000000000001.9\n"
+         "1000000000000002\n"},
+        {{"--format", "json", "--columns", "jd_tt", "--from", "-1e308", "--to", "1e308", "--step",
+          "1e308"},
+         "{\"jd_tt\":-1e+308}\n{\"jd_tt\":0}\n{\"jd_tt\":1e+308}\n"},
     };
     for (const auto& r : runs) {
         const captured_run run = run_with_input(r.arguments, "");
@@ -90,6 +101,18 @@ TEST(command_line, writes_ranges_to_their_end) {
         EXPECT_EQ(run.output, r.output) << r.arguments[5];
         EXPECT_EQ(run.result.error_output, "");
     }
+}
+
+TEST(command_line, writes_a_record_for_each_date) {
+    // A second below 60 that rounds to 60 is the next minute; a date without a value is a
+    // record of its own, also as the only column.
+    const captured_run run =
+        run_with_input({"--format", "csv", "--columns", "date_tt",
+                        "2025-03-01T12:00:59.9999999999999999", "1e20", "2451546"},
+                       "");
+    EXPECT_EQ(exit_status(run.result), 0) << run.result.error_output;
+    EXPECT_EQ(run.output, "date_tt\n2025-03-01T12:01:00.000\n\"\"\n2000-01-02T12:00:00.000\n");
+    EXPECT_EQ(run.result.error_output, "");
 }
 
 TEST(command_line, reads_input_lines_as_arguments) {
@@ -106,6 +129,12 @@ TEST(command_line, reads_input_lines_as_arguments) {
     const captured_run argument =
         run_with_input({"--format", "csv", "--columns", "jd_tt", "2451546", long_date}, "");
     EXPECT_EQ(argument.output, lines.output);
+    // A file that an editor saved with a UTF-8 byte-order mark.
+    const captured_run marked = run_with_input({"--format", "csv", "--columns", "jd_tt", "-"},
+                                               "\xEF\xBB\xBF"
+                                               "2451546\n2451545\n");
+    EXPECT_EQ(exit_status(marked.result), 0) << marked.result.error_output;
+    EXPECT_EQ(marked.output, lines.output);
 }
 
 // Wanted outcome of a run that must fail.
@@ -181,9 +210,14 @@ TEST(command_line, reports_each_error) {
          "",
          2,
          "",
-         "mars_orbit: bad range from '2451545' to '2451545.0001' by '1e-8s': the step is below "
-         "the "
-         "resolution of a double at these dates, so rows would repeat\n"},
+         "mars_orbit: bad range from '2451545' to '2451545.0001' by '1e-8s': the step is too "
+         "fine for the resolution of a double at these dates: rows would repeat\n"},
+        {{"--from", "0", "--to", "1", "--step", "1e400"},
+         "",
+         2,
+         "",
+         "mars_orbit: bad value '1e400' for --step: the step is too large to be a number of "
+         "days\n"},
         {{"--columns", "x", "1"},
          "",
          2,
@@ -201,6 +235,14 @@ TEST(command_line, reports_each_error) {
          "jd_tt\n1\n",
          "mars_orbit: standard input, line 2: bad DATE '2451545." + std::string(52, '0') +
              "...': the DATE is longer than 1024 characters\n"},
+        // A byte-order mark is skipped only at the very start of the input.
+        {{"--format", "csv", "--columns", "jd_tt", "-"},
+         "\xEF\xBB\xBF"
+         "1\n\xEF\xBB\xBF"
+         "2\n",
+         2,
+         "jd_tt\n1\n",
+         "mars_orbit: standard input, line 2: bad DATE '\\xef\\xbb\\xbf2': " + NOT_A_DATE + "\n"},
         {{"--format", "json", "--columns", "jd_tt", "-"},
          "1\n2025-02-29\n",
          2,
@@ -338,34 +380,58 @@ TEST(command_line, memory_does_not_grow_with_rows_or_lines) {
     }
 }
 
+// A feed of standard input in pieces: each piece is sent only once the output holds the
+// answer to the pieces before it, as a program that writes a chunk and waits for its rows
+// does.
+struct fed_case {
+    const char* what;
+    std::vector<std::string> pieces;
+    std::vector<std::string> answers;  // answers[k]: the whole output once pieces[0..k] are in
+};
+
 TEST(command_line, rows_of_input_lines_come_before_more_input_is_read) {
-    // The second line is sent only once the row of the first has been read back: a program
-    // that held rows back for a fuller group would never see it.
-    std::promise<void> first_row;
-    bool told = false;
-    std::string output;
-    run_options options;
-    options.arguments = {"--format", "csv", "--columns", "jd_tt", "-"};
-    options.limit = std::chrono::seconds(30);
-    auto seen = first_row.get_future();
-    options.write_input = [&seen](int fd) {
-        write_all(fd, "2451545\n", 8);
-        if (seen.wait_for(std::chrono::seconds(20)) == std::future_status::ready) {
-            write_all(fd, "2451546\n", 8);
-        }
+    // A program that held rows back, for a fuller group or while a line is half read, would
+    // never be sent the next piece.
+    const fed_case cases[] = {
+        {"whole lines",
+         {"2451545\n", "2451546\n"},
+         {"jd_tt\n2451545\n", "jd_tt\n2451545\n2451546\n"}},
+        {"a line half read",
+         {"2451545\n24515", "46\n"},
+         {"jd_tt\n2451545\n", "jd_tt\n2451545\n2451546\n"}},
+        {"a blank line, then half a line",
+         {"2451545\n \t\n  245", "1546\n2451547"},
+         {"jd_tt\n2451545\n", "jd_tt\n2451545\n2451546\n2451547\n"}},
     };
-    options.on_output = [&](const char* data, std::size_t size) {
-        output.append(data, size);
-        if (!told && output == "jd_tt\n2451545\n") {
-            told = true;
-            first_row.set_value();
-        }
-        return true;
-    };
-    const run_result result = run_program(options);
-    EXPECT_TRUE(told) << output;
-    EXPECT_EQ(exit_status(result), 0);
-    EXPECT_EQ(output, "jd_tt\n2451545\n2451546\n");
+    for (const fed_case& c : cases) {
+        std::mutex lock;
+        std::condition_variable changed;
+        std::string output;
+        run_options options;
+        options.arguments = {"--format", "csv", "--columns", "jd_tt", "-"};
+        options.limit = std::chrono::seconds(30);
+        options.write_input = [&](int fd) {
+            for (std::size_t k = 0; k < c.pieces.size(); ++k) {
+                if (k > 0) {
+                    std::unique_lock<std::mutex> held(lock);
+                    if (!changed.wait_for(held, std::chrono::seconds(20),
+                                          [&] { return output == c.answers[k - 1]; })) {
+                        return;
+                    }
+                }
+                write_all(fd, c.pieces[k].data(), c.pieces[k].size());
+            }
+        };
+        options.on_output = [&](const char* data, std::size_t size) {
+            const std::lock_guard<std::mutex> held(lock);
+            output.append(data, size);
+            changed.notify_all();
+            return true;
+        };
+        const run_result result = run_program(options);
+        EXPECT_EQ(exit_status(result), 0) << c.what;
+        EXPECT_EQ(output, c.answers.back()) << c.what;
+    }
 }
 
 }  // namespace

@@ -241,6 +241,10 @@ TEST(command_line, reads_date_arguments) {
         {"-0000-01-01", mixed, 1721057.5, nullptr},
         {"2000-01-01T00:00:00.5", mixed, 2451544.5 + 0.5 / 86400.0, nullptr},
         {"2000-01-01T23:59:59.999999", mixed, 2451545.5 - 0.000001 / 86400.0, nullptr},
+        // Seconds below 60 as written, 60 once rounded to a double: the next minute.
+        {"2025-03-01T12:00:59.9999999999999999", mixed, 2460736.0 + 60.0 / 86400.0, nullptr},
+        {"2025-12-31T23:59:59.99999999999999999999", mixed, 2461041.5, nullptr},
+        {"1582-10-04T23:59:59.99999999999999999999", mixed, 2299160.5, nullptr},
         // Dates that do not exist.
         {"2025-02-30", mixed, 0, "no such day in the mixed calendar"},
         {"2023-02-29", gregorian, 0, "no such day in the Gregorian calendar"},
@@ -258,6 +262,8 @@ TEST(command_line, reads_date_arguments) {
         {"2025-01-01T24:00", mixed, 0, "the hour must be 00 to 23"},
         {"2025-01-01T12:60", mixed, 0, "the minute must be 00 to 59"},
         {"2025-01-01T12:30:60", mixed, 0, "the second must be below 60"},
+        {"2025-01-01T12:30:60.0", mixed, 0, "the second must be below 60"},
+        {"2025-01-01T12:30:99.999", mixed, 0, "the second must be below 60"},
         {"1000000001-01-01", mixed, 0, "the year is beyond +-1000000000"},
         {"-99999999999999999999-01-01", mixed, 0, "the year is beyond +-1000000000"},
         // Malformed calendar dates.
@@ -379,8 +385,11 @@ TEST(command_line, reads_steps) {
         {"0", 0, "the step must be a positive number"},
         {"-1", 0, "the step must be a positive number"},
         {"0h", 0, "the step must be a positive number"},
-        {"1e400", 0, "the step must be a positive number"},
-        {"1e-400", 0, "the step must be a positive number"},
+        {"1e400", 0, "the step is too large to be a number of days"},
+        {"1e400h", 0, "the step is too large to be a number of days"},
+        {"-1e400", 0, "the step must be a positive number"},
+        {"1e-400", 0, "the step is too small to be a number of days"},
+        {"0.0e-400", 0, "the step must be a positive number"},
         {"1e-320s", 0, "the step is too small to be a number of days"},
         {"", 0, "expected a positive number of days, or a number with unit d, h, m or s"},
         {"h", 0, "expected a positive number of days, or a number with unit d, h, m or s"},
@@ -419,6 +428,16 @@ TEST(command_line, counts_the_rows_of_a_range) {
         {2451545.0, 2451545.0 + 365.25 * 100, 365.25, 101},
         {-1000.5, 1000.5, 0.5, 4003},
         {0.0, 1e12 - 1, 1.0, 1000000000000},
+        // Steps at the spacing of doubles at the dates: every row its own date.
+        {1e15, 1.000000000000002e15, 0.125, 17},
+        {-1.000000000000002e15, -1e15, 0.125, 17},
+        {2451545.0, 2451545.0 + 1000 * 0x1p-31, 0x1p-31, 1001},
+        {2451545.0, 2451545.0001, 41e-6 / 86400.0, 210732},
+        {2451545.0, 2451545.0001, 47e-6 / 86400.0, 183830},
+        {0x1p52 - 8.0, 0x1p52 + 8.0, 1.0, 17},
+        // A span beyond the largest double.
+        {-1e308, 1e308, 1e308, 3},
+        {-1.7976931348623157e308, 1.7976931348623157e308, 1.7976931348623157e308, 3},
     };
     for (const auto& c : cases) {
         date_range range{};
@@ -428,6 +447,12 @@ TEST(command_line, counts_the_rows_of_a_range) {
         const double tolerance = range_tolerance(c.from, c.to, c.step);
         EXPECT_LE(range_date(range, range.count - 1) - c.to, tolerance);
         EXPECT_GT(range_date(range, range.count) - c.to, tolerance);
+        // Every row a date of its own.
+        if (range.count <= 1000000) {
+            for (std::uint64_t i = 1; i < range.count; ++i) {
+                ASSERT_LT(range_date(range, i - 1), range_date(range, i)) << c.from << " row " << i;
+            }
+        }
         // A few units in the last place of the larger end, never near half a step.
         const double magnitude = std::fmax(std::fabs(c.from), std::fabs(c.to));
         EXPECT_LE(tolerance, 1e-9 * c.step + 8 * DBL_EPSILON * magnitude);
@@ -550,6 +575,10 @@ TEST(command_line, computes_each_date_of_a_range_from_its_index) {
     EXPECT_EQ(range_date(range, 3), 0.30000000000000004);
 }
 
+// The reason for a range whose step would repeat a row.
+constexpr const char* REPEAT =
+    "the step is too fine for the resolution of a double at these dates: rows would repeat";
+
 TEST(command_line, refuses_bad_ranges) {
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -568,15 +597,81 @@ TEST(command_line, refuses_bad_ranges) {
         {0.0, 1e12, 1.0, "the range has more than 1e12 rows"},
         {-1e308, 1e308, 1e294, "the range has more than 1e12 rows"},
         {0.0, 1.0, 1e-13, "the range has more than 1e12 rows"},
-        {2451545.0, 2451545.0001, 1e-12,
-         "the step is below the resolution of a double at these dates, so rows would repeat"},
-        {1e300, std::nextafter(1e300, 2e300), 1e284,
-         "the step is below the resolution of a double at these dates, so rows would repeat"},
+        {2451545.0, 2451545.0001, 1e-12, REPEAT},
+        {2451545.0, 2451545.0 + 1000 * 0x1p-31, 0x1p-31 * (1.0 - 1e-3), REPEAT},
+        {1e15, 1.000000000000002e15, 0.1, REPEAT},
+        {1e300, std::nextafter(std::nextafter(1e300, 2e300), 2e300), 1e284, REPEAT},
+        // Halfway between doubles, rows round alternately down and up to even ones.
+        {0x1p52 - 0.5, 0x1p52 + 7.5, 1.0, REPEAT},
     };
     for (const auto& c : cases) {
         date_range range{1.0, 2.0, 3};
         EXPECT_STREQ(make_range(range, c.from, c.to, c.step), c.reason)
             << c.from << " to " << c.to << " by " << c.step;
+    }
+}
+
+// Whether two neighbouring rows of the range are the same date, row by row.
+bool rows_repeat_one_by_one(const date_range& range) {
+    for (std::uint64_t i = 1; i < range.count; ++i) {
+        if (range_date(range, i) == range_date(range, i - 1)) return true;
+    }
+    return false;
+}
+
+TEST(command_line, rows_repeat_exactly_where_two_rows_are_the_same_date) {
+    // Steps around the spacing of doubles (half, whole and twice it, a unit in the last
+    // place either side) from dates of both signs, in one binade or across a power of two,
+    // halfway between doubles of the binade above, and among the smallest doubles.
+    const double tiny = std::numeric_limits<double>::denorm_min();
+    const double firsts[] = {
+        2451545.0,
+        1e15,
+        -1e15,
+        0x1p52 - 24.0,
+        -0x1p52 - 24.0,
+        0x1p52 - 0.5,
+        -0x1p52 + 0.5,
+        0x1p52 - 1.5,
+        0x1p52,
+        -0x1p52,
+        1e300,
+        -1e300,
+        0.0,
+        -3.0 * tiny,
+        0x1p-1021 - 4.0 * tiny,
+        -0x1p-1021 - 4.0 * tiny,
+    };
+    const std::uint64_t counts[] = {2, 3, 4, 5, 7, 16, 33, 64, 1000};
+    int repeating = 0;
+    int distinct = 0;
+    for (const double first : firsts) {
+        const double magnitude = std::fmax(std::fabs(first), 0x1p-1021);
+        const double spacing = std::ldexp(1.0, std::ilogb(magnitude) - 52);
+        for (int k = 1; k <= 48; ++k) {
+            const double base = spacing * k / 16.0;
+            for (const double step :
+                 {std::nextafter(base, 0.0), base, std::nextafter(base, 1e300)}) {
+                if (!(step > 0.0)) continue;  // below the smallest double
+                for (const std::uint64_t count : counts) {
+                    const date_range range{first, step, count};
+                    const bool repeat = rows_repeat_one_by_one(range);
+                    ASSERT_EQ(rows_repeat(range), repeat)
+                        << "from " << first << " by " << step << " (" << k
+                        << "/16 of the spacing) x" << count;
+                    ++(repeat ? repeating : distinct);
+                }
+            }
+        }
+    }
+    // Both answers are common.
+    EXPECT_GT(repeating, 1000);
+    EXPECT_GT(distinct, 1000);
+    // A step a little below the spacing: each row rounds back by a little more, and the
+    // first repeat comes once that reaches half the spacing, past five million rows.
+    for (const std::uint64_t count : {std::uint64_t{5000000}, std::uint64_t{5000002}}) {
+        const date_range range{1e15, 0.125 * (1.0 - 1e-7), count};
+        EXPECT_EQ(rows_repeat(range), rows_repeat_one_by_one(range)) << count;
     }
 }
 
@@ -739,6 +834,16 @@ TEST(command_line, writes_csv_and_json_rows) {
               "{\"x\":-0.25,\"jd_tt\":2451545,\"date_tt\":\"2000-01-01T12:00:00.000\","
               "\"eccentricity\":0.30000000000000004}\n"
               "{\"x\":null,\"jd_tt\":2451545,\"date_tt\":null,\"eccentricity\":null}\n");
+
+    // One column: an empty value is written "", so that the row is a record and not an
+    // empty line, which CSV readers skip; the header is the name alone.
+    table.columns_used = 1;
+    table.columns[0] = column_named("date_tt");
+    memory_output one;
+    write_csv_header(*one.out, table);
+    write_csv_row(*one.out, table, row);
+    write_csv_row(*one.out, table, missing);
+    EXPECT_EQ(one.written(), "date_tt\n2000-01-01T12:00:00.000\n\"\"\n");
 }
 
 TEST(command_line, text_rows_are_the_console_report) {
@@ -820,7 +925,10 @@ TEST(command_line, each_column_alone_is_its_column_among_all) {
             memory_output one_rows;
             write_rows(*one_rows.out, one, dates);
             std::string expected;
-            for (const std::vector<std::string>& line : fields) expected += line[k] + "\n";
+            // A row of one empty field is a quoted empty string, not an empty line.
+            for (const std::vector<std::string>& line : fields) {
+                expected += (line[k].empty() ? "\"\"" : line[k]) + "\n";
+            }
             EXPECT_EQ(one_rows.written(), expected) << column_table[k].name;
         }
     }

@@ -2,29 +2,20 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <string>
+#include <thread>
 
 #include "child_process.hpp"
+#include "console_text.hpp"
 
 namespace mars_orbit::testing {
 namespace {
 
-const std::string BANNER = "\n\n\tOrbit of Mars\n\n";
-const std::string PROMPT = "Julian date ? ";
 // After the last line has been answered, end of input ends the prompt's line.
 const std::string END = PROMPT + "\n";
-
-const std::string J2000_BLOCK =
-    "\nMars, epoch 2451545.000, equinox J2000.0\n"
-    "Inclination    1.84982\n"
-    "Node           49.5589\n"
-    "Perihelion     336.1003\n"
-    "Arg perihelion 286.54142\n"
-    "Semimajor axis 1.5236790\n"
-    "Daily motion   0.5240394\n"
-    "Eccentricity   0.0933137\n"
-    "Mean anomaly   19.35599\n"
-    "Mean longitude 355.45630\n\n";
 
 const std::string HALF_DAY_BLOCK =
     "\nMars, epoch 2451545.500, equinox J2000.0\n"
@@ -75,6 +66,13 @@ TEST(console, sessions) {
         {"lines of blanks are empty lines", "2451545.5\n \t \n\r\n" + std::string(50, ' ') + "\n",
          session({HALF_DAY_BLOCK, HALF_DAY_BLOCK, HALF_DAY_BLOCK, HALF_DAY_BLOCK})},
         {"19 characters exactly", "2451545.50000000000\n", session({HALF_DAY_BLOCK})},
+        // A UTF-8 byte-order mark at the start of the input is not part of it.
+        {"byte-order mark, then a date",
+         "\xEF\xBB\xBF"
+         "2451545.5\n",
+         session({HALF_DAY_BLOCK})},
+        {"byte-order mark, then an empty line", "\xEF\xBB\xBF\n", session({J2000_BLOCK})},
+        {"byte-order mark alone", "\xEF\xBB\xBF", BANNER + END},
     };
     for (const session_case& c : cases) {
         const captured_run run = run_with_input(c.input);
@@ -124,6 +122,21 @@ TEST(console, refused_lines_warn_on_standard_error) {
              "mars_orbit: line 3: " + NO_DATE},
         {"19 blanks, then a word", std::string(19, ' ') + "x\n", session({J2000_BLOCK}),
          "mars_orbit: line 1: " + NO_DATE},
+        // A byte-order mark is skipped only at the very start of the input.
+        {"byte-order mark on the second line",
+         "2451545.5\n\xEF\xBB\xBF"
+         "2451545\n",
+         session({HALF_DAY_BLOCK, HALF_DAY_BLOCK}), "mars_orbit: line 2: " + NO_DATE},
+        {"byte-order mark after a blank",
+         " \xEF\xBB\xBF"
+         "2451545\n",
+         session({J2000_BLOCK}), "mars_orbit: line 1: " + NO_DATE},
+        {"the start of a byte-order mark, then a date",
+         "\xEF\xBB"
+         "2451545\n",
+         session({J2000_BLOCK}), "mars_orbit: line 1: " + NO_DATE},
+        {"the first byte of a byte-order mark alone", "\xEF", session({J2000_BLOCK}),
+         "mars_orbit: line 1: " + NO_DATE},
         // The number ends within the first 19 characters, whatever follows.
         {"bare exponent as the 19th character", "2451545.5000000000ex" + tail + "\n",
          session({HALF_DAY_BLOCK}), ""},
@@ -137,6 +150,30 @@ TEST(console, refused_lines_warn_on_standard_error) {
         EXPECT_EQ(run.result.error_output, c.warnings) << c.what;
         EXPECT_TRUE(WIFEXITED(run.result.status) && WEXITSTATUS(run.result.status) == 0) << c.what;
     }
+}
+
+TEST(console, text_in_an_earlier_piece_of_a_long_line_is_not_lost) {
+    // A line of blanks with a word just before the end of the first 64 KiB block, and
+    // blanks only in the next block up to its line end: the line is refused for the
+    // blanks before the word, although its last piece is blank. From a file, so that the
+    // program's reads are whole blocks.
+    constexpr std::size_t block = 1 << 16;
+    const std::string first = "2451545.5\n";
+    std::string input = first + std::string(block - first.size() - 2, ' ') + "x " +
+                        std::string(100, ' ') + "\n2451545\n";
+    ASSERT_EQ(input[block - 2], 'x');
+    std::FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(std::fwrite(input.data(), 1, input.size(), file), input.size());
+    ASSERT_EQ(std::fflush(file), 0);
+    std::rewind(file);
+    run_options options;
+    options.input_fd = ::fileno(file);
+    const captured_run run = run_capturing(options);
+    std::fclose(file);
+    EXPECT_EQ(run.output, session({HALF_DAY_BLOCK, HALF_DAY_BLOCK, J2000_BLOCK}));
+    EXPECT_EQ(run.result.error_output, "mars_orbit: line 2: " + BLANKS_TOO_LONG);
+    EXPECT_TRUE(WIFEXITED(run.result.status) && WEXITSTATUS(run.result.status) == 0);
 }
 
 // With standard error sent where standard output goes, each warning comes between the
@@ -156,6 +193,23 @@ TEST(console, warnings_are_in_order_with_the_reports) {
     EXPECT_EQ(merged, BANNER + PROMPT + J2000_BLOCK + PROMPT + "mars_orbit: line 2: " + NO_DATE +
                           J2000_BLOCK + PROMPT + HALF_DAY_BLOCK + PROMPT +
                           "mars_orbit: line 4: " + TOO_LONG + HALF_DAY_BLOCK + END);
+}
+
+TEST(console, byte_order_mark_read_in_pieces_is_skipped) {
+    // The mark comes a byte at a time, each in a read of its own.
+    run_options options;
+    options.write_input = [](int fd) {
+        for (const char* piece : {"\xEF", "\xBB",
+                                  "\xBF"
+                                  "2451545.5\n"}) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            write_all(fd, piece, std::strlen(piece));
+        }
+    };
+    const captured_run run = run_capturing(options);
+    EXPECT_EQ(run.output, session({HALF_DAY_BLOCK}));
+    EXPECT_EQ(run.result.error_output, "");
+    EXPECT_TRUE(WIFEXITED(run.result.status) && WEXITSTATUS(run.result.status) == 0);
 }
 
 // The first line of the report for each input line.

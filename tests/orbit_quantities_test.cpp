@@ -174,10 +174,16 @@ TEST(TimeOfPerihelion, TheNearestZeroOfTheMeanAnomaly) {
         const double m_at_tp = std::remainder(elements_at(tp).mean_anomaly, 360.0);
         ASSERT_LE(std::fabs(m_at_tp), PERIHELION_MEAN_ANOMALY_DRIFT) << jd;
     }
-    // At M = 180 the passage ahead is taken, the half-open (-180, 180].
+    // At M = 180 the passage ahead is taken, the half-open (-180, 180], and so it is at
+    // the same point a turn away either side, which the remainder puts at -180.
     orbital_elements elements = elements_at(J2000);
     elements.mean_anomaly = 180.0;
-    EXPECT_EQ(time_of_perihelion(elements), J2000 - 180.0 / elements.daily_motion);
+    const double ahead = time_of_perihelion(elements);
+    EXPECT_EQ(ahead, J2000 - 180.0 / elements.daily_motion);
+    for (const double same_point : {-180.0, 540.0, -540.0}) {
+        elements.mean_anomaly = same_point;
+        EXPECT_EQ(time_of_perihelion(elements), ahead) << same_point;
+    }
     elements.mean_anomaly = NaN;
     EXPECT_TRUE(std::isnan(time_of_perihelion(elements)));
 }

@@ -10,7 +10,14 @@
 #include <csignal>
 #include <string>
 
+#include "console_text.hpp"
+
 namespace {
+
+using mars_orbit::testing::BANNER;
+using mars_orbit::testing::FAR_BLOCK;
+using mars_orbit::testing::J2000_BLOCK;
+using mars_orbit::testing::PROMPT;
 
 // Reads from fd until text contains `wanted` or `timeout_ms` passes with nothing new.
 // Returns true if it was seen.
@@ -53,37 +60,44 @@ class terminal : public ::testing::Test {
 // Generous: only a program that never shows the prompt takes this long.
 constexpr int WAIT_MS = 10000;
 
+// The text as a terminal shows it: each line end as CR LF.
+std::string on_screen(const std::string& text) {
+    std::string screen;
+    for (const char ch : text) {
+        if (ch == '\n') screen += '\r';
+        screen += ch;
+    }
+    return screen;
+}
+
+// What a report ends with on screen, and the prompt after it: what each wait is for, so
+// that a report with other figures is told at once as one, not by a wait that times out.
+const std::string NEXT_PROMPT = "\r\n\r\n" + PROMPT;
+
 TEST_F(terminal, prompt_is_visible_before_each_read) {
     std::string screen;
-    ASSERT_TRUE(read_until(master_, screen, "\tOrbit of Mars\r\n\r\nJulian date ? ", WAIT_MS))
+    ASSERT_TRUE(read_until(master_, screen, "\tOrbit of Mars\r\n\r\n" + PROMPT, WAIT_MS))
         << "screen so far: " << screen;
+    EXPECT_EQ(screen, on_screen(BANNER + PROMPT));
 
-    type("2451545\n");
-    screen.clear();
     // The terminal echoes the typed line, then the report and the next prompt follow.
-    ASSERT_TRUE(
-        read_until(master_, screen, "Mean longitude 355.45630\r\n\r\nJulian date ? ", WAIT_MS))
-        << "screen so far: " << screen;
-    EXPECT_NE(screen.find("2451545\r\n\r\nMars, epoch 2451545.000, equinox J2000.0\r\n"),
-              std::string::npos)
-        << screen;
-
-    type("4643045\n");
-    screen.clear();
-    ASSERT_TRUE(
-        read_until(master_, screen, "Mean longitude 13.40354\r\n\r\nJulian date ? ", WAIT_MS))
-        << "screen so far: " << screen;
-
-    // A line without a date: the warning comes between the typed line and the report.
-    type("O2451545\n");
-    screen.clear();
-    ASSERT_TRUE(
-        read_until(master_, screen, "Mean longitude 13.40354\r\n\r\nJulian date ? ", WAIT_MS))
-        << "screen so far: " << screen;
-    EXPECT_NE(screen.find("O2451545\r\nmars_orbit: line 3: no date on the line; the previous "
-                          "date is used\r\n\r\nMars, epoch 4643045.000, equinox J2000.0\r\n"),
-              std::string::npos)
-        << screen;
+    const struct {
+        const char* typed;
+        std::string shown;
+    } lines[] = {
+        {"2451545\n", J2000_BLOCK},
+        {"4643045\n", FAR_BLOCK},
+        // A line without a date: the warning comes between the typed line and the report.
+        {"O2451545\n",
+         "mars_orbit: line 3: no date on the line; the previous date is used\n" + FAR_BLOCK},
+    };
+    for (const auto& line : lines) {
+        type(line.typed);
+        screen.clear();
+        ASSERT_TRUE(read_until(master_, screen, NEXT_PROMPT, WAIT_MS))
+            << "no prompt after " << line.typed << "screen so far: " << screen;
+        EXPECT_EQ(screen, on_screen(line.typed + line.shown + PROMPT)) << line.typed;
+    }
 
     // Ctrl-D at the start of a line is the end of input: the program ends normally.
     termios modes;

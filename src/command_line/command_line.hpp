@@ -8,6 +8,7 @@
 // serve another front end (a web page's CSV download, say) unchanged.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -261,7 +262,9 @@ std::size_t format_date(char* text, double jd, calendar_system calendar) noexcep
 void write_csv_header(output_stream& out, const table_format& table);
 
 // Appends one CSV line of the values of table's columns: numbers as format_number,
-// dates as format_date, an empty field for a value that is not finite.
+// dates as format_date, an empty field for a value that is not finite; a row of one
+// column whose field is empty is written "" (a quoted empty field), so that it is a
+// record and not an empty line.
 void write_csv_row(output_stream& out, const table_format& table, const row_values& row);
 
 // Appends one JSON Lines object {"name":value,...} of table's columns: numbers as
@@ -297,8 +300,10 @@ inline constexpr std::size_t date_length_limit = 1024;
 // (any number of decimals), with an astronomical year of at least one digit and an
 // optional sign, in the calendar. Returns nullptr and sets jd (days) on success; else a
 // short reason (static text), jd unchanged. A calendar date that does not exist (a day
-// beyond the month, one of the ten days the reform left out, 24:00, 12:60) is refused,
-// and so is a text longer than date_length_limit.
+// beyond the month, one of the ten days the reform left out, 24:00, 12:60, a second of
+// 60 or more as written) is refused, and so is a text longer than date_length_limit. The
+// instant is the one written, rounded once: a second below 60 that rounds to 60 as a
+// double (59.99999999999999999) is the next minute.
 const char* parse_date_argument(std::string_view text, calendar_system calendar,
                                 double& jd) noexcept;
 
@@ -324,25 +329,31 @@ inline constexpr double max_range_rows = 1e12;
 double range_tolerance(double from, double to, double step) noexcept;
 
 // Sets out to the dates range_date(i) from `from` by `step` (days) that do not pass `to`
-// by more than range_tolerance. Returns nullptr on success; else a short reason: an end
-// that is not finite, `to` before `from`, a step that is not positive, more than
-// max_range_rows rows, or a step below the spacing of doubles at the dates with at least
-// two rows (rows that could be the same date).
+// by more than range_tolerance; a row past the quotient of the span by the step that only
+// repeats the date before it (the rounding of a coarse date holds it still) is not one.
+// Returns nullptr on success; else a short reason: an end that is not finite, `to` before
+// `from`, a step that is not positive, more than max_range_rows rows, or two rows that
+// are the same date (a step too fine for the resolution of a double at the dates).
 const char* make_range(date_range& out, double from, double to, double step) noexcept;
 
-// Returns the i-th date of the range, first + i * step: computed from first and i, so
-// that no rounding accumulates.
+// Returns the i-th date of the range, the double nearest to first + i * step: computed
+// from first and i with one rounding, so that no rounding accumulates and a product
+// beyond the largest double (-1e308 + 2 * 1e308) is still its date.
 inline double range_date(const date_range& range, std::uint64_t i) noexcept {
-    return range.first + static_cast<double>(i) * range.step;
+    return std::fma(static_cast<double>(i), range.step, range.first);
 }
+
+// Returns whether two neighbouring rows of the range are the same date (double): exactly,
+// in a time that does not grow with the number of rows.
+bool rows_repeat(const date_range& range) noexcept;
 
 // Reads one DATE per line of in until its end, skipping empty lines and lines of blanks
 // alone (blanks, tabs and a CR around a DATE are ignored, however many), judging each
-// DATE as parse_date_argument does, and appends their rows to out
-// in groups; before the input is waited on, the rows of the lines read so far are
-// written. Returns true at the end of the input or once out has failed; false at the
-// first line that is not a DATE, after writing the rows before it, with error set to
-// "standard input, line N: ...".
+// DATE as parse_date_argument does, and appends their rows to out in groups. Before any
+// read of the input (which may wait), the rows of every line read so far are written,
+// whatever the input block still holds. Returns true at the end of the input or once out
+// has failed; false at the first line that is not a DATE, after writing the rows before
+// it, with error set to "standard input, line N: ...".
 bool write_rows_from_input(input_stream& in, output_stream& out, const table_format& table,
                            std::string& error);
 

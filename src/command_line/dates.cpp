@@ -73,6 +73,7 @@ const char* parse_calendar_date(std::string_view text, std::size_t year_length,
         return "the day must have two digits";
     }
     p += 2;
+    int whole_second = 0;
     if (p < text.size()) {
         if (text[p] != 'T') return "expected 'T' and the time after the day";
         ++p;
@@ -85,8 +86,7 @@ const char* parse_calendar_date(std::string_view text, std::size_t year_length,
         if (p < text.size()) {
             if (text[p] != ':') return "expected ':' and the second after the minute";
             ++p;
-            int whole = 0;
-            if (!two_digits(text, p, whole)) return "the second must have two digits";
+            if (!two_digits(text, p, whole_second)) return "the second must have two digits";
             const std::size_t second_start = p;
             p += 2;
             if (p < text.size()) {
@@ -102,21 +102,29 @@ const char* parse_calendar_date(std::string_view text, std::size_t year_length,
         }
         if (t.hour > 23) return "the hour must be 00 to 23";
         if (t.minute > 59) return "the minute must be 00 to 59";
-        if (!(t.second < 60.0)) return "the second must be below 60";
+        // Below 60 as written whatever its decimals, which the whole second tells.
+        if (whole_second > 59) return "the second must be below 60";
     }
     if (t.month < 1 || t.month > 12) return "the month must be 01 to 12";
-    if (!julian_date_checked(jd, t, calendar)) {
+    // The time is valid now; the second, rounded to a double, may be 60
+    // (59.99999999999999999), which julian_date carries into the next minute.
+    if (!date_exists(t.year, t.month, t.day, calendar)) {
         if (calendar == calendar_system::mixed && t.year == 1582 && t.month == 10 && t.day > 4 &&
             t.day < 15) {
             return "1582-10-05 to 1582-10-14 do not exist in the mixed calendar (the "
                    "Gregorian reform); --calendar gregorian has them";
         }
-        if (date_exists(t.year, t.month, t.day, calendar)) {
-            return "the instant lies past the end of the calendar's last year, 1000000000";
-        }
         return calendar == calendar_system::mixed ? "no such day in the mixed calendar"
                                                   : "no such day in the Gregorian calendar";
     }
+    const double instant = julian_date(t, calendar);
+    // At the end of the calendar the instant, rounded to a double, may fall past it, where
+    // no date column could write it back.
+    calendar_time back{};
+    if (!calendar_from_julian_date(back, instant, calendar)) {
+        return "the instant lies past the end of the calendar's last year, 1000000000";
+    }
+    jd = instant;
     return nullptr;
 }
 
@@ -135,6 +143,19 @@ const char* parse_date_argument(std::string_view text, calendar_system calendar,
     jd = value;
     return nullptr;
 }
+
+namespace {
+
+// Whether the digits of the number text (before an exponent) are all zeros.
+bool all_zero(std::string_view number) {
+    for (const char ch : number) {
+        if (ch == 'e' || ch == 'E') break;
+        if (ch >= '1' && ch <= '9') return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 const char* parse_step(std::string_view text, double& days) noexcept {
     constexpr const char* BAD_STEP =
@@ -163,9 +184,16 @@ const char* parse_step(std::string_view text, double& days) noexcept {
     } else if (n != text.size()) {
         return BAD_STEP;
     }
-    if (!(value > 0.0) || !std::isfinite(value)) return "the step must be a positive number";
+    constexpr const char* TOO_SMALL = "the step is too small to be a number of days";
+    constexpr const char* TOO_LARGE = "the step is too large to be a number of days";
+    const bool negative = text[0] == '-';
+    if (negative || (value == 0.0 && all_zero(text.substr(0, n)))) {
+        return "the step must be a positive number";
+    }
+    // A positive number beyond the range of a double became an infinity or zero.
+    if (std::isinf(value)) return TOO_LARGE;
     const double step = value / per_day;
-    if (!(step > 0.0)) return "the step is too small to be a number of days";
+    if (!(step > 0.0)) return TOO_SMALL;
     days = step;
     return nullptr;
 }
@@ -179,36 +207,111 @@ double range_tolerance(double from, double to, double step) noexcept {
     return 1e-9 * step + std::fmin(4.0 * DBL_EPSILON * magnitude, 0.5 * step);
 }
 
+namespace {
+
+// The reason for a range in which two rows would be the same date.
+constexpr const char* REPEAT =
+    "the step is too fine for the resolution of a double at these dates: rows would repeat";
+
+// Returns whether two neighbouring rows among rows[begin .. end-1] of the range repeat,
+// where the doubles of those rows are `spacing` apart and the step is at most twice that.
+// Each row is the nearest double to its exact date, first + i * step, which grows by the
+// step from row to row. A step above the spacing carries each date past the rounding cell
+// of the one before; below it, each row is the one before or the next double, so all are
+// distinct if and only if the last is end - 1 - begin doubles past the first; at the
+// spacing exactly, every date is the same distance off the doubles, so all round the same
+// way, unless halfway, where ties to even round them alternately down and up, and then
+// neighbours meet.
+bool segment_repeats(const date_range& range, std::uint64_t begin, std::uint64_t end,
+                     double spacing) {
+    if (end - begin < 2 || range.step > spacing) return false;
+    const double first_row = range_date(range, begin);
+    const double last_row = range_date(range, end - 1);
+    if (range.step < spacing) {
+        // Both rows are in one binade: their difference is exact, and so is the product
+        // (or infinite, for rows that could never be that far apart).
+        return std::fabs(last_row - first_row) != static_cast<double>(end - 1 - begin) * spacing;
+    }
+    // (Twice the remainder, not half the spacing, which is no double at the smallest.)
+    if (2.0 * std::fabs(std::fmod(range.first, spacing)) != spacing) return false;
+    return end - begin > 2 || first_row == last_row;
+}
+
+}  // namespace
+
+bool rows_repeat(const date_range& range) noexcept {
+    if (range.count < 2) return false;
+    const double widest =
+        std::fmax(std::fabs(range.first), std::fabs(range_date(range, range.count - 1)));
+    // Below twice the smallest normal double, the doubles are evenly spaced by the smallest
+    // one, which every step and date is a whole number of: every row is exact.
+    if (widest < 2.0 * DBL_MIN) return false;
+    // The spacing of the doubles at the widest date is the largest at any row: a step above
+    // it moves every row.
+    const int binade = std::ilogb(widest);
+    const double spacing = std::ldexp(1.0, binade - (DBL_MANT_DIG - 1));
+    if (range.step > spacing) return false;
+    // At most 1e12 steps of at most that spacing span less than 2.3e-4 of the widest date:
+    // the rows lie on one side of zero, in the binade of the widest date and maybe the one
+    // below, spaced half as far. The rows on either side of the power of two between them
+    // are the rows up to and from the first one across it (the dates are monotonic).
+    const double power = std::ldexp(1.0, binade);
+    const bool first_above = std::fabs(range.first) >= power;
+    std::uint64_t same_side = 0;         // a row on the first row's side
+    std::uint64_t across = range.count;  // the first row across, or count
+    while (across - same_side > 1) {
+        const std::uint64_t middle = same_side + (across - same_side) / 2;
+        if ((std::fabs(range_date(range, middle)) >= power) == first_above) {
+            same_side = middle;
+        } else {
+            across = middle;
+        }
+    }
+    const double first_spacing = first_above ? spacing : 0.5 * spacing;
+    const double second_spacing = first_above ? 0.5 * spacing : spacing;
+    return segment_repeats(range, 0, across, first_spacing) ||
+           segment_repeats(range, across, range.count, second_spacing);
+}
+
 const char* make_range(date_range& out, double from, double to, double step) noexcept {
     if (!std::isfinite(from) || !std::isfinite(to)) return "the ends of the range must be finite";
     if (to < from) return "--to is before --from";
     if (!(step > 0.0) || !std::isfinite(step)) return "the step must be positive";
     constexpr const char* TOO_MANY = "the range has more than 1e12 rows";
     const double tolerance = range_tolerance(from, to, step);
-    // The index of the last row, to within a row or two: the quotient is rounded too.
-    const double quotient = (to - from + tolerance) / step;
+    // The index of the last row, to within a row or two: the quotient is rounded too. A
+    // span beyond the largest double (-1e308 to 1e308) is taken in halves.
+    const double span = to - from;
+    const double quotient =
+        (std::isfinite(span) ? span / step : 2.0 * ((0.5 * to - 0.5 * from) / step)) +
+        tolerance / step;
     if (!(quotient < max_range_rows)) return TOO_MANY;
     auto last = static_cast<std::uint64_t>(quotient);
-    const double magnitude = std::fmax(std::fabs(from), std::fabs(to));
-    if (step < magnitude * DBL_EPSILON) {
-        // Below the spacing of doubles at the dates, consecutive rows may be the same
-        // date; a range of one row is still a range.
-        if (last > 0) {
-            return "the step is below the resolution of a double at these dates, so rows "
-                   "would repeat";
+    const date_range range{from, step, 0};
+    // The last row is the last whose date, as computed, is within the tolerance of `to`.
+    // Rows past it are found among those up to the quotient (the dates are monotonic, and
+    // the first row is one); a row past the quotient counts only if the date moves, since
+    // where the doubles are coarse its rounding may hold it at the date before.
+    if (range_date(range, last) - to > tolerance) {
+        std::uint64_t within = 0;
+        while (last - within > 1) {
+            const std::uint64_t middle = within + (last - within) / 2;
+            if (range_date(range, middle) - to > tolerance) {
+                last = middle;
+            } else {
+                within = middle;
+            }
         }
-    } else {
-        // The last row is the last whose date, as computed, is within the tolerance of
-        // `to`. The dates grow by about a step from row to row, and the quotient is within
-        // a few rows of the answer, so each loop turns a few times at most.
-        const date_range range{from, step, 0};
-        while (last > 0 && range_date(range, last) - to > tolerance) --last;
-        while (range_date(range, last + 1) - to <= tolerance) ++last;
-        if (!(static_cast<double>(last) + 1.0 <= max_range_rows)) return TOO_MANY;
+        last = within;
     }
-    out.first = from;
-    out.step = step;
-    out.count = last + 1;
+    while (range_date(range, last + 1) - to <= tolerance &&
+           range_date(range, last + 1) != range_date(range, last)) {
+        ++last;
+    }
+    if (!(static_cast<double>(last) + 1.0 <= max_range_rows)) return TOO_MANY;
+    const date_range rows{from, step, last + 1};
+    if (rows_repeat(rows)) return REPEAT;
+    out = rows;
     return nullptr;
 }
 

@@ -74,15 +74,20 @@ constexpr option_info OPTIONS[] = {
      "local_mean_solar_time and local_true_solar_time,\n"
      "which need it"},
     {option_id::from,     "--from",     "DATE", {}, "first date of a range"},
-    {option_id::to,       "--to",       "DATE", {}, "last date of a range: no row passes it"},
+    {option_id::to,       "--to",       "DATE", {},
+     "last date of a range: a row may pass it by the\n"
+     "rounding that --step allows, no more"},
     {option_id::step,     "--step",     "STEP", {},
      "step of a range: days, or a number with unit\n"
      "d, h, m (minutes) or s (6h, 30m); the rows are\n"
-     "at FROM + i STEP, i = 0, 1, ..., to TO when it\n"
-     "is a whole number of steps on; at most 1e12\n"
-     "rows, and a step below the resolution of a\n"
-     "double at the dates is an error (unless the\n"
-     "range has one row)"},
+     "the doubles nearest FROM + i STEP, i = 0, 1, ...\n"
+     "that do not pass TO by more than 1e-9 of a step\n"
+     "and the rounding of the dates to doubles (a few\n"
+     "units in the last place of the larger end, at\n"
+     "most half a step), so TO is a row when it is a\n"
+     "whole number of steps on; at most 1e12 rows,\n"
+     "and a step with which two rows would be the\n"
+     "same double is an error"},
     {option_id::help,     "--help",     "", {}, "print this help and exit"},
     {option_id::version,  "--version",  "", {}, "print the version and exit"},
     {option_id::end_of_options, "--",   "", {}, "every argument after it is a DATE"},
@@ -102,12 +107,14 @@ constexpr char USAGE[] =
     "\n"
     "DATE is a Julian date (2451545, 2451545.25, -1000.5, 2.4515455e6) or a calendar\n"
     "date YYYY-MM-DD, optionally followed by Thh:mm, Thh:mm:ss or Thh:mm:ss.fff\n"
-    "(2025-03-01, 2025-03-01T06:30), the seconds with any number of decimals. The\n"
-    "year is astronomical (0 is 1 BC, -0100 is 101 BC), with an optional sign; the\n"
-    "other fields have two digits. A date that does not exist is an error. An\n"
-    "argument that begins with '-' and a digit is a DATE. A DATE has at most 1024\n"
+    "(2025-03-01, 2025-03-01T06:30), the seconds with any number of decimals (below\n"
+    "60 as written; the instant is rounded). The year is astronomical (0 is 1 BC,\n"
+    "-0100 is 101 BC), with an optional sign; the other fields have two digits. A\n"
+    "date that does not exist is an error. An argument that begins with '-' and a\n"
+    "digit or a decimal point (-1000.5, -.5) is a DATE. A DATE has at most 1024\n"
     "characters. With '-', each line holds a DATE, read as an argument is, with any\n"
-    "blanks around it ignored; lines of blanks alone are skipped.\n"
+    "blanks around it ignored; lines of blanks alone are skipped, and so is a UTF-8\n"
+    "byte-order mark at the very start of the input.\n"
     "\n"
     "Options:\n";
 
@@ -121,7 +128,8 @@ constexpr char EXIT_STATUS[] =
     "fixed on a tie (a large whole number shows its exact value in full, as in\n"
     "22497404324827447296). Dates are rounded to the millisecond (23:59:59.9999 is\n"
     "written as 00:00:00.000 of the next day). A value that is not finite, and a\n"
-    "date beyond +-1e9 years, is empty in csv and null in json.\n"
+    "date beyond +-1e9 years, is empty in csv (\"\" when it is the row's only field,\n"
+    "so that the row is not an empty line) and null in json.\n"
     "\n"
     "Dates in UT and the jd_ut, date_ut and delta_t columns use the delta T model of\n"
     "Espenak and Meeus (2006), uncertain by minutes before 1600 and centuries ahead.\n"

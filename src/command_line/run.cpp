@@ -70,7 +70,18 @@ bool write_rows_from_input(input_stream& in, output_stream& out, const table_for
     for (unsigned long long number = 1;; ++number) {
         line.seen = 0;
         line.length = 0;
-        if (!text_io::read_line_pieces(in, out, keep_date_piece, &line) || out.error != 0) break;
+        const char* whole = nullptr;
+        std::size_t size = 0;
+        if (text_io::take_buffered_line(in, whole, size)) {
+            keep_date_piece(&line, whole, size);
+        } else {
+            // The line is not all in the input block, so reading it may wait for a person
+            // or another program: the rows so far go out first, whatever the block holds.
+            write_rows(out, table, std::span<const double>(dates, pending));
+            pending = 0;
+            if (!text_io::read_line_pieces(in, out, keep_date_piece, &line)) break;
+        }
+        if (out.error != 0) break;
         if (line.length == 0) continue;
         // A text longer than the limit is kept only in part, one character past it: enough
         // for parse_date_argument to refuse it by its length, and for its head in quotes.
@@ -83,9 +94,7 @@ bool write_rows_from_input(input_stream& in, output_stream& out, const table_for
             return false;
         }
         dates[pending++] = jd;
-        // A full group, or an input block used up (the next read may wait for a person or
-        // another program): the rows so far go out first.
-        if (pending == row_group || in.begin == in.end) {
+        if (pending == row_group) {
             write_rows(out, table, std::span<const double>(dates, pending));
             pending = 0;
         }

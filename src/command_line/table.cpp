@@ -245,10 +245,14 @@ void write_csv_header(output_stream& out, const table_format& table) {
 }
 
 void write_csv_row(output_stream& out, const table_format& table, const row_values& row) {
+    bool any = false;
     for (std::size_t i = 0; i < table.columns_used; ++i) {
         if (i > 0) text_io::put_literal(out, ",");
-        put_value(out, table.columns[i], row, table.calendar, false);
+        any = put_value(out, table.columns[i], row, table.calendar, false) || any;
     }
+    // A row of one empty field would be an empty line, which CSV readers skip: the field
+    // is quoted, so that every date has its record.
+    if (!any && table.columns_used == 1) text_io::put_literal(out, "\"\"");
     text_io::put_literal(out, "\n");
 }
 

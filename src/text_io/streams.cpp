@@ -4,6 +4,12 @@
 // a pipe driven line by line by another program) the prompt is always seen before the read,
 // while a batch run writes its output in 64 KiB pieces. The same streams can read from and
 // write to memory instead, which lets the whole session run without system calls.
+//
+// A descriptor may be non-blocking (O_NONBLOCK, set by whoever shares it, such as another
+// process on the same pipe): a write that finds no room, or a read that finds nothing yet,
+// then fails with EAGAIN, and the streams wait for the descriptor with poll and go on, as
+// a blocking write or read would have waited.
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -29,6 +35,7 @@ void open_input(input_stream& in, int fd) {
     in.memory_read = 0;
     in.begin = 0;
     in.end = 0;
+    in.at_start = true;
     in.at_end = false;
     in.error = 0;
 }
@@ -72,6 +79,25 @@ ssize_t read_memory(input_stream& in, char* block, std::size_t capacity) {
     return static_cast<ssize_t>(n);
 }
 
+// Waits until the descriptor fd is ready for the poll events (POLLIN or POLLOUT), or
+// reports an error or hang-up, which the next read or write then meets. Returns false,
+// with errno set, if poll itself fails.
+bool wait_until_ready(int fd, short events) {
+    pollfd ready{fd, events, 0};
+    for (;;) {
+        if (::poll(&ready, 1, -1) >= 0) return true;
+        if (errno != EINTR) return false;
+    }
+}
+
+// Whether a read or write of fd that failed with the errno `error` is to be made again:
+// a signal cut it short, or the descriptor is non-blocking and was not ready, and now is
+// ready for the poll events (POLLIN or POLLOUT). Sets errno if waiting fails.
+bool try_again(int fd, int error, short events) {
+    if (error == EINTR) return true;
+    return (error == EAGAIN || error == EWOULDBLOCK) && wait_until_ready(fd, events);
+}
+
 }  // namespace
 
 bool flush_output(output_stream& out) {
@@ -81,7 +107,7 @@ bool flush_output(output_stream& out) {
                                      : ::write(out.fd, out.buffer + done, out.used - done);
         if (n > 0) {
             done += static_cast<std::size_t>(n);
-        } else if (n < 0 && errno == EINTR) {
+        } else if (n < 0 && try_again(out.fd, errno, POLLOUT)) {
             continue;
         } else {
             out.error = n < 0 ? errno : EIO;
@@ -105,25 +131,55 @@ void put_text_blocks(output_stream& out, const char* text, std::size_t length) {
 
 namespace {
 
+// Reads once into in.block[kept ..]: returns the number of bytes read, 0 at the end of
+// the input or after a read error (which in.error then tells), both of which end it.
+std::size_t read_block(input_stream& in, std::size_t kept) {
+    char* const into = in.block + kept;
+    const std::size_t room = sizeof in.block - kept;
+    for (;;) {
+        const ssize_t n = in.fd < 0 ? read_memory(in, into, room) : ::read(in.fd, into, room);
+        if (n > 0) return static_cast<std::size_t>(n);
+        if (n < 0 && try_again(in.fd, errno, POLLIN)) continue;
+        if (n < 0) in.error = errno;
+        in.at_end = true;
+        return 0;
+    }
+}
+
+// The UTF-8 encoding of U+FEFF, the byte-order mark.
+constexpr char BYTE_ORDER_MARK[] = "\xEF\xBB\xBF";
+constexpr std::size_t MARK_SIZE = sizeof BYTE_ORDER_MARK - 1;
+
+// Whether the first `size` bytes of the block (size < MARK_SIZE) may begin a mark.
+bool may_begin_mark(const input_stream& in, std::size_t size) {
+    return std::memcmp(in.block, BYTE_ORDER_MARK, size) == 0;
+}
+
 // Refills in.block after writing out what out holds. Returns false at end of input.
 // A read error ends the input too (in.error tells it from the end), and so does an output
 // that can no longer be written: waiting for a line that could never be answered would
-// only hang.
+// only hang. The first bytes of the input are read until they tell whether they are a
+// byte-order mark (a read may give one byte), which is then dropped.
 bool refill(input_stream& in, output_stream& out) {
     if (in.at_end || !flush_output(out)) return false;
-    for (;;) {
-        const ssize_t n = in.fd < 0 ? read_memory(in, in.block, sizeof in.block)
-                                    : ::read(in.fd, in.block, sizeof in.block);
-        if (n > 0) {
-            in.begin = 0;
-            in.end = static_cast<std::size_t>(n);
-            return true;
+    in.begin = 0;
+    in.end = read_block(in, 0);
+    if (in.at_start) {
+        in.at_start = false;
+        while (in.end > 0 && in.end < MARK_SIZE && may_begin_mark(in, in.end)) {
+            const std::size_t n = read_block(in, in.end);
+            if (n == 0) break;
+            in.end += n;
         }
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) in.error = errno;
-        in.at_end = true;
-        return false;
+        if (in.end >= MARK_SIZE && std::memcmp(in.block, BYTE_ORDER_MARK, MARK_SIZE) == 0) {
+            in.begin = MARK_SIZE;
+            if (in.begin == in.end) {
+                in.begin = 0;
+                in.end = read_block(in, 0);
+            }
+        }
     }
+    return in.end > in.begin;
 }
 
 // Reads the next line of in, handing each piece of it up to the line end (not included)

@@ -21,7 +21,9 @@ struct output_stream {
 };
 
 // Input read in blocks from a file descriptor or from a region of memory, and handed out
-// line by line.
+// line by line. A read of a non-blocking descriptor with nothing to read yet waits for it.
+// A UTF-8 byte-order mark (EF BB BF) at the very start of the input, which many editors
+// write at the head of a text file, is not part of the input.
 struct input_stream {
     int fd;                   // -1 when reading from memory
     const char* memory;       // with fd == -1: the text read
@@ -29,6 +31,7 @@ struct input_stream {
     std::size_t memory_read;  // bytes of it read so far
     std::size_t begin;
     std::size_t end;
+    bool at_start;  // nothing read yet: a byte-order mark may come
     bool at_end;
     int error;  // errno of a failed read (which ends the input), 0 while all is well
     char block[1 << 16];
@@ -68,7 +71,8 @@ void put_literal(output_stream& out, const char (&text)[N]) {
     put_text(out, text, N - 1);
 }
 
-// Writes everything gathered so far. Returns false once any write has failed.
+// Writes everything gathered so far, waiting for room on a non-blocking descriptor.
+// Returns false once any write has failed.
 bool flush_output(output_stream& out);
 
 // Ends the program as a write to a pipe without reader does by default: by SIGPIPE, with
