@@ -1135,8 +1135,9 @@ function main(library) {
         table.replaceChildren();
         byId("table-caption").textContent = result.rows > SHOWN_ROWS
             ? `${result.rows} rows; the first ${SHOWN_ROWS} are shown, the CSV holds them all. Mars's path over ` +
-              "the span is drawn on the orbit."
-            : `${result.rows} row${result.rows === 1 ? "" : "s"}; Mars's path over the span is drawn on the orbit.`;
+              "the span is drawn in the view from the pole."
+            : `${result.rows} row${result.rows === 1 ? "" : "s"}; Mars's path over the span is drawn in the view from ` +
+              "the pole.";
         const head = document.createElement("thead");
         const headRow = document.createElement("tr");
         for (const name of lines[0].split(",")) {
@@ -1287,14 +1288,15 @@ function main(library) {
         };
         frame = requestAnimationFrame(tick);
     }
-    function pause() {
+    // Stops playing; the date reached is a step of the history when record.
+    function pause(record = true) {
         if (!state.playing) return;
         state.playing = false;
         cancelAnimationFrame(frame);
         clearInterval(timer);
         playButton.textContent = "Play";
         playButton.setAttribute("aria-pressed", "false");
-        commit();
+        if (record) commit();
         settle();
     }
     function showMotionNote() {
@@ -1367,7 +1369,7 @@ function main(library) {
     function applyFragment(hash) {
         const p = new URLSearchParams(hash.replace(/^#/, ""));
         if (!p.has("date") && !p.has("jd")) return false;
-        pause();
+        pause(false);
         const problems = [];
         if (["mixed", "gregorian"].includes(p.get("calendar"))) fields.calendar.value = p.get("calendar");
         if (["tt", "ut"].includes(p.get("scale"))) fields.scale.value = p.get("scale");
@@ -1394,6 +1396,7 @@ function main(library) {
             if (!makeTable()) problems.push("its table");
         } else {
             clearTable();
+            if (span.start.value === "") fillSpan();
         }
         notes.switched.textContent = problems.length > 0
             ? `The page's link could not be read in full: ${problems.join(", ")}.` : "";
@@ -1485,11 +1488,16 @@ function main(library) {
 
     // Start with the state of the link, or at the present minute (UT) with a table over
     // this year.
-    if (!applyFragment(location.hash)) {
+    // The span of the table when nothing else is asked: this year, every ten days.
+    function fillSpan() {
         const now = new Date();
         span.start.value = `${now.getUTCFullYear()}-01-01`;
         span.end.value = `${now.getUTCFullYear() + 1}-01-01`;
         span.step.value = "10";
+    }
+
+    if (!applyFragment(location.hash)) {
+        fillSpan();
         setInstant(nowInstant());
         showChosenColumns();
         makeTable();

@@ -378,6 +378,12 @@ for (const [mode, url] of modes) {
             await page.goForward();
             await page.waitForFunction((jd) => document.getElementById("jd").value === jd, next.fields.jd);
             assert.deepEqual(await shown(page), next, "Forward");
+            // A link that cannot be read in full says so, and shows what it can.
+            await onPage(served("#date=2025-02-30&scale=ut&calendar=mixed&columns=radius,nothing"), undefined, {}, async (other) => {
+                assert.match(await other.textContent("#switch-note"), /could not be read.*its date.*February 2025 has 28 days.*columns/s);
+                assert.match(await other.textContent("#report"), /^\nMars, epoch/);
+                assert.equal(await other.inputValue("#span-start"), `${new Date().getUTCFullYear()}-01-01`);
+            });
         });
     });
 }
@@ -673,8 +679,12 @@ onOnePage("the drawings", () => served(), (thePage) => {
         field.dispatchEvent(new Event("input", { bubbles: true }));
         return { date, drawings: ["orbit", "side"].filter((id) => document.getElementById(id)).map((id) => {
             const frame = document.getElementById(id).getBoundingClientRect();
+            const dots = [...document.querySelectorAll(`#${id} #mars, #${id} #sun, #${id} #side-mars, #${id} #side-sun`)]
+                .filter((dot) => dot.getAttribute("visibility") !== "hidden")
+                .map((dot) => { const r = dot.getBoundingClientRect(); return { id: dot.id, left: r.left, right: r.right, top: r.top, bottom: r.bottom }; });
             return {
                 id,
+                dots,
                 frame: { left: frame.left, right: frame.right, top: frame.top, bottom: frame.bottom },
                 labels: [...document.querySelectorAll(`#${id} text`)]
                     .filter((t) => t.getAttribute("visibility") !== "hidden" && t.textContent !== "" && frame.width > 0)
@@ -759,18 +769,17 @@ onOnePage("the drawings", () => served(), (thePage) => {
                 for (let k = 0; k < 16; ++k) dates.push(String(centre + k * 43));
             }
             for (const { date, drawings } of await labelBoxes(page, dates)) {
-                for (const { id, frame, labels } of drawings) {
+                for (const { id, frame, labels, dots } of drawings) {
                     for (const label of labels) {
                         assert.ok(label.px >= 12, `${label.id} at ${date}: ${label.px} px`);
                         assert.ok(label.left >= frame.left - 0.5 && label.right <= frame.right + 0.5 &&
                                   label.top >= frame.top - 0.5 && label.bottom <= frame.bottom + 0.5,
                                   `${label.id} inside the drawing at ${date}`);
                     }
+                    const overlap = (a, b) => a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
                     for (let i = 0; i < labels.length; ++i) {
-                        for (let j = i + 1; j < labels.length; ++j) {
-                            const [a, b] = [labels[i], labels[j]];
-                            const overlap = a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-                            assert.ok(!overlap, `${a.id} and ${b.id} overlap at ${date}`);
+                        for (const other of [...labels.slice(i + 1), ...dots]) {
+                            assert.ok(!overlap(labels[i], other), `${labels[i].id} and ${other.id} overlap at ${date}`);
                         }
                     }
                     if (id === "orbit") {
