@@ -5,7 +5,10 @@
 // fields, checks their form, moves the date as the user asks and formats the results.
 //
 // Its parts, in order: the module; reading the fields; formatting; the drawings; the page
-// (state, panels, table, time controls, the link).
+// (state, panels, table, time controls, the link). A panel is a function of the values of
+// the instant (render calls each): every column of the command line and the module's
+// figures, keyed by name, so a quantity the library gains arrives as a new name, and a
+// column the command line gains is offered in the table by itself.
 
 const SVG_NS = "http://www.w3.org/2000/svg";
 
@@ -362,7 +365,7 @@ function show(node, shown) {
 }
 
 // Joins the finite points of a flat array of coordinates, stride numbers per point, as
-// the points attribute of a polyline or polygon, with y flipped when flip.
+// the points attribute of a polyline or polygon.
 function pointList(values, stride = 2) {
     const list = [];
     for (let i = 0; i + 1 < values.length; i += stride) {
