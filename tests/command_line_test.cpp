@@ -123,12 +123,16 @@ TEST(command_line, reports_each_error) {
     const error_case cases[] = {
         {{"--bogus"}, "", 2, "", "mars_orbit: unknown option '--bogus'\n"},
         {{"-h"}, "", 2, "", "mars_orbit: unknown option '-h'\n"},
-        {{"--format"}, "", 2, "", "mars_orbit: option --format needs a value (text|csv|json)\n"},
+        {{"--format"},
+         "",
+         2,
+         "",
+         "mars_orbit: option --format needs a value (text|csv|json|table)\n"},
         {{"--format", "xml", "1"},
          "",
          2,
          "",
-         "mars_orbit: bad value 'xml' for --format: expected text, csv or json\n"},
+         "mars_orbit: bad value 'xml' for --format: expected text, csv, json or table\n"},
         {{"--version=2"}, "", 2, "", "mars_orbit: option --version takes no value\n"},
         {{"--from", "--to", "1", "--step", "1"},
          "",
@@ -188,7 +192,7 @@ TEST(command_line, reports_each_error) {
          "",
          2,
          "",
-         "mars_orbit: --columns needs --format csv or --format json\n"},
+         "mars_orbit: --columns needs --format csv, json or table\n"},
         // Standard input: the rows before the bad line are written.
         {{"--format", "csv", "--columns", "jd_tt", "-"},
          "2451545\n\n2451546\nbad\n2451547\n",
@@ -224,14 +228,16 @@ TEST(command_line, help_lists_every_option_and_column) {
     EXPECT_EQ(run.result.error_output, "");
     EXPECT_EQ(run.output.rfind("Usage: mars_orbit", 0), 0U) << run.output;
     for (const char* option :
-         {"--calendar mixed|gregorian", "--scale tt|ut", "--format text|csv|json", "--columns LIST",
-          "--from DATE", "--to DATE", "--step STEP", "--help", "--version"}) {
+         {"--calendar mixed|gregorian", "--scale tt|ut|utc", "--format text|csv|json|table",
+          "--columns LIST", "--site LAT,LON[,HEIGHT]", "--leap-seconds FILE", "--from DATE",
+          "--to DATE", "--step STEP", "--help", "--version"}) {
         EXPECT_NE(run.output.find("\n  " + std::string(option) + " "), std::string::npos) << option;
     }
     for (const char* column :
          {"jd_tt  *day", "date_tt  *date", "delta_t  *s ", "semimajor_axis  *AU ",
           "daily_motion  *degree/day", "eccentricity  *- ", "true_anomaly  *degree",
-          "time_of_perihelion  *day", "z  *AU "}) {
+          "time_of_perihelion  *day", "z  *AU ", "jd_utc  *day", "ra  *degree", "light_time  *s ",
+          "magnitude  *mag", "angular_diameter  *arcsec", "azimuth  *degree"}) {
         const std::string pattern(column);
         const std::string name = pattern.substr(0, pattern.find(' '));
         const std::size_t at = run.output.find("\n  " + name + " ");

@@ -19,6 +19,8 @@ enum class option_id : unsigned char {
     scale,
     format,
     columns,
+    site,
+    leap_seconds,
     from,
     to,
     step,
@@ -40,11 +42,11 @@ struct option_info {
 
 // Choices, in the order of calendar_system, time_scale and output_format.
 constexpr std::string_view CALENDARS[] = {"mixed", "gregorian"};
-constexpr std::string_view SCALES[] = {"tt", "ut"};
-constexpr std::string_view FORMATS[] = {"text", "csv", "json"};
+constexpr std::string_view SCALES[] = {"tt", "ut", "utc"};
+constexpr std::string_view FORMATS[] = {"text", "csv", "json", "table"};
 static_assert(static_cast<int>(calendar_system::gregorian) == 1);
-static_assert(static_cast<int>(time_scale::ut) == 1);
-static_assert(static_cast<int>(output_format::json) == 2);
+static_assert(static_cast<int>(time_scale::utc) == 2);
+static_assert(static_cast<int>(output_format::table) == 3);
 
 // clang-format off
 constexpr option_info OPTIONS[] = {
@@ -56,14 +58,26 @@ constexpr option_info OPTIONS[] = {
     {option_id::scale,    "--scale",    "", SCALES,
      "time scale of every DATE (default tt): tt is\n"
      "Terrestrial Time, the theory's own; ut is\n"
-     "Universal Time, taken to TT by delta T"},
+     "Universal Time, taken to TT by delta T; utc\n"
+     "is UTC, to TT by the leap seconds (from 1960;\n"
+     "23:59:60.xxx on the days of a leap second)"},
     {option_id::format,   "--format",   "", FORMATS,
      "text: the console's block per date (default);\n"
      "csv: a header line, then a row per date;\n"
-     "json: one JSON object per date and line"},
+     "json: one JSON object per date and line;\n"
+     "table: aligned columns for people, under their\n"
+     "names and units, RA in h m s and Dec in d m s"},
     {option_id::columns,  "--columns",  "LIST", {},
-     "the columns for csv and json, comma-separated,\n"
-     "in that order; 'all' is every column"},
+     "the columns for csv, json and table, comma-\n"
+     "separated, in that order; 'all' is every column\n"
+     "(those of a site only with --site)"},
+    {option_id::site,     "--site",     "LAT,LON[,HEIGHT]", {},
+     "the place of the site columns: geodetic\n"
+     "latitude (north +) and longitude (east +) in\n"
+     "degrees, height in metres on WGS84 (default 0)"},
+    {option_id::leap_seconds, "--leap-seconds", "FILE", {},
+     "a newer leap-second table for utc, in IETF\n"
+     "leap-seconds.list form, for the one built in"},
     {option_id::from,     "--from",     "DATE", {}, "first date of a range"},
     {option_id::to,       "--to",       "DATE", {}, "last date of a range: no row passes it"},
     {option_id::step,     "--step",     "STEP", {},
@@ -154,6 +168,7 @@ const option_info* find_option(std::string_view name) {
 }
 
 // Reads the comma-separated list of column names into table. Returns false with error.
+// 'all' is every column that table can have: those of a site only with a site.
 bool parse_columns(std::string_view list, table_format& table, std::string& error) {
     table.columns_used = 0;
     bool used[column_count] = {};
@@ -177,6 +192,7 @@ bool parse_columns(std::string_view list, table_format& table, std::string& erro
         for (std::size_t index = 0; index < column_count; ++index) {
             const column_info& c = column_table[index];
             if (name != "all" && &c != found) continue;
+            if (name == "all" && !table.has_site && c.group == column_group::site) continue;
             if (used[index]) {
                 error = "column " + quoted(c.name) + " given twice in --columns";
                 return false;
@@ -237,12 +253,13 @@ std::string quoted(std::string_view text) {
 }
 
 bool parse_command_line(std::span<const char* const> args, command_line_options& out,
-                        std::string& error) {
+                        std::string& error, double now_jd_utc, bool options_only) {
     out = command_line_options{};
     std::vector<std::string_view> date_texts;
     std::string_view from;
     std::string_view to;
     std::string_view step;
+    std::string_view columns;
     bool standard_input = false;
     bool columns_given = false;
     bool only_dates = false;
@@ -293,8 +310,22 @@ bool parse_command_line(std::span<const char* const> args, command_line_options&
                 if (!parse_choice(*option, value, out.table, error)) return false;
                 break;
             case option_id::columns:
-                if (!parse_columns(value, out.table, error)) return false;
+                columns = value;
                 columns_given = true;
+                break;
+            case option_id::site:
+                if (const char* reason = parse_site(value, out.table.site)) {
+                    error = "bad value " + quoted(value) + " for --site: " + reason;
+                    return false;
+                }
+                out.table.has_site = true;
+                break;
+            case option_id::leap_seconds:
+                if (value.empty()) {
+                    error = "empty file name for --leap-seconds";
+                    return false;
+                }
+                out.leap_seconds = value;
                 break;
             case option_id::from:
                 from = value;
@@ -317,11 +348,25 @@ bool parse_command_line(std::span<const char* const> args, command_line_options&
         }
     }
 
-    // The dates, now that the calendar is known.
+    if (options_only) return true;
+    // The columns, now that the site is known, and the dates, now that the calendar and the
+    // scale are.
+    out.table.now_jd_utc = now_jd_utc;
+    if (columns_given && !parse_columns(columns, out.table, error)) return false;
+    if (!out.table.has_site) {
+        for (std::size_t i = 0; i < out.table.columns_used; ++i) {
+            const column_info& c = info(out.table.columns[i]);
+            if (c.group == column_group::site) {
+                error = "column " + quoted(c.name) + " needs --site LAT,LON[,HEIGHT]";
+                return false;
+            }
+        }
+    }
     const calendar_system calendar = out.table.calendar;
+    const time_scale scale = out.table.scale;
     for (const std::string_view text : date_texts) {
         double jd = 0.0;
-        if (const char* reason = parse_date_argument(text, calendar, jd)) {
+        if (const char* reason = parse_date_in_scale(text, calendar, scale, now_jd_utc, jd)) {
             error = "bad DATE " + quoted(text) + ": " + reason;
             return false;
         }
@@ -347,7 +392,8 @@ bool parse_command_line(std::span<const char* const> args, command_line_options&
             double& value;
         } ends[] = {{"--from", from, first}, {"--to", to, last}};
         for (const auto& end : ends) {
-            if (const char* reason = parse_date_argument(end.text, calendar, end.value)) {
+            if (const char* reason =
+                    parse_date_in_scale(end.text, calendar, scale, now_jd_utc, end.value)) {
                 error = "bad DATE " + quoted(end.text) + " for " + end.option + ": " + reason;
                 return false;
             }
@@ -373,7 +419,7 @@ bool parse_command_line(std::span<const char* const> args, command_line_options&
         return false;
     }
     if (columns_given && out.table.format == output_format::text) {
-        error = "--columns needs --format csv or --format json";
+        error = "--columns needs --format csv, json or table";
         return false;
     }
     out.source = range            ? date_source::range
