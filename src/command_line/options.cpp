@@ -111,14 +111,18 @@ constexpr char USAGE[] =
     "year is astronomical (0 is 1 BC, -0100 is 101 BC), with an optional sign; the\n"
     "other fields have two digits. A date that does not exist is an error. An\n"
     "argument that begins with '-' and a digit is a DATE. A DATE has at most 1024\n"
-    "characters. With '-', each line holds a DATE, read as an argument is, with any\n"
-    "blanks around it ignored; lines of blanks alone are skipped.\n"
+    "characters. 'now' is the system clock, read as UTC. With --scale utc a DATE is\n"
+    "UTC (from 1960), and 23:59:60.xxx is the leap second of a day that has one.\n"
+    "With '-', each line holds a DATE, read as an argument is, with any blanks\n"
+    "around it ignored; lines of blanks alone are skipped.\n"
     "\n"
     "Options:\n";
 
 constexpr char COLUMNS_TITLE[] =
-    "\nColumns: name, unit, meaning. Dates are in the --calendar; positions are\n"
-    "heliocentric, ecliptic and equinox J2000.0.\n";
+    "\nColumns: name, unit, meaning. Dates are in the --calendar (UTC's in the\n"
+    "Gregorian); x .. radius are heliocentric, ecliptic and equinox J2000.0; ra ..\n"
+    "angular_diameter are geocentric (the Earth, precession-nutation, aberration and\n"
+    "light deflection by ERFA); the last six need --site.\n";
 
 constexpr char EXIT_STATUS[] =
     "\nNumbers in csv and json are in std::to_chars's shortest round-trip form: the\n"
@@ -134,6 +138,12 @@ constexpr char EXIT_STATUS[] =
     "less at 1920, 1941, 1961 and 1986): a TT inside such a jump has no UT with\n"
     "UT + delta T = TT, and jd_ut is then the UT of the boundary.\n"
     "\n"
+    "UTC is TT - 32.184 s - the leap seconds of ERFA's table (or --leap-seconds),\n"
+    "with the published rates of 1960-1971; after the table's last entry no new leap\n"
+    "second is assumed. The Earth's rotation for a site is UT1, taken as UTC with\n"
+    "--scale utc (they differ by under 0.9 s) and as the UT of delta T otherwise.\n"
+    "Refraction (altitude_refracted) is Saemundsson's, for 1010 hPa and 10 C.\n"
+    "\n"
     "Exit status: 0 on success, 1 if standard input cannot be read or standard\n"
     "output cannot be written, 2 for a bad command line or a bad DATE.\n"
     "\n"
@@ -141,7 +151,10 @@ constexpr char EXIT_STATUS[] =
     "  mars_orbit 2025-03-01\n"
     "  mars_orbit --format csv --from 2025-01-01 --to 2025-12-31 --step 1d > mars.csv\n"
     "  mars_orbit --format json --scale ut --columns date_ut,x,y,z 2025-03-01T06:30\n"
-    "  mars_orbit --format csv --columns jd_tt,longitude,latitude - < dates.txt\n";
+    "  mars_orbit --format csv --columns jd_tt,longitude,latitude - < dates.txt\n"
+    "  mars_orbit --format table --scale utc --site 48.85,2.35 --columns\n"
+    "    date_utc,ra,dec,magnitude,altitude,azimuth --from now --to 2027-12-31 \\\n"
+    "    --step 7d\n";
 
 // Width of the option column of --help, and the indent of its help lines; the widest
 // line of --help.
