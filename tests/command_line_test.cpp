@@ -211,6 +211,31 @@ TEST(command_line, reports_each_error) {
          "{\"jd_tt\":1}\n",
          "mars_orbit: standard input, line 2: bad DATE '2025-02-29': no such day in the mixed "
          "calendar\n"},
+        // The leap-second file: a bad line is named, a file that cannot be read too.
+        {{"--leap-seconds", MARS_ORBIT_TEST_DATA "/leap-seconds-bad.list", "1"},
+         "",
+         2,
+         "",
+         "mars_orbit: leap-second file '" MARS_ORBIT_TEST_DATA
+         "/leap-seconds-bad.list', line 11: expected 'NTP-seconds TAI-UTC', a comment or a "
+         "blank line\n"},
+        {{"--leap-seconds", "/", "1"},
+         "",
+         2,
+         "",
+         "mars_orbit: leap-second file '/': cannot be read: Is a directory\n"},
+        // A leap second that ERFA's table does not have, and a site column without a site.
+        {{"--scale", "utc", "2029-12-31T23:59:60.5"},
+         "",
+         2,
+         "",
+         "mars_orbit: bad DATE '2029-12-31T23:59:60.5': the second must be below 60 (60 only "
+         "in the last minute of a day that ends with a leap second)\n"},
+        {{"--format", "table", "--columns", "altitude", "1"},
+         "",
+         2,
+         "",
+         "mars_orbit: column 'altitude' needs --site LAT,LON[,HEIGHT]\n"},
     };
     for (const error_case& c : cases) {
         const captured_run run = run_with_input(c.arguments, c.input);
@@ -220,6 +245,37 @@ TEST(command_line, reports_each_error) {
         EXPECT_EQ(run.output, c.output) << joined;
         EXPECT_EQ(run.result.error_output, c.error + TRY_HELP) << joined;
     }
+}
+
+TEST(command_line, writes_the_sky_for_people) {
+    // The aligned table: names, units, right ascensions in time, declinations in arc,
+    // numbers with their unit's decimals, blanks for what has no value (UTC before 1960).
+    const captured_run run =
+        run_with_input({"--format", "table", "--scale", "ut", "--site", "52.5,13.4,34", "--columns",
+                        "date_utc,ra,dec,delta,magnitude,hour_angle,altitude_refracted",
+                        "2025-01-16", "1950-01-01"},
+                       "");
+    EXPECT_EQ(exit_status(run.result), 0) << run.result.error_output;
+    EXPECT_EQ(run.output,
+              "               date_utc              ra            dec          delta  magnitude"
+              "      hour_angle  altitude_refracted\n"
+              "                   date           h m s          ° ′ ″             AU        mag"
+              "           h m s              degree\n"
+              "2025-01-16T00:00:05.310   07h55m04.462s  +25°10′23.87″    0.643582019      -1.44"
+              "   00h39m43.462s           61.602776\n"
+              "                          12h14m40.434s  +01°08′52.42″    1.215523460       0.57"
+              "  -04h38m13.076s           13.500761\n");
+}
+
+TEST(command_line, a_newer_leap_second_table_is_used) {
+    const captured_run run = run_with_input(
+        {"--leap-seconds", MARS_ORBIT_TEST_DATA "/leap-seconds-2030.list", "--scale", "utc",
+         "--format", "csv", "--columns", "date_utc,date_tt", "2029-12-31T23:59:60.5", "2030-01-01"},
+        "");
+    EXPECT_EQ(exit_status(run.result), 0) << run.result.error_output;
+    EXPECT_EQ(run.output,
+              "date_utc,date_tt\n2029-12-31T23:59:60.500,2030-01-01T00:01:09.684\n"
+              "2030-01-01T00:00:00.000,2030-01-01T00:01:10.184\n");
 }
 
 TEST(command_line, help_lists_every_option_and_column) {
