@@ -120,6 +120,7 @@ struct error_case {
 const std::string NOT_A_DATE = "expected a Julian date or YYYY-MM-DD[Thh:mm[:ss[.fff]]]";
 
 TEST(command_line, reports_each_error) {
+    const std::string bad_table = MARS_ORBIT_TEST_DATA "/leap-seconds-bad.list";
     const error_case cases[] = {
         {{"--bogus"}, "", 2, "", "mars_orbit: unknown option '--bogus'\n"},
         {{"-h"}, "", 2, "", "mars_orbit: unknown option '-h'\n"},
@@ -212,13 +213,12 @@ TEST(command_line, reports_each_error) {
          "mars_orbit: standard input, line 2: bad DATE '2025-02-29': no such day in the mixed "
          "calendar\n"},
         // The leap-second file: a bad line is named, a file that cannot be read too.
-        {{"--leap-seconds", MARS_ORBIT_TEST_DATA "/leap-seconds-bad.list", "1"},
+        {{"--leap-seconds", bad_table, "1"},
          "",
          2,
          "",
-         "mars_orbit: leap-second file '" MARS_ORBIT_TEST_DATA
-         "/leap-seconds-bad.list', line 11: expected 'NTP-seconds TAI-UTC', a comment or a "
-         "blank line\n"},
+         "mars_orbit: leap-second file '" + bad_table +
+             "', line 11: expected 'NTP-seconds TAI-UTC', a comment or a blank line\n"},
         {{"--leap-seconds", "/", "1"},
          "",
          2,
@@ -268,10 +268,11 @@ TEST(command_line, writes_the_sky_for_people) {
 }
 
 TEST(command_line, a_newer_leap_second_table_is_used) {
-    const captured_run run = run_with_input(
-        {"--leap-seconds", MARS_ORBIT_TEST_DATA "/leap-seconds-2030.list", "--scale", "utc",
-         "--format", "csv", "--columns", "date_utc,date_tt", "2029-12-31T23:59:60.5", "2030-01-01"},
-        "");
+    const std::string table = MARS_ORBIT_TEST_DATA "/leap-seconds-2030.list";
+    const captured_run run =
+        run_with_input({"--leap-seconds", table, "--scale", "utc", "--format", "csv", "--columns",
+                        "date_utc,date_tt", "2029-12-31T23:59:60.5", "2030-01-01"},
+                       "");
     EXPECT_EQ(exit_status(run.result), 0) << run.result.error_output;
     EXPECT_EQ(run.output,
               "date_utc,date_tt\n2029-12-31T23:59:60.500,2030-01-01T00:01:09.684\n"
@@ -378,13 +379,14 @@ long peak_memory_kib(const std::vector<std::string>& arguments, const std::strin
 TEST(command_line, memory_does_not_grow_with_rows_or_lines) {
     // Allowance for the noise of a resident set between two runs.
     constexpr long noise_kib = 2048;
+    // Rows a minute apart, which the sky columns' fits serve quickly: 200 000 rows and 100.
     const auto range = [](const char* to) {
         return std::vector<std::string>{"--format", "csv",  "--columns", "all",    "--from",
-                                        "0",        "--to", to,          "--step", "1"};
+                                        "2451545",  "--to", to,          "--step", "1m"};
     };
     if (!built_with_address_sanitizer) {
-        EXPECT_LE(peak_memory_kib(range("200000"), ""),
-                  peak_memory_kib(range("100"), "") + noise_kib);
+        EXPECT_LE(peak_memory_kib(range("2451683.8"), ""),
+                  peak_memory_kib(range("2451545.07"), "") + noise_kib);
     }
     // One line of 20 MB on standard input: refused, without holding it.
     std::string huge;

@@ -489,7 +489,8 @@ std::size_t table_column_width(column c) noexcept {
             break;
         case column_kind::number: {
             const unit_layout& layout = layout_of(i.unit);
-            values = static_cast<std::size_t>(layout.integer_width + 1 + layout.decimals);
+            values = static_cast<std::size_t>(layout.integer_width) + 1 +
+                     static_cast<std::size_t>(layout.decimals);
             break;
         }
     }

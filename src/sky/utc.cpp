@@ -155,7 +155,8 @@ const char* read_leap_second_line(const char* line, std::size_t size, leap_secon
     int month = 0;
     int day = 0;
     double fraction = 0.0;
-    const auto mjd = static_cast<double>(MJD_OF_NTP_EPOCH + ntp / SECONDS_PER_DAY);
+    const std::int64_t days = ntp / SECONDS_PER_DAY;  // exact: ntp is a whole day
+    const auto mjd = static_cast<double>(MJD_OF_NTP_EPOCH + days);
     if (eraJd2cal(ERFA_DJM0, mjd, &year, &month, &day, &fraction) != 0 || day != 1) {
         return "the NTP seconds are not the first day of a month";
     }
