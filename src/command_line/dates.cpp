@@ -54,9 +54,12 @@ static_assert(date_length_limit == 1024, "DATE_TOO_LONG names the limit");
 
 // The reasons for a UTC date before 1960 and for the utc scale or "now" without the sky
 // library.
+#if MARS_ORBIT_SKY
 constexpr const char* UTC_BEFORE_1960 =
     "UTC starts in 1960: use --scale ut for earlier dates (UT by delta T)";
+#else
 constexpr const char* NO_UTC = "this build has no UTC (it was built without the sky library)";
+#endif
 
 // Gives the Julian date in UTC of the calendar time t (UTC), with a leap second where the
 // day has one. Returns nullptr, or the reason it has none.
