@@ -143,6 +143,8 @@ constexpr char EXIT_STATUS[] =
     "second is assumed. The Earth's rotation for a site is UT1, taken as UTC with\n"
     "--scale utc (they differ by under 0.9 s) and as the UT of delta T otherwise.\n"
     "Refraction (altitude_refracted) is Saemundsson's, for 1010 hPa and 10 C.\n"
+    "The astrometric place is within 7\" of one from VSOP87B's Mars in 1900-2100 and\n"
+    "29\" in 1000-3000 (README); ERFA's Earth is fitted to DE405 over 1900-2100.\n"
     "\n"
     "Exit status: 0 on success, 1 if standard input cannot be read or standard\n"
     "output cannot be written, 2 for a bad command line or a bad DATE.\n"
