@@ -17,8 +17,14 @@ set_target_properties(mars_orbit_theory PROPERTIES
   VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR})
 set(installed_libraries mars_orbit_theory)
 if(TARGET mars_orbit_sky)
+  # A shared sky library finds the theory's beside it, wherever the prefix is.
+  if(APPLE)
+    set(sky_rpath "@loader_path")
+  else()
+    set(sky_rpath "$ORIGIN")
+  endif()
   set_target_properties(mars_orbit_sky PROPERTIES
-    VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR})
+    VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR} INSTALL_RPATH "${sky_rpath}")
   list(APPEND installed_libraries mars_orbit_sky)
   if(MARS_ORBIT_ERFA_BUILT)
     list(APPEND installed_libraries mars_orbit_erfa)
