@@ -1,6 +1,9 @@
-# Install rules: the library with its public headers, an exported CMake package
-# (find_package(mars_orbit CONFIG), target mars_orbit::theory) with a version file, a
-# pkg-config file, the licence, and the program with its man page when the program is built.
+# Install rules: the libraries with their public headers, an exported CMake package
+# (find_package(mars_orbit CONFIG), targets mars_orbit::theory and mars_orbit::sky) with a
+# version file, pkg-config files (mars_orbit, mars_orbit_sky), the licence, and the program
+# with its man page when the program is built. The sky library's ERFA is found again by
+# the package's users (the installed liberfa), or installed with it when it was built here
+# from its sources (MARS_ORBIT_ERFA_SOURCE).
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -12,6 +15,21 @@ set(MARS_ORBIT_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/mars_orbit)
 # macOS, where the library's install name is @rpath/libmars_orbit.<version>.dylib).
 set_target_properties(mars_orbit_theory PROPERTIES
   VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR})
+set(installed_libraries mars_orbit_theory)
+if(TARGET mars_orbit_sky)
+  # A shared sky library finds the theory's beside it, wherever the prefix is.
+  if(APPLE)
+    set(sky_rpath "@loader_path")
+  else()
+    set(sky_rpath "$ORIGIN")
+  endif()
+  set_target_properties(mars_orbit_sky PROPERTIES
+    VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR} INSTALL_RPATH "${sky_rpath}")
+  list(APPEND installed_libraries mars_orbit_sky)
+  if(MARS_ORBIT_ERFA_BUILT)
+    list(APPEND installed_libraries mars_orbit_erfa)
+  endif()
+endif()
 if(TARGET mars_orbit)
   file(RELATIVE_PATH bin_to_lib "/${CMAKE_INSTALL_BINDIR}" "/${CMAKE_INSTALL_LIBDIR}")
   if(IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}")
@@ -24,7 +42,7 @@ if(TARGET mars_orbit)
   endif()
 endif()
 
-install(TARGETS mars_orbit_theory
+install(TARGETS ${installed_libraries}
   EXPORT mars_orbit_targets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
@@ -35,6 +53,9 @@ if(TARGET mars_orbit)
   install(FILES doc/mars_orbit.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
 install(DIRECTORY src/theory/include/mars_orbit DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+if(TARGET mars_orbit_sky)
+  install(DIRECTORY src/sky/include/mars_orbit DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+endif()
 # The package is under the MIT licence: its text goes with every install.
 install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
@@ -42,6 +63,13 @@ install(EXPORT mars_orbit_targets
   NAMESPACE mars_orbit::
   FILE mars_orbitTargets.cmake
   DESTINATION ${MARS_ORBIT_CMAKE_DIR})
+# What the package's config file needs to give mars_orbit::sky its ERFA.
+if(TARGET mars_orbit_sky)
+  set(MARS_ORBIT_CONFIG_SKY ON)
+else()
+  set(MARS_ORBIT_CONFIG_SKY OFF)
+endif()
+set(MARS_ORBIT_CONFIG_ERFA_BUILT ${MARS_ORBIT_ERFA_BUILT})
 configure_package_config_file(cmake/mars_orbitConfig.cmake.in
   ${PROJECT_BINARY_DIR}/mars_orbitConfig.cmake
   INSTALL_DESTINATION ${MARS_ORBIT_CMAKE_DIR})
@@ -71,3 +99,14 @@ else()
 endif()
 configure_file(cmake/mars_orbit.pc.in ${PROJECT_BINARY_DIR}/mars_orbit.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/mars_orbit.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+if(TARGET mars_orbit_sky)
+  # ERFA is the installed liberfa (-lerfa), or the one built here and installed beside it.
+  if(MARS_ORBIT_ERFA_BUILT)
+    set(MARS_ORBIT_PC_ERFA "-lmars_orbit_erfa -lm")
+  else()
+    set(MARS_ORBIT_PC_ERFA "-lerfa")
+  endif()
+  configure_file(cmake/mars_orbit_sky.pc.in ${PROJECT_BINARY_DIR}/mars_orbit_sky.pc @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/mars_orbit_sky.pc
+          DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+endif()

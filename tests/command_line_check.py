@@ -157,13 +157,18 @@ def expected_columns(jd_tt, calendar):
     return values
 
 
+# Julian date of 1960-01-01, where UTC starts.
+JD_1960_UTC = 2436934.5
+
 ANGLES = {"node", "arg_perihelion", "mean_anomaly", "mean_longitude", "longitude",
           "longitude_of_perihelion", "eccentric_anomaly", "true_anomaly"}
 
 
 def check_row(where, row, calendar):
     """Checks one row (a dict of floats and date strings, None for missing)."""
-    missing = [name for name, value in row.items() if value is None]
+    # UTC exists from 1960 on: before it the UTC columns are empty.
+    utc_missing = {"jd_utc", "date_utc"} if (row.get("jd_tt") or 0) < JD_1960_UTC + 1 else set()
+    missing = [name for name, value in row.items() if value is None and name not in utc_missing]
     if missing:
         fault("%s: no value for %s" % (where, ", ".join(missing)))
         return

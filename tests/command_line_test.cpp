@@ -149,15 +149,20 @@ struct error_case {
 const std::string NOT_A_DATE = "expected a Julian date or YYYY-MM-DD[Thh:mm[:ss[.fff]]]";
 
 TEST(command_line, reports_each_error) {
+    const std::string bad_table = MARS_ORBIT_TEST_DATA "/leap-seconds-bad.list";
     const error_case cases[] = {
         {{"--bogus"}, "", 2, "", "mars_orbit: unknown option '--bogus'\n"},
         {{"-h"}, "", 2, "", "mars_orbit: unknown option '-h'\n"},
-        {{"--format"}, "", 2, "", "mars_orbit: option --format needs a value (text|csv|json)\n"},
+        {{"--format"},
+         "",
+         2,
+         "",
+         "mars_orbit: option --format needs a value (text|csv|json|table)\n"},
         {{"--format", "xml", "1"},
          "",
          2,
          "",
-         "mars_orbit: bad value 'xml' for --format: expected text, csv or json\n"},
+         "mars_orbit: bad value 'xml' for --format: expected text, csv, json or table\n"},
         {{"--version=2"}, "", 2, "", "mars_orbit: option --version takes no value\n"},
         {{"--from", "--to", "1", "--step", "1"},
          "",
@@ -222,7 +227,7 @@ TEST(command_line, reports_each_error) {
          "",
          2,
          "",
-         "mars_orbit: --columns needs --format csv or --format json\n"},
+         "mars_orbit: --columns needs --format csv, json or table\n"},
         // Standard input: the rows before the bad line are written.
         {{"--format", "csv", "--columns", "jd_tt", "-"},
          "2451545\n\n2451546\nbad\n2451547\n",
@@ -249,6 +254,30 @@ TEST(command_line, reports_each_error) {
          "{\"jd_tt\":1}\n",
          "mars_orbit: standard input, line 2: bad DATE '2025-02-29': no such day in the mixed "
          "calendar\n"},
+        // The leap-second file: a bad line is named, a file that cannot be read too.
+        {{"--leap-seconds", bad_table, "1"},
+         "",
+         2,
+         "",
+         "mars_orbit: leap-second file '" + bad_table +
+             "', line 11: expected 'NTP-seconds TAI-UTC', a comment or a blank line\n"},
+        {{"--leap-seconds", "/", "1"},
+         "",
+         2,
+         "",
+         "mars_orbit: leap-second file '/': cannot be read: Is a directory\n"},
+        // A leap second that ERFA's table does not have, and a site column without a site.
+        {{"--scale", "utc", "2029-12-31T23:59:60.5"},
+         "",
+         2,
+         "",
+         "mars_orbit: bad DATE '2029-12-31T23:59:60.5': the second must be below 60 (60 only "
+         "in the last minute of a day that ends with a leap second)\n"},
+        {{"--format", "table", "--columns", "altitude", "1"},
+         "",
+         2,
+         "",
+         "mars_orbit: column 'altitude' needs --site LAT,LON[,HEIGHT]\n"},
     };
     for (const error_case& c : cases) {
         const captured_run run = run_with_input(c.arguments, c.input);
@@ -260,20 +289,54 @@ TEST(command_line, reports_each_error) {
     }
 }
 
+TEST(command_line, writes_the_sky_for_people) {
+    // The aligned table: names, units, right ascensions in time, declinations in arc,
+    // numbers with their unit's decimals, blanks for what has no value (UTC before 1960).
+    const captured_run run =
+        run_with_input({"--format", "table", "--scale", "ut", "--site", "52.5,13.4,34", "--columns",
+                        "date_utc,ra,dec,delta,magnitude,hour_angle,altitude_refracted",
+                        "2025-01-16", "1950-01-01"},
+                       "");
+    EXPECT_EQ(exit_status(run.result), 0) << run.result.error_output;
+    EXPECT_EQ(run.output,
+              "               date_utc              ra            dec          delta  magnitude"
+              "      hour_angle  altitude_refracted\n"
+              "                   date           h m s          ° ′ ″             AU        mag"
+              "           h m s              degree\n"
+              "2025-01-16T00:00:05.310   07h55m04.462s  +25°10′23.87″    0.643582019      -1.44"
+              "   00h39m43.462s           61.602776\n"
+              "                          12h14m40.434s  +01°08′52.42″    1.215523460       0.57"
+              "  -04h38m13.076s           13.500761\n");
+}
+
+TEST(command_line, a_newer_leap_second_table_is_used) {
+    const std::string table = MARS_ORBIT_TEST_DATA "/leap-seconds-2030.list";
+    const captured_run run =
+        run_with_input({"--leap-seconds", table, "--scale", "utc", "--format", "csv", "--columns",
+                        "date_utc,date_tt", "2029-12-31T23:59:60.5", "2030-01-01"},
+                       "");
+    EXPECT_EQ(exit_status(run.result), 0) << run.result.error_output;
+    EXPECT_EQ(run.output,
+              "date_utc,date_tt\n2029-12-31T23:59:60.500,2030-01-01T00:01:09.684\n"
+              "2030-01-01T00:00:00.000,2030-01-01T00:01:10.184\n");
+}
+
 TEST(command_line, help_lists_every_option_and_column) {
     const captured_run run = run_with_input({"--help"}, "");
     EXPECT_EQ(exit_status(run.result), 0);
     EXPECT_EQ(run.result.error_output, "");
     EXPECT_EQ(run.output.rfind("Usage: mars_orbit", 0), 0U) << run.output;
     for (const char* option :
-         {"--calendar mixed|gregorian", "--scale tt|ut", "--format text|csv|json", "--columns LIST",
-          "--from DATE", "--to DATE", "--step STEP", "--help", "--version"}) {
+         {"--calendar mixed|gregorian", "--scale tt|ut|utc", "--format text|csv|json|table",
+          "--columns LIST", "--site LAT,LON[,HEIGHT]", "--leap-seconds FILE", "--from DATE",
+          "--to DATE", "--step STEP", "--help", "--version"}) {
         EXPECT_NE(run.output.find("\n  " + std::string(option) + " "), std::string::npos) << option;
     }
     for (const char* column :
          {"jd_tt  *day", "date_tt  *date", "delta_t  *s ", "semimajor_axis  *AU ",
           "daily_motion  *degree/day", "eccentricity  *- ", "true_anomaly  *degree",
-          "time_of_perihelion  *day", "z  *AU "}) {
+          "time_of_perihelion  *day", "z  *AU ", "jd_utc  *day", "ra  *degree", "light_time  *s ",
+          "magnitude  *mag", "angular_diameter  *arcsec", "azimuth  *degree"}) {
         const std::string pattern(column);
         const std::string name = pattern.substr(0, pattern.find(' '));
         const std::size_t at = run.output.find("\n  " + name + " ");
@@ -358,13 +421,14 @@ long peak_memory_kib(const std::vector<std::string>& arguments, const std::strin
 TEST(command_line, memory_does_not_grow_with_rows_or_lines) {
     // Allowance for the noise of a resident set between two runs.
     constexpr long noise_kib = 2048;
+    // Rows a minute apart, which the sky columns' fits serve quickly: 200 000 rows and 100.
     const auto range = [](const char* to) {
         return std::vector<std::string>{"--format", "csv",  "--columns", "all",    "--from",
-                                        "0",        "--to", to,          "--step", "1"};
+                                        "2451545",  "--to", to,          "--step", "1m"};
     };
     if (!built_with_address_sanitizer) {
-        EXPECT_LE(peak_memory_kib(range("200000"), ""),
-                  peak_memory_kib(range("100"), "") + noise_kib);
+        EXPECT_LE(peak_memory_kib(range("2451683.8"), ""),
+                  peak_memory_kib(range("2451545.07"), "") + noise_kib);
     }
     // One line of 20 MB on standard input: refused, without holding it.
     std::string huge;

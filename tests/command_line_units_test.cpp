@@ -32,10 +32,11 @@ namespace {
 std::string describe(const command_line_options& o) {
     if (o.action == command::help) return "help";
     if (o.action == command::version) return "version";
-    constexpr const char* formats[] = {"text", "csv", "json"};
+    constexpr const char* formats[] = {"text", "csv", "json", "table"};
+    constexpr const char* scales[] = {" tt", " ut", " utc"};
     std::string d = formats[static_cast<int>(o.table.format)];
     d += o.table.calendar == calendar_system::mixed ? " mixed" : " gregorian";
-    d += o.table.scale == time_scale::tt ? " tt" : " ut";
+    d += scales[static_cast<int>(o.table.scale)];
     d += " [";
     for (std::size_t i = 0; i < o.table.columns_used; ++i) {
         if (i > 0) d += ',';
@@ -87,12 +88,30 @@ TEST(command_line, parses_arguments) {
         {{"--format", "json", "--columns", "jd_tt,x", "1"}, "json mixed tt [jd_tt,x] dates 1"},
         {{"--format=csv", "--columns=z,jd_ut", "1"}, "csv mixed tt [z,jd_ut] dates 1"},
         {{"--format", "csv", "--columns", "all", "1"},
-         "csv mixed tt [jd_tt,date_tt,jd_ut,date_ut,delta_t,inclination,node,arg_perihelion,"
-         "semimajor_axis,daily_motion,eccentricity,mean_anomaly,mean_longitude,"
+         "csv mixed tt [jd_tt,date_tt,jd_ut,date_ut,delta_t,jd_utc,date_utc,inclination,node,"
+         "arg_perihelion,semimajor_axis,daily_motion,eccentricity,mean_anomaly,mean_longitude,"
          "longitude_of_perihelion,eccentric_anomaly,true_anomaly,perihelion_distance,"
          "aphelion_distance,period,time_of_perihelion,longitude,latitude,radius,x,y,z,"
          "solar_longitude,mars_year,mars_sol_date,coordinated_mars_time,subsolar_latitude,"
-         "subsolar_longitude,equation_of_time_mars] dates 1"},
+         "subsolar_longitude,equation_of_time_mars,ra,dec,"
+         "delta,light_time,ra_apparent,dec_apparent,ecliptic_longitude_apparent,"
+         "ecliptic_latitude_apparent,elongation,phase_angle,illuminated_fraction,magnitude,"
+         "angular_diameter] dates 1"},
+        // With a site, 'all' has the site's columns too, wherever --site stands.
+        {{"--format", "table", "--columns", "all", "--site", "52.5,13.4", "1"},
+         "table mixed tt [jd_tt,date_tt,jd_ut,date_ut,delta_t,jd_utc,date_utc,inclination,node,"
+         "arg_perihelion,semimajor_axis,daily_motion,eccentricity,mean_anomaly,mean_longitude,"
+         "longitude_of_perihelion,eccentric_anomaly,true_anomaly,perihelion_distance,"
+         "aphelion_distance,period,time_of_perihelion,longitude,latitude,radius,x,y,z,"
+         "solar_longitude,mars_year,mars_sol_date,coordinated_mars_time,subsolar_latitude,"
+         "subsolar_longitude,equation_of_time_mars,ra,dec,"
+         "delta,light_time,ra_apparent,dec_apparent,ecliptic_longitude_apparent,"
+         "ecliptic_latitude_apparent,elongation,phase_angle,illuminated_fraction,magnitude,"
+         "angular_diameter,ra_topocentric,dec_topocentric,hour_angle,altitude,"
+         "altitude_refracted,azimuth] dates 1"},
+        {{"--scale", "utc", "--format", "csv", "--columns", "ra,altitude", "--site",
+          "-33.9,18.4,10", "2016-12-31T23:59:60.5"},
+         "csv mixed utc [ra,altitude] dates 2457754.499994213"},
         {{"--calendar", "gregorian", "--scale", "ut", "1"},
          "text gregorian ut " + DEFAULT_COLUMNS + " dates 1"},
         {{"--format", "csv", "--format", "json", "1"},
@@ -112,20 +131,22 @@ TEST(command_line, parses_arguments) {
         {{"--bogus=1"}, "unknown option '--bogus'"},
         {{"-x"}, "unknown option '-x'"},
         {{"--bogus", "--help"}, "unknown option '--bogus'"},
-        {{"--format"}, "option --format needs a value (text|csv|json)"},
+        {{"--format"}, "option --format needs a value (text|csv|json|table)"},
         {{"1", "--columns"}, "option --columns needs a value (LIST)"},
         {{"--from", "--to", "1", "--step", "1"}, "option --from needs a value (DATE)"},
         {{"--step", "--from", "1", "--to", "2"}, "option --step needs a value (STEP)"},
-        {{"--format", "--columns", "x", "1"}, "option --format needs a value (text|csv|json)"},
+        {{"--format", "--columns", "x", "1"},
+         "option --format needs a value (text|csv|json|table)"},
         {{"--to", "--", "1"}, "option --to needs a value (DATE)"},
         {{"--from", "-1", "--to", "-.5", "--step", "0.25"}, text + "range -1 0.25 x3"},
         {{"--from=--to", "--to", "1", "--step", "1"},
          "bad DATE '--to' for --from: expected a Julian date or YYYY-MM-DD[Thh:mm[:ss[.fff]]]"},
-        {{"--format", "xml", "1"}, "bad value 'xml' for --format: expected text, csv or json"},
-        {{"--format="}, "bad value '' for --format: expected text, csv or json"},
+        {{"--format", "xml", "1"},
+         "bad value 'xml' for --format: expected text, csv, json or table"},
+        {{"--format="}, "bad value '' for --format: expected text, csv, json or table"},
         {{"--calendar", "julian", "1"},
          "bad value 'julian' for --calendar: expected mixed or gregorian"},
-        {{"--scale", "TT", "1"}, "bad value 'TT' for --scale: expected tt or ut"},
+        {{"--scale", "TT", "1"}, "bad value 'TT' for --scale: expected tt, ut or utc"},
         {{"--help=1"}, "option --help takes no value"},
         {{"--format", "csv", "--columns", "jd_tt,bogus", "1"},
          "unknown column 'bogus' in --columns (--help lists them)"},
@@ -133,7 +154,37 @@ TEST(command_line, parses_arguments) {
          "empty column name in --columns 'jd_tt,,x'"},
         {{"--format", "csv", "--columns", "", "1"}, "empty column name in --columns ''"},
         {{"--format", "csv", "--columns", "x,all", "1"}, "column 'x' given twice in --columns"},
-        {{"--columns", "x", "1"}, "--columns needs --format csv or --format json"},
+        {{"--columns", "x", "1"}, "--columns needs --format csv, json or table"},
+        {{"--format", "csv", "--columns", "ra,azimuth", "1"},
+         "column 'azimuth' needs --site LAT,LON[,HEIGHT]"},
+        {{"--site", "91,0", "1"},
+         "bad value '91,0' for --site: the latitude must be within -90 to 90 degrees"},
+        {{"--site", "10", "1"},
+         "bad value '10' for --site: expected LAT,LON or LAT,LON,HEIGHT (degrees north, "
+         "degrees east, metres)"},
+        {{"--site", "10,20,30,40", "1"},
+         "bad value '10,20,30,40' for --site: expected LAT,LON or LAT,LON,HEIGHT (degrees "
+         "north, degrees east, metres)"},
+        {{"--site", "10,20,1e6", "1"},
+         "bad value '10,20,1e6' for --site: the height must be within -12000 to 100000 metres"},
+        {{"--scale", "utc", "1959-12-31T23:59:59"},
+         "bad DATE '1959-12-31T23:59:59': UTC starts in 1960: use --scale ut for earlier dates "
+         "(UT by delta T)"},
+        {{"--scale", "utc", "2436934.4"},
+         "bad DATE '2436934.4': UTC starts in 1960: use --scale ut for earlier dates (UT by "
+         "delta T)"},
+        {{"--scale", "utc", "2016-12-30T23:59:60"},
+         "bad DATE '2016-12-30T23:59:60': the second must be below 60 (60 only in the last "
+         "minute of a day that ends with a leap second)"},
+        {{"--scale", "utc", "2016-12-31T23:58:60"},
+         "bad DATE '2016-12-31T23:58:60': the second must be below 60 (60 only in the last "
+         "minute of a day that ends with a leap second)"},
+        {{"--scale", "utc", "2016-12-31T23:59:61"},
+         "bad DATE '2016-12-31T23:59:61': the second must be below 61"},
+        {{"--scale", "tt", "2016-12-31T23:59:60"},
+         "bad DATE '2016-12-31T23:59:60': the second must be below 60 (a leap second, "
+         "23:59:60, only with --scale utc)"},
+        {{"now"}, "bad DATE 'now': the system clock gives no time for 'now'"},
         {{"2451545x"},
          "bad DATE '2451545x': expected a Julian date or YYYY-MM-DD[Thh:mm[:ss[.fff]]]"},
         {{"1", "2025-02-30"}, "bad DATE '2025-02-30': no such day in the mixed calendar"},
@@ -261,9 +312,12 @@ TEST(command_line, reads_date_arguments) {
         {"2025-00-01", mixed, 0, "the month must be 01 to 12"},
         {"2025-01-01T24:00", mixed, 0, "the hour must be 00 to 23"},
         {"2025-01-01T12:60", mixed, 0, "the minute must be 00 to 59"},
-        {"2025-01-01T12:30:60", mixed, 0, "the second must be below 60"},
-        {"2025-01-01T12:30:60.0", mixed, 0, "the second must be below 60"},
-        {"2025-01-01T12:30:99.999", mixed, 0, "the second must be below 60"},
+        {"2025-01-01T12:30:60", mixed, 0,
+         "the second must be below 60 (a leap second, 23:59:60, only with --scale utc)"},
+        {"2025-01-01T12:30:60.0", mixed, 0,
+         "the second must be below 60 (a leap second, 23:59:60, only with --scale utc)"},
+        {"2025-01-01T12:30:99.999", mixed, 0,
+         "the second must be below 60 (a leap second, 23:59:60, only with --scale utc)"},
         {"1000000001-01-01", mixed, 0, "the year is beyond +-1000000000"},
         {"-99999999999999999999-01-01", mixed, 0, "the year is beyond +-1000000000"},
         // Malformed calendar dates.

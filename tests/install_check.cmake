@@ -12,6 +12,7 @@ foreach(var BUILD_DIR SOURCE_DIR WORK_DIR)
 endforeach()
 set(prefix "${WORK_DIR}/prefix")
 set(expected_table "${SOURCE_DIR}/tests/data/elements_table_default.csv")
+set(expected_sky_table "${SOURCE_DIR}/tests/data/sky_table_default.csv")
 set(compiler_option "")
 if(DEFINED CXX)
   set(compiler_option "-DCMAKE_CXX_COMPILER=${CXX}")
@@ -23,13 +24,18 @@ if(DEFINED CXX_FLAGS)
   set(flags_option "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}")
 endif()
 
-# Runs program with no arguments and fails unless its output is the expected table.
+# Runs program with no arguments and fails unless its output is the expected table
+# (expected_table, or the file given after it).
 function(expect_default_table program)
+  set(expected "${expected_table}")
+  if(ARGC GREATER 1)
+    set(expected "${ARGV1}")
+  endif()
   execute_process(COMMAND "${program}" OUTPUT_FILE "${program}.csv" COMMAND_ERROR_IS_FATAL ANY)
-  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${program}.csv" "${expected_table}"
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${program}.csv" "${expected}"
                   RESULT_VARIABLE differs)
   if(differs)
-    message(FATAL_ERROR "install_check: the table ${program}.csv differs from ${expected_table}")
+    message(FATAL_ERROR "install_check: the table ${program}.csv differs from ${expected}")
   endif()
 endfunction()
 
@@ -42,13 +48,16 @@ execute_process(COMMAND ${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${pr
 file(GLOB_RECURSE config_files "${prefix}/*/mars_orbitConfig.cmake")
 file(GLOB_RECURSE pc_files "${prefix}/*/mars_orbit.pc")
 file(GLOB_RECURSE libraries "${prefix}/*/libmars_orbit.*")
-foreach(list config_files pc_files libraries)
+file(GLOB_RECURSE sky_libraries "${prefix}/*/libmars_orbit_sky.*")
+file(GLOB_RECURSE sky_pc_files "${prefix}/*/mars_orbit_sky.pc")
+foreach(list config_files pc_files libraries sky_libraries sky_pc_files)
   if(NOT ${list})
     message(FATAL_ERROR "install_check: nothing installed for ${list} under ${prefix}")
   endif()
 endforeach()
 foreach(file bin/mars_orbit include/mars_orbit/mars_elements.hpp
-             include/mars_orbit/positions.hpp share/man/man1/mars_orbit.1)
+             include/mars_orbit/positions.hpp include/mars_orbit/sky.hpp
+             include/mars_orbit/utc.hpp share/man/man1/mars_orbit.1)
   if(NOT EXISTS "${prefix}/${file}")
     message(FATAL_ERROR "install_check: ${file} not installed")
   endif()
@@ -66,6 +75,7 @@ execute_process(COMMAND ${CMAKE_COMMAND} -S "${SOURCE_DIR}/examples" -B "${WORK_
 execute_process(COMMAND ${CMAKE_COMMAND} --build "${WORK_DIR}/example"
                 OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
 expect_default_table("${WORK_DIR}/example/elements_table")
+expect_default_table("${WORK_DIR}/example/sky_table" "${expected_sky_table}")
 execute_process(COMMAND "${WORK_DIR}/example/elements_table" 2451545 2451500 10
                 RESULT_VARIABLE bad_range_status OUTPUT_QUIET ERROR_QUIET)
 if(NOT bad_range_status EQUAL 2)
@@ -93,6 +103,16 @@ if(PKG_CONFIG AND DEFINED CXX)
                           ${pc_flags} "-Wl,-rpath,${pc_libdir}" -o "${WORK_DIR}/elements_table_pc"
                   COMMAND_ERROR_IS_FATAL ANY)
   expect_default_table("${WORK_DIR}/elements_table_pc")
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env "PKG_CONFIG_PATH=${pc_dir}"
+                          ${PKG_CONFIG} --cflags --libs mars_orbit_sky
+                  OUTPUT_VARIABLE sky_pc_flags OUTPUT_STRIP_TRAILING_WHITESPACE
+                  COMMAND_ERROR_IS_FATAL ANY)
+  separate_arguments(sky_pc_flags UNIX_COMMAND "${sky_pc_flags}")
+  execute_process(COMMAND ${CXX} -std=c++20 ${cxx_flags}
+                          "${SOURCE_DIR}/examples/sky_table.cpp"
+                          ${sky_pc_flags} "-Wl,-rpath,${pc_libdir}" -o "${WORK_DIR}/sky_table_pc"
+                  COMMAND_ERROR_IS_FATAL ANY)
+  expect_default_table("${WORK_DIR}/sky_table_pc" "${expected_sky_table}")
 else()
   message(STATUS "install_check: pkg-config or CXX missing; pkg-config build skipped")
 endif()

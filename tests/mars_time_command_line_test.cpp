@@ -119,8 +119,13 @@ TEST(mars_time_command_line, all_has_the_local_times_with_a_longitude) {
     ASSERT_EQ(exit_status(with.result), 0) << with.result.error_output;
     const std::string header_without = without.output.substr(0, without.output.find('\n'));
     const std::string header_with = with.output.substr(0, with.output.find('\n'));
-    EXPECT_TRUE(header_without.ends_with(",equation_of_time_mars")) << header_without;
-    EXPECT_EQ(header_with, header_without + ",local_mean_solar_time,local_true_solar_time");
+    // The two local times, and nothing else, come in after the equation of time.
+    const std::string before = ",equation_of_time_mars";
+    const std::size_t at = header_without.find(before);
+    ASSERT_NE(at, std::string::npos) << header_without;
+    std::string expected = header_without;
+    expected.insert(at + before.size(), ",local_mean_solar_time,local_true_solar_time");
+    EXPECT_EQ(header_with, expected);
 }
 
 TEST(mars_time_command_line, reports_each_error) {

@@ -1,15 +1,46 @@
 // The page's one module: it loads the WebAssembly build of the mars_orbit library, owns the
-// state (the date, its calendar and time scale, the table's span) and draws the page from
-// the numbers the module gives. Every number shown comes from the C++ code; this module
-// only reads the fields, checks their form and formats the results.
+// state (the instant shown, its calendar and time scale, the table's span and columns),
+// keeps it in the address's fragment, and draws the page from the numbers the module
+// gives. Every number about Mars comes from the C++ code; this module only reads the
+// fields, checks their form, moves the date as the user asks and formats the results.
+//
+// Its parts, in order: the module; reading the fields; formatting; the drawings; the page
+// (state, panels, table, time controls, the link). A panel is a function of the values of
+// the instant (render calls each): every column of the command line and the module's
+// figures, keyed by name, so a quantity the library gains arrives as a new name, and a
+// column the command line gains is offered in the table by itself.
 
 const SVG_NS = "http://www.w3.org/2000/svg";
 
 // Rows of a table shown on the page; the CSV download always holds them all.
 const SHOWN_ROWS = 500;
-// Points of the drawn orbit (equal steps of mean anomaly).
+// Points of the drawn orbits (equal steps of mean anomaly).
 const ORBIT_POINTS = 720;
+const SIDE_POINTS = 360;
 const CALENDAR_CODE = { mixed: 0, gregorian: 1 };
+const SCALE_CODE = { tt: 0, ut: 1 };
+// A span longer than this (days, a thousand years) shows the orbit turning: its path no
+// longer lies on one orbit.
+const LONG_SPAN = 365250;
+// How long (ms) input must rest before the page announces its summary and records a step
+// in the history.
+const SETTLE_MS = 900;
+
+// The bits of the module's validity figure.
+const OUTSIDE_MEASURED_SPAN = 1;
+const NOT_LIKE_MARS = 2;
+const NO_ELLIPSE = 4;
+const NO_INCLINATION = 8;
+
+// The module's faults of calendar_to_jd, by code.
+const CALENDAR_FAULTS = ["fine", "year_not_whole", "year_too_far", "month", "day", "reform",
+                         "hour", "minute", "second"];
+// The module's faults of table, by negative code.
+const TABLE_FAULTS = { "-1": "reversed", "-2": "rows", "-3": "resolution", "-4": "finite",
+                       "-5": "columns", "-6": "long" };
+
+// A failure to start, in words for the page's users.
+class StartFailure extends Error {}
 
 // ---------------------------------------------------------------------------------------
 // The WebAssembly module
@@ -18,22 +49,39 @@ const CALENDAR_CODE = { mixed: 0, gregorian: 1 };
 async function loadLibrary() {
     const base64 = globalThis.marsOrbitWasm;
     if (typeof base64 !== "string") {
-        throw new Error("mars_orbit_wasm.js did not load: build the page (see README)");
+        throw new StartFailure(
+            "This copy of the page is incomplete: the part that computes Mars's orbit did not " +
+            "load. If you saved or copied the page, keep its three files (index.html, style.css " +
+            "and mars_orbit_wasm.js) together in one folder and open index.html again.");
+    }
+    if (typeof WebAssembly !== "object" || typeof WebAssembly.compile !== "function") {
+        throw new StartFailure(
+            "This page cannot work in this browser: it computes the orbit with WebAssembly, " +
+            "which this browser does not run (it may be turned off). Open the page in a recent " +
+            "Firefox, Chrome, Edge or Safari.");
     }
     const binary = atob(base64);
     const bytes = new Uint8Array(binary.length);
     for (let i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
-    const module = await WebAssembly.compile(bytes);
-    // The module writes to memory only; a system call would be a fault, never a result.
-    const imports = {};
-    for (const { module: from, name, kind } of WebAssembly.Module.imports(module)) {
-        if (kind !== "function") continue;
-        imports[from] ??= {};
-        imports[from][name] = () => {
-            throw new Error(`the WebAssembly module called ${from}.${name}`);
-        };
+    let instance;
+    try {
+        const module = await WebAssembly.compile(bytes);
+        // The module writes to memory only; a system call would be a fault, never a result.
+        const imports = {};
+        for (const { module: from, name, kind } of WebAssembly.Module.imports(module)) {
+            if (kind !== "function") continue;
+            imports[from] ??= {};
+            imports[from][name] = () => {
+                throw new Error(`the WebAssembly module called ${from}.${name}`);
+            };
+        }
+        instance = await WebAssembly.instantiate(module, imports);
+    } catch (error) {
+        console.warn(error);
+        throw new StartFailure(
+            "This page cannot work in this browser: its WebAssembly calculator did not start. " +
+            "Open the page in a recent Firefox, Chrome, Edge or Safari.");
     }
-    const instance = await WebAssembly.instantiate(module, imports);
     const x = instance.exports;
     x._initialize();
 
@@ -49,31 +97,51 @@ async function loadLibrary() {
         return read === value.length;
     };
 
-    const valueCount = x.value_names();
-    const valueNames = text().split(",");
-    if (valueNames.length !== valueCount) throw new Error("the module's value names do not match");
+    // Every value of compute: name, unit, kind, whether a default column, meaning.
+    const valueCount = x.describe();
+    const values = text().split("\n").filter((line) => line !== "").map((line) => {
+        const [name, unit, kind, usual, meaning] = line.split("\t");
+        return { name, unit, kind, usual: Number(usual), meaning };
+    });
+    if (values.length !== valueCount) throw new Error("the module's description does not match its values");
+    const names = values.map((v) => v.name);
+    // The command line's columns: the first values. usual is a column's place among the
+    // command line's default columns (from 1), or 0.
+    const columns = values.slice(0, x.column_count());
+    const columnIndex = new Map(columns.map((c, i) => [c.name, i]));
+    const scaleCode = (scale) => SCALE_CODE[scale];
 
     return {
+        columns,
+        // The value described by name, or undefined.
+        describe: (name) => values.find((v) => v.name === name),
+        rowsLimit: x.table_rows_limit(),
         // The console's ten-line report for the Julian date jd (TT), as text.
         report(jd) {
             x.report(jd);
             return text();
         },
-        // The values of every column of the command line's table for the Julian date in
-        // the scale ("tt" or "ut"), and the points of the drawing, keyed by their names.
+        // Every value for the Julian date in the scale ("tt" or "ut"), keyed by its name:
+        // the command line's columns, the points of the drawing and the figures.
         compute(date, scale) {
-            x.compute(date, scale === "ut" ? 1 : 0);
-            const values = doubles(x.values_address(), valueCount);
-            return Object.fromEntries(valueNames.map((name, i) => [name, values[i]]));
+            x.compute(date, scaleCode(scale));
+            const v = doubles(x.values_address(), valueCount);
+            return Object.fromEntries(names.map((name, i) => [name, v[i]]));
         },
-        // n points (x0, y0, x1, y1, ...) of the orbit of the elements at jd (TT), AU.
+        // n points (x, y, z triples, AU) of the orbit of the elements at jd (TT).
         orbit(jd, n) {
-            return doubles(x.points_address(), 2 * x.orbit_points(jd, n));
+            return doubles(x.points_address(), 3 * x.orbit_points(jd, n));
         },
-        // The Julian date of a calendar date and time, or NaN if it does not exist.
-        jdFromCalendar(t, calendar) {
-            return x.jd_from_calendar(t.year, t.month, t.day, t.hour, t.minute, t.second,
-                                      CALENDAR_CODE[calendar]);
+        // n points (across the line of nodes, z; AU) of that orbit seen along its nodes.
+        sideView(jd, n) {
+            return doubles(x.points_address(), 2 * x.side_view_points(jd, n));
+        },
+        // { jd } for a calendar date and time, or { fault } naming the field that does not
+        // exist (year_too_far, month, day, reform, hour, minute, second).
+        calendarToJd(t, calendar) {
+            const code = x.calendar_to_jd(t.year, t.month, t.day, t.hour, t.minute, t.second,
+                                          CALENDAR_CODE[calendar]);
+            return code === 0 ? { jd: x.parsed_value() } : { fault: CALENDAR_FAULTS[code] ?? "day" };
         },
         // The calendar date and time of a Julian date, or null if it has none.
         calendarFromJd(jd, calendar) {
@@ -82,78 +150,150 @@ async function loadLibrary() {
             return { year, month, day, hour, minute, second };
         },
         // The number at the whole of text in the console's grammar, or NaN if it is not one.
-        readNumber(text) {
-            return setText(text) && x.read_julian_date() ? x.parsed_value() : NaN;
+        readNumber(value) {
+            return setText(value) && x.read_julian_date() ? x.parsed_value() : NaN;
         },
-        // The table of a span (from, to and step as the command line reads them) as CSV in
-        // its default columns, with Mars's (x, y) at each row; or { error } with the
-        // command line's reason for refusing the span.
-        table(from, to, step, calendar, scale) {
-            if (!setText(`${from}\n${to}\n${step}`)) return { error: "The span is too long." };
-            const rows = x.table(CALENDAR_CODE[calendar], scale === "ut" ? 1 : 0);
-            if (rows === -1) {
-                // "what: reason", what one of from, to, step and span.
-                const [what, ...reason] = text().split(": ");
-                return { error: `${reason.join(": ")}.`, what };
-            }
-            if (rows === -2) return { error: `More than ${x.table_rows_limit()} rows: take a larger step or a shorter span.` };
-            return { rows, csv: text(), points: doubles(x.points_address(), 2 * rows) };
+        // The step (days) of text read as the command line reads a step, or NaN.
+        readStep(value) {
+            return setText(value) ? x.read_step() : NaN;
+        },
+        // The table of the dates from .. to by step (days; dates in the scale) in the
+        // named columns, as CSV, with Mars's (x, y, z) at each row; or { fault }.
+        table(from, to, step, calendar, scale, columnNames) {
+            const chosen = new Uint8Array(x.memory.buffer, x.columns_address(), columns.length);
+            columnNames.forEach((name, i) => {
+                chosen[i] = columnIndex.get(name);
+            });
+            const rows = x.table(from, to, step, CALENDAR_CODE[calendar], scaleCode(scale), columnNames.length);
+            if (rows < 0) return { fault: TABLE_FAULTS[rows] ?? "span" };
+            return { rows, csv: text(), points: doubles(x.points_address(), 3 * rows) };
         },
     };
 }
 
 // ---------------------------------------------------------------------------------------
 // Reading the fields. These check the form of what is typed; whether a date exists is the
-// library's answer.
+// library's answer, and the page words it for the field it concerns.
 
-// A time of day in the time field: h:mm, hh:mm, hh:mm:ss, hh:mm:ss.s to hh:mm:ss.sss.
-const TIME_FORM = /^(\d\d?):(\d\d)(?::(\d\d(?:\.\d{1,3})?))?$/;
 const YEAR_FORM = /^[+-]?\d+$/;
-const SMALL_FORM = /^\d\d?$/;
-// Years beyond this are outside the library's calendar (calendar_year_limit).
-const YEAR_LIMIT = 1e9;
+const WHOLE_FORM = /^\d+$/;
+// A time of day: hours and minutes, then optionally seconds with any decimals.
+const TIME_FORM = /^(\d+):(\d+)(?::(\d+(?:\.\d+)?))?$/;
+// A calendar date in a text field: year-month-day, then optionally T or a blank and a time.
+const DATE_TEXT_FORM = /^([+-]?\d+)-(\d+)-(\d+)(?:(?:T|\s+)(\d+):(\d+)(?::(\d+(?:\.\d+)?))?)?$/;
+// The start of a calendar date: a year and '-' and a digit.
+const DATE_TEXT_START = /^[+-]?\d+-\d/;
+// A step: a number, then optionally a unit.
+const STEP_FORM = /^(.*?)\s*(d|days?|h|hours?|hr|m|min|mins|minutes?|s|sec|secs|seconds?)?$/i;
+const STEP_UNITS = { d: "d", day: "d", days: "d", h: "h", hr: "h", hour: "h", hours: "h", m: "m",
+                     min: "m", mins: "m", minute: "m", minutes: "m", s: "s", sec: "s", secs: "s",
+                     second: "s", seconds: "s" };
 
-// Returns { value } for a Julian date typed as the console reads it, or { error }.
-function readJulianDate(library, text) {
-    const trimmed = text.trim();
-    if (trimmed === "") return { error: "Type a Julian date." };
-    const value = library.readNumber(trimmed);
-    if (Number.isNaN(value)) return { error: `“${trimmed}” is not a number.` };
-    if (!Number.isFinite(value)) return { error: "This Julian date is too large." };
-    return { value };
+const MONTH_NAMES = ["January", "February", "March", "April", "May", "June", "July", "August",
+                     "September", "October", "November", "December"];
+
+function calendarName(calendar) {
+    return calendar === "mixed" ? "Julian-then-Gregorian calendar" : "proleptic Gregorian calendar";
 }
 
-// Returns { value } for a calendar time { year, month, day, hour, minute, second } that
-// exists in the calendar, with its Julian date as jd, or { error }.
-function checkCalendarTime(library, t, calendar) {
-    if (Math.abs(t.year) > YEAR_LIMIT) return { error: "The year is too far away." };
-    const jd = library.jdFromCalendar(t, calendar);
-    if (!Number.isFinite(jd)) {
-        return { error: `${formatCalendar(t, false)} does not exist in the ${calendarName(calendar)}.` };
+// Returns the number of days of the month (year, month) in the calendar, from the library.
+function monthLength(library, year, month, calendar) {
+    for (let day = 31; day > 28; --day) {
+        if (library.calendarToJd({ year, month, day, hour: 0, minute: 0, second: 0 }, calendar).jd !== undefined) {
+            return day;
+        }
     }
-    return { value: jd };
+    return 28;
 }
 
-// Returns { value } (the Julian date) for the calendar fields of the page, or { error }.
-function readCalendarFields(library, fields, calendar) {
-    const year = fields.year.value.trim();
-    const month = fields.month.value.trim();
-    const day = fields.day.value.trim();
-    const time = fields.time.value.trim();
-    if (!YEAR_FORM.test(year)) return { error: "The year is a whole number, such as 2025 or -500." };
-    if (!SMALL_FORM.test(month)) return { error: "The month is a number from 1 to 12." };
-    if (!SMALL_FORM.test(day)) return { error: "The day is a number from 1 to 31." };
+// What is wrong with a calendar date, by the fault of its form or the library's: the
+// field concerned ("year", "month", "day" or "time") and the page's words for it.
+const CALENDAR_MESSAGES = {
+    year_not_whole: ["year",  "The year is a whole number, such as 2025 or -500."],
+    year_too_far:   ["year",  "The year must be within a billion years of year 0."],
+    month:          ["month", "The month is a number from 1 to 12."],
+    day_form:       ["day",   "The day is a number from 1 to 31."],
+    reform:         ["day",   "1582-10-05 to 1582-10-14 do not exist in the Julian-then-Gregorian calendar: the " +
+                              "Gregorian reform left them out. Choose “Proleptic Gregorian” under Calendar to have them."],
+    time_form:      ["time",  "The time is hh:mm or hh:mm:ss, the seconds with any decimals (12:00, 12:00:30.25)."],
+    hour:           ["time",  "The hour must be 00 to 23."],
+    minute:         ["time",  "The minute must be 00 to 59."],
+    second:         ["time",  "The second must be below 60."],
+};
+
+// Returns { field, message } for the fault of the calendar time t (a key of
+// CALENDAR_MESSAGES, or "day" for a day its month does not have).
+function calendarFaultMessage(library, fault, t, calendar) {
+    if (CALENDAR_MESSAGES[fault]) {
+        const [field, message] = CALENDAR_MESSAGES[fault];
+        return { field, message };
+    }
+    const days = monthLength(library, t.year, t.month, calendar);
+    return { field: "day", message: `${MONTH_NAMES[t.month - 1]} ${t.year} has ${days} days in the ` +
+             `${calendarName(calendar)}; there is no day ${t.day}.` };
+}
+
+// Returns { value: { t, jd } } for the texts of a calendar date (year, month, day, time;
+// the time may be empty for midnight) in the calendar, or { field, message }.
+function readCalendarTexts(library, texts, calendar) {
+    const year = texts.year.trim();
+    const month = texts.month.trim();
+    const day = texts.day.trim();
+    const time = texts.time.trim();
     const clock = time === "" ? ["", "0", "0", "0"] : TIME_FORM.exec(time);
-    if (!clock) return { error: "The time is hh:mm, hh:mm:ss or hh:mm:ss.sss." };
+    const form = !YEAR_FORM.test(year) ? "year_not_whole" : !WHOLE_FORM.test(month) ? "month"
+        : !WHOLE_FORM.test(day) ? "day_form" : !clock ? "time_form" : null;
+    if (form) return calendarFaultMessage(library, form);
     const t = {
-        year: Number(year.replace("+", "")),
+        year: Number(year),
         month: Number(month),
         day: Number(day),
         hour: Number(clock[1]),
         minute: Number(clock[2]),
-        second: Number(clock[3] ?? "0"),
+        second: clock[3] === undefined ? 0 : library.readNumber(clock[3]),
     };
-    return checkCalendarTime(library, t, calendar);
+    const r = library.calendarToJd(t, calendar);
+    if (r.fault) return calendarFaultMessage(library, r.fault, t, calendar);
+    return { value: { t, jd: r.jd } };
+}
+
+// Returns { value } for a Julian date typed as the console reads it, or { message }.
+function readJulianDate(library, text) {
+    const trimmed = text.trim();
+    if (trimmed === "") return { message: "Type a Julian date." };
+    const value = library.readNumber(trimmed);
+    if (Number.isNaN(value)) return { message: `“${trimmed}” is not a number.` };
+    if (!Number.isFinite(value)) return { message: "This Julian date is too large." };
+    return { value };
+}
+
+// Returns { value, form } (a Julian date; form "calendar" or "jd") for the text of a date
+// field: a Julian date, or a calendar date year-month-day with an optional time; or
+// { message }.
+function readDateText(library, text, calendar) {
+    const trimmed = text.trim();
+    const parts = DATE_TEXT_FORM.exec(trimmed);
+    if (parts) {
+        const [, year, month, day, hour, minute, second] = parts;
+        const time = hour === undefined ? "" : `${hour}:${minute}${second === undefined ? "" : `:${second}`}`;
+        const r = readCalendarTexts(library, { year, month, day, time }, calendar);
+        return r.value ? { value: r.value.jd, form: "calendar" } : { message: r.message };
+    }
+    if (DATE_TEXT_START.test(trimmed)) {
+        return { message: "Write a calendar date as year-month-day, with an optional time: 2025-6-21, " +
+                 "2025-06-21T12:00 or 2025-06-21 12:00:30." };
+    }
+    const r = readJulianDate(library, trimmed);
+    return r.message ? { message: r.message === "Type a Julian date." ? "Type a date." : r.message }
+                     : { value: r.value, form: "jd" };
+}
+
+// Splits the text of the step field into its number and the unit typed after it (one of
+// d, h, m, s), or unit null when none is typed; null if the text has no such form.
+function splitStep(text) {
+    const parts = STEP_FORM.exec(text.trim());
+    if (!parts || parts[1] === "") return null;
+    return { number: parts[1], unit: parts[2] ? STEP_UNITS[parts[2].toLowerCase()] : null };
 }
 
 // ---------------------------------------------------------------------------------------
@@ -161,14 +301,14 @@ function readCalendarFields(library, fields, calendar) {
 
 const pad = (n, width) => String(n).padStart(width, "0");
 
-function calendarName(calendar) {
-    return calendar === "mixed" ? "mixed Julian and Gregorian calendar" : "proleptic Gregorian calendar";
+// The year of a calendar time with at least four digits, '-' before a negative one.
+function formatYear(year) {
+    return year < 0 ? `-${pad(-year, 4)}` : pad(year, 4);
 }
 
 // YYYY-MM-DD hh:mm:ss[.sss] (with the time when withTime) of a calendar time.
 function formatCalendar(t, withTime = true) {
-    const year = t.year < 0 ? `-${pad(-t.year, 4)}` : pad(t.year, 4);
-    const date = `${year}-${pad(t.month, 2)}-${pad(t.day, 2)}`;
+    const date = `${formatYear(t.year)}-${pad(t.month, 2)}-${pad(t.day, 2)}`;
     return withTime ? `${date} ${formatTime(t)}` : date;
 }
 
@@ -180,13 +320,27 @@ function formatTime(t) {
     return `${pad(t.hour, 2)}:${pad(t.minute, 2)}:${seconds}${fraction}`;
 }
 
-// value with the given decimals, or a dash for a value that is not finite.
-function fixed(value, decimals) {
-    return Number.isFinite(value) ? value.toFixed(decimals) : "—";
+// The shortest text of a calendar time that a date field reads back: YYYY-MM-DD, then
+// Thh:mm, :ss and .sss as far as they are not zero.
+function formatDateText(t) {
+    const date = formatCalendar(t, false);
+    if (t.hour === 0 && t.minute === 0 && t.second === 0) return date;
+    const clock = `${pad(t.hour, 2)}:${pad(t.minute, 2)}`;
+    return t.second === 0 ? `${date}T${clock}` : `${date}T${clock}:${formatTime(t).slice(6)}`;
+}
+
+// The unit of the module's description as the page writes it after a number.
+function unitText(unit) {
+    return { degree: "°", "degree/day": "°/day", AU: " AU", day: " days", s: " s", "-": "", "": "" }[unit] ?? ` ${unit}`;
+}
+
+// The value with the given decimals and unit, or "no value" for a value that is not finite.
+function quantity(value, decimals, unit = "") {
+    return Number.isFinite(value) ? `${value.toFixed(decimals)}${unitText(unit)}` : "no value";
 }
 
 // ---------------------------------------------------------------------------------------
-// The drawing
+// The drawings
 
 // Creates an SVG element with the attributes attrs, appended to parent.
 function svg(name, attrs, parent) {
@@ -196,9 +350,137 @@ function svg(name, attrs, parent) {
     return node;
 }
 
-// Builds the fixed parts of the drawing and returns the elements that change with the date.
-// Inside the group #ecliptic, coordinates are heliocentric ecliptic x, y in AU (the group
-// flips the SVG's y axis, so y points up); labels, outside it, sit at (x, -y).
+// Adds to parts the group of labels as parts.labels and a text element in it for each
+// entry of labels, name: [id, text], as parts[name].
+function addLabels(parts, group, labels) {
+    parts.labels = group;
+    for (const [name, [id, text]] of Object.entries(labels)) {
+        parts[name] = svg("text", { id }, group);
+        parts[name].textContent = text;
+    }
+}
+
+function show(node, shown) {
+    node.setAttribute("visibility", shown ? "visible" : "hidden");
+}
+
+// Joins the finite points of a flat array of coordinates, stride numbers per point, as
+// the points attribute of a polyline or polygon.
+function pointList(values, stride = 2) {
+    const list = [];
+    for (let i = 0; i + 1 < values.length; i += stride) {
+        if (Number.isFinite(values[i]) && Number.isFinite(values[i + 1])) list.push(`${values[i]},${values[i + 1]}`);
+    }
+    return list.join(" ");
+}
+
+// Returns the smallest box { left, top, right, bottom } holding the finite points of a
+// flat array (stride numbers per point), grown from box.
+function growBox(box, values, stride = 2) {
+    for (let i = 0; i + 1 < values.length; i += stride) {
+        const x = values[i];
+        const y = values[i + 1];
+        if (!Number.isFinite(x) || !Number.isFinite(y)) continue;
+        box.left = Math.min(box.left, x);
+        box.right = Math.max(box.right, x);
+        box.bottom = Math.min(box.bottom, y);
+        box.top = Math.max(box.top, y);
+    }
+    return box;
+}
+
+const intersects = (a, b) => a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+
+// Places labels so that no two overlap, none covers a point of the drawing, and each
+// stays inside bounds: each label in turn (most important first) takes the first free
+// place around one of its anchors, nearest its preferred direction first; a label with no
+// free place is hidden (the legend still names what it marks). Coordinates are the SVG's
+// (y down); unit is the size of a pixel in them.
+//   labels: [{ node, shown, anchors: [{ x, y, r, prefer }] }], prefer an angle (radians,
+//   y down) from the anchor; obstacles and bounds: boxes { left, top, right, bottom }.
+function placeLabels(labels, obstacles, frame, unit) {
+    const placed = [...obstacles];
+    const inset = 4 * unit;
+    const bounds = { left: frame.left + inset, right: frame.right - inset, top: frame.top + inset,
+                     bottom: frame.bottom - inset };
+    const directions = [0, 1, 2, 3, 4, 5, 6, 7].map((k) => (k * Math.PI) / 4);
+    for (const label of labels) {
+        const { node } = label;
+        if (!label.shown) {
+            show(node, false);
+            continue;
+        }
+        node.setAttribute("x", "0");
+        node.setAttribute("y", "0");
+        node.setAttribute("text-anchor", "start");
+        let size;
+        try {
+            size = node.getBBox();
+        } catch {
+            size = null;
+        }
+        if (!size || size.width === 0) {
+            // Not laid out (hidden, or printing): an estimate from the font size.
+            const em = Number(node.parentNode.getAttribute("font-size"));
+            size = { x: 0, y: -0.8 * em, width: 0.6 * em * node.textContent.length, height: 1.2 * em };
+        }
+        let chosen = null;
+        search: for (const distance of [4, 9, 16]) {
+            for (const anchor of label.anchors) {
+                const order = [...directions].sort((a, b) => angleGap(a, anchor.prefer) - angleGap(b, anchor.prefer));
+                for (const angle of order) {
+                    const box = boxAround(anchor, angle, (anchor.r ?? 0) + distance * unit, size);
+                    if (box.left < bounds.left || box.right > bounds.right || box.top < bounds.top ||
+                        box.bottom > bounds.bottom) continue;
+                    if (placed.some((other) => intersects(other, box))) continue;
+                    chosen = box;
+                    break search;
+                }
+            }
+        }
+        if (!chosen) {
+            show(node, false);
+            continue;
+        }
+        node.setAttribute("x", String(chosen.left - size.x));
+        node.setAttribute("y", String(chosen.top - size.y));
+        show(node, true);
+        placed.push(chosen);
+    }
+}
+
+// The angle (radians, 0 to pi) between two directions.
+function angleGap(a, b) {
+    const d = Math.abs(a - b) % (2 * Math.PI);
+    return d > Math.PI ? 2 * Math.PI - d : d;
+}
+
+// The box of a label of the given size beside anchor, reach away in the direction angle:
+// the box's side nearest the anchor faces it.
+function boxAround(anchor, angle, reach, size) {
+    const px = anchor.x + reach * Math.cos(angle);
+    const py = anchor.y + reach * Math.sin(angle);
+    const c = Math.cos(angle);
+    const s = Math.sin(angle);
+    const left = c > 0.3 ? px : c < -0.3 ? px - size.width : px - size.width / 2;
+    const top = s > 0.3 ? py : s < -0.3 ? py - size.height : py - size.height / 2;
+    return { left, top, right: left + size.width, bottom: top + size.height };
+}
+
+// The box (SVG coordinates) of a circle of radius r at (x, y).
+function circleBox(x, y, r) {
+    return { left: x - r, right: x + r, top: y - r, bottom: y + r };
+}
+
+// The direction (radians, y down) of the point (x, y) of the drawing seen from the Sun,
+// or down for the Sun itself.
+function outward(x, y) {
+    return x === 0 && y === 0 ? Math.PI / 2 : Math.atan2(-y, x);
+}
+
+// Builds the fixed parts of the view from the pole and returns its elements. Inside the
+// group #ecliptic, coordinates are heliocentric ecliptic x, y in AU (the group flips the
+// SVG's y axis, so y points up); labels, outside it, sit at (x, -y).
 function buildDrawing(root) {
     const defs = svg("defs", {}, root);
     const marker = svg("marker", { id: "arrow", viewBox: "0 0 10 10", refX: 9, refY: 5,
@@ -206,52 +488,61 @@ function buildDrawing(root) {
     svg("path", { d: "M 0 0 L 10 5 L 0 10 z", class: "arrow-head" }, marker);
 
     const plane = svg("g", { id: "ecliptic", transform: "scale(1 -1)" }, root);
-    svg("circle", { id: "earth-orbit", cx: 0, cy: 0, r: 1 }, plane);
-    svg("line", { id: "equinox-axis", x1: 0, y1: 0, x2: 2.0, y2: 0, "marker-end": "url(#arrow)" }, plane);
     const parts = {
+        root,
+        earth: svg("circle", { id: "earth-orbit", cx: 0, cy: 0, r: 1 }, plane),
+        equinox: svg("line", { id: "equinox-axis", x1: 0, y1: 0, x2: 2.0, y2: 0, "marker-end": "url(#arrow)" }, plane),
         orbit: svg("polygon", { id: "mars-orbit" }, plane),
         nodes: svg("line", { id: "line-of-nodes" }, plane),
         path: svg("polyline", { id: "span-path" }, plane),
         pathStart: svg("circle", { id: "span-start-point", r: 0.025 }, plane),
         perihelion: svg("circle", { id: "perihelion", r: 0.03 }, plane),
         aphelion: svg("circle", { id: "aphelion", r: 0.03 }, plane),
+        ascendingNode: svg("circle", { id: "ascending-node", r: 0.02 }, plane),
         sun: svg("circle", { id: "sun", cx: 0, cy: 0, r: 0.07 }, plane),
         mars: svg("circle", { id: "mars", r: 0.055 }, plane),
     };
-    const labels = svg("g", { id: "labels" }, root);
-    const label = (id, text, x, y, anchor = "middle") => {
-        const node = svg("text", { id, x, y, "text-anchor": anchor }, labels);
-        node.textContent = text;
-        return node;
-    };
-    label("equinox-label", "x: vernal equinox ♈", 2.0, 0.14, "end");
-    label("earth-label", "Earth's orbit, 1 AU", 0, 0.93);
-    label("sun-label", "Sun", 0, 0.19);
-    parts.marsLabel = label("mars-label", "Mars", 0, 0);
-    parts.perihelionLabel = label("perihelion-label", "perihelion", 0, 0);
-    parts.aphelionLabel = label("aphelion-label", "aphelion", 0, 0);
-    parts.nodeLabel = label("node-label", "☊ ascending node", 0, 0);
+    addLabels(parts, svg("g", { id: "labels" }, root), {
+        marsLabel: ["mars-label", "Mars"],
+        sunLabel: ["sun-label", "Sun"],
+        perihelionLabel: ["perihelion-label", "perihelion"],
+        aphelionLabel: ["aphelion-label", "aphelion"],
+        nodeLabel: ["node-label", "☊"],
+        equinoxLabel: ["equinox-label", "♈"],
+        earthLabel: ["earth-label", "Earth"],
+    });
+    parts.message = svg("text", { id: "orbit-message", x: 0, y: 0, "text-anchor": "middle" }, root);
     return parts;
 }
 
-// Places a label beside the point (x, y) (AU), on the side towards the Sun, gap (AU) from
-// the point, so that labels of points on the orbit stay inside the drawing.
-function placeLabel(node, x, y, gap = 0.07) {
-    const r = Math.hypot(x, y) || 1;
-    const lx = x - (gap * x) / r;
-    const ly = y - (gap * y) / r;
-    node.setAttribute("x", String(lx));
-    node.setAttribute("y", String(-ly + (ly > 0.25 ? 0.08 : ly < -0.25 ? 0 : 0.035)));
-    node.setAttribute("text-anchor", lx > 0.25 ? "end" : lx < -0.25 ? "start" : "middle");
+// Builds the fixed parts of the side view and returns its elements. Coordinates: across
+// the line of nodes to the right, z (north) up, flipped by the page when it draws.
+function buildSideView(root) {
+    const parts = {
+        root,
+        ecliptic: svg("line", { id: "side-ecliptic" }, root),
+        earth: svg("line", { id: "side-earth" }, root),
+        orbit: svg("polyline", { id: "side-orbit" }, root),
+        sun: svg("circle", { id: "side-sun" }, root),
+        mars: svg("circle", { id: "side-mars" }, root),
+    };
+    addLabels(parts, svg("g", { id: "side-labels" }, root), {
+        marsLabel: ["side-mars-label", "Mars"],
+        eclipticLabel: ["side-ecliptic-label", "ecliptic"],
+        northLabel: ["side-north-label", "north ↑"],
+        tiltLabel: ["side-tilt-label", "i"],
+    });
+    return parts;
 }
 
-// Joins the x, y pairs that are finite as the points attribute of a polyline or polygon.
-function pointList(pairs) {
-    const list = [];
-    for (let i = 0; i + 1 < pairs.length; i += 2) {
-        if (Number.isFinite(pairs[i]) && Number.isFinite(pairs[i + 1])) list.push(`${pairs[i]},${pairs[i + 1]}`);
-    }
-    return list.join(" ");
+// The width (px) the SVG element is drawn at, or a usual width when it is not laid out.
+function drawnWidth(root) {
+    return root.getBoundingClientRect().width || 400;
+}
+
+// The font size (px) of the drawings' labels: 0.85 of the page's.
+function labelPixels() {
+    return 0.85 * (parseFloat(getComputedStyle(document.documentElement).fontSize) || 16);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -259,11 +550,11 @@ function pointList(pairs) {
 
 const byId = (id) => document.getElementById(id);
 
-// Shows message (or clears it) in a note beside a field, and marks the fields invalid.
-function setNote(note, message, fields = []) {
+// Shows message (or clears it) in a note, and marks the fields invalid or valid.
+function setNote(note, message, invalid = [], valid = []) {
     note.textContent = message ?? "";
-    note.hidden = !message;
-    for (const field of fields) field.setAttribute("aria-invalid", message ? "true" : "false");
+    for (const field of invalid) field.setAttribute("aria-invalid", "true");
+    for (const field of valid) field.setAttribute("aria-invalid", "false");
 }
 
 function main(library) {
@@ -272,194 +563,595 @@ function main(library) {
         jd: byId("jd"), calendar: byId("calendar"), scale: byId("scale"),
     };
     const calendarFields = [fields.year, fields.month, fields.day, fields.time];
-    const notes = { calendar: byId("calendar-note"), jd: byId("jd-note"), table: byId("table-note") };
+    const notes = { calendar: byId("calendar-note"), jd: byId("jd-note"), table: byId("table-note"),
+                    switched: byId("switch-note") };
     const span = { start: byId("span-start"), end: byId("span-end"), step: byId("span-step"), unit: byId("span-unit") };
     const drawing = buildDrawing(byId("orbit"));
+    const side = buildSideView(byId("side"));
     const report = byId("report");
-    const derived = byId("derived");
     const download = byId("download-csv");
+    const slider = byId("orbit-slider");
+    const playButton = byId("play");
+    const reducedMotion = matchMedia("(prefers-reduced-motion: reduce)");
 
-    // The state: the date as typed (in its own time scale), which field it was typed in,
-    // and the last table made.
-    const state = { jd: NaN, source: "calendar", table: null };
+    // The state. instant: the last valid instant, as entered (a Julian date in its scale);
+    // invalid: the fields ("calendar" or "jd") that hold no valid date, if any; table: the
+    // last table made; columns: the chosen columns, null for the usual ones.
+    const state = { instant: null, invalid: null, table: null, columns: null, playing: false };
+    let view = null;          // the values of the instant
+    let viewKey = "";
+    let sliderWindow = null;  // { start (JD TT), period (days) } while the slider is in use
 
-    // Writes the calendar fields from the Julian date jd; false if jd has no calendar date.
-    function showCalendarOf(jd) {
-        const t = library.calendarFromJd(jd, fields.calendar.value);
-        if (!t) {
-            for (const field of calendarFields) field.value = "";
-            return false;
+    const scale = () => fields.scale.value;
+    const calendar = () => fields.calendar.value;
+
+    // The values of the instant shown.
+    function currentView() {
+        const key = `${state.instant.date} ${state.instant.scale}`;
+        if (key !== viewKey) {
+            view = library.compute(state.instant.date, state.instant.scale);
+            viewKey = key;
         }
-        fields.year.value = String(t.year);
-        fields.month.value = String(t.month);
-        fields.day.value = String(t.day);
-        fields.time.value = formatTime(t);
-        return true;
+        return view;
     }
 
-    // Reads the date from the fields the user last typed in and writes the other ones.
-    function readDate() {
-        setNote(notes.calendar, null, calendarFields);
-        setNote(notes.jd, null, [fields.jd]);
-        if (state.source === "calendar") {
-            const r = readCalendarFields(library, fields, fields.calendar.value);
-            state.jd = r.error ? NaN : r.value;
-            fields.jd.value = r.error ? "" : String(r.value);
-            if (r.error) setNote(notes.calendar, r.error, calendarFields);
-        } else {
-            const r = readJulianDate(library, fields.jd.value);
-            state.jd = r.error ? NaN : r.value;
-            if (r.error) {
-                setNote(notes.jd, r.error, [fields.jd]);
-                for (const field of calendarFields) field.value = "";
-            } else if (!showCalendarOf(r.value)) {
-                setNote(notes.calendar, "This Julian date has no calendar date within a billion years.");
-            }
+    // The Julian date of the instant in the scale shown (exactly as entered in its own).
+    function shownDate() {
+        if (state.instant.scale === scale()) return state.instant.date;
+        const v = currentView();
+        return scale() === "tt" ? v.jd_tt : v.jd_ut;
+    }
+
+    // Writes the calendar fields and the Julian date field for the instant, but not the
+    // group `except` that the user is typing in.
+    function writeDateFields(except = null) {
+        const jd = shownDate();
+        if (except !== "calendar") {
+            const t = library.calendarFromJd(jd, calendar());
+            setNote(notes.calendar, t ? null : "This date has no calendar date within a billion years of year 0.",
+                    [], calendarFields);
+            fields.year.value = t ? String(t.year) : "";
+            fields.month.value = t ? String(t.month) : "";
+            fields.day.value = t ? String(t.day) : "";
+            fields.time.value = t ? formatTime(t) : "";
         }
+        if (except !== "jd") {
+            fields.jd.value = Number.isFinite(jd) ? String(jd) : "";
+            setNote(notes.jd, null, [], [fields.jd]);
+        }
+        for (const field of [...calendarFields, fields.jd]) field.classList.remove("stale");
+    }
+
+    // Makes the instant the one shown, writes the fields but those of `source`, and draws.
+    function setInstant(instant, source = null) {
+        state.instant = instant;
+        state.invalid = null;
+        writeDateFields(source);
         render();
     }
 
-    // Says how the date's time scale relates to the other one, from the row's values v.
-    function showScale(v) {
-        const info = byId("scale-info");
-        if (!v) {
-            info.textContent = "";
-        } else if (!Number.isFinite(v.delta_t)) {
-            info.textContent = fields.scale.value === "ut"
-                ? "ΔT is not available for this date, so it has no TT."
-                : "ΔT is not available for this date.";
-        } else if (fields.scale.value === "ut") {
-            info.textContent = `ΔT = ${fixed(v.delta_t, 3)} s: the elements are for JD ${v.jd_tt} in TT.`;
+    // Reads the calendar fields as typed.
+    function readCalendar() {
+        notes.switched.textContent = "";
+        const texts = { year: fields.year.value, month: fields.month.value, day: fields.day.value, time: fields.time.value };
+        const r = readCalendarTexts(library, texts, calendar());
+        if (r.value) {
+            setNote(notes.calendar, null, [], calendarFields);
+            setInstant({ date: r.value.jd, scale: scale() }, "calendar");
         } else {
-            info.textContent = `ΔT = ${fixed(v.delta_t, 3)} s: this is JD ${v.jd_ut} in UT.`;
+            setNote(notes.calendar, r.message, [fields[r.field]], calendarFields.filter((f) => f !== fields[r.field]));
+            markInvalid("calendar");
         }
     }
 
-    // Draws everything that depends on the date.
-    function render() {
-        const v = Number.isFinite(state.jd) ? library.compute(state.jd, fields.scale.value) : null;
-        showScale(v);
-        const jd = v ? v.jd_tt : NaN;
-        derived.replaceChildren();
-        const valid = Number.isFinite(jd);
-        report.classList.toggle("invalid", !valid);
-        drawing.mars.setAttribute("visibility", "hidden");
-        drawing.marsLabel.setAttribute("visibility", "hidden");
-        if (!valid) {
-            report.textContent = "No elements: the date above is not valid.";
-            drawOrbit(NaN, {}, "No date.");
+    // Reads the Julian date field as typed.
+    function readJd() {
+        notes.switched.textContent = "";
+        const r = readJulianDate(library, fields.jd.value);
+        if (r.message) {
+            setNote(notes.jd, r.message, [fields.jd]);
+            markInvalid("jd");
             return;
         }
-        report.textContent = library.report(jd);
-        const periTime = library.calendarFromJd(v.time_of_perihelion, fields.calendar.value);
-        const rows = [
-            ["Perihelion distance", `${fixed(v.perihelion_distance, 7)} AU`],
-            ["Aphelion distance", `${fixed(v.aphelion_distance, 7)} AU`],
-            ["Sidereal period", `${fixed(v.period, 4)} days`],
-            ["Longitude of perihelion", `${fixed(v.longitude_of_perihelion, 5)}°`],
-            ["True anomaly", `${fixed(v.true_anomaly, 5)}°`],
-            ["Time of perihelion", `JD ${fixed(v.time_of_perihelion, 5)} TT` +
-                (periTime ? ` (${formatCalendar(periTime)})` : "")],
-            ["Heliocentric longitude", `${fixed(v.longitude, 5)}°`],
-            ["Heliocentric latitude", `${fixed(v.latitude, 5)}°`],
-            ["Distance from the Sun", `${fixed(v.radius, 7)} AU`],
-        ];
-        for (const [name, value] of rows) {
+        setInstant({ date: r.value, scale: scale() }, "jd");
+    }
+
+    // Keeps the last valid instant on show, greyed, while the fields `which` hold no date.
+    function markInvalid(which) {
+        state.invalid = which;
+        const others = which === "calendar" ? [fields.jd] : calendarFields;
+        for (const field of others) field.classList.add("stale");
+        render();
+    }
+
+    // ---- The panels: each draws its part of the page from the values v of the instant.
+
+    // The note on what the elements still mean so far from J2000, or none.
+    function farNote(v) {
+        const bits = v.validity;
+        const e = quantity(v.eccentricity, 3);
+        if (bits & NO_ELLIPSE) {
+            return `<strong>No orbit.</strong> For this date the theory gives an eccentricity of ${e}: ` +
+                "1 or more, so its elements no longer describe an ellipse, and there is no perihelion, " +
+                "aphelion, period or position of Mars to show. This happens from about 52 500 years after " +
+                "2000 and 51 600 years before; the block shows the theory's numbers as the program prints them." +
+                (bits & NO_INCLINATION ? " The inclination has no value either (from about 80 600 years after " +
+                                         "2000 and 91 000 before)." : "");
+        }
+        if (bits & NOT_LIKE_MARS) {
+            return "<strong>These numbers no longer describe Mars.</strong> The theory's polynomials are made " +
+                `for dates near 2000; this far away they give an eccentricity of ${e}, above 0.5, which ` +
+                "Mars's orbit does not reach (from about 42 000 years on either side of 2000). Read them as " +
+                "the theory's arithmetic, not as Mars's orbit.";
+        }
+        if (bits & OUTSIDE_MEASURED_SPAN) {
+            return "<strong>Outside the years 1000 to 3000</strong> the accuracy of these numbers has not " +
+                "been measured. Within a few thousand years of 2000 they stay close to Mars's real orbit; " +
+                "the further away, the less they are like it.";
+        }
+        return "";
+    }
+
+    // The units of the block's lines, beside it.
+    const BLOCK_COLUMNS = { "Inclination": "inclination", "Node": "node", "Perihelion": "longitude_of_perihelion",
+                            "Arg perihelion": "arg_perihelion", "Semimajor axis": "semimajor_axis",
+                            "Daily motion": "daily_motion", "Eccentricity": "eccentricity",
+                            "Mean anomaly": "mean_anomaly", "Mean longitude": "mean_longitude" };
+    function blockUnits(text) {
+        return text.split("\n").map((line) => {
+            if (line.startsWith("Mars, epoch")) return "JD, TT";
+            const label = Object.keys(BLOCK_COLUMNS).find((name) => line.startsWith(`${name} `));
+            if (!label) return "";
+            const unit = library.describe(BLOCK_COLUMNS[label]).unit;
+            return unit === "-" ? "(no unit)" : unitText(unit).trim();
+        }).join("\n");
+    }
+
+    function renderElements(v) {
+        const note = farNote(v);
+        const far = byId("far-note");
+        far.innerHTML = note;
+        far.hidden = note === "";
+        const text = library.report(v.jd_tt);
+        report.textContent = text;
+        byId("report-units").textContent = blockUnits(text);
+        byId("stale-note").hidden = !state.invalid;
+        for (const id of ["elements-section", "drawing-section"]) byId(id).classList.toggle("stale", !!state.invalid);
+    }
+
+    // The derived quantities: a column of the module, its label and decimals; those of an
+    // orbit say "no orbit" where the elements describe none.
+    const DERIVED = [
+        { label: "Perihelion distance", name: "perihelion_distance", decimals: 7, orbit: true },
+        { label: "Aphelion distance", name: "aphelion_distance", decimals: 7, orbit: true },
+        { label: "Sidereal period", name: "period", decimals: 4, orbit: true },
+        { label: "Longitude of perihelion (0°–360°)", name: "longitude_of_perihelion", decimals: 5 },
+        { label: "True anomaly", name: "true_anomaly", decimals: 5, orbit: true },
+        { label: "Time of the nearest perihelion", name: "time_of_perihelion", date: true, orbit: true },
+        { label: "Heliocentric longitude", name: "longitude", decimals: 5, orbit: true },
+        { label: "Heliocentric latitude", name: "latitude", decimals: 5, orbit: true },
+        { label: "Distance from the Sun", name: "radius", decimals: 7, orbit: true },
+        { label: "Mean synodic period", name: "synodic_period", decimals: 2, orbit: true },
+    ];
+    function renderDerived(v) {
+        const list = byId("derived");
+        list.replaceChildren();
+        const noOrbit = (v.validity & NO_ELLIPSE) !== 0;
+        for (const item of DERIVED) {
+            let value;
+            if (item.orbit && noOrbit) {
+                value = "no orbit";
+            } else if (item.date) {
+                const t = library.calendarFromJd(v[item.name], calendar());
+                value = Number.isFinite(v[item.name])
+                    ? `JD ${v[item.name].toFixed(5)} TT${t ? ` (${formatCalendar(t)} TT)` : ""}` : "no value";
+            } else {
+                value = quantity(v[item.name], item.decimals, library.describe(item.name).unit);
+            }
             const dt = document.createElement("dt");
-            dt.textContent = name;
+            dt.textContent = item.label;
             const dd = document.createElement("dd");
             dd.textContent = value;
-            derived.append(dt, dd);
+            dd.dataset.name = item.name;
+            list.append(dt, dd);
         }
-        drawOrbit(jd, v);
     }
 
-    // Draws the orbit, its points and Mars for the date jd (TT) with the values v, or
-    // hides them all where the theory has no orbit.
-    function drawOrbit(jd, v, why = "The theory gives no orbit for this date.") {
-        const used = ["x", "y", "perihelion_x", "perihelion_y", "aphelion_x", "aphelion_y",
-                      "ascending_node_x", "ascending_node_y", "descending_node_x", "descending_node_y"];
-        const drawn = used.every((name) => Number.isFinite(v[name]));
+    // Says how the date's time scale relates to the other one.
+    function renderScale(v) {
+        const info = byId("scale-info");
+        if (!Number.isFinite(v.delta_t)) {
+            info.textContent = "ΔT is not available for this date.";
+        } else if (scale() === "ut") {
+            info.textContent = `ΔT = ${v.delta_t.toFixed(3)} s: the elements are for JD ${v.jd_tt} in TT.`;
+        } else {
+            info.textContent = `ΔT = ${v.delta_t.toFixed(3)} s: this is JD ${v.jd_ut} in UT.`;
+        }
+        const synodic = byId("synodic-days");
+        synodic.textContent = Number.isFinite(v.synodic_period) ? `(${v.synodic_period.toFixed(1)} days)` : "";
+    }
+
+    // The path of the last table: whether the date shown is inside its span.
+    function pathState(v) {
+        const t = state.table;
+        if (!t) return null;
+        const inside = v.jd_tt >= t.fromTT && v.jd_tt <= t.toTT;
+        return { inside, long: t.toTT - t.fromTT > LONG_SPAN };
+    }
+
+    // Draws the view from the pole for the values v: fitted to what is drawn, with labels
+    // of a readable size that do not collide.
+    function renderDrawing(v) {
+        const orbitShown = (v.validity & NO_ELLIPSE) === 0 &&
+            ["x", "y", "perihelion_x", "aphelion_x", "ascending_node_x", "descending_node_x"].every((n) => Number.isFinite(v[n]));
+        const orbit = orbitShown ? library.orbit(v.jd_tt, ORBIT_POINTS) : [];
+        const path = pathState(v);
+        const pathPoints = path ? state.table.result.points : [];
+
+        // The view: everything drawn, with room for labels around it.
+        const box = growBox({ left: -1, right: 1, bottom: -1, top: 1 }, orbit, 3);
+        if (path) growBox(box, pathPoints, 3);
+        const width = drawnWidth(drawing.root);
+        const margin = 3.2 * labelPixels();
+        const extent = Math.max(box.right - box.left, box.top - box.bottom);
+        const size = extent / (1 - (2 * margin) / width);
+        const cx = (box.left + box.right) / 2;
+        const cy = (box.top + box.bottom) / 2;
+        const bounds = { left: cx - size / 2, right: cx + size / 2, top: -cy - size / 2, bottom: -cy + size / 2 };
+        drawing.root.setAttribute("viewBox", `${bounds.left} ${bounds.top} ${size} ${size}`);
+        const unit = size / width;
+        drawing.labels.setAttribute("font-size", String(labelPixels() * unit));
+        drawing.message.setAttribute("font-size", String(labelPixels() * unit));
+
+        const radii = { sun: 7, mars: 6, perihelion: 4, aphelion: 4, ascendingNode: 3.5, pathStart: 4 };
+        for (const [name, px] of Object.entries(radii)) drawing[name].setAttribute("r", String(px * unit));
+        drawing.equinox.setAttribute("x2", String(bounds.right - 8 * unit));
+
         for (const part of [drawing.orbit, drawing.nodes, drawing.perihelion, drawing.aphelion,
-                            drawing.perihelionLabel, drawing.aphelionLabel, drawing.nodeLabel]) {
-            part.setAttribute("visibility", drawn ? "visible" : "hidden");
-        }
-        if (!drawn) {
-            byId("orbit-desc").textContent = why;
-            return;
-        }
-        drawing.orbit.setAttribute("points", pointList(library.orbit(jd, ORBIT_POINTS)));
+                            drawing.ascendingNode, drawing.mars]) show(part, orbitShown);
         const at = (node, x, y) => {
             node.setAttribute("cx", String(x));
             node.setAttribute("cy", String(y));
         };
-        at(drawing.perihelion, v.perihelion_x, v.perihelion_y);
-        at(drawing.aphelion, v.aphelion_x, v.aphelion_y);
-        for (const [key, value] of [["x1", v.ascending_node_x], ["y1", v.ascending_node_y],
-                                    ["x2", v.descending_node_x], ["y2", v.descending_node_y]]) {
-            drawing.nodes.setAttribute(key, String(value));
+        if (orbitShown) {
+            drawing.orbit.setAttribute("points", pointList(orbit, 3));
+            at(drawing.perihelion, v.perihelion_x, v.perihelion_y);
+            at(drawing.aphelion, v.aphelion_x, v.aphelion_y);
+            at(drawing.ascendingNode, v.ascending_node_x, v.ascending_node_y);
+            for (const [key, value] of [["x1", v.ascending_node_x], ["y1", v.ascending_node_y],
+                                        ["x2", v.descending_node_x], ["y2", v.descending_node_y]]) {
+                drawing.nodes.setAttribute(key, String(value));
+            }
+            at(drawing.mars, v.x, v.y);
+            drawing.mars.dataset.jd = String(v.jd_tt);
         }
-        at(drawing.mars, v.x, v.y);
-        drawing.mars.dataset.jd = String(jd);
-        drawing.mars.setAttribute("visibility", "visible");
-        drawing.marsLabel.setAttribute("visibility", "visible");
-        placeLabel(drawing.marsLabel, v.x, v.y, 0.1);
-        placeLabel(drawing.perihelionLabel, v.perihelion_x, v.perihelion_y);
-        placeLabel(drawing.aphelionLabel, v.aphelion_x, v.aphelion_y);
-        placeLabel(drawing.nodeLabel, v.ascending_node_x, v.ascending_node_y);
-        byId("orbit-desc").textContent =
-            `Mars at heliocentric longitude ${fixed(v.longitude, 2)}°, ${fixed(v.radius, 3)} AU ` +
-            `from the Sun, on an orbit from ${fixed(v.perihelion_distance, 3)} AU at perihelion ` +
-            `to ${fixed(v.aphelion_distance, 3)} AU at aphelion; the Earth's orbit for scale.`;
+        drawing.message.textContent = orbitShown ? "" : "No orbit for this date";
+        drawing.message.setAttribute("x", String(cx));
+        drawing.message.setAttribute("y", String(-cy - size / 4));
+
+        // The path of the last table, faded when the date shown is outside its span.
+        show(drawing.path, !!path);
+        drawing.path.setAttribute("points", path ? pointList(pathPoints, 3) : "");
+        drawing.path.classList.toggle("stale", !!path && !path.inside);
+        drawing.pathStart.classList.toggle("stale", !!path && !path.inside);
+        const [px, py] = pathPoints;
+        const startShown = !!path && Number.isFinite(px) && Number.isFinite(py);
+        show(drawing.pathStart, startShown);
+        if (startShown) at(drawing.pathStart, px, py);
+        renderLegend(v, orbitShown, path);
+
+        // Labels, most important first, beside their points (y flipped).
+        const r = (name) => Number(drawing[name].getAttribute("r"));
+        const earthAnchors = [300, 240, 60, 120, 330, 210, 30, 150].map((deg) => {
+            const a = (deg * Math.PI) / 180;
+            return { x: Math.cos(a), y: -Math.sin(a), r: 0, prefer: Math.atan2(-Math.sin(a), Math.cos(a)) + Math.PI };
+        });
+        const tip = Number(drawing.equinox.getAttribute("x2"));
+        placeLabels([
+            { node: drawing.marsLabel, shown: orbitShown, anchors: [{ x: v.x, y: -v.y, r: r("mars"), prefer: outward(v.x, v.y) }] },
+            { node: drawing.sunLabel, shown: true, anchors: [{ x: 0, y: 0, r: r("sun"), prefer: Math.PI / 2 }] },
+            { node: drawing.perihelionLabel, shown: orbitShown,
+              anchors: [{ x: v.perihelion_x, y: -v.perihelion_y, r: r("perihelion"), prefer: outward(v.perihelion_x, v.perihelion_y) }] },
+            { node: drawing.aphelionLabel, shown: orbitShown,
+              anchors: [{ x: v.aphelion_x, y: -v.aphelion_y, r: r("aphelion"), prefer: outward(v.aphelion_x, v.aphelion_y) }] },
+            { node: drawing.nodeLabel, shown: orbitShown,
+              anchors: [{ x: v.ascending_node_x, y: -v.ascending_node_y, r: r("ascendingNode"),
+                          prefer: outward(v.ascending_node_x, v.ascending_node_y) }] },
+            { node: drawing.equinoxLabel, shown: true, anchors: [{ x: tip, y: 0, r: 0, prefer: -0.75 * Math.PI }] },
+            { node: drawing.earthLabel, shown: true, anchors: earthAnchors },
+        ], pointBoxes(drawing, ["sun", "mars", "perihelion", "aphelion", "ascendingNode", "pathStart"]), bounds, unit);
+
+        byId("orbit-desc").textContent = orbitShown
+            ? `Mars at heliocentric longitude ${quantity(v.longitude, 2, "degree")}, ${quantity(v.radius, 3, "AU")} ` +
+              `from the Sun, on an orbit from ${quantity(v.perihelion_distance, 3, "AU")} at perihelion ` +
+              `to ${quantity(v.aphelion_distance, 3, "AU")} at aphelion; the Earth's orbit for scale.`
+            : "No orbit for this date: the theory's elements describe no ellipse.";
     }
+
+    // The boxes (SVG coordinates) of the drawing's visible points.
+    function pointBoxes(parts, names) {
+        return names.filter((name) => parts[name].getAttribute("visibility") !== "hidden").map((name) => {
+            const node = parts[name];
+            return circleBox(Number(node.getAttribute("cx")), -Number(node.getAttribute("cy")), Number(node.getAttribute("r")));
+        });
+    }
+
+    // Shows the legend's entries for what is drawn; the path's entry names its span.
+    function renderLegend(v, orbitShown, path) {
+        for (const item of byId("legend").children) {
+            const part = item.dataset.part;
+            if (["mars", "orbit", "apsides", "nodes"].includes(part)) item.hidden = !orbitShown;
+        }
+        byId("legend-path").hidden = !path;
+        if (!path) return;
+        const t = state.table;
+        let text = `Mars's path over the table's span, ${t.fromText} to ${t.toText} (${t.scale.toUpperCase()})`;
+        if (!path.inside) {
+            text += ", faded: the date shown is outside that span, and the orbit drawn is the one of the " +
+                    "date shown, not of the span";
+        } else if (path.long) {
+            text += ": over so long a span the orbit itself turns, so the path leaves the orbit drawn, " +
+                    "which is the one of the date shown";
+        }
+        byId("legend-path-text").textContent = text;
+        byId("legend-path").classList.toggle("stale", !path.inside);
+    }
+
+    // Draws the orbit seen along its line of nodes, heights stretched so that the tilt shows.
+    function renderSideView(v) {
+        const shown = (v.validity & (NO_ELLIPSE | NO_INCLINATION)) === 0 && Number.isFinite(v.z);
+        side.root.style.display = shown ? "" : "none";
+        if (!shown) {
+            byId("side-caption").textContent = "No orbit for this date, so no tilt to show.";
+            byId("side-desc").textContent = byId("side-caption").textContent;
+            return;
+        }
+        const points = library.sideView(v.jd_tt, SIDE_POINTS);
+        let across = 1;
+        let height = 0;
+        for (let i = 0; i < points.length; i += 2) {
+            across = Math.max(across, Math.abs(points[i]));
+            height = Math.max(height, Math.abs(points[i + 1]));
+        }
+        const width = 2 * across / (1 - (2 * 2.5 * labelPixels()) / drawnWidth(side.root));
+        // Heights stretched by a round factor so that the orbit's highest point sits at about
+        // a quarter of the view's width.
+        const wanted = 0.15 * width;
+        const stretch = [1, 2, 5, 10, 20, 50, 100].filter((k) => k * height <= wanted).pop() ?? 1;
+        const viewHeight = Math.max(0.3 * width, 2.6 * stretch * height);
+        side.root.setAttribute("viewBox", `${-width / 2} ${-viewHeight / 2} ${width} ${viewHeight}`);
+        const unit = width / drawnWidth(side.root);
+        side.labels.setAttribute("font-size", String(labelPixels() * unit));
+        const flipped = [];
+        for (let i = 0; i < points.length; i += 2) flipped.push(points[i], -stretch * points[i + 1]);
+        side.orbit.setAttribute("points", pointList(flipped));
+        side.ecliptic.setAttribute("x1", String(-width / 2 + 4 * unit));
+        side.ecliptic.setAttribute("x2", String(width / 2 - 4 * unit));
+        for (const line of [side.ecliptic, side.earth]) {
+            line.setAttribute("y1", "0");
+            line.setAttribute("y2", "0");
+        }
+        side.earth.setAttribute("x1", "-1");
+        side.earth.setAttribute("x2", "1");
+        side.sun.setAttribute("r", String(6 * unit));
+        side.mars.setAttribute("r", String(5 * unit));
+        side.mars.setAttribute("cx", String(v.mars_across_nodes));
+        side.mars.setAttribute("cy", String(-stretch * v.z));
+        side.mars.dataset.z = String(v.z);
+        side.mars.dataset.stretch = String(stretch);
+        // The tilt's label beside the orbit's highest point on the right.
+        let high = 0;
+        for (let i = 0; i < flipped.length; i += 2) if (flipped[i] > flipped[high]) high = i;
+        const bounds = { left: -width / 2, right: width / 2, top: -viewHeight / 2, bottom: viewHeight / 2 };
+        placeLabels([
+            { node: side.marsLabel, shown: true,
+              anchors: [{ x: v.mars_across_nodes, y: -stretch * v.z, r: 5 * unit, prefer: v.z >= 0 ? -Math.PI / 2 : Math.PI / 2 }] },
+            { node: side.tiltLabel, shown: true, anchors: [{ x: flipped[high], y: flipped[high + 1], r: 0, prefer: -Math.PI / 4 }] },
+            { node: side.eclipticLabel, shown: true, anchors: [{ x: width / 2 - 4 * unit, y: 0, r: 0, prefer: 0.75 * Math.PI }] },
+            { node: side.northLabel, shown: true, anchors: [{ x: -width / 2, y: -viewHeight / 2, r: 0, prefer: Math.PI / 4 }] },
+        ], [circleBox(0, 0, 6 * unit), circleBox(v.mars_across_nodes, -stretch * v.z, 5 * unit)], bounds, unit);
+        side.tiltLabel.textContent = `i = ${quantity(v.inclination, 3, "degree")}`;
+        const where = v.z >= 0 ? "north" : "south";
+        const caption = "Seen from the direction of the ascending node ☊, along the line of nodes: the ecliptic " +
+            `is the horizontal line (the Earth's orbit on it in blue), Mars's orbit is tilted to it by the ` +
+            `inclination i = ${quantity(v.inclination, 5, "degree")}` +
+            (stretch > 1 ? `, drawn with heights stretched ${stretch} times so that the tilt shows` : "") +
+            `. Mars is ${quantity(Math.abs(v.z), 5, "AU")} ${where} of the ecliptic ` +
+            `(heliocentric latitude ${quantity(v.latitude, 5, "degree")}).`;
+        byId("side-caption").textContent = caption;
+        byId("side-desc").textContent = caption;
+    }
+
+    // The slider moves the date through one orbit, from the perihelion before it.
+    function renderSlider(v) {
+        const text = byId("orbit-slider-text");
+        const usable = (v.validity & NO_ELLIPSE) === 0 && Number.isFinite(v.time_of_perihelion) && Number.isFinite(v.period);
+        slider.disabled = !usable;
+        if (!usable) {
+            text.textContent = "No orbit for this date: nothing to move through.";
+            return;
+        }
+        if (!sliderWindow || document.activeElement !== slider) {
+            const nearest = v.time_of_perihelion;
+            sliderWindow = { start: nearest <= v.jd_tt ? nearest : nearest - v.period, period: v.period };
+        }
+        slider.value = String(Math.round((1000 * (v.jd_tt - sliderWindow.start)) / sliderWindow.period));
+        const from = library.calendarFromJd(sliderWindow.start, calendar());
+        slider.setAttribute("aria-valuetext", `${Math.round(v.jd_tt - sliderWindow.start)} days after perihelion`);
+        text.textContent = `From the perihelion of ${from ? formatCalendar(from, false) : `JD ${sliderWindow.start.toFixed(1)}`} ` +
+            `(TT) to the next, ${sliderWindow.period.toFixed(1)} days later: ${Math.round(v.jd_tt - sliderWindow.start)} days on.`;
+    }
+
+    // Draws everything that depends on the instant.
+    function render() {
+        const v = currentView();
+        renderScale(v);
+        renderElements(v);
+        renderDerived(v);
+        renderDrawing(v);
+        renderSideView(v);
+        renderSlider(v);
+        settle();
+    }
+
+    // ---- The table
+
+    // The usual columns in the scale: the command line's default ones, with the dates in
+    // the scale shown.
+    const SCALE_TWINS = { tt: { jd_ut: "jd_tt", date_ut: "date_tt" }, ut: { jd_tt: "jd_ut", date_tt: "date_ut" } };
+    // The columns names with each date column of the other scale replaced by its twin in
+    // the scale s, unless both are chosen.
+    function inScale(names, s) {
+        const twins = SCALE_TWINS[s];
+        return names.map((name) => (twins[name] && !names.includes(twins[name]) ? twins[name] : name));
+    }
+    // The columns of the table: the chosen ones, or the usual ones; in either case the usual
+    // ones first in their usual order, then the others in the module's order.
+    const usualPlace = new Map(library.columns.map((c) => [c.name, c.usual]));
+    const columnOrder = new Map(library.columns.map((c, i) => {
+        const place = usualPlace.get(SCALE_TWINS.tt[c.name] ?? c.name);
+        return [c.name, place > 0 ? place : 1000 + i];
+    }));
+    const inOrder = (names) => [...names].sort((a, b) => columnOrder.get(a) - columnOrder.get(b));
+    function tableColumns() {
+        const chosen = state.columns ?? library.columns.filter((c) => c.usual > 0).map((c) => c.name);
+        return inOrder(inScale(chosen, scale()));
+    }
+
+    // The column chooser: one box per column of the module, in the module's order.
+    function buildColumnChooser() {
+        const list = byId("column-list");
+        for (const c of library.columns) {
+            const label = document.createElement("label");
+            const box = document.createElement("input");
+            box.type = "checkbox";
+            box.value = c.name;
+            box.name = "column";
+            const name = document.createElement("code");
+            name.textContent = c.name;
+            const about = document.createElement("span");
+            about.textContent = ` (${c.unit === "-" ? "no unit" : c.unit}): ${c.meaning}`;
+            label.append(box, name, about);
+            list.append(label);
+        }
+        list.addEventListener("change", () => {
+            const names = [...list.querySelectorAll("input:checked")].map((box) => box.value);
+            state.columns = names.length > 0 ? names : null;
+            showChosenColumns();
+            if (state.table) makeTable();
+            commit();
+        });
+        byId("default-columns").addEventListener("click", () => {
+            state.columns = null;
+            showChosenColumns();
+            if (state.table) makeTable();
+            commit();
+        });
+    }
+    function showChosenColumns() {
+        const chosen = new Set(tableColumns());
+        for (const box of byId("column-list").querySelectorAll("input")) box.checked = chosen.has(box.value);
+    }
+
+    // Returns { value, form } for a span field, or { message } prefixed with its name.
+    function readSpanDate(field, name) {
+        const r = readDateText(library, field.value, calendar());
+        return r.message ? { message: `${name}: ${r.message}` } : r;
+    }
+
+    // Returns { days, text } for the step field and its list, taking a unit typed in the
+    // field (and showing it in the list), or { message }.
+    function readStepFields() {
+        const parts = splitStep(span.step.value);
+        const message = "Step: type a positive number, with a unit after it or chosen in the list (10, 6h, 30 min).";
+        if (!parts) return { message };
+        if (parts.unit) {
+            span.step.value = parts.number;
+            span.unit.value = parts.unit;
+        }
+        const number = library.readNumber(parts.number);
+        if (!(number > 0) || !Number.isFinite(number)) return { message };
+        const days = library.readStep(`${parts.number}${span.unit.value}`);
+        if (!(days > 0)) return { message: "Step: this step is too small to be a number of days." };
+        return { days, text: `${parts.number}${span.unit.value}` };
+    }
+
+    const TABLE_MESSAGES = {
+        reversed: "To is before From.",
+        rows: () => `More than ${library.rowsLimit} rows: take a larger step or a shorter span.`,
+        resolution: "The step is too small for dates this far from JD 0: rows would repeat.",
+        finite: "The span must have finite ends and step.",
+        columns: "Choose at least one column.",
+        long: "This table is too long to show: take fewer columns, a larger step or a shorter span.",
+    };
 
     // Makes the table of the span in the fields, or says what is wrong with them.
     function makeTable() {
-        const calendar = fields.calendar.value;
-        state.table = null;
-        download.disabled = true;
-        byId("rows").replaceChildren();
-        drawing.path.setAttribute("points", "");
-        drawing.pathStart.setAttribute("visibility", "hidden");
-        setNote(notes.table, null, [span.start, span.end, span.step]);
-        const result = library.table(span.start.value.trim(), span.end.value.trim(),
-                                     `${span.step.value.trim()}${span.unit.value}`, calendar, fields.scale.value);
-        if (result.error) {
-            // The command line's reason, after the name of what it concerns; its options
-            // --from and --to are the fields From and To here.
-            const field = { from: span.start, to: span.end, step: span.step }[result.what];
-            const name = { from: "From", to: "To", step: "Step", span: "The span" }[result.what];
-            const said = result.error.replace("--from", "From").replace("--to", "To");
-            setNote(notes.table, name ? `${name}: ${said}` : said,
-                    field ? [field] : [span.start, span.end, span.step]);
-            return;
+        setNote(notes.table, null, [], [span.start, span.end, span.step]);
+        const from = readSpanDate(span.start, "From");
+        const to = readSpanDate(span.end, "To");
+        const step = readStepFields();
+        const bad = [[from, span.start], [to, span.end], [step, span.step]].filter(([r]) => r.message);
+        if (bad.length > 0) {
+            setNote(notes.table, bad.map(([r]) => r.message).join(" "), bad.map(([, f]) => f));
+            markTableStale();
+            return false;
         }
-        state.table = result;
+        const columns = tableColumns();
+        const result = library.table(from.value, to.value, step.days, calendar(), scale(), columns);
+        if (result.fault) {
+            const message = TABLE_MESSAGES[result.fault] ?? "This span gives no table.";
+            const fieldsOf = { reversed: [span.end], resolution: [span.step] }[result.fault] ?? [span.start, span.end, span.step];
+            setNote(notes.table, typeof message === "function" ? message() : message, fieldsOf);
+            markTableStale();
+            return false;
+        }
+        const tt = (date) => library.compute(date, scale()).jd_tt;
+        state.table = {
+            result, columns, scale: scale(), calendar: calendar(),
+            from: from.value, to: to.value, fromForm: from.form, toForm: to.form,
+            fromText: span.start.value.trim(), toText: span.end.value.trim(), stepText: step.text,
+            fromTT: tt(from.value), toTT: tt(to.value),
+        };
         download.disabled = false;
-        showRows(result);
-        drawing.path.setAttribute("points", pointList(result.points));
-        const [x, y] = result.points;
-        if (Number.isFinite(x) && Number.isFinite(y)) {
-            drawing.pathStart.setAttribute("cx", String(x));
-            drawing.pathStart.setAttribute("cy", String(y));
-            drawing.pathStart.setAttribute("visibility", "visible");
-        }
+        byId("table-section").classList.remove("stale");
+        showRows();
+        render();
+        return true;
     }
 
-    // Shows the first rows of a table's CSV as an HTML table.
-    function showRows(result) {
+    // Keeps the last table on show, greyed, while the span's fields give none; its CSV is
+    // not offered then, as it is not the span typed.
+    function markTableStale() {
+        download.disabled = true;
+        if (!state.table) return;
+        byId("table-section").classList.add("stale");
+        byId("table-caption").textContent = `The span above gives no table; this is the last one, from ` +
+            `${state.table.fromText} to ${state.table.toText}.`;
+    }
+
+    // Shows the first rows of the table's CSV as an HTML table, with the units in the head.
+    function showRows() {
+        const { result } = state.table;
         const lines = result.csv.split("\n").filter((line) => line !== "");
         const table = byId("rows");
-        const caption = document.createElement("caption");
-        caption.textContent = result.rows > SHOWN_ROWS
-            ? `${result.rows} rows; the first ${SHOWN_ROWS} are shown, the CSV holds them all.`
-            : `${result.rows} row${result.rows === 1 ? "" : "s"}; Mars's path over the span is drawn on the orbit.`;
+        table.replaceChildren();
+        byId("table-caption").textContent = result.rows > SHOWN_ROWS
+            ? `${result.rows} rows; the first ${SHOWN_ROWS} are shown, the CSV holds them all. Mars's path over ` +
+              "the span is drawn in the view from the pole."
+            : `${result.rows} row${result.rows === 1 ? "" : "s"}; Mars's path over the span is drawn in the view from ` +
+              "the pole.";
         const head = document.createElement("thead");
         const headRow = document.createElement("tr");
         for (const name of lines[0].split(",")) {
             const th = document.createElement("th");
             th.scope = "col";
-            th.textContent = name;
+            const about = library.describe(name);
+            th.append(name);
+            const unit = document.createElement("small");
+            unit.textContent = about.unit === "-" ? "no unit" : about.unit;
+            th.append(document.createElement("br"), unit);
+            th.title = about.meaning;
             headRow.append(th);
         }
         head.append(headRow);
@@ -473,65 +1165,365 @@ function main(library) {
             }
             body.append(tr);
         }
-        table.append(caption, head, body);
+        table.append(head, body);
+    }
+
+    // The name of the CSV file: the span and the step.
+    function fileName() {
+        const t = state.table;
+        const clean = (text) => text.replace(/:/g, "").replace(/[^0-9A-Za-z.+-]+/g, "_");
+        return `mars_orbit_${clean(t.fromText)}_to_${clean(t.toText)}_step_${clean(t.stepText)}_${t.scale}.csv`;
     }
 
     // Offers the table as a CSV file.
     function downloadCsv() {
         if (!state.table) return;
-        const blob = new Blob([state.table.csv], { type: "text/csv" });
+        const blob = new Blob([state.table.result.csv], { type: "text/csv" });
         const url = URL.createObjectURL(blob);
         const link = document.createElement("a");
         link.href = url;
-        link.download = "mars_orbit_table.csv";
+        link.download = fileName();
         document.body.append(link);
         link.click();
         link.remove();
         setTimeout(() => URL.revokeObjectURL(url), 0);
     }
 
+    // ---- Switching the calendar or the scale: the instant stays; the fields follow.
+
+    // Writes a span field again for the calendar and scale shown, from the date it holds in
+    // the calendar `fromCalendar` and the scale `fromScale`, in the form it was typed in.
+    function rewriteSpanField(field, fromCalendar, fromScale) {
+        const r = readDateText(library, field.value, fromCalendar);
+        if (r.message) return;
+        const v = library.compute(r.value, fromScale);
+        const jd = fromScale === scale() ? r.value : scale() === "tt" ? v.jd_tt : v.jd_ut;
+        const t = r.form === "calendar" ? library.calendarFromJd(jd, calendar()) : null;
+        field.value = t ? formatDateText(t) : String(jd);
+    }
+
+    let shownCalendar = calendar();
+    let shownScale = scale();
+    function switchCalendarOrScale(what) {
+        pause();
+        for (const field of [span.start, span.end]) rewriteSpanField(field, shownCalendar, shownScale);
+        const change = what === "calendar"
+            ? `in the ${calendarName(calendar())}`
+            : `in ${scale() === "tt" ? "TT" : "UT"}`;
+        shownCalendar = calendar();
+        shownScale = scale();
+        setNote(notes.calendar, null, [], calendarFields);
+        setNote(notes.jd, null, [], [fields.jd]);
+        notes.switched.textContent = `The same instant, now ${change}: the fields were written again for it.`;
+        setInstant(state.instant);
+        if (state.columns) state.columns = inScale(state.columns, scale());
+        showChosenColumns();
+        if (state.table) makeTable();
+        commit();
+    }
+
+    // ---- Moving in time
+
+    // The present minute in UT, from the computer's clock, as a Julian date.
+    function nowInstant() {
+        const now = new Date();
+        const t = { year: now.getUTCFullYear(), month: now.getUTCMonth() + 1, day: now.getUTCDate(),
+                    hour: now.getUTCHours(), minute: now.getUTCMinutes(), second: 0 };
+        return { date: library.calendarToJd(t, "mixed").jd, scale: "ut" };
+    }
+
+    // Moves the instant by n calendar months (the same day, or the month's last), keeping
+    // the time of day, in the calendar and scale shown.
+    function stepMonths(n) {
+        const t = library.calendarFromJd(shownDate(), calendar());
+        if (!t) return;
+        const months = t.year * 12 + (t.month - 1) + n;
+        const moved = { ...t, year: Math.floor(months / 12), month: (months % 12 + 12) % 12 + 1 };
+        for (let day = moved.day; day >= 1; --day) {
+            const r = library.calendarToJd({ ...moved, day }, calendar());
+            if (r.jd !== undefined) {
+                setInstant({ date: r.jd, scale: scale() });
+                return;
+            }
+        }
+    }
+
+    function step(kind, sign) {
+        pause();
+        notes.switched.textContent = "";
+        if (kind === "month") stepMonths(sign);
+        else if (kind === "year") stepMonths(12 * sign);
+        else {
+            const days = kind === "day" ? 1 : currentView().synodic_period;
+            if (Number.isFinite(days)) setInstant({ date: shownDate() + sign * days, scale: scale() });
+        }
+        commit();
+    }
+
+    // Play: the date moves on by the chosen number of days per second, continuously, or
+    // once a second where the system asks for reduced motion.
+    let frame = 0;
+    let timer = 0;
+    let last = 0;
+    function advance(days) {
+        const date = shownDate() + days;
+        if (!library.calendarFromJd(date, calendar())) {
+            pause();
+            return;
+        }
+        setInstant({ date, scale: scale() });
+    }
+    function play() {
+        state.playing = true;
+        playButton.textContent = "Pause";
+        playButton.setAttribute("aria-pressed", "true");
+        const rate = () => Number(byId("speed").value);
+        if (reducedMotion.matches) {
+            timer = setInterval(() => advance(rate()), 1000);
+            return;
+        }
+        last = performance.now();
+        const tick = (now) => {
+            if (!state.playing) return;
+            advance((rate() * Math.min(now - last, 100)) / 1000);
+            last = now;
+            frame = requestAnimationFrame(tick);
+        };
+        frame = requestAnimationFrame(tick);
+    }
+    // Stops playing; the date reached is a step of the history when record.
+    function pause(record = true) {
+        if (!state.playing) return;
+        state.playing = false;
+        cancelAnimationFrame(frame);
+        clearInterval(timer);
+        playButton.textContent = "Play";
+        playButton.setAttribute("aria-pressed", "false");
+        if (record) commit();
+        settle();
+    }
+    function showMotionNote() {
+        byId("motion-note").hidden = !reducedMotion.matches;
+    }
+
+    // ---- The summary for screen readers, once input settles
+
+    let settleTimer = 0;
+    let announced = "";
+    function summary() {
+        const v = currentView();
+        const t = library.calendarFromJd(shownDate(), calendar());
+        const when = t ? `${formatCalendar(t).replace(/:00$/, "").replace(/:00\.000$/, "")} ${scale().toUpperCase()}` : `JD ${shownDate()}`;
+        const invalid = state.invalid ? `${(state.invalid === "jd" ? notes.jd : notes.calendar).textContent} ` +
+                                        "Still showing the last valid date, " : "";
+        const where = (v.validity & NO_ELLIPSE)
+            ? "no orbit: the elements describe no ellipse."
+            : `Mars ${quantity(v.radius, 3, "AU")} from the Sun, heliocentric longitude ${quantity(v.longitude, 1, "degree")}.`;
+        const far = v.validity & NOT_LIKE_MARS && !(v.validity & NO_ELLIPSE) ? " The numbers no longer describe Mars."
+            : v.validity & OUTSIDE_MEASURED_SPAN && !(v.validity & NO_ELLIPSE) ? " Outside the years 1000 to 3000." : "";
+        return `${invalid}${when}: ${where}${far}`;
+    }
+    function settle() {
+        clearTimeout(settleTimer);
+        if (state.playing) return;
+        settleTimer = setTimeout(() => {
+            const text = summary();
+            if (text !== announced) {
+                announced = text;
+                byId("summary").textContent = text;
+            }
+            commit();
+        }, SETTLE_MS);
+    }
+
+    // ---- The link: the state in the address's fragment; Back and Forward go through it.
+
+    // Encodes a value of the fragment, leaving ':' and ',' as they are.
+    const encode = (value) => encodeURIComponent(value).replace(/%3A/gi, ":").replace(/%2C/gi, ",");
+
+    function fragment() {
+        const parts = [];
+        const jd = shownDate();
+        const t = library.calendarFromJd(jd, calendar());
+        const back = t && library.calendarToJd(t, calendar()).jd;
+        parts.push(back === jd ? `date=${encode(formatDateText(t))}` : `jd=${encode(String(jd))}`);
+        parts.push(`scale=${scale()}`, `calendar=${calendar()}`);
+        if (state.table) {
+            parts.push(`from=${encode(state.table.fromText)}`, `to=${encode(state.table.toText)}`,
+                       `step=${encode(state.table.stepText)}`);
+        }
+        if (state.columns) parts.push(`columns=${encode(state.columns.join(","))}`);
+        return `#${parts.join("&")}`;
+    }
+
+    let recorded = "";
+    // Records the state shown as a step of the history, if it differs from the last.
+    function commit() {
+        if (state.playing || state.invalid) return;
+        const f = fragment();
+        if (f === recorded) return;
+        recorded = f;
+        location.hash = f;
+        recorded = location.hash;
+    }
+
+    // Shows the state of a fragment; returns false if it names no date (nothing changes
+    // then), with a note for what it could not read.
+    function applyFragment(hash) {
+        const p = new URLSearchParams(hash.replace(/^#/, ""));
+        if (!p.has("date") && !p.has("jd")) return false;
+        pause(false);
+        const problems = [];
+        if (["mixed", "gregorian"].includes(p.get("calendar"))) fields.calendar.value = p.get("calendar");
+        if (["tt", "ut"].includes(p.get("scale"))) fields.scale.value = p.get("scale");
+        shownCalendar = calendar();
+        shownScale = scale();
+        const r = p.has("date") ? readDateText(library, p.get("date"), calendar()) : readJulianDate(library, p.get("jd"));
+        if (r.message) problems.push(`its date (${r.message})`);
+        const instant = r.message ? state.instant ?? nowInstant() : { date: r.value, scale: scale() };
+        state.columns = null;
+        if (p.has("columns")) {
+            const names = p.get("columns").split(",");
+            const known = names.filter((name) => library.columns.some((c) => c.name === name));
+            if (known.length !== names.length) problems.push("some of its columns");
+            state.columns = known.length > 0 ? known : null;
+        }
+        setNote(notes.calendar, null, [], calendarFields);
+        setInstant(instant);
+        showChosenColumns();
+        state.table = null;
+        if (p.has("from") && p.has("to") && p.has("step")) {
+            span.start.value = p.get("from");
+            span.end.value = p.get("to");
+            span.step.value = p.get("step");
+            if (!makeTable()) problems.push("its table");
+        } else {
+            clearTable();
+            if (span.start.value === "") fillSpan();
+        }
+        notes.switched.textContent = problems.length > 0
+            ? `The page's link could not be read in full: ${problems.join(", ")}.` : "";
+        // The same state, written as the page writes it, in place of this step.
+        location.replace(fragment());
+        recorded = location.hash;
+        return true;
+    }
+
+    function clearTable() {
+        state.table = null;
+        download.disabled = true;
+        byId("rows").replaceChildren();
+        byId("table-caption").textContent = "";
+        render();
+    }
+
+    // ---- Wiring
+
     for (const field of calendarFields) {
         field.addEventListener("input", () => {
-            state.source = "calendar";
-            readDate();
+            pause();
+            readCalendar();
         });
     }
     fields.jd.addEventListener("input", () => {
-        state.source = "jd";
-        readDate();
+        pause();
+        readJd();
     });
-    for (const select of [fields.calendar, fields.scale]) {
-        select.addEventListener("change", () => {
-            readDate();
-            if (state.table) makeTable();
+    // Leaving a field with a valid date writes the fields as the page writes them.
+    for (const field of [...calendarFields, fields.jd]) {
+        field.addEventListener("change", () => {
+            if (state.invalid) return;
+            writeDateFields();
+            commit();
         });
     }
+    fields.calendar.addEventListener("change", () => switchCalendarOrScale("calendar"));
+    fields.scale.addEventListener("change", () => switchCalendarOrScale("scale"));
     byId("date-form").addEventListener("submit", (event) => event.preventDefault());
     byId("table-form").addEventListener("submit", (event) => {
         event.preventDefault();
-        makeTable();
+        pause();
+        if (makeTable()) commit();
     });
     download.addEventListener("click", downloadCsv);
+    byId("now").addEventListener("click", () => {
+        pause();
+        notes.switched.textContent = "";
+        setInstant(nowInstant());
+        commit();
+    });
+    for (const button of document.querySelectorAll("button[data-step]")) {
+        button.addEventListener("click", () => step(button.dataset.step, Number(button.dataset.sign)));
+    }
+    slider.addEventListener("input", () => {
+        pause();
+        if (!sliderWindow) return;
+        const jd = sliderWindow.start + (Number(slider.value) / 1000) * sliderWindow.period;
+        setInstant({ date: jd, scale: "tt" });
+    });
+    slider.addEventListener("change", () => {
+        sliderWindow = null;
+        renderSlider(currentView());
+        commit();
+    });
+    slider.addEventListener("blur", () => {
+        sliderWindow = null;
+    });
+    playButton.addEventListener("click", () => (state.playing ? pause() : play()));
+    reducedMotion.addEventListener("change", () => {
+        showMotionNote();
+        if (state.playing) {
+            pause();
+            play();
+        }
+    });
+    window.addEventListener("hashchange", () => {
+        if (location.hash !== recorded) applyFragment(location.hash);
+    });
+    new ResizeObserver(() => {
+        if (state.instant) {
+            renderDrawing(currentView());
+            renderSideView(currentView());
+        }
+    }).observe(drawing.root);
+    buildColumnChooser();
+    showMotionNote();
 
-    // Start at the present minute (UT), and a table over this year.
-    const now = new Date();
-    fields.year.value = String(now.getUTCFullYear());
-    fields.month.value = String(now.getUTCMonth() + 1);
-    fields.day.value = String(now.getUTCDate());
-    fields.time.value = `${pad(now.getUTCHours(), 2)}:${pad(now.getUTCMinutes(), 2)}`;
-    span.start.value = `${now.getUTCFullYear()}-01-01`;
-    span.end.value = `${now.getUTCFullYear() + 1}-01-01`;
-    span.step.value = "10";
-    readDate();
-    makeTable();
+    // Start with the state of the link, or at the present minute (UT) with a table over
+    // this year.
+    // The span of the table when nothing else is asked: this year, every ten days.
+    function fillSpan() {
+        const now = new Date();
+        span.start.value = `${now.getUTCFullYear()}-01-01`;
+        span.end.value = `${now.getUTCFullYear() + 1}-01-01`;
+        span.step.value = "10";
+    }
+
+    if (!applyFragment(location.hash)) {
+        fillSpan();
+        setInstant(nowInstant());
+        showChosenColumns();
+        makeTable();
+        location.replace(fragment());
+        recorded = location.hash;
+    }
+    for (const button of document.querySelectorAll("main button")) button.disabled = button === download && !state.table;
     document.body.dataset.ready = "true";
 }
+
+// Forms never submit themselves, even before the module is ready.
+for (const form of document.querySelectorAll("form")) form.addEventListener("submit", (event) => event.preventDefault());
 
 try {
     main(await loadLibrary());
 } catch (error) {
     const note = byId("load-error");
-    note.textContent = `The page could not start: ${error.message}`;
+    note.textContent = error instanceof StartFailure
+        ? error.message
+        : "Something went wrong while the page started, so it cannot compute Mars's orbit. Loading the page " +
+          "again may help; if not, open it in a recent Firefox, Chrome, Edge or Safari.";
     note.hidden = false;
-    throw error;
+    for (const control of document.querySelectorAll("main input, main select, main button")) control.disabled = true;
+    document.querySelector("main").classList.add("unavailable");
+    if (!(error instanceof StartFailure)) console.warn(error);
 }

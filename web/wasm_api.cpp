@@ -1,11 +1,14 @@
 // The C interface of the WebAssembly module behind the web page: the console's report
-// text; the values of the command line's table columns for a date, with the points of the
-// drawing; the calendar conversions; and a table over a span as the command line's CSV.
+// text; the values of the command line's table columns for a date, with the points and
+// figures of the drawings; the calendar conversions, with the field a date fails on; the
+// command line's reader of steps; and a table over a span as the command line's CSV, in
+// the columns the page asks for.
 //
 // Everything is exchanged through static buffers whose addresses the page asks for once:
 // numbers in arrays of doubles, text as bytes (UTF-8, ASCII in fact) in one text buffer,
-// which also carries the page's text arguments. Nothing is allocated; the module has no
-// exceptions and no threads.
+// which also carries the page's text arguments, and the table's columns as one byte each.
+// Faults are returned as codes, which the page words for its own controls. Nothing is
+// allocated; the module has no exceptions and no threads.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +19,7 @@
 #include "command_line.hpp"
 #include "mars_orbit/calendar.hpp"
 #include "mars_orbit/mars_elements.hpp"
+#include "mars_orbit/orbit_quantities.hpp"
 #include "mars_orbit/positions.hpp"
 #include "number_grammar.hpp"
 #include "report.hpp"
@@ -31,10 +35,15 @@ constexpr double DEGREES_PER_RADIAN = 180.0 / std::numbers::pi;
 constexpr double RADIANS_PER_DEGREE = std::numbers::pi / 180.0;
 constexpr double NOT_A_NUMBER = std::numeric_limits<double>::quiet_NaN();
 
+// The Earth's sidereal year (days of 86400 s): 365.256363004 days, the Astronomical
+// Almanac's value for J2000.0. With Mars's sidereal period it gives the mean synodic
+// period, the mean time from one opposition to the next.
+constexpr double EARTH_SIDEREAL_YEAR = 365.256363004;
+
 // Most rows of one table on the page, and room for their CSV text (bytes): a row of the
-// default columns takes at most about 260 bytes.
+// default columns takes at most about 260 bytes, one of every column today about 650.
 constexpr std::size_t max_rows = 20000;
-constexpr std::size_t text_capacity = 400 * (max_rows + 1);
+constexpr std::size_t text_capacity = 16u << 20;
 
 // The points of the drawing that compute gives after the columns, in this order.
 enum drawing_point : int {
@@ -48,15 +57,47 @@ constexpr std::string_view drawing_point_names[] = {"perihelion", "aphelion", "a
                                                     "descending_node"};
 static_assert(std::size(drawing_point_names) == drawing_point_count);
 
-// compute's values: every column of the table, then x, y, z (AU) of each drawing point.
-constexpr std::size_t value_count = cl::column_count + 3 * drawing_point_count;
+// The figures that compute gives after the points, in this order: one line of describe
+// each (name, unit, meaning).
+enum figure : int {
+    across_nodes_figure,    // Mars's coordinate across the line of nodes (AU)
+    synodic_period_figure,  // mean synodic period (days)
+    validity_figure,        // the validity_flag bits of the date
+    figure_count
+};
+// clang-format off
+constexpr std::string_view figure_lines[] = {
+    "mars_across_nodes\tAU\tMars's distance from the line of nodes, in the ecliptic, positive 90 degrees ahead of the ascending node",
+    "synodic_period\tday\tmean time between oppositions, from the sidereal periods of Mars and the Earth",
+    "validity\t-\twhat the elements still mean at this date (bits: 1 outside 1000-3000, 2 e >= 0.5, 4 no ellipse, 8 no inclination)",
+};
+// clang-format on
+static_assert(std::size(figure_lines) == figure_count);
+
+// What the elements of a date still mean, as bits of the validity figure.
+enum validity_flag : int {
+    outside_measured_span = 1,  // outside the years 1000 to 3000 of the accuracy table
+    not_like_mars = 2,          // e >= 0.5: far from any orbit Mars has had
+    no_ellipse = 4,             // e >= 1, or no e: no orbit, no position
+    no_inclination = 8,         // the inclination has no real value
+};
+
+// The years of the accuracy table (README, Accuracy): 1000-01-01 to 3000-01-01 (TT).
+constexpr calendar_time measured_from = {1000, 1, 1, 0, 0, 0.0};
+constexpr calendar_time measured_to = {3000, 1, 1, 0, 0, 0.0};
+
+// compute's values: every column of the table, then x, y, z (AU) of each drawing point,
+// then the figures.
+constexpr std::size_t point_values = 3 * drawing_point_count;
+constexpr std::size_t value_count = cl::column_count + point_values + figure_count;
 
 char text[text_capacity];
 std::size_t text_length;
 double values[value_count];
-double points[2 * max_rows];  // x, y (AU) of each point, ecliptic J2000.0
+double points[3 * max_rows];  // x, y, z (AU) of each point, or pairs for the side view
 double calendar_fields[6];    // year, month, day, hour, minute, second
-double parsed_date;           // the number read by read_julian_date
+double parsed_date;           // the number read by read_julian_date, or calendar_to_jd's
+unsigned char table_columns[cl::column_count];  // the table's columns, by index
 
 text_io::output_stream text_stream;
 
@@ -68,6 +109,22 @@ calendar_system calendar_of(int code) {
 // The time scale of the page's code: 0 TT, anything else UT.
 cl::time_scale scale_of(int code) {
     return code == 0 ? cl::time_scale::tt : cl::time_scale::ut;
+}
+
+// Starts a text result in the text buffer.
+void open_text() {
+    text_io::open_output_memory(text_stream, text, text_capacity);
+}
+
+// Ends a text result: its length becomes the text buffer's.
+void close_text() {
+    text_io::flush_output(text_stream);
+    text_length = text_stream.memory_used;
+}
+
+// Appends the text s to the text result.
+void put(std::string_view s) {
+    text_io::put_text(text_stream, s.data(), s.size());
 }
 
 // Returns the elements moved to the mean anomaly M (degrees), all else unchanged.
@@ -86,6 +143,13 @@ double mean_anomaly_at_true_anomaly(double nu, double e) {
     return (E - e * std::sin(E)) * DEGREES_PER_RADIAN;
 }
 
+// Returns the coordinate (AU) of the position r across the line of nodes of longitude
+// node (degrees): along the ecliptic direction 90 degrees ahead of the ascending node.
+double across_nodes(const rectangular_position& r, double node) {
+    const double omega = node * RADIANS_PER_DEGREE;
+    return -r.x * std::sin(omega) + r.y * std::cos(omega);
+}
+
 // Writes the rectangular position (AU) of the elements as drawing point p of values.
 void store_point(drawing_point p, const orbital_elements& elements) {
     rectangular_position r;
@@ -96,32 +160,46 @@ void store_point(drawing_point p, const orbital_elements& elements) {
     v[2] = r.z;
 }
 
-// The ends and step of a table, read from the text buffer's three lines by the command
-// line's own readers. Returns nullptr, or the reason (static text) with what it concerns.
-const char* read_span(cl::date_range& range, calendar_system calendar, const char*& what) {
-    const std::string_view all(text, text_length);
-    const std::size_t first_end = all.find('\n');
-    const std::size_t second_end =
-        first_end == std::string_view::npos ? first_end : all.find('\n', first_end + 1);
-    if (second_end == std::string_view::npos) {
-        what = "span";
-        return "expected three lines: from, to and step";
+// Returns the validity_flag bits of the elements el of the Julian date el.epoch (TT).
+int validity_of(const orbital_elements& el) {
+    int flags = 0;
+    if (!(el.epoch >= julian_date(measured_from, calendar_system::mixed) &&
+          el.epoch <= julian_date(measured_to, calendar_system::mixed))) {
+        flags |= outside_measured_span;
     }
-    const std::string_view from_text = all.substr(0, first_end);
-    const std::string_view to_text = all.substr(first_end + 1, second_end - first_end - 1);
-    const std::string_view step_text = all.substr(second_end + 1);
-    double from = 0.0;
-    double to = 0.0;
-    double step = 0.0;
-    what = "from";
-    if (const char* reason = cl::parse_date_argument(from_text, calendar, from)) return reason;
-    what = "to";
-    if (const char* reason = cl::parse_date_argument(to_text, calendar, to)) return reason;
-    what = "step";
-    if (const char* reason = cl::parse_step(step_text, step)) return reason;
-    what = "span";
-    return cl::make_range(range, from, to, step);
+    if (!(el.eccentricity < 0.5)) flags |= not_like_mars;
+    if (!(el.eccentricity < 1.0)) flags |= no_ellipse;
+    if (std::isnan(el.inclination)) flags |= no_inclination;
+    return flags;
 }
+
+// The faults of calendar_to_jd, by the field they concern.
+enum calendar_fault : int {
+    calendar_fine,
+    year_not_whole,       // the year is not a whole number
+    year_too_far,         // beyond calendar_year_limit
+    month_out_of_range,   // not a whole number 1 to 12
+    day_out_of_range,     // not a day of that month
+    day_of_the_reform,    // 1582-10-05 to 1582-10-14 in the mixed calendar
+    hour_out_of_range,    // not a whole number 0 to 23
+    minute_out_of_range,  // not a whole number 0 to 59
+    second_out_of_range,  // not in [0, 60)
+};
+
+// Returns true if x is a whole number from low to high.
+bool whole_within(double x, double low, double high) {
+    return x >= low && x <= high && x == std::floor(x);
+}
+
+// The faults of table, as negative results.
+enum table_fault : int {
+    span_reversed = -1,          // To is before From
+    too_many_rows = -2,          // more rows than max_rows
+    step_below_resolution = -3,  // rows would be the same date
+    span_not_finite = -4,        // an end or the step is not a finite number
+    bad_columns = -5,            // no column, or a column index beyond the table
+    text_too_long = -6,          // the CSV does not fit in the text buffer
+};
 
 }  // namespace
 
@@ -151,7 +229,7 @@ WASM_EXPORT(values_address) double* values_address() {
     return values;
 }
 
-// Returns the address of the points of orbit_points and table (x, y pairs, AU).
+// Returns the address of the points of orbit_points, side_view_points and table.
 WASM_EXPORT(points_address) double* points_address() {
     return points;
 }
@@ -162,26 +240,57 @@ WASM_EXPORT(calendar_address) double* calendar_address() {
     return calendar_fields;
 }
 
-// Writes into the text buffer the names of compute's values, comma-separated, in their
-// order: the command line's column names, then x, y, z of each drawing point as
-// perihelion_x, perihelion_y, ... Returns the number of values.
-WASM_EXPORT(value_names) int value_names() {
-    text_io::open_output_memory(text_stream, text, text_capacity);
-    const char* comma = "";
+// Returns the address of the table's columns: one byte each, the index of a column of
+// describe's first column_count lines.
+WASM_EXPORT(columns_address) unsigned char* columns_address() {
+    return table_columns;
+}
+
+// Returns the number of the command line's columns: the first lines of describe.
+WASM_EXPORT(column_count) int column_count() {
+    return static_cast<int>(cl::column_count);
+}
+
+// Writes into the text buffer one line per value of compute, in their order, as
+// name TAB unit TAB kind TAB default TAB meaning: first the command line's columns (kind
+// "number" or "date"; default its place, from 1, among the columns of the command line's
+// default table, or 0 for a column that is not one of them), then
+// x, y, z of each drawing point as perihelion_x, perihelion_y, ... (kind "point"), then
+// the figures (kind "figure"). Returns the number of values.
+WASM_EXPORT(describe) int describe() {
+    open_text();
     for (const cl::column_info& c : cl::column_table) {
-        text_io::put_text(text_stream, comma, *comma ? 1 : 0);
-        text_io::put_text(text_stream, c.name.data(), c.name.size());
-        comma = ",";
+        std::size_t place = 0;
+        for (std::size_t d = 0; d < std::size(cl::default_columns); ++d) {
+            if (&cl::info(cl::default_columns[d]) == &c) place = d + 1;
+        }
+        char digits[cl::number_capacity];
+        put(c.name);
+        put("\t");
+        put(c.unit);
+        put(c.kind == cl::column_kind::date ? "\tdate\t" : "\tnumber\t");
+        put(std::string_view(digits, cl::format_number(digits, static_cast<double>(place))));
+        put("\t");
+        put(c.meaning);
+        put("\n");
     }
     for (const std::string_view name : drawing_point_names) {
         for (const char* axis : {"_x", "_y", "_z"}) {
-            text_io::put_literal(text_stream, ",");
-            text_io::put_text(text_stream, name.data(), name.size());
-            text_io::put_text(text_stream, axis, 2);
+            put(name);
+            put(axis);
+            put("\tAU\tpoint\t0\t");
+            put(name);
+            put(" of the orbit, heliocentric ecliptic coordinate\n");
         }
     }
-    text_io::flush_output(text_stream);
-    text_length = text_stream.memory_used;
+    for (const std::string_view line : figure_lines) {
+        const std::size_t unit_end = line.find('\t', line.find('\t') + 1);
+        put(line.substr(0, unit_end));
+        put("\tfigure\t0");
+        put(line.substr(unit_end));
+        put("\n");
+    }
+    close_text();
     return static_cast<int>(value_count);
 }
 
@@ -190,16 +299,17 @@ WASM_EXPORT(value_names) int value_names() {
 WASM_EXPORT(report) std::size_t report(double jd) {
     orbital_elements elements;
     mars_elements(elements, jd);
-    text_io::open_output_memory(text_stream, text, text_capacity);
+    open_text();
     text_io::write_report(text_stream, elements);
-    text_io::flush_output(text_stream);
-    text_length = text_stream.memory_used;
+    close_text();
     return text_length;
 }
 
 // Fills the values for the Julian date `date` in the time scale `scale` (0 TT, 1 UT):
-// every column of the command line's table, as its row has them, then the points of
-// perihelion, aphelion and the two nodes (AU), ecliptic and equinox J2000.0.
+// every column of the command line's table, as its row has them; then the points of
+// perihelion, aphelion and the two nodes (AU), ecliptic and equinox J2000.0; then Mars's
+// coordinate across the line of nodes (AU), the mean synodic period (days) and the
+// validity bits.
 WASM_EXPORT(compute) void compute(double date, int scale) {
     double jd_tt = NOT_A_NUMBER;
     double jd_ut = NOT_A_NUMBER;
@@ -219,22 +329,56 @@ WASM_EXPORT(compute) void compute(double date, int scale) {
                 at_mean_anomaly(el, mean_anomaly_at_true_anomaly(nu_node, e)));
     store_point(descending_node_point,
                 at_mean_anomaly(el, mean_anomaly_at_true_anomaly(nu_node + std::numbers::pi, e)));
+
+    double* const figures = values + cl::column_count + point_values;
+    rectangular_position r;
+    heliocentric_rectangular(r, el);
+    figures[across_nodes_figure] = across_nodes(r, el.node);
+    figures[synodic_period_figure] = 1.0 / (1.0 / EARTH_SIDEREAL_YEAR - 1.0 / sidereal_period(el));
+    figures[validity_figure] = validity_of(el);
 }
 
-// Fills points with n points (2 <= n <= the table's most rows) of the orbit of the
-// elements at the Julian date jd (TT), at mean anomalies 360 i / n degrees, projected on
-// the ecliptic. Returns the number of points written (0 for a bad n).
-WASM_EXPORT(orbit_points) int orbit_points(double jd, int n) {
+namespace {
+
+// Calls store(i, position, elements) for n points (2 <= n <= the table's most rows) of the
+// orbit of the elements at the Julian date jd (TT), at mean anomalies 360 i / n degrees,
+// position heliocentric (AU, ecliptic J2000.0). Returns n, or 0 for a bad n.
+template <typename Store>
+int each_orbit_point(double jd, int n, Store store) {
     if (n < 2 || static_cast<std::size_t>(n) > max_rows) return 0;
     orbital_elements el;
     mars_elements(el, jd);
     for (int i = 0; i < n; ++i) {
         rectangular_position p;
         heliocentric_rectangular(p, at_mean_anomaly(el, 360.0 * i / n));
-        points[2 * i] = p.x;
-        points[2 * i + 1] = p.y;
+        store(i, p, el);
     }
     return n;
+}
+
+}  // namespace
+
+// Fills points with n points (2 <= n <= the table's most rows) of the orbit of the
+// elements at the Julian date jd (TT), at mean anomalies 360 i / n degrees, as x, y, z
+// (AU, ecliptic J2000.0). Returns the number of points written (0 for a bad n).
+WASM_EXPORT(orbit_points) int orbit_points(double jd, int n) {
+    return each_orbit_point(jd, n,
+                            [](int i, const rectangular_position& p, const orbital_elements&) {
+                                points[3 * i] = p.x;
+                                points[3 * i + 1] = p.y;
+                                points[3 * i + 2] = p.z;
+                            });
+}
+
+// Fills points with n points of the same orbit as orbit_points seen along its line of
+// nodes: pairs of the coordinate across the line of nodes and z (AU). Returns the number
+// of points written (0 for a bad n).
+WASM_EXPORT(side_view_points) int side_view_points(double jd, int n) {
+    return each_orbit_point(jd, n,
+                            [](int i, const rectangular_position& p, const orbital_elements& el) {
+                                points[2 * i] = across_nodes(p, el.node);
+                                points[2 * i + 1] = p.z;
+                            });
 }
 
 // Reads the text buffer's content as a Julian date in the console's number grammar, white
@@ -251,20 +395,39 @@ WASM_EXPORT(read_julian_date) int read_julian_date() {
     return 1;
 }
 
-// Returns the number that read_julian_date read.
+// Returns the number that read_julian_date read, or the Julian date of calendar_to_jd.
 WASM_EXPORT(parsed_value) double parsed_value() {
     return parsed_date;
 }
 
-// Returns the Julian date of a calendar date and time in the calendar `calendar` (0 mixed,
-// 1 proleptic Gregorian), or NaN if that date or time does not exist.
-WASM_EXPORT(jd_from_calendar)
-double jd_from_calendar(int year, int month, int day, int hour, int minute, double second,
-                        int calendar) {
-    const calendar_time t = {year, month, day, hour, minute, second};
+// Finds the Julian date of a calendar date and time in the calendar `calendar` (0 mixed,
+// 1 proleptic Gregorian), every field a number as the page read it. Returns 0 with the
+// Julian date as the parsed value, or the calendar_fault of the first field that does not
+// exist (checked from the year to the second), the parsed value then NaN.
+WASM_EXPORT(calendar_to_jd)
+int calendar_to_jd(double year, double month, double day, double hour, double minute, double second,
+                   int calendar) {
+    parsed_date = NOT_A_NUMBER;
+    if (year != std::floor(year)) return year_not_whole;
+    if (!(std::fabs(year) <= calendar_year_limit)) return year_too_far;
+    if (!whole_within(month, 1, 12)) return month_out_of_range;
+    const calendar_system system = calendar_of(calendar);
+    const int y = static_cast<int>(year);
+    const int m = static_cast<int>(month);
+    if (!whole_within(day, 1, 31) || !date_exists(y, m, static_cast<int>(day), system)) {
+        const bool reform = system == calendar_system::mixed && y == 1582 && m == 10 && day > 4 &&
+                            day < 15 && day == std::floor(day);
+        return reform ? day_of_the_reform : day_out_of_range;
+    }
+    if (!whole_within(hour, 0, 23)) return hour_out_of_range;
+    if (!whole_within(minute, 0, 59)) return minute_out_of_range;
+    if (!(second >= 0.0 && second < 60.0)) return second_out_of_range;
+    const calendar_time t = {
+        y, m, static_cast<int>(day), static_cast<int>(hour), static_cast<int>(minute), second};
     double jd = NOT_A_NUMBER;
-    if (!julian_date_checked(jd, t, calendar_of(calendar))) return NOT_A_NUMBER;
-    return jd;
+    if (!julian_date_checked(jd, t, system)) return day_out_of_range;
+    parsed_date = jd;
+    return calendar_fine;
 }
 
 // Fills the calendar fields with the calendar date and time (to the millisecond) of the
@@ -282,37 +445,48 @@ WASM_EXPORT(calendar_from_jd) int calendar_from_jd(double jd, int calendar) {
     return 1;
 }
 
+// Reads the text buffer's content as a step by the command line's reader (a number of
+// days, or a number with unit d, h, m or s). Returns the step in days, or NaN if the
+// command line refuses it.
+WASM_EXPORT(read_step) double read_step() {
+    double days = NOT_A_NUMBER;
+    if (cl::parse_step(std::string_view(text, text_length), days) != nullptr) return NOT_A_NUMBER;
+    return days;
+}
+
 // Returns the most rows of one table.
 WASM_EXPORT(table_rows_limit) std::size_t table_rows_limit() {
     return max_rows;
 }
 
-// Makes the table of the span that the text buffer holds as three lines, from, to and
-// step, in the command line's forms (DATE, DATE, STEP), in the calendar (0 mixed, 1
-// proleptic Gregorian) and the time scale (0 TT, 1 UT): writes the CSV of the command
-// line's default columns into the text buffer, and Mars's position (x, y, AU) at each row
-// into points. Returns the number of rows; or -1 for a span the command line refuses,
-// with "what: reason" in the text buffer (what is from, to, step or span); or -2 for more
-// rows than the table holds.
-WASM_EXPORT(table) int table(int calendar, int scale) {
-    cl::date_range range = {};
-    const char* what = "";
-    if (const char* reason = read_span(range, calendar_of(calendar), what)) {
-        text_io::open_output_memory(text_stream, text, text_capacity);
-        text_io::put_text(text_stream, what, std::string_view(what).size());
-        text_io::put_literal(text_stream, ": ");
-        text_io::put_text(text_stream, reason, std::string_view(reason).size());
-        text_io::flush_output(text_stream);
-        text_length = text_stream.memory_used;
-        return -1;
+// Makes the table of the Julian dates from, from + step, ... up to `to` (the command
+// line's range; dates in the time scale `scale`, 0 TT or 1 UT; step in days) in the
+// first `columns` columns of the columns buffer, with dates written in the calendar (0
+// mixed, 1 proleptic Gregorian): writes its CSV into the text buffer and Mars's position
+// (x, y, z, AU) at each row into points. Returns the number of rows, or a table_fault
+// (text_too_long with as much of the CSV as fits).
+WASM_EXPORT(table)
+int table(double from, double to, double step, int calendar, int scale, int columns) {
+    if (!std::isfinite(from) || !std::isfinite(to) || !std::isfinite(step) || !(step > 0.0)) {
+        return span_not_finite;
     }
-    if (range.count > max_rows) return -2;
+    if (to < from) return span_reversed;
+    if (columns < 1 || static_cast<std::size_t>(columns) > cl::column_count) return bad_columns;
+    if ((to - from) / step > static_cast<double>(max_rows)) return too_many_rows;
+    cl::date_range range = {};
+    if (cl::make_range(range, from, to, step) != nullptr) return step_below_resolution;
+    if (range.count > max_rows) return too_many_rows;
 
     cl::table_format format = cl::default_table_format();
     format.format = cl::output_format::csv;
     format.calendar = calendar_of(calendar);
     format.scale = scale_of(scale);
-    text_io::open_output_memory(text_stream, text, text_capacity);
+    format.columns_used = static_cast<std::size_t>(columns);
+    for (std::size_t i = 0; i < format.columns_used; ++i) {
+        if (table_columns[i] >= cl::column_count) return bad_columns;
+        format.columns[i] = cl::column(table_columns[i]);
+    }
+    open_text();
     cl::write_table_start(text_stream, format);
     double dates[cl::row_group];
     for (std::uint64_t start = 0; start < range.count; start += cl::row_group) {
@@ -327,12 +501,12 @@ WASM_EXPORT(table) int table(int calendar, int scale) {
             mars_elements(el, jd_tt);
             rectangular_position p;
             heliocentric_rectangular(p, el);
-            points[2 * (start + i)] = p.x;
-            points[2 * (start + i) + 1] = p.y;
+            points[3 * (start + i)] = p.x;
+            points[3 * (start + i) + 1] = p.y;
+            points[3 * (start + i) + 2] = p.z;
         }
         cl::write_rows(text_stream, format, std::span<const double>(dates, n));
     }
-    text_io::flush_output(text_stream);
-    text_length = text_stream.memory_used;
-    return static_cast<int>(range.count);
+    close_text();
+    return text_stream.error != 0 ? text_too_long : static_cast<int>(range.count);
 }

@@ -1,7 +1,10 @@
-// The command line: tables of the elements and of quantities derived from them for dates
-// given as arguments, as a range or on standard input, in text, CSV or JSON Lines.
-// It uses the theory only through its public headers, and the shared streams, number
-// grammar and report of text_io.
+// The command line: tables of the elements, of quantities derived from them and of Mars's
+// place in the sky for dates given as arguments, as a range or on standard input, in
+// text, CSV, JSON Lines or an aligned table for people.
+// It uses the theory and the sky library only through their public headers, and the
+// shared streams, number grammar and report of text_io. Built without the sky library
+// (MARS_ORBIT_SKY not defined: the web page's module), the sky columns are NaN and the UTC
+// scale gives no dates.
 //
 // Everything but run() is free of system calls and writes to a console output_stream
 // (a file descriptor or memory), so the same column table, DATE grammar and row formats
@@ -23,6 +26,8 @@
 #include "mars_orbit/orbit_quantities.hpp"
 #include "mars_orbit/positions.hpp"
 #include "streams.hpp"
+// By path, so that a front end without the sky library still has its records.
+#include "../sky/include/mars_orbit/sky.hpp"
 
 namespace mars_orbit::command_line {
 
@@ -38,8 +43,11 @@ using text_io::output_stream;
 // group gives yet, a group and the computation that fills it, in table.cpp); --help lists
 // the table, and a test keeps README and the man page in step with it.
 
-// How a column's value is written: a number, or a Julian date written as a calendar date.
-enum class column_kind : unsigned char { number, date };
+// How a column's value is written: a number, a Julian date written as a calendar date (a
+// UTC one with its leap seconds), or an angle in degrees that --format table writes in
+// hours, minutes and seconds of time (right ascension, hour angle) or in degrees,
+// arcminutes and arcseconds (declination).
+enum class column_kind : unsigned char { number, date, utc_date, time_angle, arc_angle };
 
 // The groups of quantities that the columns of a row are computed from, each computed
 // once for a row whose columns need it.
@@ -49,10 +57,13 @@ enum class column_group : unsigned char {
     kepler,          // the anomalies from Kepler's equation, and the heliocentric position
     mars_time,       // time and season on Mars (mars_time_from_elements)
     mars_local,      // the local solar times at --mars-longitude, computed with mars_time
+    utc,             // the date in UTC
+    sky,             // Mars's geocentric place (mars_orbit/sky.hpp)
+    site,            // Mars seen from the --site (computed with the sky group)
 };
 
 // Number of groups.
-inline constexpr std::size_t column_group_count = 5;
+inline constexpr std::size_t column_group_count = 8;
 
 // A set of groups, one bit each (1 << group).
 using group_set = unsigned;
@@ -77,6 +88,9 @@ struct row_inputs {
     spherical_position lbr;    // kepler: the same as longitude, latitude (degrees), radius
     double mars_longitude;     // planetocentric east longitude on Mars (degrees), or NaN
     mars_time_record mars;     // mars_time: at the date, the local times at mars_longitude
+    double jd_utc;             // utc: the UTC Julian date (NaN before 1960)
+    sky_place sky;             // sky
+    topocentric_place topo;    // site
 };
 
 // One column: its name (in --columns, the CSV header and the JSON keys), how it is
@@ -105,41 +119,62 @@ inline double turn_degrees(double radians) {
 // The column table: every column, in the order of --columns all.
 // clang-format off
 inline constexpr column_info column_table[] = {
-    {"jd_tt",                   column_kind::number, column_group::elements,       "day",        "Julian date, TT (dynamical time)",      [](const row_inputs& r) { return r.el.epoch; }},
-    {"date_tt",                 column_kind::date,   column_group::elements,       "date",       "jd_tt as YYYY-MM-DDThh:mm:ss.sss",      [](const row_inputs& r) { return r.el.epoch; }},
-    {"jd_ut",                   column_kind::number, column_group::universal_time, "day",        "Julian date, UT: UT + delta T = jd_tt", [](const row_inputs& r) { return r.jd_ut; }},
-    {"date_ut",                 column_kind::date,   column_group::universal_time, "date",       "jd_ut as YYYY-MM-DDThh:mm:ss.sss",      [](const row_inputs& r) { return r.jd_ut; }},
-    {"delta_t",                 column_kind::number, column_group::universal_time, "s",          "delta T = TT - UT",                     [](const row_inputs& r) { return r.delta_t; }},
-    {"inclination",             column_kind::number, column_group::elements,       "degree",     "i, inclination to the ecliptic",        [](const row_inputs& r) { return r.el.inclination; }},
-    {"node",                    column_kind::number, column_group::elements,       "degree",     "longitude of ascending node, [0, 360)", [](const row_inputs& r) { return r.el.node; }},
-    {"arg_perihelion",          column_kind::number, column_group::elements,       "degree",     "argument of perihelion, [0, 360)",      [](const row_inputs& r) { return r.el.arg_perihelion; }},
-    {"semimajor_axis",          column_kind::number, column_group::elements,       "AU",         "a, semimajor axis",                     [](const row_inputs& r) { return r.el.semimajor_axis; }},
-    {"daily_motion",            column_kind::number, column_group::elements,       "degree/day", "n, mean daily motion",                  [](const row_inputs& r) { return r.el.daily_motion; }},
-    {"eccentricity",            column_kind::number, column_group::elements,       "-",          "e, eccentricity",                       [](const row_inputs& r) { return r.el.eccentricity; }},
-    {"mean_anomaly",            column_kind::number, column_group::elements,       "degree",     "M, mean anomaly, [0, 360)",             [](const row_inputs& r) { return r.el.mean_anomaly; }},
-    {"mean_longitude",          column_kind::number, column_group::elements,       "degree",     "L, mean longitude, [0, 360)",           [](const row_inputs& r) { return r.el.mean_longitude; }},
-    {"longitude_of_perihelion", column_kind::number, column_group::elements,       "degree",     "node + arg_perihelion, [0, 360)",       [](const row_inputs& r) { return longitude_of_perihelion(r.el); }},
-    {"eccentric_anomaly",       column_kind::number, column_group::kepler,         "degree",     "E, from Kepler's equation, [0, 360)",   [](const row_inputs& r) { return column_values::turn_degrees(r.eccentric_anomaly); }},
-    {"true_anomaly",            column_kind::number, column_group::kepler,         "degree",     "true anomaly, [0, 360)",                [](const row_inputs& r) { return column_values::turn_degrees(r.true_anomaly); }},
-    {"perihelion_distance",     column_kind::number, column_group::elements,       "AU",         "a (1 - e)",                             [](const row_inputs& r) { return perihelion_distance(r.el); }},
-    {"aphelion_distance",       column_kind::number, column_group::elements,       "AU",         "a (1 + e)",                             [](const row_inputs& r) { return aphelion_distance(r.el); }},
-    {"period",                  column_kind::number, column_group::elements,       "day",        "sidereal period, 360 / n",              [](const row_inputs& r) { return sidereal_period(r.el); }},
-    {"time_of_perihelion",      column_kind::number, column_group::elements,       "day",        "Julian date (TT) of nearest perihelion", [](const row_inputs& r) { return time_of_perihelion(r.el); }},
-    {"longitude",               column_kind::number, column_group::kepler,         "degree",     "ecliptic longitude, [0, 360)",          [](const row_inputs& r) { return r.lbr.longitude; }},
-    {"latitude",                column_kind::number, column_group::kepler,         "degree",     "ecliptic latitude, [-90, 90]",          [](const row_inputs& r) { return r.lbr.latitude; }},
-    {"radius",                  column_kind::number, column_group::kepler,         "AU",         "distance from the Sun",                 [](const row_inputs& r) { return r.lbr.radius; }},
-    {"x",                       column_kind::number, column_group::kepler,         "AU",         "towards the equinox",                   [](const row_inputs& r) { return r.xyz.x; }},
-    {"y",                       column_kind::number, column_group::kepler,         "AU",         "on the ecliptic, 90 degrees east of x", [](const row_inputs& r) { return r.xyz.y; }},
-    {"z",                       column_kind::number, column_group::kepler,         "AU",         "towards the north ecliptic pole",       [](const row_inputs& r) { return r.xyz.z; }},
-    {"solar_longitude",         column_kind::number, column_group::mars_time,      "degree",     "Ls, the season on Mars, [0, 360)",      [](const row_inputs& r) { return r.mars.solar_longitude; }},
-    {"mars_year",               column_kind::number, column_group::mars_time,      "integer",    "Mars Year, MY 1 from 1955-04-11",       [](const row_inputs& r) { return r.mars.mars_year; }},
-    {"mars_sol_date",           column_kind::number, column_group::mars_time,      "sol",        "MSD, Mars Sol Date",                    [](const row_inputs& r) { return r.mars.mars_sol_date; }},
-    {"coordinated_mars_time",   column_kind::number, column_group::mars_time,      "hour",       "MTC, mean solar time at 0 E, [0, 24)",  [](const row_inputs& r) { return r.mars.coordinated_mars_time; }},
-    {"subsolar_latitude",       column_kind::number, column_group::mars_time,      "degree",     "planetocentric, of the Sun's zenith",   [](const row_inputs& r) { return r.mars.subsolar_latitude; }},
-    {"subsolar_longitude",      column_kind::number, column_group::mars_time,      "degree E",   "where LTST is 12 h, [0, 360)",          [](const row_inputs& r) { return r.mars.subsolar_longitude; }},
-    {"equation_of_time_mars",   column_kind::number, column_group::mars_time,      "degree",     "EOT = LTST - LMST, 15 degrees an hour", [](const row_inputs& r) { return r.mars.equation_of_time_mars; }},
-    {"local_mean_solar_time",   column_kind::number, column_group::mars_local,     "hour",       "LMST at --mars-longitude, [0, 24)",     [](const row_inputs& r) { return r.mars.local_mean_solar_time; }},
-    {"local_true_solar_time",   column_kind::number, column_group::mars_local,     "hour",       "LTST at --mars-longitude, [0, 24)",     [](const row_inputs& r) { return r.mars.local_true_solar_time; }},
+    {"jd_tt",                       column_kind::number,     column_group::elements,       "day",        "Julian date, TT (dynamical time)",       [](const row_inputs& r) { return r.el.epoch; }},
+    {"date_tt",                     column_kind::date,       column_group::elements,       "date",       "jd_tt as YYYY-MM-DDThh:mm:ss.sss",       [](const row_inputs& r) { return r.el.epoch; }},
+    {"jd_ut",                       column_kind::number,     column_group::universal_time, "day",        "Julian date, UT: UT + delta T = jd_tt",  [](const row_inputs& r) { return r.jd_ut; }},
+    {"date_ut",                     column_kind::date,       column_group::universal_time, "date",       "jd_ut as YYYY-MM-DDThh:mm:ss.sss",       [](const row_inputs& r) { return r.jd_ut; }},
+    {"delta_t",                     column_kind::number,     column_group::universal_time, "s",          "delta T = TT - UT",                      [](const row_inputs& r) { return r.delta_t; }},
+    {"jd_utc",                      column_kind::number,     column_group::utc,            "day",        "Julian date, UTC (from 1960)",           [](const row_inputs& r) { return r.jd_utc; }},
+    {"date_utc",                    column_kind::utc_date,   column_group::utc,            "date",       "jd_utc as a date, 23:59:60 in a leap s", [](const row_inputs& r) { return r.jd_utc; }},
+    {"inclination",                 column_kind::number,     column_group::elements,       "degree",     "i, inclination to the ecliptic",         [](const row_inputs& r) { return r.el.inclination; }},
+    {"node",                        column_kind::number,     column_group::elements,       "degree",     "longitude of ascending node, [0, 360)",  [](const row_inputs& r) { return r.el.node; }},
+    {"arg_perihelion",              column_kind::number,     column_group::elements,       "degree",     "argument of perihelion, [0, 360)",       [](const row_inputs& r) { return r.el.arg_perihelion; }},
+    {"semimajor_axis",              column_kind::number,     column_group::elements,       "AU",         "a, semimajor axis",                      [](const row_inputs& r) { return r.el.semimajor_axis; }},
+    {"daily_motion",                column_kind::number,     column_group::elements,       "degree/day", "n, mean daily motion",                   [](const row_inputs& r) { return r.el.daily_motion; }},
+    {"eccentricity",                column_kind::number,     column_group::elements,       "-",          "e, eccentricity",                        [](const row_inputs& r) { return r.el.eccentricity; }},
+    {"mean_anomaly",                column_kind::number,     column_group::elements,       "degree",     "M, mean anomaly, [0, 360)",              [](const row_inputs& r) { return r.el.mean_anomaly; }},
+    {"mean_longitude",              column_kind::number,     column_group::elements,       "degree",     "L, mean longitude, [0, 360)",            [](const row_inputs& r) { return r.el.mean_longitude; }},
+    {"longitude_of_perihelion",     column_kind::number,     column_group::elements,       "degree",     "node + arg_perihelion, [0, 360)",        [](const row_inputs& r) { return longitude_of_perihelion(r.el); }},
+    {"eccentric_anomaly",           column_kind::number,     column_group::kepler,         "degree",     "E, from Kepler's equation, [0, 360)",    [](const row_inputs& r) { return column_values::turn_degrees(r.eccentric_anomaly); }},
+    {"true_anomaly",                column_kind::number,     column_group::kepler,         "degree",     "true anomaly, [0, 360)",                 [](const row_inputs& r) { return column_values::turn_degrees(r.true_anomaly); }},
+    {"perihelion_distance",         column_kind::number,     column_group::elements,       "AU",         "a (1 - e)",                              [](const row_inputs& r) { return perihelion_distance(r.el); }},
+    {"aphelion_distance",           column_kind::number,     column_group::elements,       "AU",         "a (1 + e)",                              [](const row_inputs& r) { return aphelion_distance(r.el); }},
+    {"period",                      column_kind::number,     column_group::elements,       "day",        "sidereal period, 360 / n",               [](const row_inputs& r) { return sidereal_period(r.el); }},
+    {"time_of_perihelion",          column_kind::number,     column_group::elements,       "day",        "Julian date (TT) of nearest perihelion", [](const row_inputs& r) { return time_of_perihelion(r.el); }},
+    {"longitude",                   column_kind::number,     column_group::kepler,         "degree",     "ecliptic longitude, [0, 360)",           [](const row_inputs& r) { return r.lbr.longitude; }},
+    {"latitude",                    column_kind::number,     column_group::kepler,         "degree",     "ecliptic latitude, [-90, 90]",           [](const row_inputs& r) { return r.lbr.latitude; }},
+    {"radius",                      column_kind::number,     column_group::kepler,         "AU",         "distance from the Sun",                  [](const row_inputs& r) { return r.lbr.radius; }},
+    {"x",                           column_kind::number,     column_group::kepler,         "AU",         "towards the equinox",                    [](const row_inputs& r) { return r.xyz.x; }},
+    {"y",                           column_kind::number,     column_group::kepler,         "AU",         "on the ecliptic, 90 degrees east of x",  [](const row_inputs& r) { return r.xyz.y; }},
+    {"z",                           column_kind::number,     column_group::kepler,         "AU",         "towards the north ecliptic pole",        [](const row_inputs& r) { return r.xyz.z; }},
+    {"solar_longitude",             column_kind::number,     column_group::mars_time,      "degree",     "Ls, the season on Mars, [0, 360)",       [](const row_inputs& r) { return r.mars.solar_longitude; }},
+    {"mars_year",                   column_kind::number,     column_group::mars_time,      "integer",    "Mars Year, MY 1 from 1955-04-11",        [](const row_inputs& r) { return r.mars.mars_year; }},
+    {"mars_sol_date",               column_kind::number,     column_group::mars_time,      "sol",        "MSD, Mars Sol Date",                     [](const row_inputs& r) { return r.mars.mars_sol_date; }},
+    {"coordinated_mars_time",       column_kind::number,     column_group::mars_time,      "hour",       "MTC, mean solar time at 0 E, [0, 24)",   [](const row_inputs& r) { return r.mars.coordinated_mars_time; }},
+    {"subsolar_latitude",           column_kind::number,     column_group::mars_time,      "degree",     "planetocentric, of the Sun's zenith",    [](const row_inputs& r) { return r.mars.subsolar_latitude; }},
+    {"subsolar_longitude",          column_kind::number,     column_group::mars_time,      "degree E",   "where LTST is 12 h, [0, 360)",           [](const row_inputs& r) { return r.mars.subsolar_longitude; }},
+    {"equation_of_time_mars",       column_kind::number,     column_group::mars_time,      "degree",     "EOT = LTST - LMST, 15 degrees an hour",  [](const row_inputs& r) { return r.mars.equation_of_time_mars; }},
+    {"local_mean_solar_time",       column_kind::number,     column_group::mars_local,     "hour",       "LMST at --mars-longitude, [0, 24)",      [](const row_inputs& r) { return r.mars.local_mean_solar_time; }},
+    {"local_true_solar_time",       column_kind::number,     column_group::mars_local,     "hour",       "LTST at --mars-longitude, [0, 24)",      [](const row_inputs& r) { return r.mars.local_true_solar_time; }},
+    {"ra",                          column_kind::time_angle, column_group::sky,            "degree",     "right ascension, astrometric, ICRS",     [](const row_inputs& r) { return r.sky.ra; }},
+    {"dec",                         column_kind::arc_angle,  column_group::sky,            "degree",     "declination, astrometric, ICRS",         [](const row_inputs& r) { return r.sky.dec; }},
+    {"delta",                       column_kind::number,     column_group::sky,            "AU",         "distance from the Earth",                [](const row_inputs& r) { return r.sky.delta; }},
+    {"light_time",                  column_kind::number,     column_group::sky,            "s",          "light time from Mars to the Earth",      [](const row_inputs& r) { return r.sky.light_time; }},
+    {"ra_apparent",                 column_kind::time_angle, column_group::sky,            "degree",     "right ascension, apparent, of date",     [](const row_inputs& r) { return r.sky.ra_apparent; }},
+    {"dec_apparent",                column_kind::arc_angle,  column_group::sky,            "degree",     "declination, apparent, of date",         [](const row_inputs& r) { return r.sky.dec_apparent; }},
+    {"ecliptic_longitude_apparent", column_kind::number,     column_group::sky,            "degree",     "geocentric, ecliptic of date",           [](const row_inputs& r) { return r.sky.ecliptic_longitude_apparent; }},
+    {"ecliptic_latitude_apparent",  column_kind::number,     column_group::sky,            "degree",     "geocentric, ecliptic of date",           [](const row_inputs& r) { return r.sky.ecliptic_latitude_apparent; }},
+    {"elongation",                  column_kind::number,     column_group::sky,            "degree",     "angle Sun-Earth-Mars",                   [](const row_inputs& r) { return r.sky.elongation; }},
+    {"phase_angle",                 column_kind::number,     column_group::sky,            "degree",     "angle Sun-Mars-Earth",                   [](const row_inputs& r) { return r.sky.phase_angle; }},
+    {"illuminated_fraction",        column_kind::number,     column_group::sky,            "-",          "lit fraction of the disc",               [](const row_inputs& r) { return r.sky.illuminated_fraction; }},
+    {"magnitude",                   column_kind::number,     column_group::sky,            "mag",        "visual, Mallama & Hilton (2018)",        [](const row_inputs& r) { return r.sky.magnitude; }},
+    {"angular_diameter",            column_kind::number,     column_group::sky,            "arcsec",     "equatorial diameter",                    [](const row_inputs& r) { return r.sky.angular_diameter; }},
+    {"ra_topocentric",              column_kind::time_angle, column_group::site,           "degree",     "right ascension from --site, of date",   [](const row_inputs& r) { return r.topo.ra; }},
+    {"dec_topocentric",             column_kind::arc_angle,  column_group::site,           "degree",     "declination from --site, of date",       [](const row_inputs& r) { return r.topo.dec; }},
+    {"hour_angle",                  column_kind::time_angle, column_group::site,           "degree",     "local hour angle, west positive",        [](const row_inputs& r) { return r.topo.hour_angle; }},
+    {"altitude",                    column_kind::number,     column_group::site,           "degree",     "above the horizon, airless",             [](const row_inputs& r) { return r.topo.altitude; }},
+    {"altitude_refracted",          column_kind::number,     column_group::site,           "degree",     "with refraction; empty below -1",        [](const row_inputs& r) { return r.topo.altitude_refracted; }},
+    {"azimuth",                     column_kind::number,     column_group::site,           "degree",     "from north through east, [0, 360)",      [](const row_inputs& r) { return r.topo.azimuth; }},
 };
 // clang-format on
 
@@ -185,15 +220,17 @@ inline constexpr column default_columns[] = {
 
 // The form of the output.
 enum class output_format : unsigned char {
-    text,  // the console's ten-line block per date
-    csv,   // a header line, then one comma-separated row per date
-    json,  // one JSON object per date and line (JSON Lines)
+    text,   // the console's ten-line block per date
+    csv,    // a header line, then one comma-separated row per date
+    json,   // one JSON object per date and line (JSON Lines)
+    table,  // an aligned table for people: names and units, then a row per date
 };
 
 // The time scale in which the dates are given.
 enum class time_scale : unsigned char {
-    tt,  // Terrestrial Time, the dynamical time of the theory
-    ut,  // Universal Time: converted to TT by delta T
+    tt,   // Terrestrial Time, the dynamical time of the theory
+    ut,   // Universal Time: converted to TT by delta T
+    utc,  // Coordinated Universal Time: to TT by the leap seconds (mars_orbit/utc.hpp)
 };
 
 // Everything that decides the bytes of a table, apart from its dates.
@@ -201,10 +238,15 @@ struct table_format {
     output_format format = output_format::text;
     calendar_system calendar = calendar_system::mixed;  // of DATE input and date columns
     time_scale scale = time_scale::tt;                  // of every DATE
-    column columns[column_count] = {};                  // for csv and json, in order
+    column columns[column_count] = {};                  // for csv, json and table, in order
     std::size_t columns_used = 0;                       // entries of columns in use
     // --mars-longitude: planetocentric east longitude on Mars (degrees), NaN if not given.
     double mars_longitude = std::numeric_limits<double>::quiet_NaN();
+    bool has_site = false;                              // whether --site was given
+    sky_site site = {};                                 // with has_site: the site
+    // The instant of the DATE "now": the system clock when the program started, as a UTC
+    // Julian date (NaN: "now" is refused).
+    double now_jd_utc = std::numeric_limits<double>::quiet_NaN();
 };
 
 // Returns a table_format with the defaults: text, mixed calendar, TT, default_columns.
@@ -219,15 +261,27 @@ struct row_values {
 // Returns the groups that the columns of table use (none for text).
 group_set groups_of(const table_format& table) noexcept;
 
+// What the utc, sky and site groups of a row are computed from besides its elements and
+// its UT: the scale of the dates given, the site, the fits of the Earth shared by the rows
+// of a table, and the date as given in UTC.
+struct row_context {
+    time_scale scale = time_scale::tt;  // UT1 is UTC with utc, else the UT of delta T
+    const sky_site* site = nullptr;     // the site, or none (the site group is then NaN)
+    const sky_fit* fit = nullptr;       // fits that may cover the date, or none
+    double jd_utc = std::numeric_limits<double>::quiet_NaN();  // with utc: the date given
+    // The planetocentric east longitude on Mars of the local solar times (degrees), or NaN.
+    double mars_longitude = std::numeric_limits<double>::quiet_NaN();
+};
+
 // Fills out from the elements el (computed at el.epoch, the Julian date TT) and the
 // Julian date in UT jd_ut of the same instant: every column of the groups, NaN for the
-// others, the local solar times at the east longitude on Mars mars_longitude (degrees, NaN
-// for none). Values that have no real value are NaN.
+// others. Values that have no real value are NaN. Without a context the date is taken as
+// given in TT, with no site, no fit and no longitude on Mars.
 void compute_row(row_values& out, const orbital_elements& el, double jd_ut,
-                 group_set groups = all_groups,
-                 double mars_longitude = std::numeric_limits<double>::quiet_NaN()) noexcept;
+                 group_set groups = all_groups, const row_context* context = nullptr) noexcept;
 
-// Gives the Julian dates in TT and UT (days) of the date given in the scale.
+// Gives the Julian dates in TT and UT (days) of the date given in the scale: NaN for a
+// UTC date that has no TT (before 1960).
 void to_both_scales(double date, time_scale scale, double& jd_tt, double& jd_ut) noexcept;
 
 // ---------------------------------------------------------------------------------------
@@ -271,12 +325,24 @@ void write_csv_row(output_stream& out, const table_format& table, const row_valu
 // format_number, dates as strings, null for a value that is not finite.
 void write_json_row(output_stream& out, const table_format& table, const row_values& row);
 
-// Appends the row for the elements el and the date jd_ut (UT) of the same instant in
-// table's format: the console's report block for text, else a CSV or JSON line.
-void write_row(output_stream& out, const table_format& table, const orbital_elements& el,
-               double jd_ut);
+// Appends one line of the aligned table of table's columns (--format table): each value
+// right-aligned in its column (table_column_width), numbers with the decimals of their
+// unit, dates as format_date, right ascensions and hour angles as hours, minutes and
+// seconds of time (12h34m56.789s), declinations as degrees, arcminutes and arcseconds
+// (+12°34′56.78″), blanks for a value that is not finite.
+void write_table_row(output_stream& out, const table_format& table, const row_values& row);
 
-// Appends what comes before the rows: the CSV header for csv, nothing otherwise.
+// Returns the width (characters) of column c in --format table: the widest of its name,
+// its unit and its values.
+std::size_t table_column_width(column c) noexcept;
+
+// Appends the row for the elements el and the date jd_ut (UT) of the same instant in
+// table's format: the console's report block for text, else a CSV, JSON or table line.
+void write_row(output_stream& out, const table_format& table, const orbital_elements& el,
+               double jd_ut, const row_context* context = nullptr);
+
+// Appends what comes before the rows: the CSV header for csv, the names and units of the
+// columns for table, nothing otherwise.
 void write_table_start(output_stream& out, const table_format& table);
 
 // Most dates computed together: rows are computed and written in groups of this size, so
@@ -306,6 +372,22 @@ inline constexpr std::size_t date_length_limit = 1024;
 // double (59.99999999999999999) is the next minute.
 const char* parse_date_argument(std::string_view text, calendar_system calendar,
                                 double& jd) noexcept;
+
+// Reads the whole text as a DATE in the scale, as parse_date_argument does, and besides:
+//  - "now" is the instant now_jd_utc (a UTC Julian date), in the scale; refused if NaN;
+//  - with time_scale::utc, a calendar date is a UTC one (the Gregorian calendar, where
+//    UTC is), whose second may be 60.xxx on a day that ends with a leap second, and a
+//    date before 1960, where UTC does not exist, is refused with a pointer to ut;
+//  - in the other scales a second of 60 is refused, as by parse_date_argument.
+// Without the sky library, "now" and the utc scale are refused.
+const char* parse_date_in_scale(std::string_view text, calendar_system calendar, time_scale scale,
+                                double now_jd_utc, double& jd) noexcept;
+
+// Reads the whole text as a site LAT,LON[,HEIGHT]: geodetic latitude and east longitude
+// in degrees, height in metres above the WGS84 ellipsoid (0 if not given), each in the
+// number grammar of a Julian date and within the ranges of site_valid. Returns nullptr
+// and sets site; else a short reason, site unchanged.
+const char* parse_site(std::string_view text, sky_site& site) noexcept;
 
 // Reads the whole text as a step: a positive number of days, or a number followed by
 // the unit d (days), h (hours), m (minutes) or s (seconds). Returns nullptr and sets
@@ -371,15 +453,29 @@ struct command_line_options {
     command action = command::table;
     table_format table = default_table_format();
     date_source source = date_source::arguments;
-    std::vector<double> dates;  // with date_source::arguments: the DATEs, in table.scale
-    date_range range = {};      // with date_source::range, in table.scale
+    std::vector<double> dates;      // with date_source::arguments: the DATEs, in table.scale
+    date_range range = {};          // with date_source::range, in table.scale
+    std::string_view leap_seconds;  // --leap-seconds FILE, or empty
 };
 
 // Parses the arguments (argv without the program's name). Returns true and fills out;
 // false with error set to a one-line message saying what is wrong and where (without the
 // program's name). --help and --version end the parse where they stand.
+// now_jd_utc is the instant of the DATE "now" (a UTC Julian date; NaN refuses it). With
+// options_only, the parse stops after the options, before the columns, the dates and the
+// range are read (so that a leap-second table can be put in use before UTC dates are).
 bool parse_command_line(std::span<const char* const> args, command_line_options& out,
-                        std::string& error);
+                        std::string& error,
+                        double now_jd_utc = std::numeric_limits<double>::quiet_NaN(),
+                        bool options_only = false);
+
+// Reads an IETF leap-seconds.list file from in (named name in messages) and puts its
+// table in use (use_leap_seconds). Lines are read with bounded memory, each at most
+// leap_second_line_limit characters and at most leap_second_capacity entries. Returns
+// true; else false with error set to a one-line message "leap-second file 'NAME', line
+// N: ..." (or about the file as a whole), the table in use unchanged.
+bool read_leap_seconds(input_stream& in, output_stream& out, std::string_view name,
+                       std::string& error);
 
 // Returns text in single quotes for a message: control characters, bytes above 126,
 // quotes and backslashes as \xNN, cut after 60 characters with "...", so that a message

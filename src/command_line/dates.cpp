@@ -11,7 +11,11 @@
 #include <cmath>
 
 #include "command_line.hpp"
+#include "mars_orbit/time_scales.hpp"
 #include "number_grammar.hpp"
+#if MARS_ORBIT_SKY
+#include "mars_orbit/utc.hpp"
+#endif
 
 namespace mars_orbit::command_line {
 
@@ -48,9 +52,43 @@ constexpr const char* NOT_A_DATE = "expected a Julian date or YYYY-MM-DD[Thh:mm[
 constexpr const char* DATE_TOO_LONG = "the DATE is longer than 1024 characters";
 static_assert(date_length_limit == 1024, "DATE_TOO_LONG names the limit");
 
-// Reads the calendar date text, whose year takes its first year_length characters.
+// The reasons for a UTC date before 1960 and for the utc scale or "now" without the sky
+// library.
+#if MARS_ORBIT_SKY
+constexpr const char* UTC_BEFORE_1960 =
+    "UTC starts in 1960: use --scale ut for earlier dates (UT by delta T)";
+#else
+constexpr const char* NO_UTC = "this build has no UTC (it was built without the sky library)";
+#endif
+
+// Gives the Julian date in UTC of the calendar time t (UTC), with a leap second where the
+// day has one. Returns nullptr, or the reason it has none.
+const char* utc_date(const calendar_time& t, double& jd) {
+#if MARS_ORBIT_SKY
+    switch (utc_julian_date(t, jd)) {
+        case utc_status::ok:
+            return nullptr;
+        case utc_status::before_1960:
+            return UTC_BEFORE_1960;
+        case utc_status::no_such_time:
+            break;
+    }
+    if (t.second >= 60.0) {
+        return "the second must be below 60 (60 only in the last minute of a day that ends "
+               "with a leap second)";
+    }
+    return "no such day in the Gregorian calendar";
+#else
+    (void)t;
+    (void)jd;
+    return NO_UTC;
+#endif
+}
+
+// Reads the calendar date text, whose year takes its first year_length characters, as a
+// date in the scale.
 const char* parse_calendar_date(std::string_view text, std::size_t year_length,
-                                calendar_system calendar, double& jd) {
+                                calendar_system calendar, time_scale scale, double& jd) {
     calendar_time t{0, 0, 0, 0, 0, 0.0};
     // The year: its digits saturate far beyond the calendar's range.
     const bool negative = text[0] == '-';
@@ -102,10 +140,22 @@ const char* parse_calendar_date(std::string_view text, std::size_t year_length,
         }
         if (t.hour > 23) return "the hour must be 00 to 23";
         if (t.minute > 59) return "the minute must be 00 to 59";
-        // Below 60 as written whatever its decimals, which the whole second tells.
-        if (whole_second > 59) return "the second must be below 60";
+        // Below 60 as written whatever its decimals, which the whole second tells; a leap
+        // second is the 61st second of a minute, in UTC alone.
+        if (whole_second > 60 || (whole_second == 60 && scale != time_scale::utc)) {
+            return scale == time_scale::utc ? "the second must be below 61"
+                                            : "the second must be below 60 (a leap second, "
+                                              "23:59:60, only with --scale utc)";
+        }
+        // A second below 60 as written that rounds to 60 (59.99999999999999999) stays in
+        // its minute in UTC, where 60 would be a leap second: the largest double below 60
+        // is the same instant to far better than a Julian date holds.
+        if (scale == time_scale::utc && whole_second < 60 && !(t.second < 60.0)) {
+            t.second = std::nextafter(60.0, 0.0);
+        }
     }
     if (t.month < 1 || t.month > 12) return "the month must be 01 to 12";
+    if (scale == time_scale::utc) return utc_date(t, jd);
     // The time is valid now; the second, rounded to a double, may be 60
     // (59.99999999999999999), which julian_date carries into the next minute.
     if (!date_exists(t.year, t.month, t.day, calendar)) {
@@ -128,19 +178,87 @@ const char* parse_calendar_date(std::string_view text, std::size_t year_length,
     return nullptr;
 }
 
-}  // namespace
-
-const char* parse_date_argument(std::string_view text, calendar_system calendar,
-                                double& jd) noexcept {
+// Reads the whole text as a DATE in the scale (parse_date_in_scale without "now").
+const char* parse_date(std::string_view text, calendar_system calendar, time_scale scale,
+                       double& jd) {
     if (text.empty()) return "the DATE is empty";
     if (text.size() > date_length_limit) return DATE_TOO_LONG;
     const std::size_t year_length = calendar_year_length(text);
-    if (year_length != 0) return parse_calendar_date(text, year_length, calendar, jd);
+    if (year_length != 0) return parse_calendar_date(text, year_length, calendar, scale, jd);
     // The console's parser skips white space; a DATE has none.
     if (text[0] == ' ' || text[0] == '\t') return NOT_A_DATE;
     double value = 0.0;
     if (text_io::scan_date(text.data(), text.size(), value) != text.size()) return NOT_A_DATE;
+    if (scale == time_scale::utc) {
+#if MARS_ORBIT_SKY
+        double jd_tt = 0.0;
+        // NaN and infinities pass, as in the other scales: their rows are empty.
+        if (std::isfinite(value) && tt_from_utc(value, jd_tt) == utc_status::before_1960) {
+            return UTC_BEFORE_1960;
+        }
+#else
+        return NO_UTC;
+#endif
+    }
     jd = value;
+    return nullptr;
+}
+
+}  // namespace
+
+const char* parse_date_argument(std::string_view text, calendar_system calendar,
+                                double& jd) noexcept {
+    return parse_date(text, calendar, time_scale::tt, jd);
+}
+
+const char* parse_date_in_scale(std::string_view text, calendar_system calendar, time_scale scale,
+                                double now_jd_utc, double& jd) noexcept {
+    if (text != "now") return parse_date(text, calendar, scale, jd);
+#if MARS_ORBIT_SKY
+    double jd_tt = 0.0;
+    if (std::isnan(now_jd_utc) || tt_from_utc(now_jd_utc, jd_tt) != utc_status::ok) {
+        return "the system clock gives no time for 'now'";
+    }
+    jd = scale == time_scale::utc  ? now_jd_utc
+         : scale == time_scale::tt ? jd_tt
+                                   : ut_from_tt(jd_tt);
+    return nullptr;
+#else
+    (void)now_jd_utc;
+    return NO_UTC;
+#endif
+}
+
+const char* parse_site(std::string_view text, sky_site& site) noexcept {
+    constexpr const char* BAD_SITE =
+        "expected LAT,LON or LAT,LON,HEIGHT (degrees north, degrees east, metres)";
+    double values[3] = {0.0, 0.0, 0.0};
+    std::size_t count = 0;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t comma = text.find(',', start);
+        const std::string_view field = text.substr(
+            start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+        if (count == 3 || field.empty() || field[0] == ' ' || field[0] == '\t') return BAD_SITE;
+        if (text_io::scan_date(field.data(), field.size(), values[count]) != field.size()) {
+            return BAD_SITE;
+        }
+        ++count;
+        if (comma == std::string_view::npos) break;
+        start = comma + 1;
+    }
+    if (count < 2) return BAD_SITE;
+    const sky_site read{values[0], values[1], values[2]};
+    if (!(read.latitude >= -90.0 && read.latitude <= 90.0)) {
+        return "the latitude must be within -90 to 90 degrees";
+    }
+    if (!(read.longitude >= -360.0 && read.longitude <= 360.0)) {
+        return "the longitude must be within -360 to 360 degrees";
+    }
+    if (!(read.height >= -12000.0 && read.height <= 100000.0)) {
+        return "the height must be within -12000 to 100000 metres";
+    }
+    site = read;
     return nullptr;
 }
 

@@ -22,6 +22,8 @@ enum class option_id : unsigned char {
     format,
     columns,
     mars_longitude,
+    site,
+    leap_seconds,
     from,
     to,
     step,
@@ -43,11 +45,11 @@ struct option_info {
 
 // Choices, in the order of calendar_system, time_scale and output_format.
 constexpr std::string_view CALENDARS[] = {"mixed", "gregorian"};
-constexpr std::string_view SCALES[] = {"tt", "ut"};
-constexpr std::string_view FORMATS[] = {"text", "csv", "json"};
+constexpr std::string_view SCALES[] = {"tt", "ut", "utc"};
+constexpr std::string_view FORMATS[] = {"text", "csv", "json", "table"};
 static_assert(static_cast<int>(calendar_system::gregorian) == 1);
-static_assert(static_cast<int>(time_scale::ut) == 1);
-static_assert(static_cast<int>(output_format::json) == 2);
+static_assert(static_cast<int>(time_scale::utc) == 2);
+static_assert(static_cast<int>(output_format::table) == 3);
 
 // clang-format off
 constexpr option_info OPTIONS[] = {
@@ -59,20 +61,33 @@ constexpr option_info OPTIONS[] = {
     {option_id::scale,    "--scale",    "", SCALES,
      "time scale of every DATE (default tt): tt is\n"
      "Terrestrial Time, the theory's own; ut is\n"
-     "Universal Time, taken to TT by delta T"},
+     "Universal Time, taken to TT by delta T; utc\n"
+     "is UTC, to TT by the leap seconds (from 1960;\n"
+     "23:59:60.xxx on the days of a leap second)"},
     {option_id::format,   "--format",   "", FORMATS,
      "text: the console's block per date (default);\n"
      "csv: a header line, then a row per date;\n"
-     "json: one JSON object per date and line"},
+     "json: one JSON object per date and line;\n"
+     "table: aligned columns for people, under their\n"
+     "names and units, RA in h m s and Dec in d m s"},
     {option_id::columns,  "--columns",  "LIST", {},
-     "the columns for csv and json, comma-separated,\n"
-     "in that order; 'all' is every column (the\n"
-     "local solar times only with --mars-longitude)"},
+     "the columns for csv, json and table, comma-\n"
+     "separated, in that order; 'all' is every column\n"
+     "(the local solar times only with\n"
+     "--mars-longitude, those of a site only with\n"
+     "--site)"},
     {option_id::mars_longitude, "--mars-longitude", "LON", {},
      "planetocentric east longitude on Mars\n"
      "(degrees, -360 to 360) of the columns\n"
      "local_mean_solar_time and local_true_solar_time,\n"
      "which need it"},
+    {option_id::site,     "--site",     "LAT,LON[,HEIGHT]", {},
+     "the place of the site columns: geodetic\n"
+     "latitude (north +) and longitude (east +) in\n"
+     "degrees, height in metres on WGS84 (default 0)"},
+    {option_id::leap_seconds, "--leap-seconds", "FILE", {},
+     "a newer leap-second table for utc, in IETF\n"
+     "leap-seconds.list form, for the one built in"},
     {option_id::from,     "--from",     "DATE", {}, "first date of a range"},
     {option_id::to,       "--to",       "DATE", {},
      "last date of a range: a row may pass it by the\n"
@@ -112,15 +127,19 @@ constexpr char USAGE[] =
     "-0100 is 101 BC), with an optional sign; the other fields have two digits. A\n"
     "date that does not exist is an error. An argument that begins with '-' and a\n"
     "digit or a decimal point (-1000.5, -.5) is a DATE. A DATE has at most 1024\n"
-    "characters. With '-', each line holds a DATE, read as an argument is, with any\n"
-    "blanks around it ignored; lines of blanks alone are skipped, and so is a UTF-8\n"
+    "characters. 'now' is the system clock, read as UTC. With --scale utc a DATE is\n"
+    "UTC (from 1960), and 23:59:60.xxx is the leap second of a day that has one.\n"
+    "With '-', each line holds a DATE, read as an argument is, with any blanks\n"
+    "around it ignored; lines of blanks alone are skipped, and so is a UTF-8\n"
     "byte-order mark at the very start of the input.\n"
     "\n"
     "Options:\n";
 
 constexpr char COLUMNS_TITLE[] =
-    "\nColumns: name, unit, meaning. Dates are in the --calendar; positions are\n"
-    "heliocentric, ecliptic and equinox J2000.0.\n";
+    "\nColumns: name, unit, meaning. Dates are in the --calendar (UTC's in the\n"
+    "Gregorian); x .. radius are heliocentric, ecliptic and equinox J2000.0; ra ..\n"
+    "angular_diameter are geocentric (the Earth, precession-nutation, aberration and\n"
+    "light deflection by ERFA); the last six need --site.\n";
 
 constexpr char EXIT_STATUS[] =
     "\nNumbers in csv and json are in std::to_chars's shortest round-trip form: the\n"
@@ -143,6 +162,14 @@ constexpr char EXIT_STATUS[] =
     "Clancy et al. (2000), counted from MY -5000 to 5000 (empty beyond). Longitudes\n"
     "on Mars are planetocentric and east.\n"
     "\n"
+    "UTC is TT - 32.184 s - the leap seconds of ERFA's table (or --leap-seconds),\n"
+    "with the published rates of 1960-1971; after the table's last entry no new leap\n"
+    "second is assumed. The Earth's rotation for a site is UT1, taken as UTC with\n"
+    "--scale utc (they differ by under 0.9 s) and as the UT of delta T otherwise.\n"
+    "Refraction (altitude_refracted) is Saemundsson's, for 1010 hPa and 10 C.\n"
+    "The astrometric place is within 7\" of one from VSOP87B's Mars in 1900-2100 and\n"
+    "29\" in 1000-3000 (README); ERFA's Earth is fitted to DE405 over 1900-2100.\n"
+    "\n"
     "Exit status: 0 on success, 1 if standard input cannot be read or standard\n"
     "output cannot be written, 2 for a bad command line or a bad DATE.\n"
     "\n"
@@ -153,7 +180,10 @@ constexpr char EXIT_STATUS[] =
     "  mars_orbit --format csv --columns jd_tt,longitude,latitude - < dates.txt\n"
     "  mars_orbit --format csv --columns date_tt,solar_longitude,mars_year 2025-03-01\n"
     "  mars_orbit --format json --mars-longitude 137.4 \\\n"
-    "      --columns local_mean_solar_time,local_true_solar_time 2025-03-01T06:30\n";
+    "      --columns local_mean_solar_time,local_true_solar_time 2025-03-01T06:30\n"
+    "  mars_orbit --format table --scale utc --site 48.85,2.35 --columns\n"
+    "    date_utc,ra,dec,magnitude,altitude,azimuth --from now --to 2027-12-31 \\\n"
+    "    --step 7d\n";
 
 // Width of the option column of --help, and the indent of its help lines; the widest
 // line of --help.
@@ -180,6 +210,7 @@ const option_info* find_option(std::string_view name) {
 }
 
 // Reads the comma-separated list of column names into table. Returns false with error.
+// 'all' is every column that table can have: those of a site only with a site.
 bool parse_columns(std::string_view list, table_format& table, std::string& error) {
     table.columns_used = 0;
     bool used[column_count] = {};
@@ -203,6 +234,7 @@ bool parse_columns(std::string_view list, table_format& table, std::string& erro
         for (std::size_t index = 0; index < column_count; ++index) {
             const column_info& c = column_table[index];
             if (name != "all" && &c != found) continue;
+            if (name == "all" && !table.has_site && c.group == column_group::site) continue;
             if (used[index]) {
                 error = "column " + quoted(c.name) + " given twice in --columns";
                 return false;
@@ -297,12 +329,13 @@ std::string quoted(std::string_view text) {
 }
 
 bool parse_command_line(std::span<const char* const> args, command_line_options& out,
-                        std::string& error) {
+                        std::string& error, double now_jd_utc, bool options_only) {
     out = command_line_options{};
     std::vector<std::string_view> date_texts;
     std::string_view from;
     std::string_view to;
     std::string_view step;
+    std::string_view columns;
     bool standard_input = false;
     bool columns_given = false;
     bool every_column = false;
@@ -354,12 +387,26 @@ bool parse_command_line(std::span<const char* const> args, command_line_options&
                 if (!parse_choice(*option, value, out.table, error)) return false;
                 break;
             case option_id::columns:
-                if (!parse_columns(value, out.table, error)) return false;
+                columns = value;
                 columns_given = true;
                 every_column = value == "all";
                 break;
             case option_id::mars_longitude:
                 if (!parse_mars_longitude(value, out.table.mars_longitude, error)) return false;
+                break;
+            case option_id::site:
+                if (const char* reason = parse_site(value, out.table.site)) {
+                    error = "bad value " + quoted(value) + " for --site: " + reason;
+                    return false;
+                }
+                out.table.has_site = true;
+                break;
+            case option_id::leap_seconds:
+                if (value.empty()) {
+                    error = "empty file name for --leap-seconds";
+                    return false;
+                }
+                out.leap_seconds = value;
                 break;
             case option_id::from:
                 from = value;
@@ -382,11 +429,25 @@ bool parse_command_line(std::span<const char* const> args, command_line_options&
         }
     }
 
-    // The dates, now that the calendar is known.
+    if (options_only) return true;
+    // The columns, now that the site is known, and the dates, now that the calendar and the
+    // scale are.
+    out.table.now_jd_utc = now_jd_utc;
+    if (columns_given && !parse_columns(columns, out.table, error)) return false;
+    if (!out.table.has_site) {
+        for (std::size_t i = 0; i < out.table.columns_used; ++i) {
+            const column_info& c = info(out.table.columns[i]);
+            if (c.group == column_group::site) {
+                error = "column " + quoted(c.name) + " needs --site LAT,LON[,HEIGHT]";
+                return false;
+            }
+        }
+    }
     const calendar_system calendar = out.table.calendar;
+    const time_scale scale = out.table.scale;
     for (const std::string_view text : date_texts) {
         double jd = 0.0;
-        if (const char* reason = parse_date_argument(text, calendar, jd)) {
+        if (const char* reason = parse_date_in_scale(text, calendar, scale, now_jd_utc, jd)) {
             error = "bad DATE " + quoted(text) + ": " + reason;
             return false;
         }
@@ -412,7 +473,8 @@ bool parse_command_line(std::span<const char* const> args, command_line_options&
             double& value;
         } ends[] = {{"--from", from, first}, {"--to", to, last}};
         for (const auto& end : ends) {
-            if (const char* reason = parse_date_argument(end.text, calendar, end.value)) {
+            if (const char* reason =
+                    parse_date_in_scale(end.text, calendar, scale, now_jd_utc, end.value)) {
                 error = "bad DATE " + quoted(end.text) + " for " + end.option + ": " + reason;
                 return false;
             }
@@ -438,7 +500,7 @@ bool parse_command_line(std::span<const char* const> args, command_line_options&
         return false;
     }
     if (columns_given && out.table.format == output_format::text) {
-        error = "--columns needs --format csv or --format json";
+        error = "--columns needs --format csv, json or table";
         return false;
     }
     if (!check_mars_longitude(out.table, every_column, error)) return false;

@@ -1,5 +1,6 @@
 // The program run with arguments: the command line parsed, then the table written to
 // standard output from the DATEs, a range or standard input.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include "command_line.hpp"
 
@@ -17,6 +19,33 @@ namespace {
 // Static storage: the stream blocks are 64 KiB each.
 input_stream standard_input;
 output_stream standard_output;
+input_stream leap_second_input;
+
+// Returns the system clock as a UTC Julian date (NaN if it cannot be read): POSIX time
+// counts no leap second, so it is UTC but during a leap second itself.
+double clock_jd_utc() {
+    constexpr double JD_OF_POSIX_EPOCH = 2440587.5;
+    constexpr double SECONDS_PER_DAY = 86400.0;
+    timespec now{};
+    if (clock_gettime(CLOCK_REALTIME, &now) != 0) return std::numeric_limits<double>::quiet_NaN();
+    return JD_OF_POSIX_EPOCH +
+           (static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec)) /
+               SECONDS_PER_DAY;
+}
+
+// Puts the table of the file at path in use; false with error.
+bool load_leap_seconds(std::string_view path, output_stream& out, std::string& error) {
+    const std::string name(path);
+    const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = "cannot open leap-second file " + quoted(path) + ": " + std::strerror(errno);
+        return false;
+    }
+    text_io::open_input(leap_second_input, fd);
+    const bool ok = read_leap_seconds(leap_second_input, out, path, error);
+    close(fd);
+    return ok;
+}
 
 // White space around a DATE on a line of standard input.
 bool is_blank(char ch) {
@@ -87,7 +116,8 @@ bool write_rows_from_input(input_stream& in, output_stream& out, const table_for
         // for parse_date_argument to refuse it by its length, and for its head in quotes.
         const std::string_view text(line.text, std::min(line.length, date_length_limit + 1));
         double jd = 0.0;
-        if (const char* reason = parse_date_argument(text, table.calendar, jd)) {
+        if (const char* reason =
+                parse_date_in_scale(text, table.calendar, table.scale, table.now_jd_utc, jd)) {
             write_rows(out, table, std::span<const double>(dates, pending));
             error = "standard input, line " + std::to_string(number) + ": bad DATE " +
                     quoted(text) + ": " + reason;
@@ -110,12 +140,17 @@ int run(int argc, char** argv) {
     command_line_options options;
     std::string error;
     const std::span<const char* const> args(argv + 1, static_cast<std::size_t>(argc - 1));
-    if (!parse_command_line(args, options, error)) {
+    const double now = clock_jd_utc();
+    output_stream& out = standard_output;
+    text_io::open_output(out, STDOUT_FILENO);
+    // A newer leap-second table is in use before any UTC date is read.
+    if (!parse_command_line(args, options, error, now, true) ||
+        (!options.leap_seconds.empty() && options.action == command::table &&
+         !load_leap_seconds(options.leap_seconds, out, error)) ||
+        !parse_command_line(args, options, error, now)) {
         report_error(error);
         return 2;
     }
-    output_stream& out = standard_output;
-    text_io::open_output(out, STDOUT_FILENO);
     bool input_ok = true;
     if (options.action == command::help) {
         write_help(out);

@@ -1,5 +1,5 @@
 // The rows of a table: the values of every column for one date, and their text in CSV,
-// JSON Lines or the console's report block.
+// JSON Lines, an aligned table or the console's report block.
 #include <algorithm>
 #include <cfloat>
 #include <charconv>
@@ -16,6 +16,9 @@
 #include "mars_orbit/positions.hpp"
 #include "mars_orbit/time_scales.hpp"
 #include "report.hpp"
+#if MARS_ORBIT_SKY
+#include "mars_orbit/utc.hpp"
+#endif
 
 namespace mars_orbit::command_line {
 
@@ -29,6 +32,12 @@ void to_both_scales(double date, time_scale scale, double& jd_tt, double& jd_ut)
     if (scale == time_scale::ut) {
         jd_ut = date;
         jd_tt = tt_from_ut(date);
+    } else if (scale == time_scale::utc) {
+        jd_tt = std::numeric_limits<double>::quiet_NaN();
+#if MARS_ORBIT_SKY
+        tt_from_utc(date, jd_tt);
+#endif
+        jd_ut = ut_from_tt(jd_tt);
     } else {
         jd_tt = date;
         jd_ut = ut_from_tt(date);
@@ -45,8 +54,12 @@ group_set groups_of(const table_format& table) noexcept {
 
 namespace {
 
-// Fills the members of row that the group g gives, from its elements and date.
-void fill_group(row_inputs& row, column_group g) noexcept {
+constexpr double NOT_A_NUMBER = std::numeric_limits<double>::quiet_NaN();
+
+// Fills the members of row that the group g gives, from its elements, its dates and the
+// context; groups are all the groups of the row.
+void fill_group(row_inputs& row, column_group g, group_set groups,
+                const row_context& context) noexcept {
     switch (g) {
         case column_group::elements:
             break;
@@ -64,23 +77,72 @@ void fill_group(row_inputs& row, column_group g) noexcept {
             break;
         case column_group::mars_local:
             break;  // in row.mars, which mars_time fills
+        case column_group::utc:
+            row.jd_utc = context.jd_utc;
+#if MARS_ORBIT_SKY
+            if (context.scale != time_scale::utc) {
+                row.jd_utc = NOT_A_NUMBER;
+                utc_from_tt(row.el.epoch, row.jd_utc);
+            }
+#endif
+            break;
+        case column_group::sky: {
+            // The site's place comes with the geocentric one, from the same Earth.
+            const bool from_site =
+                (groups & group_bit(column_group::site)) != 0 && context.site != nullptr;
+            const double jd_ut1 = context.scale == time_scale::utc ? context.jd_utc : row.jd_ut;
+#if MARS_ORBIT_SKY
+            static const sky_fit no_fit{};
+            const sky_fit& fit = context.fit != nullptr ? *context.fit : no_fit;
+            if (from_site) {
+                mars_sky_from_site_fitted(row.sky, row.topo, row.el.epoch, jd_ut1, *context.site,
+                                          fit);
+            } else {
+                mars_sky_fitted(row.sky, row.el.epoch, fit);
+            }
+#else
+            (void)from_site;
+            (void)jd_ut1;
+#endif
+            break;
+        }
+        case column_group::site:
+            break;
     }
+}
+
+// NaN in every field of the sky records.
+void clear_sky(row_inputs& row) {
+    row.jd_utc = NOT_A_NUMBER;
+    row.sky = {NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER,
+               NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER,
+               NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, false};
+    row.topo = {NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER};
 }
 
 }  // namespace
 
 void compute_row(row_values& out, const orbital_elements& el, double jd_ut, group_set groups,
-                 double mars_longitude) noexcept {
+                 const row_context* context) noexcept {
+    static const row_context no_context{};
+    const row_context& given = context != nullptr ? *context : no_context;
     row_inputs row{};
     row.el = el;
     row.jd_ut = jd_ut;
-    row.mars_longitude = mars_longitude;
+    row.mars_longitude = given.mars_longitude;
+    clear_sky(row);
     groups |= group_bit(column_group::elements);
+    // The site's values come with the sky group's, and UT1 from UTC with the utc scale.
+    if ((groups & group_bit(column_group::site)) != 0) {
+        groups |= group_bit(column_group::sky) | group_bit(column_group::universal_time);
+        if (given.scale == time_scale::utc) groups |= group_bit(column_group::utc);
+    }
+    // The local solar times come with the rest of the time on Mars.
     if ((groups & group_bit(column_group::mars_local)) != 0) {
         groups |= group_bit(column_group::mars_time);
     }
     for (std::size_t g = 0; g < column_group_count; ++g) {
-        if ((groups & (group_set{1} << g)) != 0) fill_group(row, column_group(g));
+        if ((groups & (group_set{1} << g)) != 0) fill_group(row, column_group(g), groups, given);
     }
     for (std::size_t i = 0; i < column_count; ++i) {
         const column_info& c = column_table[i];
@@ -183,12 +245,9 @@ char* put_digits(char* text, long long value, int width) {
     return text;
 }
 
-}  // namespace
-
-std::size_t format_date(char* text, double jd, calendar_system calendar) noexcept {
-    calendar_time t{};
-    if (!calendar_from_julian_date(t, jd, calendar)) return 0;
-    // The second is a whole number of milliseconds, below 60.
+// Writes the calendar time t, whose second is a whole number of milliseconds (below 61),
+// as YYYY-MM-DDThh:mm:ss.sss at text; returns the number of characters.
+std::size_t put_calendar_time(char* text, const calendar_time& t) {
     const long long milliseconds = std::llround(t.second * 1000.0);
     char* p = text;
     if (t.year < 0) *p++ = '-';
@@ -208,6 +267,45 @@ std::size_t format_date(char* text, double jd, calendar_system calendar) noexcep
     return static_cast<std::size_t>(p - text);
 }
 
+}  // namespace
+
+std::size_t format_date(char* text, double jd, calendar_system calendar) noexcept {
+    calendar_time t{};
+    if (!calendar_from_julian_date(t, jd, calendar)) return 0;
+    // The second is a whole number of milliseconds, below 60.
+    return put_calendar_time(text, t);
+}
+
+namespace {
+
+// Writes the UTC Julian date jd as YYYY-MM-DDThh:mm:ss.sss into text[0 .. date_capacity-1],
+// with a 60th second during a leap second. Returns the number of characters, or 0 if jd
+// has no UTC date.
+std::size_t format_utc_date(char* text, double jd) {
+#if MARS_ORBIT_SKY
+    calendar_time t{};
+    if (!utc_calendar_time(t, jd)) return 0;
+    return put_calendar_time(text, t);
+#else
+    (void)text;
+    (void)jd;
+    return 0;
+#endif
+}
+
+// Writes the date value of the column kind (date or utc_date); returns its length or 0.
+std::size_t format_date_of_kind(char* text, column_kind kind, double value,
+                                calendar_system calendar) {
+    return kind == column_kind::utc_date ? format_utc_date(text, value)
+                                         : format_date(text, value, calendar);
+}
+
+bool is_date_kind(column_kind kind) {
+    return kind == column_kind::date || kind == column_kind::utc_date;
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------------------------------
 // Rows.
 
@@ -219,9 +317,9 @@ bool put_value(output_stream& out, column c, const row_values& row, calendar_sys
                bool quote_dates) {
     const double value = row.value[static_cast<std::size_t>(c)];
     if (!std::isfinite(value)) return false;
-    if (info(c).kind == column_kind::date) {
+    if (is_date_kind(info(c).kind)) {
         char date[date_capacity];
-        const std::size_t n = format_date(date, value, calendar);
+        const std::size_t n = format_date_of_kind(date, info(c).kind, value, calendar);
         if (n == 0) return false;
         if (quote_dates) text_io::put_literal(out, "\"");
         text_io::put_text(out, date, n);
@@ -271,32 +369,233 @@ void write_json_row(output_stream& out, const table_format& table, const row_val
     text_io::put_literal(out, "}\n");
 }
 
+// ---------------------------------------------------------------------------------------
+// The aligned table.
+
+namespace {
+
+// How --format table writes the numbers of a unit: decimals, and the widest integer part
+// (with its sign) of the values a column of the unit holds.
+struct unit_layout {
+    std::string_view unit;
+    int decimals;
+    int integer_width;
+};
+
+// clang-format off
+constexpr unit_layout UNIT_LAYOUTS[] = {
+//   unit          decimals  integer width
+    {"day",        6,        8},   // Julian dates: 0.09 s
+    {"degree",     6,        4},   // 0.004"
+    {"degree/day", 9,        2},
+    {"AU",         9,        3},   // 150 m
+    {"s",          3,        6},
+    {"arcsec",     3,        4},
+    {"mag",        2,        3},
+    {"-",          7,        2},
+};
+// clang-format on
+
+// Decimals and width of the numbers of a unit not in the table.
+constexpr unit_layout OTHER_UNIT = {"", 6, 8};
+
+const unit_layout& layout_of(std::string_view unit) {
+    for (const unit_layout& layout : UNIT_LAYOUTS) {
+        if (layout.unit == unit) return layout;
+    }
+    return OTHER_UNIT;
+}
+
+// Characters of an angle written as time (-12h34m56.789s) and as arc (+12°34′56.78″), and
+// the unit shown for them.
+constexpr std::size_t TIME_ANGLE_WIDTH = 14;
+constexpr std::size_t ARC_ANGLE_WIDTH = 13;
+constexpr std::size_t DATE_WIDTH = 23;
+constexpr std::string_view TIME_ANGLE_UNIT = "h m s";
+constexpr std::string_view ARC_ANGLE_UNIT = "° ′ ″";
+// Blanks between columns.
+constexpr std::size_t COLUMN_GAP = 2;
+
+// Returns the number of characters (code points) of the UTF-8 text.
+std::size_t text_width(std::string_view text) {
+    std::size_t width = 0;
+    for (const char ch : text) {
+        if ((static_cast<unsigned char>(ch) & 0xc0) != 0x80) ++width;
+    }
+    return width;
+}
+
+// The unit shown in the header of column c.
+std::string_view shown_unit(column c) {
+    switch (info(c).kind) {
+        case column_kind::time_angle:
+            return TIME_ANGLE_UNIT;
+        case column_kind::arc_angle:
+            return ARC_ANGLE_UNIT;
+        default:
+            return info(c).unit;
+    }
+}
+
+// Writes the angle (degrees) as [-]hhhmmmss.sssc: sign when negative, then hours,
+// minutes and seconds of time to the millisecond; a right ascension of 24h is 0h.
+std::size_t format_time_angle(char* text, double degrees, bool wrap) {
+    constexpr double MILLISECONDS_PER_DEGREE = 240000.0;  // of time: 4 minutes a degree
+    constexpr long long MILLISECONDS_PER_DAY = 86400000;
+    long long ms = std::llround(std::fabs(degrees) * MILLISECONDS_PER_DEGREE);
+    if (wrap) ms %= MILLISECONDS_PER_DAY;
+    char* p = text;
+    if (degrees < 0.0 && ms != 0) *p++ = '-';
+    p = put_digits(p, ms / 3600000, 2);
+    *p++ = 'h';
+    p = put_digits(p, ms / 60000 % 60, 2);
+    *p++ = 'm';
+    p = put_digits(p, ms / 1000 % 60, 2);
+    *p++ = '.';
+    p = put_digits(p, ms % 1000, 3);
+    *p++ = 's';
+    return static_cast<std::size_t>(p - text);
+}
+
+// Writes the angle (degrees) as +dd°mm′ss.ss″, to the hundredth of an arcsecond.
+std::size_t format_arc_angle(char* text, double degrees) {
+    constexpr double CENTIARCSECONDS_PER_DEGREE = 360000.0;
+    const long long cas = std::llround(std::fabs(degrees) * CENTIARCSECONDS_PER_DEGREE);
+    char* p = text;
+    *p++ = degrees < 0.0 && cas != 0 ? '-' : '+';
+    p = put_digits(p, cas / 360000, 2);
+    for (const char ch : std::string_view("°")) *p++ = ch;
+    p = put_digits(p, cas / 6000 % 60, 2);
+    for (const char ch : std::string_view("′")) *p++ = ch;
+    p = put_digits(p, cas / 100 % 60, 2);
+    *p++ = '.';
+    p = put_digits(p, cas % 100, 2);
+    for (const char ch : std::string_view("″")) *p++ = ch;
+    return static_cast<std::size_t>(p - text);
+}
+
+// Appends text right-aligned in width characters, after the gap unless it is the first.
+void put_cell(output_stream& out, std::string_view text, std::size_t width, bool first) {
+    constexpr char blanks[] = "                                        ";
+    std::size_t pad = (first ? 0 : COLUMN_GAP) + width - std::min(width, text_width(text));
+    while (pad > 0) {
+        const std::size_t n = std::min(pad, sizeof blanks - 1);
+        text_io::put_text(out, blanks, n);
+        pad -= n;
+    }
+    text_io::put_text(out, text.data(), text.size());
+}
+
+}  // namespace
+
+std::size_t table_column_width(column c) noexcept {
+    const column_info& i = info(c);
+    std::size_t values = 0;
+    switch (i.kind) {
+        case column_kind::date:
+        case column_kind::utc_date:
+            values = DATE_WIDTH;
+            break;
+        case column_kind::time_angle:
+            values = TIME_ANGLE_WIDTH;
+            break;
+        case column_kind::arc_angle:
+            values = ARC_ANGLE_WIDTH;
+            break;
+        case column_kind::number: {
+            const unit_layout& layout = layout_of(i.unit);
+            values = static_cast<std::size_t>(layout.integer_width) + 1 +
+                     static_cast<std::size_t>(layout.decimals);
+            break;
+        }
+    }
+    return std::max({values, i.name.size(), text_width(shown_unit(c))});
+}
+
+void write_table_row(output_stream& out, const table_format& table, const row_values& row) {
+    for (std::size_t i = 0; i < table.columns_used; ++i) {
+        const column c = table.columns[i];
+        const double value = row.value[static_cast<std::size_t>(c)];
+        char text[date_capacity + number_capacity];
+        std::size_t n = 0;
+        if (std::isfinite(value)) {
+            switch (info(c).kind) {
+                case column_kind::date:
+                case column_kind::utc_date:
+                    n = format_date_of_kind(text, info(c).kind, value, table.calendar);
+                    break;
+                case column_kind::time_angle:
+                    // Right ascensions are in [0, 360); hour angles in [-180, 180).
+                    n = format_time_angle(text, value, value >= 0.0);
+                    break;
+                case column_kind::arc_angle:
+                    n = format_arc_angle(text, value);
+                    break;
+                case column_kind::number: {
+                    const int written = std::snprintf(text, sizeof text, "%.*f",
+                                                      layout_of(info(c).unit).decimals, value);
+                    n = written > 0 ? std::min(static_cast<std::size_t>(written), sizeof text - 1)
+                                    : 0;
+                    break;
+                }
+            }
+        }
+        put_cell(out, std::string_view(text, n), table_column_width(c), i == 0);
+    }
+    text_io::put_literal(out, "\n");
+}
+
 void write_row(output_stream& out, const table_format& table, const orbital_elements& el,
-               double jd_ut) {
+               double jd_ut, const row_context* context) {
     if (table.format == output_format::text) {
         text_io::write_report(out, el);
         return;
     }
     row_values row;
-    compute_row(row, el, jd_ut, groups_of(table), table.mars_longitude);
+    // The longitude on Mars of the local solar times is the table's.
+    row_context with_longitude = context != nullptr ? *context : row_context{};
+    with_longitude.mars_longitude = table.mars_longitude;
+    compute_row(row, el, jd_ut, groups_of(table), &with_longitude);
     if (table.format == output_format::csv) {
         write_csv_row(out, table, row);
-    } else {
+    } else if (table.format == output_format::json) {
         write_json_row(out, table, row);
+    } else {
+        write_table_row(out, table, row);
     }
 }
 
 void write_table_start(output_stream& out, const table_format& table) {
     if (table.format == output_format::csv) write_csv_header(out, table);
+    if (table.format != output_format::table) return;
+    for (std::size_t i = 0; i < table.columns_used; ++i) {
+        put_cell(out, info(table.columns[i]).name, table_column_width(table.columns[i]), i == 0);
+    }
+    text_io::put_literal(out, "\n");
+    for (std::size_t i = 0; i < table.columns_used; ++i) {
+        put_cell(out, shown_unit(table.columns[i]), table_column_width(table.columns[i]), i == 0);
+    }
+    text_io::put_literal(out, "\n");
 }
 
 void write_rows(output_stream& out, const table_format& table, std::span<const double> dates) {
     double jd_tt[row_group];
     double jd_ut[row_group];
     orbital_elements elements[row_group];
-    // UT from TT takes several evaluations of delta T: only for the columns that show it.
-    const bool ut_needed = table.scale == time_scale::ut ||
-                           (groups_of(table) & group_bit(column_group::universal_time)) != 0;
+    const group_set groups = groups_of(table);
+    // UT from TT takes several evaluations of delta T: only for the columns that show it,
+    // and for the Earth's rotation seen from a site.
+    const bool ut_needed =
+        table.scale != time_scale::tt ||
+        (groups & (group_bit(column_group::universal_time) | group_bit(column_group::site))) != 0;
+    const bool sky_needed =
+        (groups & (group_bit(column_group::sky) | group_bit(column_group::site))) != 0;
+    // The fits of the Earth and its orientation, kept from one group of rows to the next.
+    static thread_local sky_fit fit{};
+    row_context context;
+    context.scale = table.scale;
+    context.site = table.has_site ? &table.site : nullptr;
+    context.fit = &fit;
     for (std::size_t start = 0; start < dates.size() && out.error == 0; start += row_group) {
         const std::size_t n = std::min(row_group, dates.size() - start);
         for (std::size_t i = 0; i < n; ++i) {
@@ -308,7 +607,15 @@ void write_rows(output_stream& out, const table_format& table, std::span<const d
             }
         }
         mars_elements_many(std::span(elements, n), std::span<const double>(jd_tt, n));
-        for (std::size_t i = 0; i < n; ++i) write_row(out, table, elements[i], jd_ut[i]);
+        for (std::size_t i = 0; i < n; ++i) {
+            context.jd_utc = table.scale == time_scale::utc ? dates[start + i] : NOT_A_NUMBER;
+#if MARS_ORBIT_SKY
+            if (sky_needed) prepare_sky_fit(fit, std::span<const double>(jd_tt + i, n - i));
+#else
+            (void)sky_needed;
+#endif
+            write_row(out, table, elements[i], jd_ut[i], &context);
+        }
     }
 }
 

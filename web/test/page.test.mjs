@@ -1,11 +1,16 @@
 // The web page in a real browser: headless Chromium driven by playwright-core, with the
 // page served on 127.0.0.1 and opened from disk. Dates are typed into the page and what it
-// shows is compared with the native mars_orbit program for the same dates.
+// shows is compared with the native mars_orbit program for the same dates; then what a user
+// meets around the numbers: notes far from J2000, the fields and their messages, the
+// drawing's view, labels and legend, the table's columns, the link in the address, the time
+// controls, screen readers, print, dark mode and a browser without WebAssembly. One browser
+// serves every test.
 //
 // Settings (environment):
 //   MARS_ORBIT_EXECUTABLE  the native program (default: build/mars_orbit)
 //   MARS_ORBIT_WEB_PAGE    the built page's directory (default: build-web/page)
-//   MARS_ORBIT_SCREENSHOT  where the screenshot goes (default: web/screenshot.png)
+//   MARS_ORBIT_SCREENSHOT  where the desktop screenshot goes (default: web/screenshot.png);
+//                          the phone's goes beside it, its name ending in -phone.png
 //   CHROMIUM               the browser (default: chromium, chromium-browser or
 //                          google-chrome, the first found on PATH)
 import { after, before, describe, test } from "node:test";
@@ -22,6 +27,7 @@ const root = resolve(here, "..", "..");
 const executable = resolve(process.env.MARS_ORBIT_EXECUTABLE ?? join(root, "build", "mars_orbit"));
 const pageDir = resolve(process.env.MARS_ORBIT_WEB_PAGE ?? join(root, "build-web", "page"));
 const screenshotPath = resolve(process.env.MARS_ORBIT_SCREENSHOT ?? join(root, "web", "screenshot.png"));
+const phoneScreenshotPath = screenshotPath.replace(/(\.png)?$/, "-phone.png");
 
 // Flags for a machine without outside network: no background connections at all.
 const CHROMIUM_ARGS = ["--disable-gpu", "--disable-quic", "--no-first-run",
@@ -140,10 +146,11 @@ after(async () => {
     server?.close();
 });
 
-// Opens the page at url in a new page of the given viewport, recording every console error
-// and page error; resolves when the page says it is ready.
-async function openPage(url, viewport = { width: 1280, height: 900 }) {
-    const context = await browser.newContext({ viewport, acceptDownloads: true });
+// Opens the page at url in a new page of the given viewport (and other options of a
+// browser context), recording every console error and page error; resolves when the page
+// says it is ready.
+async function openPage(url, viewport = { width: 1280, height: 900 }, options = {}) {
+    const context = await browser.newContext({ viewport, acceptDownloads: true, ...options });
     const page = await context.newPage();
     const errors = [];
     page.on("console", (message) => {
@@ -161,13 +168,58 @@ async function typeJulianDate(page, jd, scale = "tt") {
     await page.fill("#jd", jd);
 }
 
-const modes = [
-    ["served on 127.0.0.1", () => `http://127.0.0.1:${server.address().port}/`],
-    ["opened from disk", () => pathToFileURL(join(pageDir, "index.html")).href],
-];
+// The address of the page served, with an optional fragment.
+const served = (fragment = "") => `http://127.0.0.1:${server.address().port}/${fragment}`;
+const fromDisk = (fragment = "") => pathToFileURL(join(pageDir, "index.html")).href + fragment;
 
-for (const [mode, url] of modes) {
-    describe(`the page ${mode}`, () => {
+// Types a calendar date and time into the page's fields.
+async function typeCalendar(page, year, month, day, time) {
+    await page.fill("#year", year);
+    await page.fill("#month", month);
+    await page.fill("#day", day);
+    await page.fill("#time", time);
+}
+
+// The values of the date fields.
+function dateFields(page) {
+    return page.evaluate(() => Object.fromEntries(["year", "month", "day", "time", "jd", "calendar", "scale"]
+        .map((id) => [id, document.getElementById(id).value])));
+}
+
+// Makes the table of a span typed into the table's fields.
+async function makeTable(page, from, to, step, unit = "d") {
+    await page.fill("#span-start", from);
+    await page.fill("#span-end", to);
+    await page.fill("#span-step", step);
+    await page.selectOption("#span-unit", unit);
+    await page.click("#make-table");
+}
+
+// The CSV of the table on the page, through its download; and the file's name.
+async function downloadTable(page) {
+    const [download] = await Promise.all([page.waitForEvent("download"), page.click("#download-csv")]);
+    return { csv: readFileSync(await download.path(), "utf8"), name: download.suggestedFilename() };
+}
+
+// Waits until the page has had time to settle after input (it waits under a second).
+const settled = (page) => page.waitForTimeout(1100);
+
+// Opens the page at url as openPage does, runs use(page), checks that the page had no
+// console error and no page error, and closes it.
+async function onPage(url, viewport, options, use) {
+    const session = await openPage(url, viewport, options);
+    try {
+        await use(session.page);
+        assert.deepEqual(session.errors, []);
+    } finally {
+        await session.close();
+    }
+}
+
+// Describes the tests of body on one page opened at url(): body gets a function that returns
+// that page; a last test checks that the page had no console error and no page error.
+function onOnePage(name, url, body) {
+    describe(name, () => {
         let session;
         before(async () => {
             session = await openPage(url());
@@ -175,9 +227,23 @@ for (const [mode, url] of modes) {
         after(async () => {
             await session?.close();
         });
+        body(() => session.page);
+        test("leaves no console error and no page error", () => {
+            assert.deepEqual(session.errors, []);
+        });
+    });
+}
+
+const modes = [
+    ["served on 127.0.0.1", () => served()],
+    ["opened from disk", () => fromDisk()],
+];
+
+for (const [mode, url] of modes) {
+    onOnePage(`the page ${mode}`, url, (thePage) => {
 
         test("shows the console's report byte for byte for typed Julian dates", async () => {
-            const { page } = session;
+            const page = thePage();
             const expected = consoleReports(REPORT_DATES);
             for (const [i, date] of REPORT_DATES.entries()) {
                 await typeJulianDate(page, date);
@@ -191,7 +257,7 @@ for (const [mode, url] of modes) {
         });
 
         test("draws Mars at the heliocentric longitude of the program", async () => {
-            const { page } = session;
+            const page = thePage();
             const dates = ["2451545", "2455000.5", "2460310.5", "2400000", "2500000.75"];
             const expected = parseCsv(run(["--format", "csv", "--columns", "longitude", ...dates]))
                 .slice(1).map((r) => Number(r[0]));
@@ -223,15 +289,10 @@ for (const [mode, url] of modes) {
         });
 
         test("offers the table of a span as the command line's CSV", async () => {
-            const { page } = session;
+            const page = thePage();
             await page.selectOption("#scale", "tt");
-            await page.fill("#span-start", "2451545");
-            await page.fill("#span-end", "2451645.5");
-            await page.fill("#span-step", "2.5");
-            await page.selectOption("#span-unit", "d");
-            await page.click("#make-table");
-            const [download] = await Promise.all([page.waitForEvent("download"), page.click("#download-csv")]);
-            const csv = readFileSync(await download.path(), "utf8");
+            await makeTable(page, "2451545", "2451645.5", "2.5");
+            const { csv } = await downloadTable(page);
             assertSameTable(csv, run(["--format", "csv", "--from", "2451545", "--to", "2451645.5", "--step", "2.5"]), "TT table");
             // Read back: the default columns, a row per step, the elements of each date.
             const rows = parseCsv(csv);
@@ -251,133 +312,676 @@ for (const [mode, url] of modes) {
             assert.equal(points.trim().split(" ").length, 41);
         });
 
-        test("refuses dates that do not exist, beside the field, without numbers", async () => {
-            const { page } = session;
+        test("refuses dates that do not exist beside the field, and keeps the last valid one on show", async () => {
+            const page = thePage();
+            await typeJulianDate(page, "2451545");
+            const valid = await page.textContent("#report");
             for (const bad of ["abc", "1e999", "2451545x", "0x1A", "inf", ""]) {
                 await page.fill("#jd", bad);
                 const note = await page.textContent("#jd-note");
                 assert.ok(note.length > 0, `a note for ${JSON.stringify(bad)}`);
                 assert.equal(await page.getAttribute("#jd", "aria-invalid"), "true");
-                assert.doesNotMatch(await page.textContent("#report"), /\d/, `no numbers for ${JSON.stringify(bad)}`);
-                assert.equal(await page.getAttribute("#ecliptic #mars", "visibility"), "hidden");
+                assert.equal(await page.textContent("#report"), valid, `the last valid block for ${JSON.stringify(bad)}`);
+                assert.ok(await page.isVisible("#stale-note"), "it is said to be the last valid date");
+                assert.match(await page.getAttribute("#elements-section", "class"), /stale/);
             }
-            await page.fill("#span-step", "0");
-            await page.click("#make-table");
-            assert.ok((await page.textContent("#table-note")).length > 0, "a note for a zero step");
-            assert.ok(await page.isDisabled("#download-csv"));
-            await page.fill("#span-step", "2.5");
-            await page.fill("#span-end", "2451000");
-            await page.click("#make-table");
-            assert.ok((await page.textContent("#table-note")).length > 0, "a note for an end before the start");
-            await page.fill("#span-end", "2551545");
-            await page.click("#make-table");
-            assert.match(await page.textContent("#table-note"), /rows/, "a note for too many rows");
-            assert.ok(await page.isDisabled("#download-csv"));
-            await page.fill("#span-end", "2451545");
+            await page.fill("#jd", "2451545");
+            assert.ok(!(await page.isVisible("#stale-note")));
+            for (const [from, to, step, what] of [["2451545", "2451645.5", "0", "a zero step"],
+                                                  ["2451545", "2451000", "2.5", "an end before the start"],
+                                                  ["2451545", "2551545", "2.5", "too many rows"]]) {
+                await makeTable(page, from, to, step);
+                assert.ok((await page.textContent("#table-note")).length > 0, `a note for ${what}`);
+                assert.ok(await page.isDisabled("#download-csv"), `no download for ${what}`);
+            }
+            assert.match(await page.textContent("#table-note"), /rows/);
         });
 
-        test("leaves no console error and no page error", () => {
-            assert.deepEqual(session.errors, []);
+        test("reopens the same view from its link, and Back and Forward go through the steps", async () => {
+            const page = thePage();
+            await page.selectOption("#calendar", "gregorian");
+            await page.selectOption("#scale", "ut");
+            await typeCalendar(page, "1969", "7", "20", "20:17");
+            await page.locator("#time").press("Tab");
+            await makeTable(page, "1969-07-01", "1969-08-01", "6", "h");
+            await page.click("#column-chooser summary");
+            await page.check('#column-list input[value="radius"]');
+            await settled(page);
+            const link = page.url();
+            assert.match(link, /#/, "the state is in the fragment");
+            const shown = async (p) => ({
+                fields: await dateFields(p),
+                report: await p.textContent("#report"),
+                head: await p.textContent("#rows thead"),
+                rows: await p.locator("#rows tbody tr").count(),
+                span: await Promise.all(["#span-start", "#span-end", "#span-step", "#span-unit"].map((s) => p.inputValue(s))),
+            });
+            const here = await shown(page);
+            assert.match(here.head, /radius/);
+            // The link opens the same view, served and from disk.
+            for (const address of [link, link.startsWith("file:") ? served(new URL(link).hash) : fromDisk(new URL(link).hash)]) {
+                await onPage(address, undefined, {}, async (page) => {
+                    assert.deepEqual(await shown(page), here, `the view of ${address}`);
+                });
+            }
+            // Reload keeps it.
+            await page.reload();
+            await page.waitForSelector("body[data-ready]");
+            assert.deepEqual(await shown(page), here, "after reload");
+            // Each step is one entry of the history.
+            await page.click('button[data-step="day"][data-sign="1"]');
+            const next = await shown(page);
+            assert.equal(Number(next.fields.jd), Number(here.fields.jd) + 1);
+            await page.goBack();
+            await page.waitForFunction((jd) => document.getElementById("jd").value === jd, here.fields.jd);
+            assert.deepEqual(await shown(page), here, "Back");
+            await page.goForward();
+            await page.waitForFunction((jd) => document.getElementById("jd").value === jd, next.fields.jd);
+            assert.deepEqual(await shown(page), next, "Forward");
+            // A link that cannot be read in full says so, and shows what it can.
+            await onPage(served("#date=2025-02-30&scale=ut&calendar=mixed&columns=radius,nothing"), undefined, {}, async (other) => {
+                assert.match(await other.textContent("#switch-note"), /could not be read.*its date.*February 2025 has 28 days.*columns/s);
+                assert.match(await other.textContent("#report"), /^\nMars, epoch/);
+                assert.equal(await other.inputValue("#span-start"), `${new Date().getUTCFullYear()}-01-01`);
+            });
         });
     });
 }
 
-describe("the calendar and the time scales", () => {
-    let session;
-    before(async () => {
-        session = await openPage(`http://127.0.0.1:${server.address().port}/`);
-    });
-    after(async () => {
-        await session?.close();
-    });
+onOnePage("the calendar and the time scales", () => served(), (thePage) => {
 
     test("keeps the calendar date and the Julian date in step", async () => {
-        const { page } = session;
+        const page = thePage();
         await page.selectOption("#scale", "tt");
         await page.selectOption("#calendar", "mixed");
-        await page.fill("#year", "2000");
-        await page.fill("#month", "1");
-        await page.fill("#day", "1");
-        await page.fill("#time", "12:00");
+        await typeCalendar(page, "2000", "1", "1", "12:00");
         assert.equal(await page.inputValue("#jd"), "2451545");
         await page.fill("#jd", "2436116.31");
         assert.deepEqual(await Promise.all(["#year", "#month", "#day"].map((s) => page.inputValue(s))), ["1957", "10", "4"]);
         assert.equal(await page.inputValue("#time"), "19:26:24");
         await page.fill("#jd", "0");
         assert.deepEqual(await Promise.all(["#year", "#month", "#day", "#time"].map((s) => page.inputValue(s))), ["-4712", "1", "1", "12:00:00"]);
-        await page.selectOption("#calendar", "mixed");
-        await page.fill("#year", "333");
-        await page.fill("#month", "1");
-        await page.fill("#day", "27");
-        await page.fill("#time", "12:00");
+        await typeCalendar(page, "333", "1", "27", "12:00");
         assert.equal(await page.inputValue("#jd"), "1842713");
     });
 
-    test("refuses calendar dates that do not exist", async () => {
-        const { page } = session;
+    test("says which field of a date or time is wrong, and why, in the page's words", async () => {
+        const page = thePage();
         await page.selectOption("#calendar", "mixed");
-        for (const [year, month, day, time] of [["2025", "2", "30", "00:00"], ["1582", "10", "10", "00:00"],
-                                                ["2025", "13", "1", "00:00"], ["2025", "1", "1", "24:00"],
-                                                ["2025", "1", "1", "12:60"], ["2025", "1", "1", "noon"]]) {
-            await page.fill("#year", year);
-            await page.fill("#month", month);
-            await page.fill("#day", day);
-            await page.fill("#time", time);
+        for (const [year, month, day, time, field, said] of [
+            ["2025", "1", "1", "24:00", "#time", /hour must be 00 to 23/],
+            ["2025", "1", "1", "12:60", "#time", /minute must be 00 to 59/],
+            ["2025", "1", "1", "12:00:60", "#time", /second must be below 60/],
+            ["2025", "1", "1", "noon", "#time", /time is hh:mm/],
+            ["2025", "2", "30", "00:00", "#day", /February 2025 has 28 days/],
+            ["2024", "2", "30", "00:00", "#day", /February 2024 has 29 days/],
+            ["2025", "13", "1", "00:00", "#month", /month is a number from 1 to 12/],
+            ["2025", "0", "1", "00:00", "#month", /month is a number from 1 to 12/],
+            ["1582", "10", "10", "00:00", "#day", /Gregorian reform.*Calendar/],
+            ["2e3", "1", "1", "00:00", "#year", /year is a whole number/],
+            ["2000000000", "1", "1", "00:00", "#year", /billion years/]]) {
+            // A valid date first, then the wrong field.
+            const good = { "#year": "2025", "#month": "1", "#day": "1", "#time": "00:00" };
+            const typed = { "#year": year, "#month": month, "#day": day, "#time": time };
+            await typeCalendar(page, ...["#year", "#month", "#day", "#time"].map((f) => (f === field ? good[f] : typed[f])));
+            const lastValid = await page.inputValue("#jd");
+            await page.fill(field, typed[field]);
             const what = `${year}-${month}-${day} ${time}`;
-            assert.ok((await page.textContent("#calendar-note")).length > 0, `a note for ${what}`);
-            assert.equal(await page.inputValue("#jd"), "", `no Julian date for ${what}`);
-            assert.doesNotMatch(await page.textContent("#report"), /\d/, `no numbers for ${what}`);
+            assert.match(await page.textContent("#calendar-note"), said, what);
+            assert.doesNotMatch(await page.textContent("#calendar-note"), /--|does not exist in the mixed/, what);
+            const marked = await page.evaluate(() => [...document.querySelectorAll('#date-form [aria-invalid="true"]')].map((f) => `#${f.id}`));
+            assert.deepEqual(marked, [field], `the field marked for ${what}`);
+            assert.equal(await page.inputValue("#jd"), lastValid, `the last valid Julian date stays for ${what}`);
         }
-        // The same day exists in the proleptic Gregorian calendar.
-        await page.fill("#year", "1582");
-        await page.fill("#month", "10");
-        await page.fill("#day", "10");
-        await page.fill("#time", "00:00");
+        // The same day exists in the proleptic Gregorian calendar: switching keeps the
+        // instant shown, and the day can then be typed.
         await page.selectOption("#calendar", "gregorian");
+        await typeCalendar(page, "1582", "10", "10", "00:00");
         assert.equal(await page.textContent("#calendar-note"), "");
         assert.equal(await page.inputValue("#jd"), "2299155.5");
     });
 
+    test("keeps what the user typed when a field is cleared or wrong, and shows the last valid instant greyed", async () => {
+        const page = thePage();
+        await page.selectOption("#calendar", "mixed");
+        await page.selectOption("#scale", "tt");
+        await typeCalendar(page, "2025", "3", "1", "18:30");
+        const block = await page.textContent("#report");
+        const jd = await page.inputValue("#jd");
+        await page.fill("#month", "");
+        // (Leaving the time field wrote it in full, as the date was valid then.)
+        assert.deepEqual(await Promise.all(["#year", "#day", "#time"].map((s) => page.inputValue(s))), ["2025", "1", "18:30:00"]);
+        assert.equal(await page.inputValue("#jd"), jd, "the Julian date of the last valid instant");
+        assert.match(await page.getAttribute("#jd", "class"), /stale/, "greyed");
+        assert.equal(await page.getAttribute("#month", "aria-invalid"), "true");
+        assert.equal(await page.textContent("#report"), block, "the block of the last valid instant");
+        await page.fill("#month", "2");
+        const february = await page.inputValue("#jd");
+        await page.fill("#day", "30");
+        assert.equal(await page.inputValue("#jd"), february, "an invalid date keeps the last valid Julian date");
+        await page.fill("#day", "28");
+        assert.notEqual(await page.inputValue("#jd"), february);
+        assert.doesNotMatch(await page.getAttribute("#jd", "class") ?? "", /stale/);
+        // Clearing the Julian date keeps the calendar fields.
+        await page.fill("#jd", "");
+        assert.deepEqual(await Promise.all(["#year", "#month", "#day", "#time"].map((s) => page.inputValue(s))), ["2025", "2", "28", "18:30:00"]);
+    });
+
+    test("keeps the instant when the calendar or the scale changes, whichever field was typed last", async () => {
+        const page = thePage();
+        const jdTt = async () => /epoch (\S+),/.exec(await page.textContent("#report"))[1];
+        for (const typed of ["calendar", "jd"]) {
+            await page.selectOption("#calendar", "mixed");
+            await page.selectOption("#scale", "ut");
+            if (typed === "calendar") await typeCalendar(page, "1500", "3", "1", "06:00");
+            else await page.fill("#jd", "2268993.75");
+            // Leaving the field writes the fields as the page writes them.
+            await page.locator(typed === "calendar" ? "#time" : "#jd").press("Tab");
+            const before = { report: await page.textContent("#report"), fields: await dateFields(page), epoch: await jdTt() };
+            await page.selectOption("#scale", "tt");
+            const tt = await dateFields(page);
+            assert.equal(await page.textContent("#report"), before.report, `${typed}: UT to TT keeps the instant`);
+            assert.ok(Number(tt.jd) > Number(before.fields.jd), `${typed}: the Julian date follows, in TT`);
+            assert.match(await page.textContent("#scale-info"), new RegExp(`this is JD ${before.fields.jd} in UT`));
+            assert.match(await page.textContent("#switch-note"), /same instant/i);
+            await page.selectOption("#calendar", "gregorian");
+            const gregorian = await dateFields(page);
+            assert.equal(await page.textContent("#report"), before.report, `${typed}: the calendar keeps the instant`);
+            assert.equal(gregorian.jd, tt.jd);
+            assert.equal(gregorian.day, String(Number(tt.day) + 10), `${typed}: in March 1500 the Gregorian date is 10 days on`);
+            await page.selectOption("#calendar", "mixed");
+            await page.selectOption("#scale", "ut");
+            assert.deepEqual(await dateFields(page), before.fields, `${typed}: back to the fields typed`);
+        }
+    });
+
     test("gives the program's block for calendar dates in UT and TT", async () => {
-        const { page } = session;
+        const page = thePage();
         for (const [calendar, scale, date] of [["mixed", "ut", "2025-03-01T18:30:00"], ["gregorian", "ut", "1000-06-15T00:00:00"],
-                                               ["mixed", "tt", "-0500-01-01T12:00:00"], ["mixed", "ut", "1582-10-15T00:00:00"]]) {
+                                               ["mixed", "tt", "-0500-01-01T12:00:00"], ["mixed", "ut", "1582-10-15T00:00:00"],
+                                               ["mixed", "ut", "2025-01-01T12:00:00.1234"]]) {
             const [, year, month, day, time] = /^(-?\d+)-(\d\d)-(\d\d)T(.*)$/.exec(date);
             await page.selectOption("#calendar", calendar);
             await page.selectOption("#scale", scale);
-            await page.fill("#year", year);
-            await page.fill("#month", String(Number(month)));
-            await page.fill("#day", String(Number(day)));
-            await page.fill("#time", time);
+            // Months and days with or without leading zeros.
+            await typeCalendar(page, year, month.padStart(3, "0"), String(Number(day)), time);
             const want = run(["--calendar", calendar, "--scale", scale, "--", date]);
             assert.equal(await page.textContent("#report"), want, `${date} ${scale} ${calendar}`);
         }
     });
 
-    test("offers the table in UT as the command line's CSV", async () => {
-        const { page } = session;
+    test("offers the table in the chosen scale, in any of the command line's columns, named after its span", async () => {
+        const page = thePage();
         await page.selectOption("#calendar", "mixed");
         await page.selectOption("#scale", "ut");
-        await page.fill("#span-start", "2024-12-30");
-        await page.fill("#span-end", "2025-01-02T12:00");
-        await page.fill("#span-step", "6");
-        await page.selectOption("#span-unit", "h");
-        await page.click("#make-table");
-        const [download] = await Promise.all([page.waitForEvent("download"), page.click("#download-csv")]);
-        const csv = readFileSync(await download.path(), "utf8");
-        assertSameTable(csv, run(["--format", "csv", "--scale", "ut", "--from", "2024-12-30", "--to", "2025-01-02T12:00", "--step", "6h"]), "UT table");
+        await makeTable(page, "2024-12-30", "2025-1-2T12:00", "6", "h");
+        const ut = ["jd_ut", "date_ut", ...DEFAULT_COLUMNS.slice(2)];
+        const { csv, name } = await downloadTable(page);
+        assert.deepEqual(parseCsv(csv)[0], ut, "the dates in UT");
+        assertSameTable(csv, run(["--format", "csv", "--scale", "ut", "--columns", ut.join(","), "--from", "2024-12-30",
+                                  "--to", "2025-01-02T12:00", "--step", "6h"]), "UT table");
+        assert.match(name, /^mars_orbit_2024-12-30_to_2025-1-2T1200_step_6h_ut\.csv$/);
+        // The chooser offers every column of the command line.
+        const all = parseCsv(run(["--format", "csv", "--columns", "all", "--mars-longitude", "0", "2451545"]))[0];
+        await page.click("#column-chooser summary");
+        const offered = await page.evaluate(() => [...document.querySelectorAll("#column-list input")].map((box) => box.value));
+        assert.deepEqual(offered, all);
+        for (const column of ["delta_t", "radius", "x", "y", "z"]) await page.check(`#column-list input[value="${column}"]`);
+        await page.uncheck('#column-list input[value="daily_motion"]');
+        // The usual columns first, in their order, then the others in the table's.
+        const wanted = [...ut.filter((c) => c !== "daily_motion"), "delta_t", "radius", "x", "y", "z"];
+        const second = await downloadTable(page);
+        assert.deepEqual(parseCsv(second.csv)[0], wanted);
+        assertSameTable(second.csv, run(["--format", "csv", "--scale", "ut", "--columns", wanted.join(","), "--from", "2024-12-30",
+                                         "--to", "2025-01-02T12:00", "--step", "6h"]), "chosen columns");
+        // In TT the dates follow.
+        await page.selectOption("#scale", "tt");
+        const third = await downloadTable(page);
+        assert.deepEqual(parseCsv(third.csv)[0].slice(0, 2), ["jd_tt", "date_tt"]);
+        await page.click("#default-columns");
     });
 
-    test("leaves no console error and no page error", () => {
-        assert.deepEqual(session.errors, []);
+    test("takes a unit typed in the step field, and speaks of the page's own controls", async () => {
+        const page = thePage();
+        await page.selectOption("#calendar", "mixed");
+        await page.selectOption("#scale", "tt");
+        for (const [typed, unit, number, program] of [["6h", "h", "6", "6h"], ["30 min", "m", "30", "30m"], ["2.5", "d", "2.5", "2.5d"],
+                                                      ["90s", "s", "90", "90s"], ["1 day", "d", "1", "1d"]]) {
+            await makeTable(page, "2025-01-01", "2025-01-02", typed, "d");
+            assert.equal(await page.textContent("#table-note"), "", `no note for ${typed}`);
+            assert.equal(await page.inputValue("#span-unit"), unit, `the list shows the unit of ${typed}`);
+            assert.equal(await page.inputValue("#span-step"), number);
+            const { csv } = await downloadTable(page);
+            assertSameTable(csv, run(["--format", "csv", "--from", "2025-01-01", "--to", "2025-01-02", "--step", program]), typed);
+        }
+        // Every message names the page's fields, never an option of the command line.
+        for (const [from, to, step, said] of [["1582-10-10", "1583-01-01", "1", /From:.*Gregorian reform.*Calendar/],
+                                              ["2025-01-01", "2024-01-01", "1", /To is before From/],
+                                              ["2025-01-01", "2026-01-01", "6 weeks", /Step:/],
+                                              ["2025-01-01", "2025-02-30", "1", /To: February 2025 has 28 days/],
+                                              ["2025-01-01T24:00", "2026-01-01", "1", /From: The hour must be 00 to 23/],
+                                              ["", "2026-01-01", "1", /From: Type a date/],
+                                              ["1e300", "2e300", "1", /rows|resolution|repeat/]]) {
+            await makeTable(page, from, to, step);
+            const note = await page.textContent("#table-note");
+            assert.match(note, said, `${from} ${to} ${step}`);
+            assert.doesNotMatch(note, /--/, `${from} ${to} ${step}`);
+        }
     });
 });
 
-describe("the page on a phone-sized screen", () => {
-    test("fits the width, labels every field, and is saved as the screenshot", async () => {
-        const phone = await openPage(`http://127.0.0.1:${server.address().port}/`, { width: 390, height: 844 });
-        try {
-            const { page } = phone;
+onOnePage("what the page says about its numbers", () => served(), (thePage) => {
+
+    test("says in words how far the numbers still mean Mars's orbit, and shows no orbit where there is none", async () => {
+        const page = thePage();
+        await page.selectOption("#scale", "tt");
+        await page.selectOption("#calendar", "mixed");
+        const elementsText = () => page.textContent("#elements-section");
+        for (const [year, said, orbit] of [["2025", null, true], ["1500", null, true],
+                                           ["500", /Outside the years 1000 to 3000/, true],
+                                           ["5000", /Outside the years 1000 to 3000/, true],
+                                           ["-45000", /no longer describe Mars.*eccentricity of 0\.\d+, above 0\.5/s, true],
+                                           ["45000", /no longer describe Mars/, true],
+                                           ["60000", /No orbit.*eccentricity of 1\.377/s, false],
+                                           ["-60000", /No orbit/, false],
+                                           ["1000000", /No orbit.*inclination has no value/s, false]]) {
+            await typeCalendar(page, year, "1", "1", "00:00");
+            const text = await elementsText();
+            if (said) assert.match(text, said, year);
+            else assert.doesNotMatch(text, /Outside the years|no longer describe|No orbit/, year);
+            const derived = await page.evaluate(() => Object.fromEntries(
+                [...document.querySelectorAll("#derived dd")].map((dd) => [dd.dataset.name, dd.textContent])));
+            if (orbit) {
+                assert.match(derived.perihelion_distance, /^\d+\.\d+ AU$/, year);
+                continue;
+            }
+            for (const name of ["perihelion_distance", "aphelion_distance", "time_of_perihelion", "period", "radius"]) {
+                assert.equal(derived[name], "no orbit", `${name} in ${year}`);
+            }
+            assert.doesNotMatch(await page.textContent("#derived"), /-\d[\d.]* AU|JD|—/, year);
+            assert.match(await page.textContent("#orbit"), /No orbit/, `the drawing says so in ${year}`);
+        }
+    });
+
+    test("says once, beside the block, that its perihelion line is not reduced to one turn", async () => {
+        const page = thePage();
+        await typeCalendar(page, "8000", "1", "1", "00:00");
+        const block = await page.textContent("#report");
+        assert.match(block, /Perihelion     36\d\.\d{4}/, "the block as the program prints it");
+        const notes = await page.evaluate(() => [...document.querySelectorAll("#elements-section p")]
+            .filter((p) => /not reduced to one turn/.test(p.textContent) && p.offsetParent !== null).length);
+        assert.equal(notes, 1);
+        assert.match(await page.textContent("#derived"), /Longitude of perihelion \(0°–360°\)\s*[0-9]\.\d+°/);
+    });
+
+    test("gives every number its unit, explains the elements and the default date", async () => {
+        const page = thePage();
+        await typeCalendar(page, "2025", "1", "1", "00:00");
+        const block = (await page.textContent("#report")).split("\n");
+        const units = (await page.textContent("#report-units")).split("\n");
+        assert.equal(units.length, block.length, "a line of units per line of the block");
+        const want = { Inclination: "°", Node: "°", Perihelion: "°", "Arg perihelion": "°", "Semimajor axis": "AU",
+                       "Daily motion": "°/day", Eccentricity: "(no unit)", "Mean anomaly": "°", "Mean longitude": "°" };
+        block.forEach((line, i) => {
+            const label = Object.keys(want).find((name) => line.startsWith(`${name} `));
+            if (label) assert.equal(units[i], want[label], label);
+            else if (line.startsWith("Mars, epoch")) assert.match(units[i], /JD/);
+        });
+        // The lines of units sit beside the lines of the block.
+        const tops = await page.evaluate(() => ["report", "report-units"].map((id) => {
+            const r = document.getElementById(id).getBoundingClientRect();
+            return [Math.round(r.top), Math.round(r.height)];
+        }));
+        assert.deepEqual(tops[0], tops[1]);
+        const glossary = await page.textContent("#glossary");
+        for (const label of Object.keys(want)) assert.match(glossary, new RegExp(label), `the glossary explains ${label}`);
+        assert.match(await page.textContent("#date-section"), /present minute.*UT/s);
+        assert.match(await page.textContent("#derived"), /nearest perihelion/);
+        for (const value of await page.locator("#derived dd").allTextContents()) {
+            assert.match(value, /(°|AU|days|TT\)?)$|^no /, `a unit for ${value}`);
+        }
+        const heads = await page.locator("#rows th small").allTextContents();
+        assert.ok(heads.length > 0 && heads.every((unit) => unit.length > 0), "the table's units");
+    });
+
+    test("announces a short summary once input settles, never the block at each key", async () => {
+        const page = thePage();
+        const live = await page.evaluate(() => [...document.querySelectorAll("[aria-live], [role=status], [role=alert]")]
+            .map((node) => node.id));
+        assert.deepEqual(live.filter((id) => id !== "summary" && id !== "load-error"), [], "no other live region");
+        for (const id of ["report", "scale-info", "derived"]) {
+            assert.equal(await page.getAttribute(`#${id}`, "aria-live"), null, id);
+        }
+        await page.evaluate(() => {
+            window.announcements = [];
+            new MutationObserver(() => window.announcements.push(document.getElementById("summary").textContent))
+                .observe(document.getElementById("summary"), { childList: true, characterData: true, subtree: true });
+        });
+        await page.fill("#jd", "");
+        await page.locator("#jd").pressSequentially("2460000.5", { delay: 40 });
+        assert.deepEqual(await page.evaluate(() => window.announcements), [], "nothing while typing");
+        await settled(page);
+        const said = await page.evaluate(() => window.announcements);
+        assert.equal(said.length, 1, "one announcement");
+        assert.ok(said[0].length < 200, said[0]);
+        assert.match(said[0], /2023-02-25.*Mars .* AU from the Sun/);
+    });
+});
+
+onOnePage("the drawings", () => served(), (thePage) => {
+
+    // Types each Julian date (TT) into the page in turn, as input events of the field, and
+    // gives for each the boxes (screen pixels) of the visible labels of each drawing, with
+    // their font sizes (px) and the drawing's frame.
+    const labelBoxes = (page, dates) => page.evaluate((list) => list.map((date) => {
+        const field = document.getElementById("jd");
+        field.value = date;
+        field.dispatchEvent(new Event("input", { bubbles: true }));
+        return { date, drawings: ["orbit", "side"].filter((id) => document.getElementById(id)).map((id) => {
+            const frame = document.getElementById(id).getBoundingClientRect();
+            const dots = [...document.querySelectorAll(`#${id} #mars, #${id} #sun, #${id} #side-mars, #${id} #side-sun`)]
+                .filter((dot) => dot.getAttribute("visibility") !== "hidden")
+                .map((dot) => { const r = dot.getBoundingClientRect(); return { id: dot.id, left: r.left, right: r.right, top: r.top, bottom: r.bottom }; });
+            return {
+                id,
+                dots,
+                frame: { left: frame.left, right: frame.right, top: frame.top, bottom: frame.bottom },
+                labels: [...document.querySelectorAll(`#${id} text`)]
+                    .filter((t) => t.getAttribute("visibility") !== "hidden" && t.textContent !== "" && frame.width > 0)
+                    .map((t) => {
+                        const r = t.getBoundingClientRect();
+                        const px = parseFloat(getComputedStyle(t).fontSize) * t.getScreenCTM().a;
+                        return { id: t.id, left: r.left, right: r.right, top: r.top, bottom: r.bottom, px };
+                    }),
+            };
+        }) };
+    }), dates);
+
+    test("fits the view to what is drawn, far spans and their paths included", async () => {
+        const page = thePage();
+        await page.selectOption("#scale", "tt");
+        const inside = () => page.evaluate(() => {
+            const [x, y, w, h] = document.getElementById("orbit").getAttribute("viewBox").split(" ").map(Number);
+            const at = (id) => {
+                const node = document.querySelector(`#ecliptic #${id}`);
+                return [Number(node.getAttribute("cx")), -Number(node.getAttribute("cy"))];
+            };
+            const points = ["mars", "aphelion", "perihelion"].map(at);
+            const path = (document.getElementById("span-path").getAttribute("points") || "").trim().split(" ").filter(Boolean)
+                .map((p) => p.split(",").map(Number)).map(([px, py]) => [px, -py]);
+            const all = [...points, ...path];
+            const out = all.filter(([px, py]) => px < x || px > x + w || py < y || py > y + h);
+            // How much of the view the drawn orbits and path take.
+            const drawn = ["mars-orbit", "earth-orbit", "span-path"].map((id) => document.getElementById(id))
+                .filter((node) => node.getAttribute("visibility") !== "hidden" && node.getBBox().width > 0).map((node) => node.getBBox());
+            const left = Math.min(...drawn.map((b) => b.x));
+            const right = Math.max(...drawn.map((b) => b.x + b.width));
+            const bottom = Math.min(...drawn.map((b) => b.y));
+            const top = Math.max(...drawn.map((b) => b.y + b.height));
+            return { out: out.length, fill: Math.max((right - left) / w, (top - bottom) / h) };
+        });
+        for (const year of ["2025", "-45000", "-30000", "40000"]) {
+            await typeCalendar(page, year, "1", "1", "00:00");
+            const { out, fill } = await inside();
+            assert.equal(out, 0, `everything inside the view in ${year}`);
+            assert.ok(fill > 0.75, `the orbit fills the view in ${year} (${fill})`);
+        }
+        await makeTable(page, "-40001-01-01", "-40000-01-01", "10");
+        await typeCalendar(page, "2025", "1", "1", "00:00");
+        assert.equal((await inside()).out, 0, "the path of a far span is inside the view");
+    });
+
+    test("names the span of the path in the legend, and says when the date leaves it", async () => {
+        const page = thePage();
+        await page.selectOption("#scale", "ut");
+        await makeTable(page, "2025-01-01", "2026-01-01", "10");
+        await typeCalendar(page, "2025", "6", "1", "00:00");
+        const legend = async () => (await page.textContent("#legend")).replace(/\s+/g, " ");
+        assert.match(await legend(), /path over the table's span, 2025-01-01 to 2026-01-01/);
+        assert.doesNotMatch(await legend(), /outside/);
+        assert.doesNotMatch(await page.getAttribute("#span-path", "class") ?? "", /stale/);
+        await typeCalendar(page, "2030", "6", "1", "00:00");
+        assert.match(await legend(), /2025-01-01 to 2026-01-01.*outside that span/s);
+        assert.match(await page.getAttribute("#span-path", "class"), /stale/);
+        // A far span on today's orbit is never drawn without saying so.
+        await makeTable(page, "-40001-01-01", "-40000-01-01", "10");
+        assert.match(await legend(), /-40001-01-01 to -40000-01-01.*outside that span.*not of the span/s);
+        await makeTable(page, "1000-01-01", "3000-01-01", "400");
+        await typeCalendar(page, "2025", "1", "1", "00:00");
+        assert.match(await legend(), /1000-01-01 to 3000-01-01.*the orbit itself turns/s);
+        // Every mark of the drawing has its entry.
+        for (const entry of [/the Sun/, /Mars at the date/, /Mars's orbit/, /perihelion/, /aphelion/, /ascending node/,
+                             /Earth's mean orbit/, /vernal equinox/]) {
+            assert.match(await legend(), entry);
+        }
+        await makeTable(page, "2025-01-01", "2026-01-01", "10");
+    });
+
+    test("labels every drawing at a readable size, with no two labels overlapping, on a desktop and a phone", async (t) => {
+        let hidden = 0;
+        let shown = 0;
+        // Checks the labels of the drawings of page at many dates.
+        const check = async (page) => {
+            await page.selectOption("#scale", "tt");
+            // Mars around one orbit, at several epochs, near the nodes and the equinox.
+            const dates = [];
+            for (const centre of [2451545, 2305447.5, 1000000, -13000000, 12000000]) {
+                for (let k = 0; k < 16; ++k) dates.push(String(centre + k * 43));
+            }
+            for (const { date, drawings } of await labelBoxes(page, dates)) {
+                for (const { id, frame, labels, dots } of drawings) {
+                    for (const label of labels) {
+                        assert.ok(label.px >= 12, `${label.id} at ${date}: ${label.px} px`);
+                        assert.ok(label.left >= frame.left - 0.5 && label.right <= frame.right + 0.5 &&
+                                  label.top >= frame.top - 0.5 && label.bottom <= frame.bottom + 0.5,
+                                  `${label.id} inside the drawing at ${date}`);
+                    }
+                    const overlap = (a, b) => a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+                    for (let i = 0; i < labels.length; ++i) {
+                        for (const other of [...labels.slice(i + 1), ...dots]) {
+                            assert.ok(!overlap(labels[i], other), `${labels[i].id} and ${other.id} overlap at ${date}`);
+                        }
+                    }
+                    if (id === "orbit") {
+                        assert.ok(labels.some((l) => l.id === "mars-label"), `Mars is labelled at ${date}`);
+                        shown += labels.length;
+                        hidden += 7 - labels.length;
+                    }
+                }
+            }
+        };
+        await check(thePage());
+        await onPage(served(), { width: 390, height: 844 }, { isMobile: true, hasTouch: true, deviceScaleFactor: 2 }, check);
+        t.diagnostic(`${shown} labels placed, ${hidden} left to the legend`);
+        assert.ok(hidden <= shown / 10, "labels are seldom left out");
+    });
+
+    test("shows the inclination in the side view, at the program's height of Mars", async () => {
+        const page = thePage();
+        await page.selectOption("#scale", "tt");
+        for (const date of ["2451545", "2460000.5", "2440000"]) {
+            await page.fill("#jd", date);
+            const [row] = parseCsv(run(["--format", "csv", "--columns", "inclination,z", date])).slice(1);
+            const drawn = await page.evaluate(() => {
+                const mars = document.getElementById("side-mars");
+                return { cy: Number(mars.getAttribute("cy")), stretch: Number(mars.dataset.stretch) };
+            });
+            const z = -drawn.cy / drawn.stretch;
+            assert.ok(Math.abs(z - Number(row[1])) <= 1e-12, `z at ${date}: ${z} against ${row[1]}`);
+            assert.match(await page.textContent("#side-caption"), new RegExp(`i = ${Number(row[0]).toFixed(5)}°`));
+        }
+    });
+});
+
+onOnePage("the time controls", () => served(), (thePage) => {
+
+    test("moves by a day, a month, a year and a synodic period, and Now comes back", async () => {
+        const page = thePage();
+        await page.selectOption("#calendar", "mixed");
+        await page.selectOption("#scale", "ut");
+        const stepBy = (kind, sign) => page.click(`button[data-step="${kind}"][data-sign="${sign}"]`);
+        const ymd = async () => { const f = await dateFields(page); return `${f.year}-${f.month}-${f.day} ${f.time}`; };
+        await typeCalendar(page, "2024", "1", "31", "06:00");
+        for (const [kind, sign, want] of [["month", 1, "2024-2-29 06:00:00"], ["month", 1, "2024-3-29 06:00:00"],
+                                          ["day", -1, "2024-3-28 06:00:00"], ["year", -1, "2023-3-28 06:00:00"]]) {
+            await stepBy(kind, sign);
+            assert.equal(await ymd(), want, `${kind} ${sign}`);
+        }
+        await typeCalendar(page, "2024", "2", "29", "00:00");
+        await stepBy("year", 1);
+        assert.equal(await ymd(), "2025-2-28 00:00:00");
+        const jd = Number((await dateFields(page)).jd);
+        const synodic = Number(/\(([\d.]+) days\)/.exec(await page.textContent("#synodic-days"))[1]);
+        assert.ok(synodic > 760 && synodic < 810, `the synodic period: ${synodic} days`);
+        await stepBy("synodic", 1);
+        assert.ok(Math.abs(Number((await dateFields(page)).jd) - jd - synodic) < 0.05, "a synodic period on");
+        await page.click("#now");
+        const now = new Date();
+        const f = await dateFields(page);
+        const shown = Date.UTC(Number(f.year), Number(f.month) - 1, Number(f.day), ...f.time.split(":").map(Number));
+        assert.ok(Math.abs(shown - now.getTime()) < 120000, `now: ${JSON.stringify(f)}`);
+        assert.equal(f.scale, "ut");
+    });
+
+    test("moves Mars through one orbit with the slider", async () => {
+        const page = thePage();
+        await page.selectOption("#scale", "tt");
+        await page.fill("#jd", "2451545");
+        const text = await page.textContent("#orbit-slider-text");
+        assert.match(text, /From the perihelion of 1999-/);
+        const anomalies = [];
+        for (const value of ["0", "250", "500", "750", "999"]) {
+            await page.locator("#orbit-slider").fill(value);
+            anomalies.push(Number(/Mean anomaly   (\S+)/.exec(await page.textContent("#report"))[1]));
+        }
+        // From perihelion (M = 0) round one orbit, M growing by about a quarter turn each time.
+        assert.ok(anomalies[0] < 1 || anomalies[0] > 359, `at perihelion: ${anomalies[0]}`);
+        for (let i = 1; i < anomalies.length; ++i) {
+            const quarter = (anomalies[i] - anomalies[i - 1] + 360) % 360;
+            assert.ok(quarter > 80 && quarter < 100, `a quarter turn: ${anomalies}`);
+        }
+    });
+
+    test("plays and pauses, animating Mars, and only steps once a second for reduced motion", async () => {
+        const page = thePage();
+        await page.selectOption("#scale", "tt");
+        await page.fill("#jd", "2451545");
+        await page.locator("#jd").press("Tab");
+        await page.selectOption("#speed", "36.525");
+        const jd = async () => Number(await page.inputValue("#jd"));
+        const start = await jd();
+        const entries = await page.evaluate(() => history.length);
+        await page.click("#play");
+        assert.equal(await page.getAttribute("#play", "aria-pressed"), "true");
+        await page.evaluate(() => {
+            window.moves = 0;
+            new MutationObserver(() => ++window.moves).observe(document.querySelector("#ecliptic #mars"), { attributes: true });
+        });
+        await page.waitForTimeout(1000);
+        await page.click("#play");
+        const moved = (await jd()) - start;
+        assert.ok(moved > 15 && moved < 60, `a year in ten seconds moves about 36 days in a second: ${moved}`);
+        const moves = await page.evaluate(() => window.moves);
+        assert.ok(moves >= 20, `Mars moves smoothly: ${moves} moves`);
+        assert.equal(await page.evaluate(() => history.length), entries + 1, "one step of the history for the play");
+
+        await onPage(served(), { width: 1280, height: 900 }, { reducedMotion: "reduce" }, async (p) => {
+            assert.ok(await p.isVisible("#motion-note"));
+            await p.selectOption("#scale", "tt");
+            await p.fill("#jd", "2451545");
+            await p.click("#play");
+            const values = [];
+            for (let i = 0; i < 10; ++i) {
+                values.push(await p.inputValue("#jd"));
+                await p.waitForTimeout(250);
+            }
+            await p.click("#play");
+            const distinct = new Set(values).size;
+            assert.ok(distinct >= 2 && distinct <= 4, `once a second over 2.5 s: ${distinct} dates`);
+        });
+    });
+});
+
+// The contrast ratio of two CSS colours rgb(...)/rgba(...), by WCAG 2's relative luminance.
+function contrast(a, b) {
+    const luminance = (color) => {
+        const [r, g, bl] = color.match(/[\d.]+/g).slice(0, 3).map(Number).map((c) => {
+            const s = c / 255;
+            return s <= 0.03928 ? s / 12.92 : ((s + 0.055) / 1.055) ** 2.4;
+        });
+        return 0.2126 * r + 0.7152 * g + 0.0722 * bl;
+    };
+    const [x, y] = [luminance(a), luminance(b)].sort((p, q) => q - p);
+    return (x + 0.05) / (y + 0.05);
+}
+
+describe("the page's look: dark mode, contrast, print, and a phone", () => {
+    test("follows the system's dark mode, with field borders and text in contrast", async () => {
+        for (const colorScheme of ["light", "dark"]) {
+            await onPage(served(), { width: 1280, height: 900 }, { colorScheme }, async (page) => {
+                const colors = await page.evaluate(() => {
+                    const style = (node) => getComputedStyle(node);
+                    const panel = style(document.getElementById("date-section")).backgroundColor;
+                    return {
+                        body: style(document.body).backgroundColor || style(document.documentElement).backgroundColor,
+                        page: style(document.documentElement).backgroundColor,
+                        panel,
+                        ink: style(document.getElementById("date-section")).color,
+                        fields: [...document.querySelectorAll("#date-form input, #date-form select, #table-form input")]
+                            .map((field) => ({ id: field.id, border: style(field).borderTopColor, background: style(field).backgroundColor })),
+                    };
+                });
+                const dark = contrast(colors.page, "rgb(0, 0, 0)") < contrast(colors.page, "rgb(255, 255, 255)");
+                assert.equal(dark, colorScheme === "dark", `${colorScheme}: the page's background ${colors.page}`);
+                assert.ok(contrast(colors.ink, colors.panel) >= 7, `${colorScheme}: text`);
+                for (const field of colors.fields) {
+                    assert.ok(contrast(field.border, colors.panel) >= 3, `${colorScheme}: border of ${field.id} on the panel`);
+                    assert.ok(contrast(field.border, field.background) >= 3, `${colorScheme}: border of ${field.id} on the field`);
+                }
+            });
+        }
+    });
+
+    test("prints every row and column of the table, in dark ink on white", async () => {
+        await onPage(served(), { width: 720, height: 1000 }, {}, async (page) => {
+            await makeTable(page, "2025-01-01", "2026-01-01", "10");
+            await page.emulateMedia({ media: "print" });
+            const printed = await page.evaluate(() => {
+                const wrap = document.querySelector(".table-wrap");
+                const table = document.getElementById("rows");
+                const visible = [...table.querySelectorAll("tbody tr")].filter((row) => {
+                    const r = row.getBoundingClientRect();
+                    const w = wrap.getBoundingClientRect();
+                    return r.height > 0 && r.top >= w.top - 1 && r.bottom <= w.bottom + 1;
+                }).length;
+                const bodyWidth = document.body.getBoundingClientRect().width;
+                return {
+                    rows: table.querySelectorAll("tbody tr").length,
+                    visible,
+                    tableWidth: table.getBoundingClientRect().width,
+                    bodyWidth,
+                    clipped: wrap.scrollWidth > wrap.clientWidth + 1 || wrap.scrollHeight > wrap.clientHeight + 1,
+                    background: getComputedStyle(document.documentElement).backgroundColor,
+                    sky: getComputedStyle(document.getElementById("orbit")).backgroundColor,
+                    ink: getComputedStyle(document.body).color,
+                    controls: getComputedStyle(document.getElementById("time-controls")).display,
+                };
+            });
+            assert.equal(printed.rows, 37);
+            assert.equal(printed.visible, 37, "every row printed");
+            assert.ok(!printed.clipped, "nothing clipped");
+            assert.ok(printed.tableWidth <= printed.bodyWidth + 1, `the table's width ${printed.tableWidth} in ${printed.bodyWidth}`);
+            assert.ok(contrast(printed.background, "rgb(255, 255, 255)") < 1.1, `white paper: ${printed.background}`);
+            assert.ok(contrast(printed.sky, "rgb(255, 255, 255)") < 1.1, `a white drawing: ${printed.sky}`);
+            assert.ok(contrast(printed.ink, "rgb(0, 0, 0)") < 1.5, `dark ink: ${printed.ink}`);
+            assert.equal(printed.controls, "none", "the time controls are not printed");
+            const pdf = await page.pdf({ format: "A4" });
+            assert.ok(pdf.length > 10000);
+        });
+    });
+
+    test("keeps the table's caption in sight on a phone, and fits the width", async () => {
+        await onPage(served(), { width: 390, height: 844 }, { isMobile: true, hasTouch: true }, async (page) => {
             const overflow = await page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
             assert.ok(overflow <= 0, `the page is ${overflow} px wider than the screen`);
             const unlabelled = await page.evaluate(() =>
@@ -385,26 +989,71 @@ describe("the page on a phone-sized screen", () => {
                     .filter((field) => field.labels?.length === 0 && !field.getAttribute("aria-label") && !field.textContent.trim())
                     .map((field) => field.id));
             assert.deepEqual(unlabelled, []);
-            assert.deepEqual(phone.errors, []);
-        } finally {
-            await phone.close();
+            await page.evaluate(() => {
+                const wrap = document.querySelector(".table-wrap");
+                wrap.scrollIntoView();
+                wrap.scrollLeft = wrap.scrollWidth;
+            });
+            const caption = await page.evaluate(() => {
+                const node = [...document.querySelectorAll("#table-section caption, #table-caption")]
+                    .find((n) => /\d+ rows/.test(n.textContent));
+                const r = node.getBoundingClientRect();
+                return { left: r.left, right: r.right, width: window.innerWidth };
+            });
+            assert.ok(caption.left >= 0 && caption.right <= caption.width, `the caption in sight: ${JSON.stringify(caption)}`);
+        });
+    });
+
+    test("is saved as the screenshots of a desktop and a phone", async () => {
+        // The phone's shows the drawing, where the screen of a phone begins to differ.
+        for (const [viewport, path] of [[{ width: 1200, height: 900 }, screenshotPath], [{ width: 390, height: 844 }, phoneScreenshotPath]]) {
+            const phone = viewport.width < 500;
+            await onPage(served("#date=2025-06-21T12:00&scale=ut&calendar=mixed&from=2025-01-01&to=2026-01-01&step=10d"),
+                         viewport, phone ? { isMobile: true, hasTouch: true } : {}, async (page) => {
+                if (phone) await page.evaluate(() => document.getElementById("drawing-section").scrollIntoView());
+                await page.screenshot({ path, fullPage: !phone });
+            });
         }
-        const wide = await openPage(`http://127.0.0.1:${server.address().port}/`, { width: 1200, height: 900 });
+    });
+});
+
+describe("a browser that cannot run the page", () => {
+    test("says so in the noscript note when JavaScript is off", async () => {
+        const context = await browser.newContext({ javaScriptEnabled: false });
         try {
-            const { page } = wide;
-            await page.selectOption("#scale", "ut");
-            await page.fill("#year", "2025");
-            await page.fill("#month", "6");
-            await page.fill("#day", "21");
-            await page.fill("#time", "12:00");
-            await page.fill("#span-start", "2025-01-01");
-            await page.fill("#span-end", "2026-01-01");
-            await page.fill("#span-step", "10");
-            await page.click("#make-table");
-            await page.screenshot({ path: screenshotPath, fullPage: true });
-            assert.deepEqual(wide.errors, []);
+            const page = await context.newPage();
+            await page.goto(served());
+            assert.match(await page.textContent("body"), /needs\s+JavaScript/);
+            assert.ok(await page.locator("noscript p").isVisible(), "the note is shown");
+            assert.ok(!(await page.locator("main").isVisible()), "the controls that cannot work are not");
         } finally {
-            await wide.close();
+            await context.close();
+        }
+    });
+
+    test("says in a user's words when WebAssembly cannot start, and its forms never submit", async () => {
+        for (const [what, prepare] of [
+            ["without the module's script", (context) => context.route(/mars_orbit_wasm\.js$/, (route) => route.abort())],
+            ["without WebAssembly", (context) => context.addInitScript(() => { delete globalThis.WebAssembly; })]]) {
+            const context = await browser.newContext();
+            try {
+                await prepare(context);
+                const page = await context.newPage();
+                const address = served();
+                await page.goto(address);
+                await page.waitForSelector("#load-error:not([hidden])");
+                const message = await page.textContent("#load-error");
+                assert.match(message, /browser|page/, what);
+                assert.doesNotMatch(message, /README|build|Error|undefined|\.wasm\b/, `${what}: ${message}`);
+                // Enter in a field and a click on the table's button leave the page as it is.
+                await page.locator("#span-step").press("Enter", { timeout: 1000 }).catch(() => {});
+                await page.locator("#make-table").click({ timeout: 1000, force: true }).catch(() => {});
+                await page.waitForTimeout(300);
+                assert.equal(page.url(), address, `${what}: no submission`);
+                assert.ok(await page.isDisabled("#make-table"), what);
+            } finally {
+                await context.close();
+            }
         }
     });
 });

@@ -84,8 +84,8 @@ const ROUNDING_OF_THE_MATH_LIBRARY = 1e-12;
 test("the module's elements and positions are the native program's to the math library's rounding", async (t) => {
     const x = await embeddedModule();
     const decoder = new TextDecoder();
-    x.value_names();
-    const names = decoder.decode(new Uint8Array(x.memory.buffer, x.text_address(), x.text_size())).split(",");
+    x.describe();
+    const names = decoder.decode(new Uint8Array(x.memory.buffer, x.text_address(), x.text_size())).split("\n").map((line) => line.split("\t")[0]);
     const columns = ["inclination", "node", "arg_perihelion", "semimajor_axis", "daily_motion", "eccentricity",
                      "mean_anomaly", "mean_longitude", "longitude_of_perihelion", "eccentric_anomaly",
                      "true_anomaly", "perihelion_distance", "aphelion_distance", "period", "time_of_perihelion",

@@ -1,0 +1,176 @@
+// Where Mars is in the sky: its geocentric astrometric and apparent places, its phase,
+// brightness and size, and its place as seen from a site on the Earth, from this library's
+// heliocentric Mars (mars_orbit/positions.hpp) and the Earth, precession-nutation,
+// aberration and light deflection of ERFA, the IAU's fundamental-astronomy routines.
+//
+// Frames and times:
+//  - "ICRS": the Barycentric Celestial Reference System's axes. The theory's Mars, on the
+//    ecliptic and equinox J2000.0 of VSOP87, is brought to them by the VSOP87-to-FK5
+//    rotation (epsilon = 84381.4091", phi = -0.0990"), which puts the theory's frame on the
+//    one ERFA's Earth (eraEpv00) is given in to 24 mas; the IAU 2006 ecliptic or a bare
+//    obliquity instead would move geocentric Mars by up to 0.38". FK5 and ICRS differ by
+//    about 20 mas, below the theory's own error, and are not told apart.
+//  - "of date": the true equator and equinox of the date, by the IAU 2006 precession and
+//    the IAU 2000A nutation (ERFA's eraPn06a). The 2000B nutation would be 2.3 mas off in
+//    1900-2100 but 62 mas at 1000-3000, so the full series is used.
+//  - Dates are Julian dates in TT, taken as TDB (they differ by under 1.7 ms, in which the
+//    Earth and Mars move under 60 m: under 0.1 mas at Mars's distance).
+//  - The Earth rotation angle is that of the UT1 given (UTC is UT1 to 0.9 s).
+//
+// Accuracy (README, Accuracy of the sky): the astrometric place is within 6" of an
+// independent computation from the full VSOP87B Mars in 1900-2100 and 33" in 1000-3000,
+// nearly all of it the theory's own heliocentric error seen from nearby. ERFA's Earth is
+// fitted to DE405 over 1900-2100; outside those years it is less accurate and
+// sky_place::earth_outside_span says so.
+#pragma once
+
+#include <span>
+
+#include "mars_orbit/export.hpp"
+
+namespace mars_orbit {
+
+// Mars's equatorial radius (km): the IAU Working Group on Cartographic Coordinates and
+// Rotational Elements (Archinal et al. 2018).
+inline constexpr double mars_equatorial_radius_km = 3396.19;
+
+// Mars seen from the centre of the Earth at one date. Angles in degrees.
+struct sky_place {
+    double ra;                           // astrometric right ascension, ICRS, [0, 360)
+    double dec;                          // astrometric declination, ICRS, [-90, 90]
+    double delta;                        // distance from the Earth, light-time corrected (AU)
+    double light_time;                   // light time from Mars to the Earth (s)
+    double ra_apparent;                  // apparent, true equator and equinox of date, [0, 360)
+    double dec_apparent;                 // apparent, true equator and equinox of date
+    double ecliptic_longitude_apparent;  // apparent, true ecliptic and equinox of date, [0, 360)
+    double ecliptic_latitude_apparent;   // apparent, true ecliptic and equinox of date
+    double elongation;                   // angle Sun-Earth-Mars, [0, 180]
+    double phase_angle;                  // angle Sun-Mars-Earth, [0, 180]
+    double illuminated_fraction;         // of the disc, (1 + cos phase_angle) / 2
+    double magnitude;                    // visual magnitude, Mallama & Hilton (2018)
+    double angular_diameter;             // of the equatorial radius (arcseconds)
+    double heliocentric_distance;        // r, of Mars at the time light left it (AU)
+    bool earth_outside_span;             // the date is outside 1900-2100 (see above)
+};
+
+// A site on the Earth: geodetic coordinates on the WGS84 ellipsoid.
+struct sky_site {
+    double latitude;   // degrees, [-90, 90], north positive
+    double longitude;  // degrees, east positive
+    double height;     // above the ellipsoid (metres)
+};
+
+// Mars seen from a site at one date. Angles in degrees.
+struct topocentric_place {
+    double ra;                  // apparent topocentric, true equator and equinox of date
+    double dec;                 // apparent topocentric, true equator and equinox of date
+    double hour_angle;          // local apparent sidereal time - ra, (-180, 180], west +
+    double altitude;            // above the horizon, without refraction
+    double altitude_refracted;  // with refraction (refracted_altitude); NaN below -1
+    double azimuth;             // from north through east, [0, 360)
+};
+
+// Most sites: latitude within [-90, 90], longitude within [-360, 360], height within
+// [-12000, 100000] metres. Returns true if site is such a site, with finite fields.
+MARS_ORBIT_API bool site_valid(const sky_site& site) noexcept;
+
+// Returns the altitude with refraction (degrees) of a body at the airless altitude
+// (degrees), in the atmosphere of 1010 hPa and 10 degrees C.
+// Notes:
+//  1. Saemundsson's formula (Sky & Telescope 72, 70, 1986, as in Meeus, Astronomical
+//     Algorithms, 2nd ed., eq. 16.4): R = 1.02' / tan(h + 10.3 / (h + 5.11)), h in degrees,
+//     plus 0.0019279' so that R is zero at the zenith. It agrees with Bennett's formula,
+//     built from the Pulkovo tables, to 0.1' (Meeus) down to the horizon.
+//  2. Below an airless altitude of -1 degree the formula no longer holds (and the body is
+//     below the horizon in any atmosphere): NaN. NaN gives NaN.
+MARS_ORBIT_API double refracted_altitude(double altitude) noexcept;
+
+// Fills out with Mars's geocentric place at the Julian date jd_tt (TT).
+// Given:    jd_tt   Julian date, TT (days)
+// Returned: out     every field (NaN for a date that is not finite, or where the theory
+//                   gives no position)
+// Notes:
+//  1. The light time is found by three evaluations of the theory, Mars at t - tau with
+//     tau from the last, the Sun's barycentric motion over tau taken as uniform. The
+//     astrometric place is the direction from the Earth to that Mars (ICRS); the
+//     apparent place adds the deflection of light by the Sun (eraLd with the Sun-Mars
+//     geometry), the annual aberration (eraAb) and precession-nutation to the date.
+//  2. elongation, phase_angle, heliocentric_distance and delta are geometric: Mars at
+//     t - tau, the Earth and the Sun at t.
+//  3. magnitude = 5 log10(r delta) - 1.601 + 0.02267 i - 0.0001302 i^2 for a phase angle
+//     i <= 50 degrees, and 5 log10(r delta) - 0.367 - 0.02573 i + 0.0003445 i^2 beyond
+//     (Mallama & Hilton 2018, Astronomy and Computing 25, 10), without their terms for
+//     Mars's rotation and season (up to about 0.1 mag).
+//  4. angular_diameter = 2 asin(R / delta), R = mars_equatorial_radius_km.
+//  5. Costs the calls of ERFA it needs (eraEpv00, eraPn06a, eraS06) and three positions.
+MARS_ORBIT_API void mars_sky(sky_place& out, double jd_tt) noexcept;
+
+// Fills out and site_out with Mars's geocentric place and its place from the site at the
+// Julian date jd_tt (TT), the Earth rotation angle being that of jd_ut1 (UT1).
+// Notes:
+//  1. The site's position and velocity from the Earth's rotation (eraGd2gc, the
+//     equation of the origins from eraS06 and eraEors); polar motion is neglected (under
+//     0.5", or 15 m on the ground). The light time, deflection and aberration (diurnal
+//     aberration included) are those for the site.
+//  2. An invalid site (site_valid) gives NaN in site_out; so does a jd_ut1 that is not
+//     finite.
+MARS_ORBIT_API void mars_sky_from_site(sky_place& out, topocentric_place& site_out, double jd_tt,
+                                       double jd_ut1, const sky_site& site) noexcept;
+
+// ---------------------------------------------------------------------------------------
+// Many dates.
+
+// The segments of the fits: 32 days on a grid from J2000.0; the Earth's position and
+// velocity fitted by Chebyshev series of degree 26, the bias-precession-nutation matrix,
+// the true obliquity and the equation of the origins of degree 22.
+inline constexpr double sky_fit_days = 32.0;
+inline constexpr int sky_fit_earth_degree = 26;
+inline constexpr int sky_fit_orientation_degree = 22;
+
+// The Chebyshev fits of one segment, made by prepare_sky_fit (and the *_many calls) and
+// kept between calls so that a table written in parts reuses them. Start with sky_fit{}
+// (empty); the fields are the calls' own. A sky_fit may not be changed by one thread while
+// another uses it.
+struct sky_fit {
+    double segment = 0.0;  // index of the segment (days from J2000.0 / sky_fit_days)
+    bool ready = false;    // whether the coefficients below are those of `segment`
+    double earth[12][sky_fit_earth_degree + 1];
+    double orientation[11][sky_fit_orientation_degree + 1];
+};
+
+// Makes in fit the fits of the segment of jd_tt[0] if fit does not hold them already and
+// at least 48 of the dates from jd_tt[0] on, in a row, fall in that segment (so that the
+// fit costs less than the dates computed alone); else leaves fit as it is.
+MARS_ORBIT_API void prepare_sky_fit(sky_fit& fit, std::span<const double> jd_tt) noexcept;
+
+// The same as mars_sky, with the Earth and the orientation from fit when its segment holds
+// the date (else as mars_sky computes them).
+// Notes:
+//  1. The fits are within 0.3 m of eraEpv00's Earth and 0.14 mas of eraPn06a's matrix, so
+//     a place differs from mars_sky's by under 1 mas in angle and 1 m in distance
+//     (tests/sky_test.cpp measures it over many dates).
+MARS_ORBIT_API void mars_sky_fitted(sky_place& out, double jd_tt, const sky_fit& fit) noexcept;
+
+// The same as mars_sky_from_site, with the fits as mars_sky_fitted uses them.
+MARS_ORBIT_API void mars_sky_from_site_fitted(sky_place& out, topocentric_place& site_out,
+                                              double jd_tt, double jd_ut1, const sky_site& site,
+                                              const sky_fit& fit) noexcept;
+
+// Fills out[i] with Mars's geocentric place at jd_tt[i] (TT), for every i below the
+// smaller of the two sizes: prepare_sky_fit on the dates from i on, then mars_sky_fitted.
+// Notes:
+//  1. The dates may come in any order; dates close together in order of the span share
+//     the fits. For dates an hour apart or closer, a date costs a few microseconds
+//     (bench/README.md), against some 110 for mars_sky.
+MARS_ORBIT_API void mars_sky_many(std::span<sky_place> out, std::span<const double> jd_tt,
+                                  sky_fit& fit) noexcept;
+
+// The same as mars_sky_from_site for many dates: out[i] and site_out[i] for jd_tt[i] and
+// jd_ut1[i], every i below the smallest of the four sizes, with fits as in mars_sky_many.
+MARS_ORBIT_API void mars_sky_from_site_many(std::span<sky_place> out,
+                                            std::span<topocentric_place> site_out,
+                                            std::span<const double> jd_tt,
+                                            std::span<const double> jd_ut1, const sky_site& site,
+                                            sky_fit& fit) noexcept;
+
+}  // namespace mars_orbit

@@ -1,0 +1,85 @@
+// Coordinated Universal Time (UTC) and TT, by ERFA's table of leap seconds (eraDat) or a
+// newer one read from an IETF leap-seconds.list file.
+//
+// A UTC Julian date here is ERFA's quasi Julian date: on the day of a leap second the
+// day's fraction runs over its 86 401 seconds, so 23:59:60.5 is a fraction of the day
+// just under 1. TT - UTC is exact from 1972 on (32.184 s + the leap seconds: 69.184 s
+// since 2017) and follows the published rates of 1960-1971; UTC before 1960 does not
+// exist (use UT). After the table's last entry no new leap second is assumed.
+//
+// Precision: a Julian date is one double, which holds an instant to 20 microseconds near
+// the present; the conversions are exact to that rounding (their round trip within 2
+// units in the last place, tests/utc_test.cpp).
+#pragma once
+
+#include <cstddef>
+#include <span>
+
+#include "mars_orbit/calendar.hpp"
+#include "mars_orbit/export.hpp"
+
+namespace mars_orbit {
+
+// What a conversion to or from UTC found.
+enum class utc_status : unsigned char {
+    ok,
+    before_1960,   // UTC is defined from 1960-01-01 on
+    no_such_time,  // a calendar time that does not exist in UTC (a 61st second on a day
+                   // without a leap second), or a date that is not finite
+};
+
+// Returns the Julian date TT of the UTC Julian date jd_utc in jd_tt; utc_status::ok, or
+// what is wrong (jd_tt then unchanged).
+MARS_ORBIT_API utc_status tt_from_utc(double jd_utc, double& jd_tt) noexcept;
+
+// Returns the UTC Julian date of the Julian date TT jd_tt in jd_utc; utc_status::ok, or
+// what is wrong (jd_utc then unchanged).
+MARS_ORBIT_API utc_status utc_from_tt(double jd_tt, double& jd_utc) noexcept;
+
+// Returns the UTC Julian date of the Gregorian calendar time t (UTC) in jd_utc. The second
+// may reach 60.999... on a day that ends with a leap second (and the day's own length in
+// the 1960s, when steps of a fraction of a second were made); else it must be below 60.
+// Returns utc_status::no_such_time for a time that does not exist, before_1960 before
+// 1960; jd_utc is then unchanged.
+MARS_ORBIT_API utc_status utc_julian_date(const calendar_time& t, double& jd_utc) noexcept;
+
+// Returns in out the Gregorian calendar time of the UTC Julian date jd_utc, rounded to the
+// millisecond: during a leap second, 23:59:60.xxx. Returns false (out unchanged) for a date
+// that is not finite or before 1960.
+MARS_ORBIT_API bool utc_calendar_time(calendar_time& out, double jd_utc) noexcept;
+
+// One entry of a leap-second table: from the first day of month of year on,
+// TAI - UTC = seconds.
+struct leap_second_entry {
+    int year;
+    int month;
+    double seconds;
+};
+
+// Most entries of a table read by read_leap_second_line: far more than the 28 of 2017.
+inline constexpr std::size_t leap_second_capacity = 512;
+
+// Most characters of a line of a leap-seconds.list file.
+inline constexpr std::size_t leap_second_line_limit = 512;
+
+// Reads one line (without its line end) of an IETF leap-seconds.list file: a comment
+// (starting with '#'), a line of blanks, or "NTP-seconds TAI-UTC [# comment]" with the
+// NTP seconds (since 1900-01-01 00:00) of the first instant of a month from 1972 on.
+// Returns nullptr, with has_entry telling whether the line held an entry (then in entry);
+// else a short reason (static text).
+MARS_ORBIT_API const char* read_leap_second_line(const char* line, std::size_t size,
+                                                 leap_second_entry& entry,
+                                                 bool& has_entry) noexcept;
+
+// Puts the entries (from 1972 on, in order of date, each a step of one second from the
+// one before, the first 10 s at 1972-01-01) in place of ERFA's own from 1972 on: the
+// steps before 1972 and their rates stay ERFA's. Returns nullptr, or a short reason why
+// the table is refused (then nothing changes).
+// Notes:
+//  1. A setting of the whole process, not to be made while another thread converts.
+MARS_ORBIT_API const char* use_leap_seconds(std::span<const leap_second_entry> entries) noexcept;
+
+// Returns the date (year, month) of the last entry of the table in use.
+MARS_ORBIT_API void last_leap_second(int& year, int& month) noexcept;
+
+}  // namespace mars_orbit

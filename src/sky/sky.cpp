@@ -1,0 +1,515 @@
+// Mars in the sky: the theory's heliocentric Mars, ERFA's Earth and orientation, and the
+// geometry between them (light time, deflection, aberration, the site on the Earth).
+//
+// Notation:
+//   t        the date, Julian date TT (taken as TDB)
+//   d        t - J2000.0 (days)
+//   tau      light time (days)
+//   pb, vb   the Earth's barycentric position (AU) and velocity (AU/day), BCRS axes
+//   ph, vh   the Earth's heliocentric position and velocity
+//   sb, svb  the Sun's barycentric position and velocity, pb - ph and vb - vh
+//   npb      bias-precession-nutation matrix, GCRS to true equator and equinox of date
+//   o, ov    the observer's barycentric position and velocity (the Earth's, or a site's)
+//   oh       the observer's heliocentric position
+//   m        Mars's heliocentric position at t - tau, ICRS axes (AU)
+//   p        the vector from the observer to Mars at t - tau (AU)
+#include "mars_orbit/sky.hpp"
+
+#include <erfa.h>
+#include <erfam.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+#include "mars_orbit/mars_elements.hpp"
+#include "mars_orbit/positions.hpp"
+
+namespace mars_orbit {
+
+namespace {
+
+constexpr double NOT_A_NUMBER = std::numeric_limits<double>::quiet_NaN();
+constexpr double PI = std::numbers::pi;
+constexpr double DEGREES_PER_RADIAN = 180.0 / PI;
+constexpr double RADIANS_PER_DEGREE = PI / 180.0;
+
+// Mars's equatorial radius (AU).
+constexpr double MARS_RADIUS_AU = mars_equatorial_radius_km * 1000.0 / ERFA_DAU;
+
+// The Earth's rotation, in the Earth rotation angle per day of UT1 (radians): the rate of
+// the IAU 2000 definition of the angle, as eraEra00 has it.
+constexpr double EARTH_ROTATION_PER_DAY = 2.0 * PI * 1.00273781191135448;
+
+// Half the span of eraEpv00's fit to DE405, 1900-2100, about J2000.0 (days).
+constexpr double EARTH_SPAN_DAYS = 36525.0;
+
+// Solar masses of the Sun, for eraLd; and its deflection limiter, far below the deflection
+// of light that grazes the Sun's limb, so that it only keeps a source behind the Sun finite.
+constexpr double SUN_MASSES = 1.0;
+constexpr double DEFLECTION_LIMITER = 1e-6;
+
+// Phase angle (degrees) up to which the first of Mallama & Hilton's two curves holds.
+constexpr double MAGNITUDE_PHASE_LIMIT = 50.0;
+
+// The rotation from the ecliptic and equinox J2000.0 of VSOP87 to the FK5 equator,
+// r_FK5 = Rz(-phi) Rx(-epsilon) r_VSOP87 in ERFA's sense of the rotations, with
+// epsilon = 84381.4091" and phi = -0.0990" (Bretagnon & Francou 1988, A&A 202, 309):
+//   [ cos(phi)  -sin(phi) cos(eps)   sin(phi) sin(eps) ]
+//   [ sin(phi)   cos(phi) cos(eps)  -cos(phi) sin(eps) ]
+//   [ 0          sin(eps)            cos(eps)          ]
+// evaluated in double precision (tests/sky_test.cpp recomputes it and compares it with the
+// published twelve-decimal matrix).
+// clang-format off
+constexpr double VSOP87_TO_FK5[3][3] = {
+    { 0.9999999999998849,  4.4035981331102363e-07, -1.9091924610777497e-07},
+    {-4.799655442984222e-07, 0.917482137086857,    -0.3977769829016049    },
+    { 0.0,                  0.3977769829016507,     0.9174821370869626    },
+};
+// clang-format on
+
+// The Earth and the orientation of its axes at a date.
+struct earth_frame {
+    double pb[3];
+    double vb[3];
+    double ph[3];
+    double vh[3];
+    double npb[3][3];
+    double true_obliquity;       // mean obliquity of date + nutation in obliquity (radians)
+    double equation_of_origins;  // ERA - GAST (radians)
+};
+
+// Where and how the light of Mars is received.
+struct observer {
+    double o[3];
+    double ov[3];
+    double oh[3];
+};
+
+double dot(const double a[3], const double b[3]) {
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+
+double norm(const double a[3]) {
+    return std::sqrt(dot(a, a));
+}
+
+// Gives the Earth's barycentric and heliocentric position and velocity at d (days from
+// J2000.0, TDB) from eraEpv00.
+void earth_direct(double pb[3], double vb[3], double ph[3], double vh[3], double d) {
+    double pvh[2][3];
+    double pvb[2][3];
+    eraEpv00(ERFA_DJ00, d, pvh, pvb);
+    for (int i = 0; i < 3; ++i) {
+        pb[i] = pvb[0][i];
+        vb[i] = pvb[1][i];
+        ph[i] = pvh[0][i];
+        vh[i] = pvh[1][i];
+    }
+}
+
+// Gives the bias-precession-nutation matrix (IAU 2006/2000A), the true obliquity and the
+// equation of the origins (radians) at d (days from J2000.0, TT).
+void orientation_direct(double npb[3][3], double& true_obliquity, double& equation_of_origins,
+                        double d) {
+    double dpsi = 0.0;
+    double deps = 0.0;
+    double epsa = 0.0;
+    double rb[3][3];
+    double rp[3][3];
+    double rbp[3][3];
+    double rn[3][3];
+    eraPn06a(ERFA_DJ00, d, &dpsi, &deps, &epsa, rb, rp, rbp, rn, npb);
+    true_obliquity = epsa + deps;
+    double x = 0.0;
+    double y = 0.0;
+    eraBpn2xy(npb, &x, &y);
+    equation_of_origins = eraEors(npb, eraS06(ERFA_DJ00, d, x, y));
+}
+
+void frame_direct(earth_frame& f, double d) {
+    earth_direct(f.pb, f.vb, f.ph, f.vh, d);
+    orientation_direct(f.npb, f.true_obliquity, f.equation_of_origins, d);
+}
+
+// ---------------------------------------------------------------------------------------
+// Chebyshev fits over a segment: values at the nodes x_k = cos(pi (k + 1/2) / n), k = 0 ..
+// n-1, of a series of n terms, c_j = (2 - [j = 0]) / n sum_k f(x_k) cos(pi j (k + 1/2) / n),
+// and the series sum_j c_j T_j(x).
+
+constexpr int EARTH_TERMS = sky_fit_earth_degree + 1;
+constexpr int ORIENTATION_TERMS = sky_fit_orientation_degree + 1;
+constexpr int MOST_TERMS = std::max(EARTH_TERMS, ORIENTATION_TERMS);
+constexpr int EARTH_QUANTITIES = 12;
+constexpr int ORIENTATION_QUANTITIES = 11;
+
+// At least this many dates in a row inside one segment pay for its fit: a fit costs the
+// ERFA calls of 27 dates (Earth) and 23 (orientation).
+constexpr std::size_t DATES_WORTH_A_FIT = 48;
+
+// Beyond this many days from J2000.0 the dates are computed directly (the segment index
+// and the node dates stay exact well within it).
+constexpr double FIT_LIMIT_DAYS = 1e9;
+
+// Returns the node k of a series of `terms` terms, on [-1, 1].
+double chebyshev_node(int k, int terms) {
+    return std::cos(PI * (k + 0.5) / terms);
+}
+
+// Sets c[q][j] to the coefficients of the series through values[k][q] at the nodes.
+template <int TERMS, int QUANTITIES>
+void chebyshev_coefficients(double (&c)[QUANTITIES][TERMS],
+                            const double (&values)[TERMS][QUANTITIES]) {
+    for (int j = 0; j < TERMS; ++j) {
+        double sums[QUANTITIES] = {};
+        for (int k = 0; k < TERMS; ++k) {
+            const double w = std::cos(PI * j * (k + 0.5) / TERMS);
+            for (int q = 0; q < QUANTITIES; ++q) sums[q] += values[k][q] * w;
+        }
+        const double scale = (j == 0 ? 1.0 : 2.0) / TERMS;
+        for (int q = 0; q < QUANTITIES; ++q) c[q][j] = scale * sums[q];
+    }
+}
+
+// Returns sum_j c[j] T_j, with T[j] = T_j(x).
+template <int TERMS>
+double chebyshev_sum(const double (&c)[TERMS], const double (&T)[MOST_TERMS]) {
+    double sum = 0.0;
+    for (int j = TERMS - 1; j >= 0; --j) sum += c[j] * T[j];
+    return sum;
+}
+
+// Returns the days from J2000.0 of the node x (in [-1, 1]) of the segment.
+double node_days(double segment, double x) {
+    return (segment + 0.5 * (x + 1.0)) * sky_fit_days;
+}
+
+// Makes the fits of the segment in fit.
+void make_fit(sky_fit& fit, double segment) {
+    double earth_values[EARTH_TERMS][EARTH_QUANTITIES];
+    for (int k = 0; k < EARTH_TERMS; ++k) {
+        double* v = earth_values[k];
+        earth_direct(v, v + 3, v + 6, v + 9, node_days(segment, chebyshev_node(k, EARTH_TERMS)));
+    }
+    chebyshev_coefficients(fit.earth, earth_values);
+    double orientation_values[ORIENTATION_TERMS][ORIENTATION_QUANTITIES];
+    for (int k = 0; k < ORIENTATION_TERMS; ++k) {
+        double npb[3][3];
+        double* v = orientation_values[k];
+        orientation_direct(npb, v[9], v[10],
+                           node_days(segment, chebyshev_node(k, ORIENTATION_TERMS)));
+        for (int i = 0; i < 9; ++i) v[i] = npb[i / 3][i % 3];
+    }
+    chebyshev_coefficients(fit.orientation, orientation_values);
+    fit.segment = segment;
+    fit.ready = true;
+}
+
+// Fills f from the fits at d (days from J2000.0) of their segment.
+void frame_fitted(earth_frame& f, const sky_fit& fit, double d) {
+    const double x = 2.0 * (d / sky_fit_days - fit.segment) - 1.0;
+    double T[MOST_TERMS];
+    T[0] = 1.0;
+    T[1] = x;
+    for (int j = 2; j < MOST_TERMS; ++j) T[j] = 2.0 * x * T[j - 1] - T[j - 2];
+    double earth[EARTH_QUANTITIES];
+    for (int q = 0; q < EARTH_QUANTITIES; ++q) earth[q] = chebyshev_sum(fit.earth[q], T);
+    for (int i = 0; i < 3; ++i) {
+        f.pb[i] = earth[i];
+        f.vb[i] = earth[3 + i];
+        f.ph[i] = earth[6 + i];
+        f.vh[i] = earth[9 + i];
+    }
+    for (int i = 0; i < 9; ++i) f.npb[i / 3][i % 3] = chebyshev_sum(fit.orientation[i], T);
+    f.true_obliquity = chebyshev_sum(fit.orientation[9], T);
+    f.equation_of_origins = chebyshev_sum(fit.orientation[10], T);
+}
+
+// Returns the segment of the date d (days from J2000.0), or NaN if it is too far out.
+double segment_of(double d) {
+    return std::fabs(d) < FIT_LIMIT_DAYS ? std::floor(d / sky_fit_days) : NOT_A_NUMBER;
+}
+
+// Fills f for the date d (days from J2000.0), from fit when it covers the date.
+void frame_of(earth_frame& f, double d, const sky_fit& fit) {
+    if (fit.ready && fit.segment == segment_of(d)) {
+        frame_fitted(f, fit, d);
+    } else {
+        frame_direct(f, d);
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// The geometry.
+
+// Gives m, Mars's heliocentric position at the Julian date t (TT), ICRS axes (AU).
+void mars_icrs(double m[3], double t) {
+    orbital_elements elements;
+    mars_elements(elements, t);
+    rectangular_position r;
+    heliocentric_rectangular(r, elements);
+    for (int i = 0; i < 3; ++i) {
+        m[i] = VSOP87_TO_FK5[i][0] * r.x + VSOP87_TO_FK5[i][1] * r.y + VSOP87_TO_FK5[i][2] * r.z;
+    }
+}
+
+// Finds Mars as the observer sees it at t: evaluations of the theory at t - tau, each tau
+// the light time of the one before, from the starting tau (days). Gives m and p of the last
+// evaluation; returns their light time |p| / c (days).
+double light_time(double m[3], double p[3], const earth_frame& f, const observer& ob, double t,
+                  double tau, int evaluations) {
+    for (int n = 0; n < evaluations; ++n) {
+        mars_icrs(m, t - tau);
+        for (int i = 0; i < 3; ++i) {
+            const double sun_then = (f.pb[i] - f.ph[i]) - tau * (f.vb[i] - f.vh[i]);
+            p[i] = sun_then + m[i] - ob.o[i];
+        }
+        tau = norm(p) / ERFA_DC;
+    }
+    return tau;
+}
+
+// Gives pt, the apparent direction (unit vector) of Mars at m, p from the observer, on the
+// true equator and equinox of date: deflected by the Sun, aberrated, then rotated.
+void apparent_direction(double pt[3], double m[3], double p[3], const earth_frame& f,
+                        const observer& ob) {
+    double distance = 0.0;
+    double pn[3];
+    eraPn(p, &distance, pn);
+    double r = 0.0;
+    double q[3];
+    eraPn(m, &r, q);
+    double em = 0.0;
+    double e[3];
+    double oh[3] = {ob.oh[0], ob.oh[1], ob.oh[2]};
+    eraPn(oh, &em, e);
+    double deflected[3];
+    eraLd(SUN_MASSES, pn, q, e, em, DEFLECTION_LIMITER, deflected);
+    double v[3];
+    for (int i = 0; i < 3; ++i) v[i] = ob.ov[i] / ERFA_DC;
+    const double bm1 = std::sqrt(1.0 - dot(v, v));
+    double proper[3];
+    eraAb(deflected, v, em, bm1, proper);
+    double npb[3][3];
+    std::copy(&f.npb[0][0], &f.npb[0][0] + 9, &npb[0][0]);
+    eraRxp(npb, proper, pt);
+}
+
+// Gives the right ascension in [0, 360) and the declination (degrees) of the vector v.
+void spherical_degrees(double v[3], double& ra, double& dec) {
+    double theta = 0.0;
+    double phi = 0.0;
+    eraC2s(v, &theta, &phi);
+    ra = eraAnp(theta) * DEGREES_PER_RADIAN;
+    dec = phi * DEGREES_PER_RADIAN;
+}
+
+void fill_not_a_number(sky_place& out) {
+    out = {NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER,
+           NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER,
+           NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, false};
+}
+
+void fill_not_a_number(topocentric_place& out) {
+    out = {NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER};
+}
+
+// Fills out with the geocentric place at t from the frame f; returns the light time (days).
+double geocentric(sky_place& out, const earth_frame& f, double t) {
+    observer ob{};
+    for (int i = 0; i < 3; ++i) {
+        ob.o[i] = f.pb[i];
+        ob.ov[i] = f.vb[i];
+        ob.oh[i] = f.ph[i];
+    }
+    double m[3];
+    double p[3];
+    const double tau = light_time(m, p, f, ob, t, 0.0, 3);
+    spherical_degrees(p, out.ra, out.dec);
+    out.delta = norm(p);
+    out.light_time = tau * ERFA_DAYSEC;
+
+    double pt[3];
+    apparent_direction(pt, m, p, f, ob);
+    spherical_degrees(pt, out.ra_apparent, out.dec_apparent);
+    // The true ecliptic of date is the true equator turned by the true obliquity about x.
+    const double c = std::cos(f.true_obliquity);
+    const double s = std::sin(f.true_obliquity);
+    double ecliptic[3] = {pt[0], c * pt[1] + s * pt[2], -s * pt[1] + c * pt[2]};
+    spherical_degrees(ecliptic, out.ecliptic_longitude_apparent, out.ecliptic_latitude_apparent);
+
+    double to_sun[3] = {-f.ph[0], -f.ph[1], -f.ph[2]};
+    out.elongation = eraSepp(p, to_sun) * DEGREES_PER_RADIAN;
+    // The angle at Mars between the Sun (-m) and the Earth (-p).
+    const double i = eraSepp(m, p) * DEGREES_PER_RADIAN;
+    out.phase_angle = i;
+    out.illuminated_fraction = 0.5 * (1.0 + std::cos(i * RADIANS_PER_DEGREE));
+    const double r = norm(m);
+    out.heliocentric_distance = r;
+    // Mallama & Hilton (2018), Astronomy and Computing 25, 10, eqs. for Mars.
+    const double distances = 5.0 * std::log10(r * out.delta);
+    out.magnitude = i <= MAGNITUDE_PHASE_LIMIT
+                        ? distances - 1.601 + 0.02267 * i - 0.0001302 * i * i
+                        : distances - 0.367 - 0.02573 * i + 0.0003445 * i * i;
+    out.angular_diameter = 2.0 * std::asin(MARS_RADIUS_AU / out.delta) * ERFA_DR2AS;
+    out.earth_outside_span = std::fabs(t - ERFA_DJ00) > EARTH_SPAN_DAYS;
+    return tau;
+}
+
+// Gives the site's position on the WGS84 ellipsoid (AU, terrestrial axes); false if the
+// site is not valid.
+bool site_position(double itrs[3], const sky_site& site) {
+    if (!site_valid(site)) return false;
+    double xyz[3];
+    if (eraGd2gc(ERFA_WGS84, site.longitude * RADIANS_PER_DEGREE,
+                 site.latitude * RADIANS_PER_DEGREE, site.height, xyz) != 0) {
+        return false;
+    }
+    for (int i = 0; i < 3; ++i) itrs[i] = xyz[i] / ERFA_DAU;
+    return true;
+}
+
+// Fills out with the place from the site at itrs (AU) at t, with the Earth rotation angle
+// of jd_ut1, from the frame f and the geocentric light time tau (days).
+void from_site(topocentric_place& out, const earth_frame& f, double t, double jd_ut1,
+               const double itrs[3], const sky_site& site, double tau) {
+    if (!std::isfinite(jd_ut1)) {
+        fill_not_a_number(out);
+        return;
+    }
+    const double gast = eraEra00(jd_ut1, 0.0) - f.equation_of_origins;
+    const double c = std::cos(gast);
+    const double s = std::sin(gast);
+    // On the true equator and equinox of date, then to the GCRS.
+    double tod[3] = {c * itrs[0] - s * itrs[1], s * itrs[0] + c * itrs[1], itrs[2]};
+    double tod_velocity[3] = {-EARTH_ROTATION_PER_DAY * tod[1], EARTH_ROTATION_PER_DAY * tod[0],
+                              0.0};
+    double npb[3][3];
+    std::copy(&f.npb[0][0], &f.npb[0][0] + 9, &npb[0][0]);
+    double g[3];
+    double gv[3];
+    eraTrxp(npb, tod, g);
+    eraTrxp(npb, tod_velocity, gv);
+    observer ob{};
+    for (int i = 0; i < 3; ++i) {
+        ob.o[i] = f.pb[i] + g[i];
+        ob.ov[i] = f.vb[i] + gv[i];
+        ob.oh[i] = f.ph[i] + g[i];
+    }
+    // The geocentric light time is within 21 ms of the site's: one evaluation more.
+    double m[3];
+    double p[3];
+    light_time(m, p, f, ob, t, tau, 1);
+    double pt[3];
+    apparent_direction(pt, m, p, f, ob);
+    double ra = 0.0;
+    double dec = 0.0;
+    eraC2s(pt, &ra, &dec);
+    const double latitude = site.latitude * RADIANS_PER_DEGREE;
+    const double hour_angle = eraAnpm(gast + site.longitude * RADIANS_PER_DEGREE - ra);
+    double azimuth = 0.0;
+    double altitude = 0.0;
+    eraHd2ae(hour_angle, dec, latitude, &azimuth, &altitude);
+    out.ra = eraAnp(ra) * DEGREES_PER_RADIAN;
+    out.dec = dec * DEGREES_PER_RADIAN;
+    out.hour_angle = hour_angle * DEGREES_PER_RADIAN;
+    out.altitude = altitude * DEGREES_PER_RADIAN;
+    out.altitude_refracted = refracted_altitude(out.altitude);
+    out.azimuth = azimuth * DEGREES_PER_RADIAN;
+}
+
+// Saemundsson's refraction: the formula's constants (arcminutes, degrees) and the lowest
+// airless altitude it is used at (degrees).
+constexpr double REFRACTION_SCALE = 1.02;
+constexpr double REFRACTION_A = 10.3;
+constexpr double REFRACTION_B = 5.11;
+constexpr double REFRACTION_AT_ZENITH = 0.0019279;
+constexpr double LOWEST_REFRACTED = -1.0;
+constexpr double MINUTES_PER_DEGREE = 60.0;
+
+// No fit: every date computed directly.
+constexpr sky_fit NO_FIT{};
+
+}  // namespace
+
+bool site_valid(const sky_site& site) noexcept {
+    return site.latitude >= -90.0 && site.latitude <= 90.0 && site.longitude >= -360.0 &&
+           site.longitude <= 360.0 && site.height >= -12000.0 && site.height <= 100000.0;
+}
+
+double refracted_altitude(double altitude) noexcept {
+    if (!(altitude >= LOWEST_REFRACTED)) return NOT_A_NUMBER;
+    const double h = altitude + REFRACTION_A / (altitude + REFRACTION_B);
+    const double minutes =
+        REFRACTION_SCALE / std::tan(h * RADIANS_PER_DEGREE) + REFRACTION_AT_ZENITH;
+    return altitude + minutes / MINUTES_PER_DEGREE;
+}
+
+void mars_sky(sky_place& out, double jd_tt) noexcept {
+    mars_sky_fitted(out, jd_tt, NO_FIT);
+}
+
+void mars_sky_from_site(sky_place& out, topocentric_place& site_out, double jd_tt, double jd_ut1,
+                        const sky_site& site) noexcept {
+    mars_sky_from_site_fitted(out, site_out, jd_tt, jd_ut1, site, NO_FIT);
+}
+
+void prepare_sky_fit(sky_fit& fit, std::span<const double> jd_tt) noexcept {
+    if (jd_tt.size() < DATES_WORTH_A_FIT) return;
+    const double segment = segment_of(jd_tt[0] - ERFA_DJ00);
+    if (std::isnan(segment) || (fit.ready && fit.segment == segment)) return;
+    for (std::size_t i = 1; i < DATES_WORTH_A_FIT; ++i) {
+        if (!(segment_of(jd_tt[i] - ERFA_DJ00) == segment)) return;
+    }
+    make_fit(fit, segment);
+}
+
+void mars_sky_fitted(sky_place& out, double jd_tt, const sky_fit& fit) noexcept {
+    if (!std::isfinite(jd_tt)) {
+        fill_not_a_number(out);
+        return;
+    }
+    earth_frame f;
+    frame_of(f, jd_tt - ERFA_DJ00, fit);
+    geocentric(out, f, jd_tt);
+}
+
+void mars_sky_from_site_fitted(sky_place& out, topocentric_place& site_out, double jd_tt,
+                               double jd_ut1, const sky_site& site, const sky_fit& fit) noexcept {
+    if (!std::isfinite(jd_tt)) {
+        fill_not_a_number(out);
+        fill_not_a_number(site_out);
+        return;
+    }
+    earth_frame f;
+    frame_of(f, jd_tt - ERFA_DJ00, fit);
+    const double tau = geocentric(out, f, jd_tt);
+    double itrs[3];
+    if (site_position(itrs, site)) {
+        from_site(site_out, f, jd_tt, jd_ut1, itrs, site, tau);
+    } else {
+        fill_not_a_number(site_out);
+    }
+}
+
+void mars_sky_many(std::span<sky_place> out, std::span<const double> jd_tt, sky_fit& fit) noexcept {
+    const std::size_t n = std::min(out.size(), jd_tt.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        prepare_sky_fit(fit, jd_tt.subspan(i, n - i));
+        mars_sky_fitted(out[i], jd_tt[i], fit);
+    }
+}
+
+void mars_sky_from_site_many(std::span<sky_place> out, std::span<topocentric_place> site_out,
+                             std::span<const double> jd_tt, std::span<const double> jd_ut1,
+                             const sky_site& site, sky_fit& fit) noexcept {
+    const std::size_t n =
+        std::min(std::min(out.size(), site_out.size()), std::min(jd_tt.size(), jd_ut1.size()));
+    for (std::size_t i = 0; i < n; ++i) {
+        prepare_sky_fit(fit, jd_tt.subspan(i, n - i));
+        mars_sky_from_site_fitted(out[i], site_out[i], jd_tt[i], jd_ut1[i], site, fit);
+    }
+}
+
+}  // namespace mars_orbit

@@ -1,0 +1,411 @@
+// The sky library: the fits against the direct chain, the effects of the apparent place at
+// dates where they are known, magnitude and phase at published oppositions, the site's
+// altitude at a meridian transit, UTC across leap seconds and the leap-second table.
+#include <erfa.h>
+#include <erfam.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "mars_orbit/sky.hpp"
+#include "mars_orbit/utc.hpp"
+
+namespace mars_orbit {
+namespace {
+
+constexpr double ARCSEC_PER_DEGREE = 3600.0;
+constexpr double METRES_PER_AU = ERFA_DAU;
+
+// Returns the angle (arcseconds) between the directions (ra, dec) in degrees.
+double separation(double ra1, double dec1, double ra2, double dec2) {
+    return eraSeps(ra1 * ERFA_DD2R, dec1 * ERFA_DD2R, ra2 * ERFA_DD2R, dec2 * ERFA_DD2R) *
+           ERFA_DR2AS;
+}
+
+// Returns the Julian date TT of the UTC calendar time.
+double tt_of_utc(int year, int month, int day, int hour, int minute, double second) {
+    double jd_utc = 0.0;
+    double jd_tt = 0.0;
+    EXPECT_EQ(utc_julian_date({year, month, day, hour, minute, second}, jd_utc), utc_status::ok);
+    EXPECT_EQ(tt_from_utc(jd_utc, jd_tt), utc_status::ok);
+    return jd_tt;
+}
+
+// ---------------------------------------------------------------------------------------
+// The fits: every date of a table against the same date computed alone.
+
+TEST(sky, fits_agree_with_the_direct_chain) {
+    // Within 1 mas in angle and 1 m in distance: the promise of mars_sky_fitted.
+    constexpr double ANGLE_LIMIT = 0.001;                   // arcseconds
+    constexpr double DISTANCE_LIMIT = 1.0 / METRES_PER_AU;  // AU
+    const sky_site site{-33.9, 18.4, 30.0};
+    std::vector<double> dates;
+    // Hours over several segments in 1900, near J2000 and in 2100, and days far out.
+    for (const double start : {2415020.5, 2451540.0, 2488070.0, 2086302.0, 2816788.0}) {
+        for (int i = 0; i < 24 * 70; i += 5) dates.push_back(start + i / 24.0);
+    }
+    std::vector<sky_place> fitted(dates.size());
+    std::vector<topocentric_place> fitted_site(dates.size());
+    sky_fit fit{};
+    mars_sky_from_site_many(fitted, fitted_site, dates, dates, site, fit);
+    double worst_angle = 0.0;
+    double worst_distance = 0.0;
+    for (std::size_t i = 0; i < dates.size(); ++i) {
+        sky_place direct;
+        topocentric_place direct_site;
+        mars_sky_from_site(direct, direct_site, dates[i], dates[i], site);
+        const sky_place& f = fitted[i];
+        const double angles[] = {
+            separation(f.ra, f.dec, direct.ra, direct.dec),
+            separation(f.ra_apparent, f.dec_apparent, direct.ra_apparent, direct.dec_apparent),
+            separation(f.ecliptic_longitude_apparent, f.ecliptic_latitude_apparent,
+                       direct.ecliptic_longitude_apparent, direct.ecliptic_latitude_apparent),
+            separation(fitted_site[i].ra, fitted_site[i].dec, direct_site.ra, direct_site.dec),
+            separation(fitted_site[i].azimuth, fitted_site[i].altitude, direct_site.azimuth,
+                       direct_site.altitude),
+            std::fabs(fitted_site[i].hour_angle - direct_site.hour_angle) * ARCSEC_PER_DEGREE,
+        };
+        for (const double a : angles) worst_angle = std::fmax(worst_angle, a);
+        worst_distance = std::fmax(worst_distance, std::fabs(f.delta - direct.delta));
+    }
+    EXPECT_LT(worst_angle, ANGLE_LIMIT);
+    EXPECT_LT(worst_distance, DISTANCE_LIMIT);
+    std::printf("fits against the direct chain at %zu dates: %.3g mas, %.3g m\n", dates.size(),
+                worst_angle * 1000.0, worst_distance * METRES_PER_AU);
+}
+
+TEST(sky, a_fit_is_made_only_for_enough_dates_of_one_segment) {
+    sky_fit fit{};
+    const std::vector<double> sparse = {2451545.0, 2451600.0, 2451700.0};
+    prepare_sky_fit(fit, sparse);
+    EXPECT_FALSE(fit.ready);
+    std::vector<double> dense(48);
+    for (std::size_t i = 0; i < dense.size(); ++i) dense[i] = 2451545.0 + 0.1 * i;
+    prepare_sky_fit(fit, dense);
+    EXPECT_TRUE(fit.ready);
+    // A date that is not finite, and the dates beyond the fits' reach, are still computed.
+    sky_place place;
+    mars_sky_fitted(place, std::nan(""), fit);
+    EXPECT_TRUE(std::isnan(place.ra));
+    mars_sky_fitted(place, 1e300, fit);
+    EXPECT_TRUE(std::isnan(place.ra) || std::isfinite(place.ra));
+}
+
+// ---------------------------------------------------------------------------------------
+// The apparent place against the astrometric one.
+
+// The apparent direction against the astrometric one carried to the true equator of date
+// by ERFA's own matrix (arcseconds): what remains is the deflection and the aberration;
+// the angle that eraAb alone makes of the astrometric direction; and the elongation.
+struct apparent_shift {
+    double total;
+    double aberration;
+    double elongation;  // degrees
+};
+
+apparent_shift apparent_minus_astrometric(double jd_tt) {
+    sky_place place;
+    mars_sky(place, jd_tt);
+    double npb[3][3];
+    eraPnm06a(ERFA_DJ00, jd_tt - ERFA_DJ00, npb);
+    double p[3];
+    eraS2c(place.ra * ERFA_DD2R, place.dec * ERFA_DD2R, p);
+    double pvh[2][3];
+    double pvb[2][3];
+    eraEpv00(ERFA_DJ00, jd_tt - ERFA_DJ00, pvh, pvb);
+    double v[3];
+    for (int i = 0; i < 3; ++i) v[i] = pvb[1][i] / ERFA_DC;
+    const double bm1 = std::sqrt(1.0 - eraPdp(v, v));
+    double aberrated[3];
+    eraAb(p, v, eraPm(pvh[0]), bm1, aberrated);
+    double of_date[3];
+    eraRxp(npb, p, of_date);
+    double apparent[3];
+    eraS2c(place.ra_apparent * ERFA_DD2R, place.dec_apparent * ERFA_DD2R, apparent);
+    return {eraSepp(of_date, apparent) * ERFA_DR2AS, eraSepp(p, aberrated) * ERFA_DR2AS,
+            place.elongation};
+}
+
+// Returns the deflection (arcseconds) of light from far behind the Sun, at the elongation
+// psi (degrees) seen from 1 AU: 2GM/(c^2 AU) (1 + cos psi) / sin psi, 4.07 mas times the
+// factor.
+double deflection_at(double elongation) {
+    const double psi = elongation * ERFA_DD2R;
+    return 0.00407 * (1.0 + std::cos(psi)) / std::sin(psi);
+}
+
+TEST(sky, aberration_reaches_its_known_size) {
+    // The annual aberration is v/c times the sine of the angle to the apex of the Earth's
+    // motion: 20.84" at perihelion (30.29 km/s), with the Sun's barycentric motion and the
+    // Moon's pull (13 m/s each) below 20.86", and near 20.5" on average. The rest is
+    // the deflection, at most that of light from far behind the Sun (and 2% for the
+    // Earth's distance from the Sun).
+    double largest = 0.0;
+    for (int day = 0; day < 800; day += 4) {
+        const apparent_shift shift = apparent_minus_astrometric(2460676.5 + day);
+        largest = std::fmax(largest, shift.aberration);
+        EXPECT_LT(shift.aberration, 20.86) << day;
+        EXPECT_LE(std::fabs(shift.total - shift.aberration),
+                  1.02 * deflection_at(shift.elongation) + 1e-4)
+            << day;
+    }
+    EXPECT_GT(largest, 20.5);
+}
+
+TEST(sky, light_is_deflected_near_conjunction) {
+    // Mars passed behind the Sun on 2023-11-18 (elongation under 1 degree), where the
+    // deflection reaches some 0.5" to 1": the apparent place must show it.
+    const apparent_shift shift = apparent_minus_astrometric(tt_of_utc(2023, 11, 18, 0, 0, 0.0));
+    ASSERT_LT(shift.elongation, 1.0);
+    const double deflection = deflection_at(shift.elongation);
+    EXPECT_GT(deflection, 0.4);
+    // The two effects are not along one line: the total lies between their difference and
+    // their sum, and differs from the aberration by a good part of the deflection.
+    EXPECT_LE(shift.total, shift.aberration + deflection * 1.02);
+    EXPECT_GE(shift.total, std::fabs(shift.aberration - deflection * 1.02));
+    EXPECT_GT(std::fabs(shift.total - shift.aberration), 0.2 * deflection);
+}
+
+// ---------------------------------------------------------------------------------------
+// Magnitude and phase at oppositions.
+
+TEST(sky, magnitude_and_phase_at_published_oppositions) {
+    // The Astronomical Almanac (US Naval Observatory and HM Nautical Almanac Office) for
+    // 2003 and 2020 gives Mars at -2.9 at the opposition of 2003-08-28 and -2.6 at that of
+    // 2020-10-13; the phase curve of Mallama & Hilton (2018) has no term for the
+    // opposition surge of those years' almanacs, so 0.15 mag is allowed.
+    struct opposition {
+        int year;
+        int month;
+        int day;
+        double magnitude;
+        double diameter;  // arcsec, from the distances of the almanacs
+    };
+    constexpr opposition oppositions[] = {{2003, 8, 28, -2.9, 25.1}, {2020, 10, 13, -2.6, 22.4}};
+    for (const opposition& o : oppositions) {
+        sky_place place;
+        mars_sky(place, tt_of_utc(o.year, o.month, o.day, 0, 0, 0.0));
+        EXPECT_NEAR(place.magnitude, o.magnitude, 0.15) << o.year;
+        EXPECT_LT(place.phase_angle, 6.0) << o.year;
+        EXPECT_GT(place.elongation, 170.0) << o.year;
+        EXPECT_GT(place.illuminated_fraction, 0.997) << o.year;
+        EXPECT_NEAR(place.angular_diameter, o.diameter, 0.1) << o.year;
+        EXPECT_NEAR(place.light_time, place.delta * ERFA_AULT, 1e-6) << o.year;
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// From a site.
+
+TEST(sky, altitude_at_meridian_transit) {
+    // At the upper transit the hour angle is 0 and the altitude 90 - |latitude - dec|,
+    // the body due south (azimuth 180) when it passes south of the zenith, due north
+    // when it passes north.
+    const sky_site sites[] = {{52.5, 13.4, 34.0}, {-33.9, 18.4, 10.0}, {19.8, -155.5, 4200.0}};
+    for (const sky_site& site : sites) {
+        // Bisection for the hour angle's zero, from an hour before it to an hour after.
+        const double start = 2460700.5;
+        double lo = start;
+        double hi = start + 1.0;
+        sky_place place;
+        topocentric_place seen;
+        // Find a change of sign of the hour angle from - to + within the day.
+        double previous = 0.0;
+        for (int i = 0; i <= 96; ++i) {
+            const double t = start + i / 96.0;
+            mars_sky_from_site(place, seen, t, t, site);
+            if (i > 0 && previous < 0.0 && seen.hour_angle >= 0.0 && seen.hour_angle < 90.0) {
+                lo = t - 1.0 / 96.0;
+                hi = t;
+                break;
+            }
+            previous = seen.hour_angle;
+        }
+        for (int i = 0; i < 60; ++i) {
+            const double mid = 0.5 * (lo + hi);
+            mars_sky_from_site(place, seen, mid, mid, site);
+            (seen.hour_angle < 0.0 ? lo : hi) = mid;
+        }
+        mars_sky_from_site(place, seen, lo, lo, site);
+        EXPECT_NEAR(seen.hour_angle, 0.0, 1e-7);
+        EXPECT_NEAR(seen.altitude, 90.0 - std::fabs(site.latitude - seen.dec), 1e-6);
+        EXPECT_NEAR(std::cos(seen.azimuth * ERFA_DD2R), seen.dec < site.latitude ? -1.0 : 1.0,
+                    1e-9);
+        // The diurnal parallax moves Mars by under 23", its topocentric declination from
+        // its apparent geocentric one.
+        EXPECT_LT(separation(seen.ra, seen.dec, place.ra_apparent, place.dec_apparent), 23.0);
+        EXPECT_GT(seen.altitude_refracted, seen.altitude);
+    }
+}
+
+TEST(sky, refraction_of_the_standard_atmosphere) {
+    // Saemundsson's formula (Meeus, ch. 16): 29' at an airless altitude of 0 (34' at an
+    // apparent altitude of 0), about 1' at 45 degrees, nothing at the zenith, and no
+    // value below -1 degree.
+    EXPECT_NEAR((refracted_altitude(0.0) - 0.0) * 60.0, 28.9, 0.2);
+    EXPECT_NEAR((refracted_altitude(45.0) - 45.0) * 60.0, 1.01, 0.02);
+    EXPECT_NEAR(refracted_altitude(90.0), 90.0, 1e-9);
+    EXPECT_TRUE(std::isnan(refracted_altitude(-1.5)));
+    EXPECT_TRUE(std::isnan(refracted_altitude(std::nan(""))));
+    EXPECT_FALSE(site_valid({91.0, 0.0, 0.0}));
+    EXPECT_FALSE(site_valid({0.0, 0.0, std::nan("")}));
+    sky_place place;
+    topocentric_place seen;
+    mars_sky_from_site(place, seen, 2451545.0, 2451545.0, {91.0, 0.0, 0.0});
+    EXPECT_TRUE(std::isfinite(place.ra));
+    EXPECT_TRUE(std::isnan(seen.altitude));
+}
+
+// ---------------------------------------------------------------------------------------
+// UTC.
+
+TEST(utc, across_leap_seconds) {
+    struct utc_case {
+        calendar_time utc;
+        double tt_minus_utc;  // seconds
+    };
+    // clang-format off
+    const utc_case cases[] = {
+        {{2016, 12, 31, 23, 59, 59.5}, 68.184},
+        {{2016, 12, 31, 23, 59, 60.5}, 68.184},   // the leap second itself
+        {{2017,  1,  1,  0,  0,  0.0}, 69.184},
+        {{1972,  1,  1,  0,  0,  0.0}, 42.184},
+        {{1972,  6, 30, 23, 59, 60.0}, 42.184},
+        // 1965-06-01: 3.6401300 s + (MJD 38912 - 38761) x 0.001296 s, the rate of
+        // 1965-03-01 (Bulletin Horaire of the BIH)
+        {{1965,  6,  1,  0,  0,  0.0}, 32.184 + 3.6401300 + (38912.0 - 38761.0) * 0.001296},
+    };
+    // clang-format on
+    for (const utc_case& c : cases) {
+        double jd_utc = 0.0;
+        ASSERT_EQ(utc_julian_date(c.utc, jd_utc), utc_status::ok) << c.utc.year;
+        double jd_tt = 0.0;
+        ASSERT_EQ(tt_from_utc(jd_utc, jd_tt), utc_status::ok);
+        // The TT of the calendar time, counted in SI seconds from the day's midnight.
+        const double day_start = std::floor(jd_utc - 0.5) + 0.5;
+        const double seconds = c.utc.hour * 3600.0 + c.utc.minute * 60.0 + c.utc.second;
+        // A Julian date holds the instant to 40 microseconds.
+        EXPECT_NEAR((jd_tt - day_start) * 86400.0 - seconds, c.tt_minus_utc, 1e-4) << c.utc.year;
+        double back = 0.0;
+        ASSERT_EQ(utc_from_tt(jd_tt, back), utc_status::ok);
+        EXPECT_NEAR(back, jd_utc, 2e-10);
+        calendar_time shown{};
+        ASSERT_TRUE(utc_calendar_time(shown, back));
+        EXPECT_EQ(shown.day, c.utc.day);
+        EXPECT_EQ(shown.hour, c.utc.hour);
+        EXPECT_EQ(shown.minute, c.utc.minute);
+        EXPECT_NEAR(shown.second, c.utc.second, 1e-9);
+    }
+}
+
+TEST(utc, refuses_what_does_not_exist) {
+    double jd = 0.0;
+    EXPECT_EQ(utc_julian_date({2016, 12, 30, 23, 59, 60.0}, jd), utc_status::no_such_time);
+    EXPECT_EQ(utc_julian_date({2016, 12, 31, 23, 58, 60.0}, jd), utc_status::no_such_time);
+    EXPECT_EQ(utc_julian_date({2016, 12, 31, 23, 59, 61.0}, jd), utc_status::no_such_time);
+    EXPECT_EQ(utc_julian_date({2017, 2, 29, 0, 0, 0.0}, jd), utc_status::no_such_time);
+    EXPECT_EQ(utc_julian_date({1959, 12, 31, 23, 59, 59.0}, jd), utc_status::before_1960);
+    EXPECT_EQ(tt_from_utc(2436934.4, jd), utc_status::before_1960);
+    EXPECT_EQ(utc_from_tt(2436934.4, jd), utc_status::before_1960);
+    EXPECT_EQ(tt_from_utc(std::nan(""), jd), utc_status::no_such_time);
+    EXPECT_EQ(tt_from_utc(1e300, jd), utc_status::no_such_time);
+    // Far ahead no new leap second is assumed: TT - UTC stays 69.184 s.
+    double jd_tt = 0.0;
+    ASSERT_EQ(tt_from_utc(2524593.5, jd_tt), utc_status::ok);  // 2200-01-01
+    EXPECT_NEAR((jd_tt - 2524593.5) * 86400.0, 69.184, 1e-4);
+}
+
+TEST(utc, leap_second_lines) {
+    struct line_case {
+        const char* line;
+        const char* reason;  // nullptr: read
+        bool has_entry;
+        leap_second_entry entry;
+    };
+    // clang-format off
+    const line_case cases[] = {
+        {"2272060800\t10\t# 1 Jan 1972",  nullptr, true,  {1972, 1, 10.0}},
+        {"3692217600 37 # 1 Jan 2017",    nullptr, true,  {2017, 1, 37.0}},
+        {"3692217600 37",                 nullptr, true,  {2017, 1, 37.0}},
+        {"#@\t3960057600",                nullptr, false, {}},
+        {"   ",                           nullptr, false, {}},
+        {"",                              nullptr, false, {}},
+        {"3692217600",                    "expected 'NTP-seconds TAI-UTC', a comment or a blank line", false, {}},
+        {"3692217600 x",                  "expected 'NTP-seconds TAI-UTC', a comment or a blank line", false, {}},
+        {"3692217600 37 extra",           "expected 'NTP-seconds TAI-UTC', a comment or a blank line", false, {}},
+        {"-3692217600 37",                "expected 'NTP-seconds TAI-UTC', a comment or a blank line", false, {}},
+        {"99999999999999999999 37",       "expected 'NTP-seconds TAI-UTC', a comment or a blank line", false, {}},
+        {"3692217601 37",                 "the NTP seconds are not at a midnight", false, {}},
+        {"3692304000 37",                 "the NTP seconds are not the first day of a month", false, {}},
+        {"2208988800 10",                 "an entry before 1972", false, {}},
+    };
+    // clang-format on
+    for (const line_case& c : cases) {
+        leap_second_entry entry{};
+        bool has_entry = true;
+        const char* reason =
+            read_leap_second_line(c.line, std::string(c.line).size(), entry, has_entry);
+        if (c.reason == nullptr) {
+            EXPECT_EQ(reason, nullptr) << c.line << ": " << reason;
+            EXPECT_EQ(has_entry, c.has_entry) << c.line;
+            if (c.has_entry) {
+                EXPECT_EQ(entry.year, c.entry.year) << c.line;
+                EXPECT_EQ(entry.month, c.entry.month) << c.line;
+                EXPECT_EQ(entry.seconds, c.entry.seconds) << c.line;
+            }
+        } else {
+            EXPECT_STREQ(reason, c.reason) << c.line;
+        }
+    }
+    const std::string long_line(leap_second_line_limit + 1, '#');
+    leap_second_entry entry{};
+    bool has_entry = false;
+    EXPECT_STREQ(read_leap_second_line(long_line.data(), long_line.size(), entry, has_entry),
+                 "the line is longer than 512 characters");
+}
+
+TEST(utc, a_newer_table_takes_the_place_of_erfas) {
+    // ERFA's table to 2017, and one more step in 2030: 23:59:60 of 2029-12-31 exists then.
+    std::vector<leap_second_entry> table;
+    const int steps[][2] = {{1972, 1}, {1972, 7}, {1973, 1}, {1974, 1}, {1975, 1}, {1976, 1},
+                            {1977, 1}, {1978, 1}, {1979, 1}, {1980, 1}, {1981, 7}, {1982, 7},
+                            {1983, 7}, {1985, 7}, {1988, 1}, {1990, 1}, {1991, 1}, {1992, 7},
+                            {1993, 7}, {1994, 7}, {1996, 1}, {1997, 7}, {1999, 1}, {2006, 1},
+                            {2009, 1}, {2012, 7}, {2015, 7}, {2017, 1}, {2030, 1}};
+    double seconds = 10.0;
+    for (const auto& s : steps) table.push_back({s[0], s[1], seconds++});
+    double jd = 0.0;
+    EXPECT_EQ(utc_julian_date({2029, 12, 31, 23, 59, 60.5}, jd), utc_status::no_such_time);
+    // Refused tables change nothing.
+    std::vector<leap_second_entry> bad = table;
+    bad[5].seconds += 1.0;
+    EXPECT_STREQ(use_leap_seconds(bad), "an entry does not change TAI - UTC by one second");
+    bad = table;
+    bad[4].year = bad[3].year;
+    bad[4].month = bad[3].month;
+    EXPECT_STREQ(use_leap_seconds(bad), "the entries are not in order of date");
+    EXPECT_STREQ(use_leap_seconds({}), "the table has no entry");
+    EXPECT_STREQ(use_leap_seconds(std::span(table).subspan(1)),
+                 "the table does not start with TAI - UTC = 10 s at 1972-01-01");
+    ASSERT_EQ(use_leap_seconds(table), nullptr);
+    EXPECT_EQ(utc_julian_date({2029, 12, 31, 23, 59, 60.5}, jd), utc_status::ok);
+    int year = 0;
+    int month = 0;
+    last_leap_second(year, month);
+    EXPECT_EQ(year, 2030);
+    EXPECT_EQ(month, 1);
+    // The rates of the 1960s are ERFA's still.
+    double jd_tt = 0.0;
+    ASSERT_EQ(utc_julian_date({1965, 6, 1, 0, 0, 0.0}, jd), utc_status::ok);
+    ASSERT_EQ(tt_from_utc(jd, jd_tt), utc_status::ok);
+    EXPECT_NEAR((jd_tt - jd) * 86400.0, 32.184 + 3.6401300 + 151.0 * 0.001296, 1e-4);
+    // Back to ERFA's own table (to 2017).
+    table.pop_back();
+    ASSERT_EQ(use_leap_seconds(table), nullptr);
+    EXPECT_EQ(utc_julian_date({2029, 12, 31, 23, 59, 60.5}, jd), utc_status::no_such_time);
+}
+
+}  // namespace
+}  // namespace mars_orbit
