@@ -633,15 +633,22 @@ event_search_status find_events(double start_tt, double stop_tt, event_set wante
             family_state& s = state[f];
             if (!s.wanted) continue;
             const family_info& fam = families[f];
+            // An extremum is seen in three samples, the middle one nearest it: the samples
+            // of an extremum run from a step before the start to a step after the stop,
+            // so that one near either end (or in a span shorter than a step) is seen too.
+            const double reach = is_extremum(fam.how) ? fam.step : 0.0;
+            const double first = start_tt - reach;
+            const double final = stop_tt + reach;
+            const double until = last ? final : window_end;
             for (;;) {
-                // The samples are start + i * step, each from start and i, and the last
-                // one at stop itself.
-                double t = start_tt + static_cast<double>(s.next) * fam.step;
-                if (t > window_end) {
-                    if (!last || (s.samples > 0 && s.t[std::min(s.samples, 3) - 1] >= stop_tt)) {
+                // The samples are first + i * step, each from first and i, and the last
+                // one at the final date itself.
+                double t = first + static_cast<double>(s.next) * fam.step;
+                if (t > until) {
+                    if (!last || (s.samples > 0 && s.t[std::min(s.samples, 3) - 1] >= final)) {
                         break;
                     }
-                    t = stop_tt;
+                    t = final;
                 }
                 ++s.next;
                 const int kept = std::min(s.samples, 2);
@@ -661,7 +668,7 @@ event_search_status find_events(double start_tt, double stop_tt, event_set wante
                     }
                     find_in_bracket(k, s, cache, found, count);
                 }
-                if (t >= stop_tt) break;
+                if (t >= final) break;
             }
         }
         // Hand over, in time order, what lies before every bracket still to come: a
