@@ -295,9 +295,10 @@ constexpr family_info families[] = {
     {rough_distance,        apparent_distance_rate,   shape::extremum,       30.0},
     // Mars's longitude turns back at a stationary point and forwards at the next, 58 to
     // 81 days later, around each opposition; between the loops it advances for some 700
-    // days. Five samples or more fall in each retrograde stretch at 10 days, so that each
-    // stationary point is a local extremum of the samples.
-    {rough_mars_longitude,  apparent_longitude_rate,  shape::angle_extremum, 10.0},
+    // days. Three samples or more fall in each retrograde stretch at 15 days: two in it
+    // make the samples fall, so that they rise to a local maximum at the first stationary
+    // point and from a local minimum at the second.
+    {rough_mars_longitude,  apparent_longitude_rate,  shape::angle_extremum, 15.0},
 };
 // clang-format on
 constexpr std::size_t family_count = std::size(families);

@@ -102,13 +102,29 @@ inline constexpr double event_span_limit = 20000.0 * 365.25;
 // Notes:
 //  1. An event is reported when start_tt <= jd_tt <= stop_tt.
 //  2. Each quantity is sampled at an interval shorter than the shortest time between two
-//     of its events (the interval and its reason are in events.cpp, beside each quantity),
-//     so that no event is missed; each bracket is then refined to 1 ms, or to a few units
-//     in the last place of the date where a double resolves less. The extrema (apsides,
-//     closest approach, stationary points) are the zeros of the quantity's rate,
-//     differentiated numerically over a stated step.
-//  3. Where a quantity is NaN (dates beyond about 52 millennia from J2000, where the
+//     of its events (the interval and its reason are in events.cpp, beside each quantity:
+//     40 days for the apsides and nodes, 30 for the seasons, the elongation and the
+//     distance, 15 for the stationary points), from a step before the start to a step
+//     after the stop, so that no event is missed; each bracket is then refined to 1 ms,
+//     or to a few units in the last place of the date where a double resolves less. The
+//     extrema are the zeros of the quantity's rate, differentiated numerically (over
+//     +-0.05 day for the heliocentric distance, +-0.001 day for the apparent places).
+//  3. The events of the sky are defined by the apparent places of mars_and_sun_of_date
+//     (mars_orbit/sky.hpp): Mars and the Sun on the true ecliptic and equinox of date,
+//     the nutation IAU 2000B (within 62 mas of 2000A over 1000-3000, 2.3 mas over
+//     1900-2100, and the same for both bodies). They are sampled and first refined on a
+//     geometric model (the Earth-Moon barycentre of eraPlan94, the theory's Mars), then
+//     polished on the apparent places by secant steps. Where the quantity is flat (the
+//     stationary points, the closest approach) its rate is found only to the rounding of
+//     the doubles: the instant is then the closest the rounding allows, within a few
+//     milliseconds near the present and about 0.1 s a thousand years away.
+//  4. Against published instants (README, Events) the oppositions and closest approaches
+//     of 2003-2025 come within 7 minutes: the theory's few arcseconds of Mars.
+//  5. Where a quantity is NaN (dates beyond about 52 millennia from J2000, where the
 //     elements no longer describe an ellipse), no event is found.
+//  6. Costs about 1.7 s for every kind over the 2000 years 1000-3000 on the development
+//     machine, 0.16 s of it for the apsides, nodes and seasons (bench/README.md), and
+//     grows linearly with the span.
 MARS_ORBIT_API event_search_status find_events(double start_tt, double stop_tt, event_set kinds,
                                                bool (*sink)(void* context, const mars_event& event),
                                                void* context) noexcept;
