@@ -8,8 +8,8 @@
 #include <erfam.h>
 
 #include <cmath>
-#include <initializer_list>
 #include <cstdio>
+#include <initializer_list>
 #include <vector>
 
 #include "mars_orbit/events.hpp"

@@ -306,13 +306,13 @@ constexpr std::size_t family_count = std::size(families);
 // One kind of event: its family, the target of g and the way it is passed: +1 upwards
 // (a crossing from below, or a minimum), -1 downwards (from above, or a maximum).
 struct kind_info {
-    event_kind kind;
     std::string_view name;
-    family from;
+    std::string_view meaning;
+    double (*value)(search_cache& cache, double jd);
     double target;
     int direction;
-    double (*value)(search_cache& cache, double jd);
-    std::string_view meaning;
+    event_kind kind;
+    family from;
 };
 
 // The values of the kinds of the theory alone, in the form of the table.
@@ -331,21 +331,21 @@ double ls_value(search_cache&, double jd) {
 
 // clang-format off
 constexpr kind_info kinds[] = {
-    {event_kind::perihelion,               "perihelion",               family::apsides,      0.0, +1, distance_value,          "heliocentric distance (AU)"},
-    {event_kind::aphelion,                 "aphelion",                 family::apsides,      0.0, -1, distance_value,          "heliocentric distance (AU)"},
-    {event_kind::ascending_node,           "ascending_node",           family::nodes,        0.0, +1, node_value,              "heliocentric ecliptic longitude, J2000 (degree)"},
-    {event_kind::descending_node,          "descending_node",          family::nodes,        0.0, -1, node_value,              "heliocentric ecliptic longitude, J2000 (degree)"},
-    {event_kind::opposition,               "opposition",               family::elongation, 180.0, -1, apparent_mars_longitude, "Mars's apparent ecliptic longitude of date (degree)"},
-    {event_kind::conjunction,              "conjunction",              family::elongation,   0.0, -1, apparent_mars_longitude, "Mars's apparent ecliptic longitude of date (degree)"},
-    {event_kind::closest_approach,         "closest_approach",         family::distance,     0.0, +1, apparent_distance,       "distance from the Earth (AU)"},
-    {event_kind::quadrature_east,          "quadrature_east",          family::elongation,  90.0, -1, apparent_mars_longitude, "Mars's apparent ecliptic longitude of date (degree)"},
-    {event_kind::quadrature_west,          "quadrature_west",          family::elongation, -90.0, -1, apparent_mars_longitude, "Mars's apparent ecliptic longitude of date (degree)"},
-    {event_kind::retrograde_begins,        "retrograde_begins",        family::stations,     0.0, -1, apparent_mars_longitude, "Mars's apparent ecliptic longitude of date (degree)"},
-    {event_kind::retrograde_ends,          "retrograde_ends",          family::stations,     0.0, +1, apparent_mars_longitude, "Mars's apparent ecliptic longitude of date (degree)"},
-    {event_kind::northern_spring_equinox,  "northern_spring_equinox",  family::seasons,      0.0, +1, year_value,              "the Mars Year that begins"},
-    {event_kind::northern_summer_solstice, "northern_summer_solstice", family::seasons,     90.0, +1, ls_value,                "solar longitude Ls (degree)"},
-    {event_kind::northern_autumn_equinox,  "northern_autumn_equinox",  family::seasons,    180.0, +1, ls_value,                "solar longitude Ls (degree)"},
-    {event_kind::northern_winter_solstice, "northern_winter_solstice", family::seasons,    270.0, +1, ls_value,                "solar longitude Ls (degree)"},
+    {"perihelion",               "heliocentric distance (AU)",                          distance_value,          0.0,   +1, event_kind::perihelion,               family::apsides},
+    {"aphelion",                 "heliocentric distance (AU)",                          distance_value,          0.0,   -1, event_kind::aphelion,                 family::apsides},
+    {"ascending_node",           "heliocentric ecliptic longitude, J2000 (degree)",     node_value,              0.0,   +1, event_kind::ascending_node,           family::nodes},
+    {"descending_node",          "heliocentric ecliptic longitude, J2000 (degree)",     node_value,              0.0,   -1, event_kind::descending_node,          family::nodes},
+    {"opposition",               "Mars's apparent ecliptic longitude of date (degree)", apparent_mars_longitude, 180.0, -1, event_kind::opposition,               family::elongation},
+    {"conjunction",              "Mars's apparent ecliptic longitude of date (degree)", apparent_mars_longitude, 0.0,   -1, event_kind::conjunction,              family::elongation},
+    {"closest_approach",         "distance from the Earth (AU)",                        apparent_distance,       0.0,   +1, event_kind::closest_approach,         family::distance},
+    {"quadrature_east",          "Mars's apparent ecliptic longitude of date (degree)", apparent_mars_longitude, 90.0,  -1, event_kind::quadrature_east,          family::elongation},
+    {"quadrature_west",          "Mars's apparent ecliptic longitude of date (degree)", apparent_mars_longitude, -90.0, -1, event_kind::quadrature_west,          family::elongation},
+    {"retrograde_begins",        "Mars's apparent ecliptic longitude of date (degree)", apparent_mars_longitude, 0.0,   -1, event_kind::retrograde_begins,        family::stations},
+    {"retrograde_ends",          "Mars's apparent ecliptic longitude of date (degree)", apparent_mars_longitude, 0.0,   +1, event_kind::retrograde_ends,          family::stations},
+    {"northern_spring_equinox",  "the Mars Year that begins",                           year_value,              0.0,   +1, event_kind::northern_spring_equinox,  family::seasons},
+    {"northern_summer_solstice", "solar longitude Ls (degree)",                         ls_value,                90.0,  +1, event_kind::northern_summer_solstice, family::seasons},
+    {"northern_autumn_equinox",  "solar longitude Ls (degree)",                         ls_value,                180.0, +1, event_kind::northern_autumn_equinox,  family::seasons},
+    {"northern_winter_solstice", "solar longitude Ls (degree)",                         ls_value,                270.0, +1, event_kind::northern_winter_solstice, family::seasons},
 };
 // clang-format on
 static_assert(std::size(kinds) == event_kind_count);
@@ -485,11 +485,11 @@ constexpr std::size_t window_room() {
 // A family's place in the search: the next sample's index and the last three samples
 // (times and quantities).
 struct family_state {
-    bool wanted;
     std::uint64_t next;  // index of the next sample: at start + next * step, or at stop
     double t[3];
     double q[3];
     int samples;  // samples taken so far (at most 3 kept)
+    bool wanted;
 };
 
 // How far (days) the first refinement on the geometric model goes: the polishing on the
@@ -497,8 +497,9 @@ struct family_state {
 constexpr double ROUGH_RESOLUTION = 1e-3;
 
 // How far (days) polishing may move an instant from where the model put it before the
-// search on the apparent places is taken as failed and made by bisection instead: the
-// model's arcseconds move the stationary points by up to a few hours.
+// search on the apparent places is taken as failed and made by bisection instead, in
+// brackets that widen from an hour to two thirds of it: the model's arcseconds move the
+// stationary points by up to a few hours.
 constexpr double POLISH_REACH = 1.0;
 
 // Returns the zero of g near t0, where the model puts it, by secant steps on g from t0
@@ -531,7 +532,8 @@ double polish(G g, double t0, double slope) {
     }
     // By bisection: the zero within the reach of the start, in brackets that widen from an
     // hour.
-    for (double width = 1.0 / 24.0; width <= POLISH_REACH; width *= 2.0) {
+    for (int doubling = 0; doubling < 5; ++doubling) {
+        const double width = POLISH_REACH / 24.0 * static_cast<double>(1 << doubling);
         const double a = start - width;
         const double b = start + width;
         const double ga = g(a);

@@ -446,7 +446,6 @@ constexpr double REFRACTION_AT_ZENITH = 0.0019279;
 constexpr double LOWEST_REFRACTED = -1.0;
 constexpr double MINUTES_PER_DEGREE = 60.0;
 
-
 // Mass parameter of the Sun (AU^3/day^2): the square of the Gaussian gravitational
 // constant k = 0.01720209895 (IAU 1976 System of Astronomical Constants).
 constexpr double GAUSSIAN_GRAVITATIONAL_CONSTANT = 0.01720209895;

@@ -136,9 +136,9 @@ MARS_ORBIT_API void sky_earth_at(sky_earth& out, double jd_tt) noexcept;
 
 // Mars and the Sun seen from the centre of the Earth at one instant.
 struct ecliptic_places {
-    double mars_longitude;     // Mars, apparent, true ecliptic and equinox of date (degrees, [0, 360))
-    double sun_longitude;      // the Sun, apparent, the same frame (degrees, [0, 360))
-    double delta;              // Mars's distance from the Earth, light-time corrected (AU)
+    double mars_longitude;  // Mars, apparent, true ecliptic and equinox of date (degrees, [0, 360))
+    double sun_longitude;   // the Sun, apparent, the same frame (degrees, [0, 360))
+    double delta;           // Mars's distance from the Earth, light-time corrected (AU)
     double mars_direction[3];  // unit vector of Mars's apparent direction, the same frame
 };
 
