@@ -255,10 +255,19 @@ enum class refusal : int {
                           // past the last instant of the calendar's years
 };
 
-// Magnitude of Julian date beyond which a date may be near the limit of the calendar's
-// years (the year 999 300 000 begins near JD 3.65e11); only such dates are converted back
-// to check that they have a calendar date.
-constexpr double near_year_limit = 365.0 * mars_orbit::calendar_year_limit;
+// Returns true if the date of t exists and its time of day is one (on a day well inside
+// the calendar's years): what julian_date_checked asks of t but for the instant's rounding.
+bool time_exists(const calendar_time& t, calendar_system calendar) noexcept {
+    calendar_time midnight = t;
+    midnight.hour = midnight.minute = 0;
+    midnight.second = 0.0;
+    calendar_time inside = t;
+    inside.year = 2000;
+    inside.month = inside.day = 1;
+    double jd = 0.0;
+    return mars_orbit::julian_date_checked(jd, midnight, calendar) &&
+           mars_orbit::julian_date_checked(jd, inside, calendar);
+}
 
 // Julian date (days) of one calendar time; sets why to the reason if it has none. The
 // record of a NaN Julian date (every integer field 0, a NaN second) gives NaN.
@@ -273,17 +282,15 @@ double julian_date_of(std::int64_t year, std::int64_t month, std::int64_t day, s
     t.second = nan_second ? 0.0 : second;
     double jd = 0.0;
     if (!to_int(t.year, year) || !to_int(t.month, month) || !to_int(t.day, day) ||
-        !to_int(t.hour, hour) || !to_int(t.minute, minute) ||
-        !mars_orbit::julian_date_checked(jd, t, calendar)) {
+        !to_int(t.hour, hour) || !to_int(t.minute, minute)) {
         why = refusal::no_such_time;
         return jd;
     }
-    if (std::fabs(jd) >= near_year_limit) {
-        calendar_time back{};
-        if (!mars_orbit::calendar_from_julian_date(back, jd, calendar)) {
-            why = refusal::beyond_calendar;
-            return jd;
-        }
+    if (!mars_orbit::julian_date_checked(jd, t, calendar)) {
+        // The library refuses a time that exists when its Julian date, rounded to a
+        // double, falls past the calendar's last instant.
+        why = time_exists(t, calendar) ? refusal::beyond_calendar : refusal::no_such_time;
+        return jd;
     }
     return nan_second ? second : jd;
 }
