@@ -1021,7 +1021,8 @@ function main(library) {
     // The column chooser: one box per column of the module, in the module's order.
     function buildColumnChooser() {
         const list = byId("column-list");
-        for (const c of library.columns) {
+        // The event and its value belong to listings of events, not to tables of dates.
+        for (const c of library.columns.filter((column) => column.kind !== "event")) {
             const label = document.createElement("label");
             const box = document.createElement("input");
             box.type = "checkbox";

@@ -253,8 +253,8 @@ WASM_EXPORT(column_count) int column_count() {
 
 // Writes into the text buffer one line per value of compute, in their order, as
 // name TAB unit TAB kind TAB default TAB meaning: first the command line's columns (kind
-// "number" or "date"; default its place, from 1, among the columns of the command line's
-// default table, or 0 for a column that is not one of them), then
+// "number" or "date", or "event" for those of a listing of events; default its place, from 1, among
+// the columns of the command line's default table, or 0 for a column that is not one of them), then
 // x, y, z of each drawing point as perihelion_x, perihelion_y, ... (kind "point"), then
 // the figures (kind "figure"). Returns the number of values.
 WASM_EXPORT(describe) int describe() {
@@ -268,7 +268,9 @@ WASM_EXPORT(describe) int describe() {
         put(c.name);
         put("\t");
         put(c.unit);
-        put(c.kind == cl::column_kind::date ? "\tdate\t" : "\tnumber\t");
+        put(c.group == cl::column_group::event ? "\tevent\t"
+            : c.kind == cl::column_kind::date  ? "\tdate\t"
+                                               : "\tnumber\t");
         put(std::string_view(digits, cl::format_number(digits, static_cast<double>(place))));
         put("\t");
         put(c.meaning);

@@ -522,7 +522,8 @@ onOnePage("the calendar and the time scales", () => served(), (thePage) => {
                                   "--to", "2025-01-02T12:00", "--step", "6h"]), "UT table");
         assert.match(name, /^mars_orbit_2024-12-30_to_2025-1-2T1200_step_6h_ut\.csv$/);
         // The chooser offers every column of the command line.
-        const all = parseCsv(run(["--format", "csv", "--columns", "all", "--mars-longitude", "0", "2451545"]))[0];
+        const all = parseCsv(run(["--format", "csv", "--columns", "all", "--mars-longitude", "0", "--site", "0,0",
+                                  "2451545"]))[0];
         await page.click("#column-chooser summary");
         const offered = await page.evaluate(() => [...document.querySelectorAll("#column-list input")].map((box) => box.value));
         assert.deepEqual(offered, all);
