@@ -314,6 +314,12 @@ TEST(command_line, reports_each_error) {
          2,
          "",
          "mars_orbit: bad DATE '1e400' for --to: the events need a finite date\n"},
+        {{"--events", "perihelion,opposition", "--from", "12000-01-01", "--to", "12001-01-01"},
+         "",
+         2,
+         "",
+         "mars_orbit: the events of the sky (opposition to retrograde_ends) are searched only "
+         "within 10000 years of J2000 (the years -8000 to 12000), where ERFA gives the Earth\n"},
         {{"--format", "csv", "--columns", "jd_tt,value", "1"},
          "",
          2,

@@ -313,6 +313,30 @@ TEST(events, a_span_gives_the_events_of_a_longer_one_within_it) {
     }
 }
 
+// Near the ends of the sky's span, ERFA's Earth and the model part by more than near
+// J2000, and the instants are placed on the apparent places from wider brackets: still one
+// of each kind per synodic period, none lost. Beyond the span the orbit's events go on.
+TEST(events, the_sky_at_the_ends_of_its_span) {
+    const double span = 1000.0 * 365.25;
+    for (const double start : {J2000 + sky_event_limit - span, J2000 - sky_event_limit}) {
+        const std::vector<mars_event> events = events_between(
+            start, start + span,
+            event_bit(event_kind::opposition) | event_bit(event_kind::retrograde_begins) |
+                event_bit(event_kind::closest_approach));
+        std::size_t count[event_kind_count] = {};
+        for (const mars_event& e : events) ++count[static_cast<std::size_t>(e.kind)];
+        for (const event_kind k : {event_kind::opposition, event_kind::retrograde_begins,
+                                   event_kind::closest_approach}) {
+            EXPECT_NEAR(static_cast<double>(count[static_cast<std::size_t>(k)]),
+                        span / SYNODIC_PERIOD, 1.0)
+                << start << " " << event_name(k);
+        }
+    }
+    const std::vector<mars_event> far = events_between(
+        J2000 + 15000.0 * 365.25, J2000 + 15010.0 * 365.25, event_bit(event_kind::perihelion));
+    EXPECT_NEAR(static_cast<double>(far.size()), 3650.0 / SIDEREAL_PERIOD, 1.0);
+}
+
 TEST(events, bad_spans_are_refused) {
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -328,6 +352,9 @@ TEST(events, bad_spans_are_refused) {
         {2451545.0, inf, event_search_status::bad_span},
         {-inf, 2451545.0, event_search_status::bad_span},
         {2451545.0, 2451545.0 + event_span_limit * 1.0001, event_search_status::too_long},
+        {J2000 + sky_event_limit - 10.0, J2000 + sky_event_limit + 10.0,
+         event_search_status::sky_outside_span},
+        {J2000 - sky_event_limit - 10.0, J2000, event_search_status::sky_outside_span},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(find_events(room, c.start, c.stop, all_events, status), 0U);

@@ -512,8 +512,9 @@ bool parse_events(std::string_view list, std::string_view from, std::string_view
 
 // Writes the listing of the events that options asks for: in text, a line per event (its
 // date in the scale, name, value and what the value is); in csv, json and table, a row of
-// the table's columns at its instant. Stops early once out has failed.
-void write_events(output_stream& out, const command_line_options& options);
+// the table's columns at its instant. Stops early once out has failed. Returns the status
+// of the search.
+event_search_status write_events(output_stream& out, const command_line_options& options);
 
 // Returns text in single quotes for a message: control characters, bytes above 126,
 // quotes and backslashes as \xNN, cut after 60 characters with "...", so that a message

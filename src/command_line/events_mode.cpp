@@ -88,7 +88,7 @@ bool write_event(void* context, const mars_event& e) {
 
 }  // namespace
 
-void write_events(output_stream& out, const command_line_options& options) {
+event_search_status write_events(output_stream& out, const command_line_options& options) {
     // Text shows the date in the scale, whatever the table's format would compute.
     group_set groups = 0;
     for (std::size_t i = 0; i < options.table.columns_used; ++i) {
@@ -96,7 +96,7 @@ void write_events(output_stream& out, const command_line_options& options) {
     }
     listing l{&out, &options, groups};
     write_table_start(out, options.table);
-    find_events(options.events_from, options.events_to, options.events, write_event, &l);
+    return find_events(options.events_from, options.events_to, options.events, write_event, &l);
 }
 
 }  // namespace mars_orbit::command_line

@@ -444,9 +444,17 @@ bool parse_events(std::string_view list, std::string_view from, std::string_view
         error = "--to is before --from";
         return false;
     }
-    if (out.events_to - out.events_from > event_span_limit) {
-        error = "the span of --events is longer than 20000 years";
-        return false;
+    switch (check_event_span(out.events_from, out.events_to, out.events)) {
+        case event_search_status::too_long:
+            error = "the span of --events is longer than 20000 years";
+            return false;
+        case event_search_status::sky_outside_span:
+            error =
+                "the events of the sky (opposition to retrograde_ends) are searched only within "
+                "10000 years of J2000 (the years -8000 to 12000), where ERFA gives the Earth";
+            return false;
+        default:
+            break;
     }
     if (!event_columns(out.table, error)) return false;
     out.action = command::events;

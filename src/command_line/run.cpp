@@ -155,7 +155,12 @@ int run(int argc, char** argv) {
     if (options.action == command::help) {
         write_help(out);
     } else if (options.action == command::events) {
-        write_events(out, options);
+        if (write_events(out, options) == event_search_status::incomplete) {
+            text_io::flush_output(out);
+            std::fprintf(stderr,
+                         "mars_orbit: some events of the sky could not be placed on the apparent "
+                         "places, and the listing lacks them\n");
+        }
     } else if (options.action == command::version) {
         write_version(out);
     } else {

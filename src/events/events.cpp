@@ -543,10 +543,28 @@ double polish(G g, double t0, double slope) {
     return NOT_A_NUMBER;
 }
 
+// Returns the zero of g, passed in the kind's direction, within [a, b] widened by up to
+// two steps on either side, refined by Brent's method; NaN where g passes none there. For
+// where the model and the apparent places part by more than polishing mends: far from
+// J2000, where eraPlan94 and eraEpv00 differ by a degree.
+template <class G>
+double bracket_on_defining(G g, int direction, bool angle, double a, double b, double step) {
+    for (int widen = 0; widen <= 2; ++widen) {
+        const double lo = a - widen * step;
+        const double hi = b + widen * step;
+        const double glo = g(lo);
+        const double ghi = g(hi);
+        const bool passes = direction > 0 ? (glo < 0.0 && ghi >= 0.0) : (glo > 0.0 && ghi <= 0.0);
+        if (passes && !(angle && std::fabs(ghi - glo) > 180.0)) return refine(g, lo, hi, glo, ghi);
+    }
+    return NOT_A_NUMBER;
+}
+
 // Adds the event of the kind k that the last two (crossings) or three (extrema) samples of
-// the family state s bracket, if they do, to found.
+// the family state s bracket, if they do, to found; counts in lost one that the model
+// brackets but the defining quantity does not place.
 void find_in_bracket(const kind_info& k, const family_state& s, search_cache& cache,
-                     mars_event* found, std::size_t& count) {
+                     mars_event* found, std::size_t& count, std::size_t& lost) {
     const family_info& fam = families[static_cast<std::size_t>(k.from)];
     const bool angle = is_angle(fam.how);
     const double resolution = fam.defining != nullptr ? ROUGH_RESOLUTION : MILLISECOND;
@@ -570,7 +588,12 @@ void find_in_bracket(const kind_info& k, const family_state& s, search_cache& ca
             // The rate of the rate, from the model, for the first step.
             const double curvature =
                 (slope(jd + SLOPE_STEP) - slope(jd - SLOPE_STEP)) / (2.0 * SLOPE_STEP);
-            jd = polish([&fam, &cache](double t) { return fam.defining(cache, t); }, jd, curvature);
+            const auto rate_of = [&fam, &cache](double t) { return fam.defining(cache, t); };
+            jd = polish(rate_of, jd, curvature);
+            if (std::isnan(jd)) {
+                jd = bracket_on_defining(rate_of, k.direction, false, s.t[0], s.t[2], fam.step);
+                if (std::isnan(jd)) ++lost;
+            }
         }
     } else {
         if (s.samples < 2) return;
@@ -585,8 +608,15 @@ void find_in_bracket(const kind_info& k, const family_state& s, search_cache& ca
         jd = refine(g, s.t[b - 1], s.t[b], ga, gb, resolution);
         if (fam.defining != nullptr && !std::isnan(jd)) {
             const double slope = (g(jd + SLOPE_STEP) - g(jd - SLOPE_STEP)) / (2.0 * SLOPE_STEP);
-            jd = polish([&k, &fam, &cache](double t) { return offset(k, fam.defining(cache, t)); },
-                        jd, slope);
+            const auto defining = [&k, &fam, &cache](double t) {
+                return offset(k, fam.defining(cache, t));
+            };
+            jd = polish(defining, jd, slope);
+            if (std::isnan(jd)) {
+                jd =
+                    bracket_on_defining(defining, k.direction, angle, s.t[b - 1], s.t[b], fam.step);
+                if (std::isnan(jd)) ++lost;
+            }
         }
     }
     if (!std::isnan(jd)) found[count++] = {k.kind, jd, k.value(cache, jd)};
@@ -614,13 +644,30 @@ std::string_view event_value_meaning(event_kind k) noexcept {
     return i != nullptr ? i->meaning : std::string_view();
 }
 
-event_search_status find_events(double start_tt, double stop_tt, event_set wanted,
-                                bool (*sink)(void* context, const mars_event& event),
-                                void* context) noexcept {
+event_search_status check_event_span(double start_tt, double stop_tt, event_set wanted) noexcept {
     if (!std::isfinite(start_tt) || !std::isfinite(stop_tt) || stop_tt < start_tt) {
         return event_search_status::bad_span;
     }
     if (stop_tt - start_tt > event_span_limit) return event_search_status::too_long;
+    constexpr event_set sky_kinds =
+        event_bit(event_kind::opposition) | event_bit(event_kind::conjunction) |
+        event_bit(event_kind::closest_approach) | event_bit(event_kind::quadrature_east) |
+        event_bit(event_kind::quadrature_west) | event_bit(event_kind::retrograde_begins) |
+        event_bit(event_kind::retrograde_ends);
+    if ((wanted & sky_kinds) != 0 && (std::fabs(start_tt - J2000) > sky_event_limit ||
+                                      std::fabs(stop_tt - J2000) > sky_event_limit)) {
+        return event_search_status::sky_outside_span;
+    }
+    return event_search_status::done;
+}
+
+event_search_status find_events(double start_tt, double stop_tt, event_set wanted,
+                                bool (*sink)(void* context, const mars_event& event),
+                                void* context) noexcept {
+    if (const event_search_status span = check_event_span(start_tt, stop_tt, wanted);
+        span != event_search_status::done) {
+        return span;
+    }
     family_state state[family_count] = {};
     for (const kind_info& k : kinds) {
         if ((wanted & event_bit(k.kind)) != 0)
@@ -629,6 +676,7 @@ event_search_status find_events(double start_tt, double stop_tt, event_set wante
     mars_event found[window_room()];
     std::size_t count = 0;
     search_cache cache{};
+    std::size_t lost = 0;
     for (double window_start = start_tt;;) {
         const double window_end = std::min(window_start + WINDOW, stop_tt);
         const bool last = window_end >= stop_tt;
@@ -669,7 +717,7 @@ event_search_status find_events(double start_tt, double stop_tt, event_set wante
                         (wanted & event_bit(k.kind)) == 0) {
                         continue;
                     }
-                    find_in_bracket(k, s, cache, found, count);
+                    find_in_bracket(k, s, cache, found, count, lost);
                 }
                 if (t >= final) break;
             }
@@ -697,7 +745,7 @@ event_search_status find_events(double start_tt, double stop_tt, event_set wante
         }
         std::copy(found + handed, found + count, found);
         count -= handed;
-        if (last) return event_search_status::done;
+        if (last) return lost == 0 ? event_search_status::done : event_search_status::incomplete;
         window_start = window_end;
     }
 }

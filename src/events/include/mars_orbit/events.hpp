@@ -85,12 +85,31 @@ enum class event_search_status : unsigned char {
     stopped,   // the sink asked to stop
     bad_span,  // start or stop not finite, or stop before start
     too_long,  // the span is longer than event_span_limit
+    // Every event found was handed over, but the model of the sky bracketed some that the
+    // apparent places did not place: thousands of years from J2000, where ERFA's Earth and
+    // the model part by a degree and more, and no longer describe the Earth.
+    incomplete,
+    // Events of the sky were asked for beyond sky_event_limit from J2000.
+    sky_outside_span,
 };
+
+// Farthest from J2000 (days) that the events of the sky (opposition to retrograde_ends)
+// are searched: 10 000 Julian years, the years -8000 to 12000. ERFA's Earth is a fit to
+// 1900-2100; at 15 000 years from J2000 it and the Earth-Moon barycentre of eraPlan94 part
+// by a quarter of a degree, at 20 000 by a degree, and neither is the Earth's place any
+// more. The orbit's and the seasons' events come from the theory alone and have no such
+// limit.
+inline constexpr double sky_event_limit = 10000.0 * 365.25;
 
 // Longest span one search may cover (days): 20 000 Julian years, which a search of every
 // kind covers in about ten seconds. Beyond a few thousand years of J2000 the theory's
 // accuracy no longer holds anyway (README, Far from J2000).
 inline constexpr double event_span_limit = 20000.0 * 365.25;
+
+// Returns the status find_events would give the span for the kinds before it searches:
+// done for a span it takes, else bad_span, too_long or sky_outside_span.
+MARS_ORBIT_API event_search_status check_event_span(double start_tt, double stop_tt,
+                                                    event_set kinds) noexcept;
 
 // Finds the events of the kinds asked for between two dates and hands them over in time
 // order, one at a time, to sink(context, event), without allocating.
@@ -121,7 +140,9 @@ inline constexpr double event_span_limit = 20000.0 * 365.25;
 //  4. Against published instants (README, Events) the oppositions and closest approaches
 //     of 2003-2025 come within 7 minutes: the theory's few arcseconds of Mars.
 //  5. Where a quantity is NaN (dates beyond about 52 millennia from J2000, where the
-//     elements no longer describe an ellipse), no event is found.
+//     elements no longer describe an ellipse), no event is found. The events of the sky
+//     are searched only within sky_event_limit of J2000: a span reaching beyond it with
+//     one of them asked for gives sky_outside_span and no event.
 //  6. Costs about 1.7 s for every kind over the 2000 years 1000-3000 on the development
 //     machine, 0.16 s of it for the apsides, nodes and seasons (bench/README.md), and
 //     grows linearly with the span.
