@@ -1,8 +1,9 @@
 // The page's one module: it loads the WebAssembly build of the mars_orbit library, owns the
-// state (the instant shown, its calendar and time scale, the table's span and columns),
-// keeps it in the address's fragment, and draws the page from the numbers the module
-// gives. Every number about Mars comes from the C++ code; this module only reads the
-// fields, checks their form, moves the date as the user asks and formats the results.
+// state (the instant shown, its calendar and time scale, the longitude on Mars, the table's
+// span and columns), keeps it in the address's fragment, and draws the page from the
+// numbers the module gives. Every number about Mars comes from the C++ code; this module
+// only reads the fields, checks their form, moves the date as the user asks and shows the
+// results (the sky's and Mars's values as the command line's aligned table writes them).
 //
 // Its parts, in order: the module; reading the fields; formatting; the drawings; the page
 // (state, panels, table, time controls, the link). A panel is a function of the values of
@@ -31,6 +32,14 @@ const OUTSIDE_MEASURED_SPAN = 1;
 const NOT_LIKE_MARS = 2;
 const NO_ELLIPSE = 4;
 const NO_INCLINATION = 8;
+const EARTH_OUTSIDE_SPAN = 16;
+
+// The module's season codes of the seasons figures.
+const SEASONS = ["spring", "summer", "autumn", "winter"];
+// The longitude on Mars (degrees east) of the local times when none is chosen, and the
+// range the command line takes.
+const DEFAULT_MARS_LONGITUDE = 0;
+const MARS_LONGITUDE_LIMIT = 360;
 
 // The module's faults of calendar_to_jd, by code.
 const CALENDAR_FAULTS = ["fine", "year_not_whole", "year_too_far", "month", "day", "reform",
@@ -106,9 +115,11 @@ async function loadLibrary() {
     if (values.length !== valueCount) throw new Error("the module's description does not match its values");
     const names = values.map((v) => v.name);
     // The command line's columns: the first values. usual is a column's place among the
-    // command line's default columns (from 1), or 0.
-    const columns = values.slice(0, x.column_count());
-    const columnIndex = new Map(columns.map((c, i) => [c.name, i]));
+    // command line's default columns (from 1), or 0. The page has no site on the Earth, so
+    // it leaves out the columns seen from one.
+    const allColumns = values.slice(0, x.column_count());
+    const columns = allColumns.filter((c) => c.kind !== "site");
+    const columnIndex = new Map(allColumns.map((c, i) => [c.name, i]));
     const scaleCode = (scale) => SCALE_CODE[scale];
 
     return {
@@ -122,11 +133,24 @@ async function loadLibrary() {
             return text();
         },
         // Every value for the Julian date in the scale ("tt" or "ut"), keyed by its name:
-        // the command line's columns, the points of the drawing and the figures.
-        compute(date, scale) {
-            x.compute(date, scaleCode(scale));
+        // the command line's columns (the local times at the east longitude on Mars
+        // marsLongitude, degrees, or none for NaN), the points of the drawing and the
+        // figures. With cellNames, also .cells: for each of those columns { unit, text } as
+        // the command line's aligned table writes them.
+        compute(date, scale, marsLongitude = NaN, cellNames = []) {
+            x.compute(date, scaleCode(scale), marsLongitude);
             const v = doubles(x.values_address(), valueCount);
-            return Object.fromEntries(names.map((name, i) => [name, v[i]]));
+            const result = Object.fromEntries(names.map((name, i) => [name, v[i]]));
+            if (cellNames.length > 0) {
+                const chosen = new Uint8Array(x.memory.buffer, x.columns_address(), allColumns.length);
+                cellNames.forEach((name, i) => {
+                    chosen[i] = columnIndex.get(name);
+                });
+                const lines = x.cells(cellNames.length) > 0 ? text().split("\n").map((line) => line.trim()) : [];
+                result.cells = Object.fromEntries(cellNames.map((name, i) => [name, { unit: lines[3 * i + 1] ?? "",
+                                                                                     text: lines[3 * i + 2] ?? "" }]));
+            }
+            return result;
         },
         // n points (x, y, z triples, AU) of the orbit of the elements at jd (TT).
         orbit(jd, n) {
@@ -158,13 +182,15 @@ async function loadLibrary() {
             return setText(value) ? x.read_step() : NaN;
         },
         // The table of the dates from .. to by step (days; dates in the scale) in the
-        // named columns, as CSV, with Mars's (x, y, z) at each row; or { fault }.
-        table(from, to, step, calendar, scale, columnNames) {
-            const chosen = new Uint8Array(x.memory.buffer, x.columns_address(), columns.length);
+        // named columns, the local times at the east longitude on Mars marsLongitude
+        // (degrees), as CSV, with Mars's (x, y, z) at each row; or { fault }.
+        table(from, to, step, calendar, scale, columnNames, marsLongitude) {
+            const chosen = new Uint8Array(x.memory.buffer, x.columns_address(), allColumns.length);
             columnNames.forEach((name, i) => {
                 chosen[i] = columnIndex.get(name);
             });
-            const rows = x.table(from, to, step, CALENDAR_CODE[calendar], scaleCode(scale), columnNames.length);
+            const rows = x.table(from, to, step, CALENDAR_CODE[calendar], scaleCode(scale), columnNames.length,
+                                 marsLongitude);
             if (rows < 0) return { fault: TABLE_FAULTS[rows] ?? "span" };
             return { rows, csv: text(), points: doubles(x.points_address(), 3 * rows) };
         },
@@ -329,9 +355,26 @@ function formatDateText(t) {
     return t.second === 0 ? `${date}T${clock}` : `${date}T${clock}:${formatTime(t).slice(6)}`;
 }
 
-// The unit of the module's description as the page writes it after a number.
+// The unit of the module's description (or of the command line's aligned table) as the
+// page writes it after a number.
 function unitText(unit) {
-    return { degree: "°", "degree/day": "°/day", AU: " AU", day: " days", s: " s", "-": "", "": "" }[unit] ?? ` ${unit}`;
+    return { degree: "°", "degree/day": "°/day", "degree E": "° E", AU: " AU", day: " days", s: " s",
+             arcsec: "″", hour: " h", sol: " sols", "h m s": "", "° ′ ″": "", integer: "", "-": "", "": "" }[unit] ?? ` ${unit}`;
+}
+
+// The cell { unit, text } of the command line's aligned table with its unit, or "no value"
+// for an empty cell.
+function cellText(cell) {
+    if (!cell || cell.text === "") return "no value";
+    return `${cell.text}${cell.unit === "-" ? " (no unit)" : unitText(cell.unit)}`;
+}
+
+// hh:mm:ss of a time of day in hours (of the Earth's or Mars's day), or "" when it is not
+// finite: a time shown as a clock, cut to the second.
+function clockText(hours) {
+    if (!Number.isFinite(hours)) return "";
+    const seconds = Math.floor(hours * 3600);
+    return `${pad(Math.floor(seconds / 3600) % 24, 2)}:${pad(Math.floor(seconds / 60) % 60, 2)}:${pad(seconds % 60, 2)}`;
 }
 
 // The value with the given decimals and unit, or "no value" for a value that is not finite.
@@ -500,6 +543,8 @@ function buildDrawing(root) {
         aphelion: svg("circle", { id: "aphelion", r: 0.03 }, plane),
         ascendingNode: svg("circle", { id: "ascending-node", r: 0.02 }, plane),
         sun: svg("circle", { id: "sun", cx: 0, cy: 0, r: 0.07 }, plane),
+        sight: svg("line", { id: "earth-mars" }, plane),
+        earthDot: svg("circle", { id: "earth", r: 0.045 }, plane),
         mars: svg("circle", { id: "mars", r: 0.055 }, plane),
     };
     addLabels(parts, svg("g", { id: "labels" }, root), {
@@ -550,6 +595,28 @@ function labelPixels() {
 
 const byId = (id) => document.getElementById(id);
 
+// The rows of the sky's panel: a label and the column whose text it shows, as the command
+// line's aligned table writes it.
+const SKY_ROWS = [
+    ["Right ascension, astrometric (ICRS)", "ra"],
+    ["Declination, astrometric (ICRS)", "dec"],
+    ["Right ascension, apparent (of the date)", "ra_apparent"],
+    ["Declination, apparent (of the date)", "dec_apparent"],
+    ["Distance from the Earth", "delta"],
+    ["Light time from Mars", "light_time"],
+    ["Elongation from the Sun", "elongation"],
+    ["Phase angle", "phase_angle"],
+    ["Lit fraction of the disc", "illuminated_fraction"],
+    ["Visual magnitude", "magnitude"],
+    ["Apparent diameter", "angular_diameter"],
+    ["Ecliptic longitude, apparent (of the date)", "ecliptic_longitude_apparent"],
+    ["Ecliptic latitude, apparent (of the date)", "ecliptic_latitude_apparent"],
+];
+// The columns of the panel of time on Mars shown as the aligned table writes them.
+const MARS_TIME_CELLS = ["solar_longitude", "mars_sol_date", "coordinated_mars_time", "local_mean_solar_time",
+                         "local_true_solar_time", "equation_of_time_mars", "subsolar_latitude", "subsolar_longitude"];
+const PANEL_CELLS = [...SKY_ROWS.map(([, name]) => name), ...MARS_TIME_CELLS];
+
 // Shows message (or clears it) in a note, and marks the fields invalid or valid.
 function setNote(note, message, invalid = [], valid = []) {
     note.textContent = message ?? "";
@@ -576,8 +643,11 @@ function main(library) {
 
     // The state. instant: the last valid instant, as entered (a Julian date in its scale);
     // invalid: the fields ("calendar" or "jd") that hold no valid date, if any; table: the
-    // last table made; columns: the chosen columns, null for the usual ones.
-    const state = { instant: null, invalid: null, table: null, columns: null, playing: false };
+    // last table made; columns: the chosen columns, null for the usual ones; marsLongitude:
+    // the east longitude on Mars (degrees) of the local times, the last valid one typed.
+    const state = { instant: null, invalid: null, table: null, columns: null, playing: false,
+                    marsLongitude: DEFAULT_MARS_LONGITUDE };
+    const marsLongitudeField = byId("mars-longitude");
     let view = null;          // the values of the instant
     let viewKey = "";
     let sliderWindow = null;  // { start (JD TT), period (days) } while the slider is in use
@@ -585,11 +655,12 @@ function main(library) {
     const scale = () => fields.scale.value;
     const calendar = () => fields.calendar.value;
 
-    // The values of the instant shown.
+    // The values of the instant shown, with the text of the columns of the sky's and Mars's
+    // panels.
     function currentView() {
-        const key = `${state.instant.date} ${state.instant.scale}`;
+        const key = `${state.instant.date} ${state.instant.scale} ${state.marsLongitude}`;
         if (key !== viewKey) {
-            view = library.compute(state.instant.date, state.instant.scale);
+            view = library.compute(state.instant.date, state.instant.scale, state.marsLongitude, PANEL_CELLS);
             viewKey = key;
         }
         return view;
@@ -748,13 +819,69 @@ function main(library) {
             } else {
                 value = quantity(v[item.name], item.decimals, library.describe(item.name).unit);
             }
-            const dt = document.createElement("dt");
-            dt.textContent = item.label;
-            const dd = document.createElement("dd");
-            dd.textContent = value;
-            dd.dataset.name = item.name;
-            list.append(dt, dd);
+            addValue(list, item.label, value, item.name);
         }
+    }
+
+    // Where Mars is in the sky, with a note where the numbers are less sure or absent.
+    function renderSky(v) {
+        const note = byId("sky-note");
+        let said = "";
+        if (!Number.isFinite(v.delta)) {
+            said = "<strong>No place in the sky.</strong> For this date the theory gives no position of Mars, so " +
+                "there is nothing to see from the Earth.";
+        } else if (v.validity & OUTSIDE_MEASURED_SPAN) {
+            said = "<strong>Outside the years 1000 to 3000</strong> the accuracy of Mars's place in the sky has not " +
+                "been measured: it rests on the orbit above and on the Earth's position, which is fitted to the " +
+                "years 1900 to 2100 and less accurate the further from them.";
+        } else if (v.validity & EARTH_OUTSIDE_SPAN) {
+            said = "<strong>Outside the years 1900 to 2100</strong> the Earth's position is less accurate (it is " +
+                "fitted to those years), and so is Mars's place: within 29″ of an independent computation over " +
+                "1000 to 3000, against 7″ over 1900 to 2100.";
+        }
+        note.innerHTML = said;
+        note.hidden = said === "";
+        const list = byId("sky");
+        list.replaceChildren();
+        for (const [label, name] of SKY_ROWS) addValue(list, label, cellText(v.cells[name]), name);
+        byId("sky-section").classList.toggle("stale", !!state.invalid);
+    }
+
+    // The time and season on Mars, the local times at the longitude chosen.
+    function renderMarsTime(v) {
+        const list = byId("mars-time");
+        list.replaceChildren();
+        const c = v.cells;
+        const seasons = Number.isFinite(v.season_north)
+            ? `northern ${SEASONS[v.season_north]}, southern ${SEASONS[v.season_south]}` : "no value";
+        const clock = (name) => (c[name].text === "" ? "no value" : `${clockText(v[name])} (${cellText(c[name])})`);
+        const where = `${marsLongitudeText()}° E`;
+        addValue(list, "Solar longitude Ls", cellText(c.solar_longitude), "solar_longitude");
+        addValue(list, "Season", seasons, "season");
+        addValue(list, "Mars Year", Number.isFinite(v.mars_year) ? `MY ${v.mars_year}` : "no value", "mars_year");
+        addValue(list, "Mars Sol Date", cellText(c.mars_sol_date), "mars_sol_date");
+        addValue(list, "Coordinated Mars Time (MTC)", clock("coordinated_mars_time"), "coordinated_mars_time");
+        addValue(list, `Local mean solar time at ${where}`, clock("local_mean_solar_time"), "local_mean_solar_time");
+        addValue(list, `Local true solar time at ${where}`, clock("local_true_solar_time"), "local_true_solar_time");
+        addValue(list, "Equation of time (true − mean)", cellText(c.equation_of_time_mars), "equation_of_time_mars");
+        addValue(list, "Subsolar latitude", cellText(c.subsolar_latitude), "subsolar_latitude");
+        addValue(list, "Subsolar longitude", cellText(c.subsolar_longitude), "subsolar_longitude");
+        byId("mars-time-section").classList.toggle("stale", !!state.invalid);
+    }
+
+    // The longitude on Mars as the page writes it.
+    function marsLongitudeText() {
+        return String(state.marsLongitude);
+    }
+
+    // Appends a label and its value to a list of values; the value's column is its name.
+    function addValue(list, label, value, name) {
+        const dt = document.createElement("dt");
+        dt.textContent = label;
+        const dd = document.createElement("dd");
+        dd.textContent = value;
+        dd.dataset.name = name;
+        list.append(dt, dd);
     }
 
     // Says how the date's time scale relates to the other one.
@@ -787,10 +914,13 @@ function main(library) {
         const orbit = orbitShown ? library.orbit(v.jd_tt, ORBIT_POINTS) : [];
         const path = pathState(v);
         const pathPoints = path ? state.table.result.points : [];
+        // The Earth where Mars has a place in its sky.
+        const earthShown = orbitShown && Number.isFinite(v.delta) && Number.isFinite(v.earth_x) && Number.isFinite(v.earth_y);
 
         // The view: everything drawn, with room for labels around it.
         const box = growBox({ left: -1, right: 1, bottom: -1, top: 1 }, orbit, 3);
         if (path) growBox(box, pathPoints, 3);
+        if (earthShown) growBox(box, [v.earth_x, v.earth_y]);
         const width = drawnWidth(drawing.root);
         const margin = 3.2 * labelPixels();
         const extent = Math.max(box.right - box.left, box.top - box.bottom);
@@ -803,7 +933,7 @@ function main(library) {
         drawing.labels.setAttribute("font-size", String(labelPixels() * unit));
         drawing.message.setAttribute("font-size", String(labelPixels() * unit));
 
-        const radii = { sun: 7, mars: 6, perihelion: 4, aphelion: 4, ascendingNode: 3.5, pathStart: 4 };
+        const radii = { sun: 7, mars: 6, earthDot: 5, perihelion: 4, aphelion: 4, ascendingNode: 3.5, pathStart: 4 };
         for (const [name, px] of Object.entries(radii)) drawing[name].setAttribute("r", String(px * unit));
         drawing.equinox.setAttribute("x2", String(bounds.right - 8 * unit));
 
@@ -825,6 +955,14 @@ function main(library) {
             at(drawing.mars, v.x, v.y);
             drawing.mars.dataset.jd = String(v.jd_tt);
         }
+        for (const part of [drawing.earthDot, drawing.sight]) show(part, earthShown);
+        if (earthShown) {
+            at(drawing.earthDot, v.earth_x, v.earth_y);
+            drawing.earthDot.dataset.z = String(v.earth_z);
+            for (const [key, value] of [["x1", v.earth_x], ["y1", v.earth_y], ["x2", v.x], ["y2", v.y]]) {
+                drawing.sight.setAttribute(key, String(value));
+            }
+        }
         drawing.message.textContent = orbitShown ? "" : "No orbit for this date";
         drawing.message.setAttribute("x", String(cx));
         drawing.message.setAttribute("y", String(-cy - size / 4));
@@ -838,17 +976,21 @@ function main(library) {
         const startShown = !!path && Number.isFinite(px) && Number.isFinite(py);
         show(drawing.pathStart, startShown);
         if (startShown) at(drawing.pathStart, px, py);
-        renderLegend(v, orbitShown, path);
+        renderLegend(v, orbitShown, earthShown, path);
 
-        // Labels, most important first, beside their points (y flipped).
+        // Labels, most important first, beside their points (y flipped). The Earth's labels
+        // the Earth, or its orbit where the Earth is not drawn.
         const r = (name) => Number(drawing[name].getAttribute("r"));
-        const earthAnchors = [300, 240, 60, 120, 330, 210, 30, 150].map((deg) => {
-            const a = (deg * Math.PI) / 180;
-            return { x: Math.cos(a), y: -Math.sin(a), r: 0, prefer: Math.atan2(-Math.sin(a), Math.cos(a)) + Math.PI };
-        });
+        const earthAnchors = earthShown
+            ? [{ x: v.earth_x, y: -v.earth_y, r: r("earthDot"), prefer: outward(v.earth_x, v.earth_y) }]
+            : [300, 240, 60, 120, 330, 210, 30, 150].map((deg) => {
+                const a = (deg * Math.PI) / 180;
+                return { x: Math.cos(a), y: -Math.sin(a), r: 0, prefer: Math.atan2(-Math.sin(a), Math.cos(a)) + Math.PI };
+            });
         const tip = Number(drawing.equinox.getAttribute("x2"));
         placeLabels([
             { node: drawing.marsLabel, shown: orbitShown, anchors: [{ x: v.x, y: -v.y, r: r("mars"), prefer: outward(v.x, v.y) }] },
+            ...(earthShown ? [{ node: drawing.earthLabel, shown: true, anchors: earthAnchors }] : []),
             { node: drawing.sunLabel, shown: true, anchors: [{ x: 0, y: 0, r: r("sun"), prefer: Math.PI / 2 }] },
             { node: drawing.perihelionLabel, shown: orbitShown,
               anchors: [{ x: v.perihelion_x, y: -v.perihelion_y, r: r("perihelion"), prefer: outward(v.perihelion_x, v.perihelion_y) }] },
@@ -858,13 +1000,15 @@ function main(library) {
               anchors: [{ x: v.ascending_node_x, y: -v.ascending_node_y, r: r("ascendingNode"),
                           prefer: outward(v.ascending_node_x, v.ascending_node_y) }] },
             { node: drawing.equinoxLabel, shown: true, anchors: [{ x: tip, y: 0, r: 0, prefer: -0.75 * Math.PI }] },
-            { node: drawing.earthLabel, shown: true, anchors: earthAnchors },
-        ], pointBoxes(drawing, ["sun", "mars", "perihelion", "aphelion", "ascendingNode", "pathStart"]), bounds, unit);
+            ...(earthShown ? [] : [{ node: drawing.earthLabel, shown: true, anchors: earthAnchors }]),
+        ], pointBoxes(drawing, ["sun", "mars", "earthDot", "perihelion", "aphelion", "ascendingNode", "pathStart"]), bounds, unit);
 
         byId("orbit-desc").textContent = orbitShown
             ? `Mars at heliocentric longitude ${quantity(v.longitude, 2, "degree")}, ${quantity(v.radius, 3, "AU")} ` +
               `from the Sun, on an orbit from ${quantity(v.perihelion_distance, 3, "AU")} at perihelion ` +
-              `to ${quantity(v.aphelion_distance, 3, "AU")} at aphelion; the Earth's orbit for scale.`
+              `to ${quantity(v.aphelion_distance, 3, "AU")} at aphelion` +
+              (earthShown ? `; the Earth, ${quantity(v.delta, 3, "AU")} from Mars, joined to it by a line` : "") +
+              "; the Earth's orbit for scale."
             : "No orbit for this date: the theory's elements describe no ellipse.";
     }
 
@@ -877,10 +1021,11 @@ function main(library) {
     }
 
     // Shows the legend's entries for what is drawn; the path's entry names its span.
-    function renderLegend(v, orbitShown, path) {
+    function renderLegend(v, orbitShown, earthShown, path) {
         for (const item of byId("legend").children) {
             const part = item.dataset.part;
             if (["mars", "orbit", "apsides", "nodes"].includes(part)) item.hidden = !orbitShown;
+            if (["earth-now", "sight"].includes(part)) item.hidden = !earthShown;
         }
         byId("legend-path").hidden = !path;
         if (!path) return;
@@ -988,6 +1133,8 @@ function main(library) {
         renderScale(v);
         renderElements(v);
         renderDerived(v);
+        renderSky(v);
+        renderMarsTime(v);
         renderDrawing(v);
         renderSideView(v);
         renderSlider(v);
@@ -1098,7 +1245,7 @@ function main(library) {
             return false;
         }
         const columns = tableColumns();
-        const result = library.table(from.value, to.value, step.days, calendar(), scale(), columns);
+        const result = library.table(from.value, to.value, step.days, calendar(), scale(), columns, state.marsLongitude);
         if (result.fault) {
             const message = TABLE_MESSAGES[result.fault] ?? "This span gives no table.";
             const fieldsOf = { reversed: [span.end], resolution: [span.step] }[result.fault] ?? [span.start, span.end, span.step];
@@ -1222,6 +1369,31 @@ function main(library) {
         commit();
     }
 
+    // ---- The longitude on Mars of the local times
+
+    // Reads the longitude field: a number in the Julian date's grammar, -360 to 360 degrees
+    // east, as the command line takes it. Keeps the last valid longitude while it holds
+    // none; returns whether it holds one.
+    function readMarsLongitude() {
+        const text = marsLongitudeField.value.trim();
+        const value = text === "" ? NaN : library.readNumber(text);
+        const note = byId("mars-longitude-note");
+        if (!(Math.abs(value) <= MARS_LONGITUDE_LIMIT)) {
+            setNote(note, "The longitude on Mars is a number of degrees east, from −360 to 360 (137.4, or −45.5 " +
+                    "for 45.5° west).", [marsLongitudeField]);
+            return false;
+        }
+        setNote(note, null, [], [marsLongitudeField]);
+        state.marsLongitude = value;
+        return true;
+    }
+    function changeMarsLongitude() {
+        pause();
+        if (!readMarsLongitude()) return;
+        if (state.table) makeTable();
+        else render();
+    }
+
     // ---- Moving in time
 
     // The present minute in UT, from the computer's clock, as a Julian date.
@@ -1321,7 +1493,9 @@ function main(library) {
             : `Mars ${quantity(v.radius, 3, "AU")} from the Sun, heliocentric longitude ${quantity(v.longitude, 1, "degree")}.`;
         const far = v.validity & NOT_LIKE_MARS && !(v.validity & NO_ELLIPSE) ? " The numbers no longer describe Mars."
             : v.validity & OUTSIDE_MEASURED_SPAN && !(v.validity & NO_ELLIPSE) ? " Outside the years 1000 to 3000." : "";
-        return `${invalid}${when}: ${where}${far}`;
+        const sky = Number.isFinite(v.delta)
+            ? ` From the Earth: ${cellText(v.cells.delta)} away, magnitude ${v.cells.magnitude.text}.` : "";
+        return `${invalid}${when}: ${where}${sky}${far}`;
     }
     function settle() {
         clearTimeout(settleTimer);
@@ -1353,6 +1527,7 @@ function main(library) {
                        `step=${encode(state.table.stepText)}`);
         }
         if (state.columns) parts.push(`columns=${encode(state.columns.join(","))}`);
+        if (state.marsLongitude !== DEFAULT_MARS_LONGITUDE) parts.push(`marslon=${encode(marsLongitudeText())}`);
         return `#${parts.join("&")}`;
     }
 
@@ -1387,6 +1562,13 @@ function main(library) {
             const known = names.filter((name) => library.columns.some((c) => c.name === name));
             if (known.length !== names.length) problems.push("some of its columns");
             state.columns = known.length > 0 ? known : null;
+        }
+        marsLongitudeField.value = p.get("marslon") ?? String(DEFAULT_MARS_LONGITUDE);
+        if (!readMarsLongitude()) {
+            problems.push("its longitude on Mars");
+            state.marsLongitude = DEFAULT_MARS_LONGITUDE;
+            marsLongitudeField.value = String(DEFAULT_MARS_LONGITUDE);
+            setNote(byId("mars-longitude-note"), null, [], [marsLongitudeField]);
         }
         setNote(notes.calendar, null, [], calendarFields);
         setInstant(instant);
@@ -1437,6 +1619,10 @@ function main(library) {
             commit();
         });
     }
+    marsLongitudeField.addEventListener("input", changeMarsLongitude);
+    marsLongitudeField.addEventListener("change", () => {
+        if (readMarsLongitude()) commit();
+    });
     fields.calendar.addEventListener("change", () => switchCalendarOrScale("calendar"));
     fields.scale.addEventListener("change", () => switchCalendarOrScale("scale"));
     byId("date-form").addEventListener("submit", (event) => event.preventDefault());
@@ -1500,6 +1686,7 @@ function main(library) {
     }
 
     if (!applyFragment(location.hash)) {
+        marsLongitudeField.value = String(DEFAULT_MARS_LONGITUDE);
         fillSpan();
         setInstant(nowInstant());
         showChosenColumns();

@@ -102,6 +102,74 @@ function assertSameTable(got, want, what) {
     }
 }
 
+// The columns of the page's panels of the sky and of time on Mars that it shows as the
+// program's aligned table writes them.
+const SKY_COLUMNS = ["ra", "dec", "ra_apparent", "dec_apparent", "delta", "light_time", "elongation", "phase_angle",
+                     "illuminated_fraction", "magnitude", "angular_diameter", "ecliptic_longitude_apparent",
+                     "ecliptic_latitude_apparent"];
+const MARS_TIME_COLUMNS = ["solar_longitude", "mars_sol_date", "equation_of_time_mars", "subsolar_latitude",
+                           "subsolar_longitude"];
+const MARS_CLOCK_COLUMNS = ["coordinated_mars_time", "local_mean_solar_time", "local_true_solar_time"];
+
+// What the page writes after a value of the program's aligned table, by the unit that table
+// writes under it.
+const CELL_SUFFIX = { "h m s": "", "° ′ ″": "", degree: "°", "degree E": "° E", AU: " AU", s: " s", mag: " mag",
+                      arcsec: "″", hour: " h", sol: " sols", "-": " (no unit)" };
+
+// The program's aligned table (--format table) of the columns at one date, with the other
+// arguments args: for each column { unit, text }, the cells cut at the right edges of the
+// names above them.
+function alignedRow(columns, date, args = []) {
+    const [names, units, values] = run(["--format", "table", ...args, "--columns", columns.join(","), date]).split("\n");
+    const row = {};
+    let start = 0;
+    let from = 0;
+    for (const name of columns) {
+        const end = names.indexOf(name, from) + name.length;
+        from = end;
+        row[name] = { unit: units.slice(start, end).trim(), text: values.slice(start, end).trim() };
+        start = end;
+    }
+    return row;
+}
+
+// hh:mm:ss of a time of day in hours, cut to the second.
+function clock(hours) {
+    const s = Math.floor(hours * 3600);
+    const two = (n) => String(n).padStart(2, "0");
+    return `${two(Math.floor(s / 3600) % 24)}:${two(Math.floor(s / 60) % 60)}:${two(s % 60)}`;
+}
+
+// The values of a list of the page (#sky, #mars-time, #derived), by the column they show.
+function listValues(page, id) {
+    return page.evaluate((list) => Object.fromEntries([...document.querySelectorAll(`#${list} dd`)]
+        .map((dd) => [dd.dataset.name, dd.textContent])), id);
+}
+
+// Asserts that the page's lists of the sky and of time on Mars show what the program gives
+// for the Julian date (in the scale), the local times at the east longitude on Mars.
+async function assertSkyAndMarsTime(page, date, scale, longitude) {
+    const args = ["--scale", scale, "--mars-longitude", longitude];
+    const sky = alignedRow(SKY_COLUMNS, date, args);
+    const shown = await listValues(page, "sky");
+    for (const name of SKY_COLUMNS) {
+        assert.equal(shown[name], `${sky[name].text}${CELL_SUFFIX[sky[name].unit]}`, `${name} at ${date} ${scale}`);
+    }
+    const mars = alignedRow([...MARS_TIME_COLUMNS, ...MARS_CLOCK_COLUMNS], date, args);
+    const [, hours] = parseCsv(run(["--format", "csv", ...args, "--columns", ["mars_year", ...MARS_CLOCK_COLUMNS].join(","), date]));
+    const time = await listValues(page, "mars-time");
+    for (const name of MARS_TIME_COLUMNS) {
+        assert.equal(time[name], `${mars[name].text}${CELL_SUFFIX[mars[name].unit]}`, `${name} at ${date} ${scale}`);
+    }
+    MARS_CLOCK_COLUMNS.forEach((name, i) => {
+        assert.equal(time[name], `${clock(Number(hours[i + 1]))} (${mars[name].text} h)`, `${name} at ${date} ${scale}`);
+    });
+    assert.equal(time.mars_year, `MY ${hours[0]}`, `Mars Year at ${date}`);
+    const seasons = ["spring", "summer", "autumn", "winter"];
+    const quarter = Math.floor(Number(mars.solar_longitude.text) / 90);
+    assert.equal(time.season, `northern ${seasons[quarter]}, southern ${seasons[(quarter + 2) % 4]}`, `season at ${date}`);
+}
+
 const DEFAULT_COLUMNS = ["jd_tt", "date_tt", "inclination", "node", "longitude_of_perihelion",
                          "arg_perihelion", "semimajor_axis", "daily_motion", "eccentricity",
                          "mean_anomaly", "mean_longitude"];
@@ -254,6 +322,16 @@ for (const [mode, url] of modes) {
             await page.fill("#jd", "");
             await page.locator("#jd").pressSequentially("2451545.25");
             assert.equal(await page.textContent("#report"), consoleReports(["2451545.25"])[0]);
+        });
+
+        test("shows where Mars is in the sky and the time on Mars as the program writes them", async () => {
+            const page = thePage();
+            await page.fill("#mars-longitude", "137.4");
+            for (const date of ["2451545", "2461090.75"]) {
+                await typeJulianDate(page, date);
+                await assertSkyAndMarsTime(page, date, "tt", "137.4");
+            }
+            await page.fill("#mars-longitude", "0");
         });
 
         test("draws Mars at the heliocentric longitude of the program", async () => {
@@ -679,7 +757,7 @@ onOnePage("the drawings", () => served(), (thePage) => {
         field.dispatchEvent(new Event("input", { bubbles: true }));
         return { date, drawings: ["orbit", "side"].filter((id) => document.getElementById(id)).map((id) => {
             const frame = document.getElementById(id).getBoundingClientRect();
-            const dots = [...document.querySelectorAll(`#${id} #mars, #${id} #sun, #${id} #side-mars, #${id} #side-sun`)]
+            const dots = [...document.querySelectorAll(`#${id} #mars, #${id} #sun, #${id} #earth, #${id} #side-mars, #${id} #side-sun`)]
                 .filter((dot) => dot.getAttribute("visibility") !== "hidden")
                 .map((dot) => { const r = dot.getBoundingClientRect(); return { id: dot.id, left: r.left, right: r.right, top: r.top, bottom: r.bottom }; });
             return {
@@ -809,6 +887,106 @@ onOnePage("the drawings", () => served(), (thePage) => {
             const z = -drawn.cy / drawn.stretch;
             assert.ok(Math.abs(z - Number(row[1])) <= 1e-12, `z at ${date}: ${z} against ${row[1]}`);
             assert.match(await page.textContent("#side-caption"), new RegExp(`i = ${Number(row[0]).toFixed(5)}°`));
+        }
+    });
+});
+
+onOnePage("the sky and time on Mars", () => served(), (thePage) => {
+
+    test("draws the Earth at its place, Mars's distance and elongation from it as the program gives them", async () => {
+        const page = thePage();
+        await page.selectOption("#scale", "tt");
+        for (const date of ["2451545", "2452879.4", "2460310.5", "2470000"]) {
+            await page.fill("#jd", date);
+            const [want] = parseCsv(run(["--format", "csv", "--columns", "x,y,z,delta,elongation", date])).slice(1).map((r) => r.map(Number));
+            const [mx, my, mz, delta, elongation] = want;
+            const drawn = await page.evaluate(() => {
+                const at = (id) => document.querySelector(`#ecliptic #${id}`);
+                const earth = at("earth");
+                const line = at("earth-mars");
+                return { earth: [Number(earth.getAttribute("cx")), Number(earth.getAttribute("cy")), Number(earth.dataset.z)],
+                         line: ["x1", "y1", "x2", "y2"].map((a) => Number(line.getAttribute(a))),
+                         shown: [earth, line].every((node) => node.getAttribute("visibility") === "visible") };
+            });
+            assert.ok(drawn.shown, `the Earth and the line to Mars at ${date}`);
+            const [ex, ey, ez] = drawn.earth;
+            [ex, ey, mx, my].forEach((end, i) => assert.ok(Math.abs(drawn.line[i] - end) <= 1e-12,
+                                                          `the line joins the Earth to Mars at ${date}`));
+            const r = Math.hypot(ex, ey, ez);
+            assert.ok(r > 0.983 && r < 1.017, `the Earth ${r} AU from the Sun at ${date}`);
+            // Mars is drawn at the date, the program's distance and elongation are of Mars when
+            // its light left it: they differ by Mars's motion over the light time, under
+            // 3e-4 AU and 0.02 degrees.
+            const to = [mx - ex, my - ey, mz - ez];
+            const distance = Math.hypot(...to);
+            assert.ok(Math.abs(distance - delta) < 3e-4, `distance at ${date}: drawn ${distance}, program ${delta}`);
+            const cos = -(ex * to[0] + ey * to[1] + ez * to[2]) / (r * distance);
+            const angle = (Math.acos(cos) * 180) / Math.PI;
+            assert.ok(Math.abs(angle - elongation) < 0.02, `elongation at ${date}: drawn ${angle}, program ${elongation}`);
+        }
+        const legend = (await page.textContent("#legend")).replace(/\s+/g, " ");
+        assert.match(legend, /the Earth at the date shown.*the line from the Earth to Mars/);
+    });
+
+    test("gives the local times at the longitude typed, in the panel, the table and the link", async () => {
+        const page = thePage();
+        await page.selectOption("#calendar", "mixed");
+        await page.selectOption("#scale", "ut");
+        await typeCalendar(page, "2003", "8", "27", "10:00");
+        await page.fill("#mars-longitude", "-45.5");
+        await assertSkyAndMarsTime(page, "2003-08-27T10:00", "ut", "-45.5");
+        assert.match(await page.textContent("#mars-time"), /Local true solar time at -45\.5° E/);
+        // A longitude the command line refuses is marked, and the last valid one stays.
+        const before = await listValues(page, "mars-time");
+        for (const bad of ["400", "abc", "", "-360.5"]) {
+            await page.fill("#mars-longitude", bad);
+            assert.match(await page.textContent("#mars-longitude-note"), /degrees east, from −360 to 360/, bad);
+            assert.equal(await page.getAttribute("#mars-longitude", "aria-invalid"), "true", bad);
+            assert.deepEqual(await listValues(page, "mars-time"), before, `the last valid longitude for ${JSON.stringify(bad)}`);
+        }
+        await page.fill("#mars-longitude", "-45.5");
+        await page.locator("#mars-longitude").press("Tab");
+        // The table's local times are at that longitude.
+        await makeTable(page, "2003-08-01", "2003-09-01", "1");
+        await page.click("#column-chooser summary");
+        await page.check('#column-list input[value="local_true_solar_time"]');
+        await page.check('#column-list input[value="magnitude"]');
+        const { csv } = await downloadTable(page);
+        const columns = parseCsv(csv)[0];
+        assert.ok(columns.includes("local_true_solar_time") && columns.includes("magnitude"));
+        assertSameTable(csv, run(["--format", "csv", "--scale", "ut", "--mars-longitude", "-45.5", "--columns", columns.join(","),
+                                  "--from", "2003-08-01", "--to", "2003-09-01", "--step", "1"]), "local times");
+        await page.click("#default-columns");
+        await settled(page);
+        assert.match(page.url(), /marslon=-45\.5/);
+        await onPage(page.url(), undefined, {}, async (other) => {
+            assert.equal(await other.inputValue("#mars-longitude"), "-45.5");
+            assert.deepEqual(await listValues(other, "mars-time"), await listValues(page, "mars-time"));
+        });
+        await page.fill("#mars-longitude", "0");
+    });
+
+    test("says how far the sky's numbers hold, and gives each its unit", async () => {
+        const page = thePage();
+        await page.selectOption("#scale", "tt");
+        for (const [year, said] of [["2025", null], ["2500", /Outside the years 1900 to 2100/], ["500", /Outside the years 1000 to 3000/],
+                                    ["60000", /No place in the sky/]]) {
+            await typeCalendar(page, year, "1", "1", "00:00");
+            const note = (await page.isVisible("#sky-note")) ? await page.textContent("#sky-note") : "";
+            if (said) assert.match(note, said, year);
+            else assert.equal(note, "", year);
+            const values = [...Object.values(await listValues(page, "sky")), ...Object.values(await listValues(page, "mars-time"))];
+            for (const value of values) {
+                if (year === "60000" && value === "no value") continue;
+                assert.match(value, /(\d\dh\d\dm\d\d\.\d+s|″|°|° E|AU| s| mag| sols| h\)|\(no unit\)|MY -?\d+|(spring|summer|autumn|winter))$/,
+                             `a unit for ${value} in ${year}`);
+            }
+        }
+        for (const glossary of ["#sky-glossary", "#mars-glossary"]) {
+            const text = await page.textContent(glossary);
+            for (const unit of glossary === "#sky-glossary" ? [/h m s/, /° ′ ″/, /AU/, /mag/, /″/] : [/Ls \(°\)/, /sols/, /\(MTC, h\)/]) {
+                assert.match(text, unit, `${glossary} explains ${unit}`);
+            }
         }
     });
 });
