@@ -1,5 +1,6 @@
 // The cost of Mars's place in the sky: one date by the direct chain (mars_sky), and tables
-// of dates by mars_sky_many with its fits, fits included. Before timing, the tables are
+// of dates by mars_sky_many with its fits, fits included; and the search for events over
+// the years 1000 to 3000, every kind and each family of kinds alone. Before timing, the tables are
 // checked against the direct chain date by date (1 mas, 1 m); any date beyond that ends
 // the program with status 1.
 #include <benchmark/benchmark.h>
@@ -8,8 +9,10 @@
 
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
 #include <vector>
 
+#include "mars_orbit/events.hpp"
 #include "mars_orbit/sky.hpp"
 
 namespace {
@@ -60,6 +63,45 @@ BENCHMARK(bm_sky_table)
     ->Args({10, 10080})
     ->Args({60, 8760})
     ->Args({1440, 3650})
+    ->Unit(benchmark::kMillisecond);
+
+// The events of the kinds in state.range(0) (a set of event_bit) over the years 1000 to
+// 3000; the count of events found is reported.
+void bm_events_two_millennia(benchmark::State& state) {
+    const auto kinds = static_cast<mars_orbit::event_set>(state.range(0));
+    std::size_t count = 0;
+    for (auto _ : state) {
+        count = 0;
+        const auto status = mars_orbit::find_events(
+            2086302.5, 2816787.5, kinds,
+            [](void* context, const mars_orbit::mars_event&) {
+                ++*static_cast<std::size_t*>(context);
+                return true;
+            },
+            &count);
+        benchmark::DoNotOptimize(status);
+    }
+    state.counters["events"] = static_cast<double>(count);
+}
+
+// The kinds of one quantity of the search, as a set.
+constexpr long kinds_of(std::initializer_list<mars_orbit::event_kind> kinds) {
+    mars_orbit::event_set set = 0;
+    for (const auto k : kinds) set |= mars_orbit::event_bit(k);
+    return static_cast<long>(set);
+}
+
+using mars_orbit::event_kind;
+BENCHMARK(bm_events_two_millennia)
+    ->Arg(static_cast<long>(mars_orbit::all_events))
+    ->Arg(kinds_of({event_kind::perihelion, event_kind::aphelion}))
+    ->Arg(kinds_of({event_kind::ascending_node, event_kind::descending_node}))
+    ->Arg(kinds_of({event_kind::northern_spring_equinox, event_kind::northern_summer_solstice,
+                    event_kind::northern_autumn_equinox, event_kind::northern_winter_solstice}))
+    ->Arg(kinds_of({event_kind::opposition, event_kind::conjunction, event_kind::quadrature_east,
+                    event_kind::quadrature_west}))
+    ->Arg(kinds_of({event_kind::closest_approach}))
+    ->Arg(kinds_of({event_kind::retrograde_begins, event_kind::retrograde_ends}))
     ->Unit(benchmark::kMillisecond);
 
 // Returns the number of dates of the table whose places are more than 1 mas or 1 m from

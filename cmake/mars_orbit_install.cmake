@@ -54,7 +54,8 @@ if(TARGET mars_orbit)
 endif()
 install(DIRECTORY src/theory/include/mars_orbit DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 if(TARGET mars_orbit_sky)
-  install(DIRECTORY src/sky/include/mars_orbit DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+  install(DIRECTORY src/sky/include/mars_orbit src/events/include/mars_orbit
+          DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 endif()
 # The package is under the MIT licence: its text goes with every install.
 install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})

@@ -187,12 +187,18 @@ TEST(JulianDateChecked, RefusesTimesThatDoNotExistAndLeavesTheResult) {
         bool exists;
     };
     const time_case cases[] = {
-        {{2025, 3, 1, 0, 0, 0.0}, true},      {{2025, 3, 1, 23, 59, 59.999}, true},
-        {{2025, 3, 1, 24, 0, 0.0}, false},    {{2025, 3, 1, -1, 0, 0.0}, false},
-        {{2025, 3, 1, 12, 60, 0.0}, false},   {{2025, 3, 1, 12, -1, 0.0}, false},
-        {{2025, 3, 1, 12, 0, 60.0}, false},   {{2025, 3, 1, 12, 0, -0.001}, false},
-        {{2025, 3, 1, 12, 0, NaN}, false},    {{2025, 3, 1, 12, 0, INF}, false},
-        {{2025, 2, 30, 12, 0, 0.0}, false},   {{1582, 10, 10, 12, 0, 0.0}, false},
+        {{2025, 3, 1, 0, 0, 0.0}, true},
+        {{2025, 3, 1, 23, 59, 59.999}, true},
+        {{2025, 3, 1, 24, 0, 0.0}, false},
+        {{2025, 3, 1, -1, 0, 0.0}, false},
+        {{2025, 3, 1, 12, 60, 0.0}, false},
+        {{2025, 3, 1, 12, -1, 0.0}, false},
+        {{2025, 3, 1, 12, 0, 60.0}, false},
+        {{2025, 3, 1, 12, 0, -0.001}, false},
+        {{2025, 3, 1, 12, 0, NaN}, false},
+        {{2025, 3, 1, 12, 0, INF}, false},
+        {{2025, 2, 30, 12, 0, 0.0}, false},
+        {{1582, 10, 10, 12, 0, 0.0}, false},
         {{2025, 3, 1, 12, 0, 59.9999}, true},
         // The last day of the calendar: its end rounds, as a Julian date, into the year
         // after the limit, which could not be written back as a date.

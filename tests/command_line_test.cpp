@@ -278,6 +278,47 @@ TEST(command_line, reports_each_error) {
          2,
          "",
          "mars_orbit: column 'altitude' needs --site LAT,LON[,HEIGHT]\n"},
+        // Events.
+        {{"--events", "oppositions", "--from", "2025-01-01", "--to", "2026-01-01"},
+         "",
+         2,
+         "",
+         "mars_orbit: unknown event 'oppositions' in --events (--help lists them)\n"},
+        {{"--events", "opposition,", "--from", "2025-01-01", "--to", "2026-01-01"},
+         "",
+         2,
+         "",
+         "mars_orbit: empty event name in --events 'opposition,'\n"},
+        {{"--events", "all", "--from", "2025-01-01"},
+         "",
+         2,
+         "",
+         "mars_orbit: --events needs --from and --to: --to is missing\n"},
+        {{"--events", "all", "--from", "2025-01-01", "--to", "2026-01-01", "--step", "1d"},
+         "",
+         2,
+         "",
+         "mars_orbit: --events takes a span, --from and --to: no DATE, '-' or --step\n"},
+        {{"--events", "all", "--from", "2026-01-01", "--to", "2025-01-01"},
+         "",
+         2,
+         "",
+         "mars_orbit: --to is before --from\n"},
+        {{"--events", "all", "--from", "-1e7", "--to", "1e7"},
+         "",
+         2,
+         "",
+         "mars_orbit: the span of --events is longer than 20000 years\n"},
+        {{"--events", "all", "--from", "2025-01-01", "--to", "1e400"},
+         "",
+         2,
+         "",
+         "mars_orbit: bad DATE '1e400' for --to: the events need a finite date\n"},
+        {{"--format", "csv", "--columns", "jd_tt,value", "1"},
+         "",
+         2,
+         "",
+         "mars_orbit: column 'value' needs --events LIST\n"},
     };
     for (const error_case& c : cases) {
         const captured_run run = run_with_input(c.arguments, c.input);
@@ -287,6 +328,53 @@ TEST(command_line, reports_each_error) {
         EXPECT_EQ(run.output, c.output) << joined;
         EXPECT_EQ(run.result.error_output, c.error + TRY_HELP) << joined;
     }
+}
+
+TEST(command_line, lists_events_for_people_and_as_tables) {
+    // The seasons and apsides of 2025 in text; the oppositions and closest approaches of
+    // 2025-2027 in csv with other columns at their instants, in UTC.
+    const captured_run text =
+        run_with_input({"--events", "perihelion,aphelion,northern_summer_solstice", "--from",
+                        "2025-01-01", "--to", "2026-01-01"},
+                       "");
+    EXPECT_EQ(exit_status(text.result), 0) << text.result.error_output;
+    EXPECT_EQ(text.output,
+              "2025-04-16T22:10:15.371  aphelion                  1.666064274  heliocentric "
+              "distance (AU)\n"
+              "2025-05-29T23:01:29.756  northern_summer_solstice  90.000000  solar longitude Ls "
+              "(degree)\n");
+    // In the aligned table, whose fixed decimals hold on every platform's last bits.
+    const captured_run table = run_with_input(
+        {"--events", "opposition,closest_approach", "--scale", "utc", "--format", "table",
+         "--columns", "delta,magnitude", "--from", "2025-01-01", "--to", "2027-12-31"},
+        "");
+    EXPECT_EQ(exit_status(table.result), 0) << table.result.error_output;
+    EXPECT_EQ(table.output,
+              "         jd_utc                 date_utc                     event            value"
+              "          delta  magnitude\n"
+              "            day                     date                         -         by event"
+              "             AU        mag\n"
+              " 2460688.064734  2025-01-12T13:33:13.053          closest_approach         0.642272"
+              "    0.642272302      -1.42\n"
+              " 2460691.610686  2025-01-16T02:39:23.270                opposition       116.210759"
+              "    0.643667844      -1.44\n"
+              " 2461456.160769  2027-02-19T15:51:30.420                opposition       150.768857"
+              "    0.677931719      -1.28\n"
+              " 2461456.506227  2027-02-20T00:08:58.029          closest_approach         0.677918"
+              "    0.677918232      -1.28\n");
+    // JSON names the event as a string; a span without events is an empty listing.
+    const captured_run json = run_with_input({"--events", "perihelion", "--format", "json",
+                                              "--from", "2025-01-01", "--to", "2027-01-01"},
+                                             "");
+    EXPECT_EQ(json.output.rfind("{\"jd_tt\":2461125.79596018", 0), 0U) << json.output;
+    EXPECT_NE(json.output.find(",\"date_tt\":\"2026-03-26T07:06:10.960\",\"event\":\"perihelion\","
+                               "\"value\":1.38125668"),
+              std::string::npos)
+        << json.output;
+    const captured_run none = run_with_input(
+        {"--events", "perihelion", "--from", "2025-01-01", "--to", "2025-02-01"}, "");
+    EXPECT_EQ(exit_status(none.result), 0);
+    EXPECT_EQ(none.output, "");
 }
 
 TEST(command_line, writes_the_sky_for_people) {

@@ -1,5 +1,5 @@
 # The symbols a shared build of the library exports. Run with
-#   cmake -DNM=<nm> -DLIBRARY=<shared library> -DHEADERS=<dir of mars_orbit/*.hpp>
+#   cmake -DNM=<nm> -DLIBRARY=<shared library> -DHEADERS=<dir of mars_orbit/*.hpp>[|<dir>...]
 #         -P exported_symbols.cmake
 # It fails unless
 #  - every function declared at namespace scope in the public headers carries
@@ -27,7 +27,12 @@ endfunction()
 
 # The public functions, from their declarations. A declaration starts at the beginning of
 # a line; its continuation lines are indented.
-file(GLOB headers "${HEADERS}/mars_orbit/*.hpp")
+string(REPLACE "|" ";" header_dirs "${HEADERS}")
+set(headers "")
+foreach(dir IN LISTS header_dirs)
+  file(GLOB dir_headers "${dir}/mars_orbit/*.hpp")
+  list(APPEND headers ${dir_headers})
+endforeach()
 set(public_names "")
 set(unmarked "")
 foreach(header IN LISTS headers)

@@ -1,8 +1,9 @@
 // mars_orbit._core: the library's functions over NumPy arrays.
 // The package's __init__.py converts and checks the arguments and gives the results their
 // shapes; here the functions of one date take flat contiguous arrays of the right type, and
-// those of several arguments (the calendar fields) or of datetime64 counts take arrays of
-// one shape with any strides, so that a broadcast argument is never copied. Every function
+// those of several arguments (the calendar fields, the dates and longitudes of mars_time)
+// or of datetime64 counts take arrays of one shape with any strides, so that a broadcast
+// argument is never copied. Every function
 // works with the GIL released. Records are NumPy structured arrays whose fields are the C++
 // struct's.
 #include <pybind11/numpy.h>
@@ -21,6 +22,7 @@
 
 #include "mars_orbit/calendar.hpp"
 #include "mars_orbit/mars_elements.hpp"
+#include "mars_orbit/mars_time.hpp"
 #include "mars_orbit/orbit_quantities.hpp"
 #include "mars_orbit/positions.hpp"
 #include "mars_orbit/time_scales.hpp"
@@ -28,6 +30,7 @@
 namespace py = pybind11;
 using mars_orbit::calendar_system;
 using mars_orbit::calendar_time;
+using mars_orbit::mars_time_record;
 using mars_orbit::orbital_elements;
 using mars_orbit::rectangular_position;
 using mars_orbit::spherical_position;
@@ -238,6 +241,83 @@ T read_at(const char* p) noexcept {
     return value;
 }
 
+// ---------------------------------------------------------------------------------------
+// Time and seasons on Mars.
+
+// Returns f applied to the date in TT of every date of jd (days; TT, or UT if ut), as a
+// new array of doubles.
+template <typename F>
+py::array_t<double> map_tt_dates(const double_array& jd, bool ut, F f) {
+    if (!ut) return map_dates(jd, f);
+    return map_dates(jd, [f](double jd_ut) { return f(mars_orbit::tt_from_ut(jd_ut)); });
+}
+
+// Ls (degrees, [0, 360)) at the dates jd (days; TT, or UT if ut), by the library's batch
+// form, block by block for UT dates.
+py::array_t<double> solar_longitude(const double_array& jd, bool ut) {
+    const std::span<const double> dates = dates_of(jd);
+    py::array_t<double> out(static_cast<py::ssize_t>(dates.size()));
+    const std::span<double> values{out.mutable_data(), dates.size()};
+    {
+        const py::gil_scoped_release unlocked;
+        if (!ut) {
+            mars_orbit::solar_longitude_many(values, dates);
+        } else {
+            double tt[block_size];
+            for (std::size_t first = 0; first < dates.size(); first += block_size) {
+                const std::size_t n = std::min(block_size, dates.size() - first);
+                dates_in_tt({tt, n}, dates.subspan(first, n), true);
+                mars_orbit::solar_longitude_many(values.subspan(first, n), {tt, n});
+            }
+        }
+    }
+    return out;
+}
+
+// Julian dates (days; TT, or UT if ut) at which the Mars Years n begin; NaN for an n that
+// is not a whole number within the years counted.
+py::array_t<double> mars_year_start(const double_array& n, bool ut) {
+    if (!ut) return map_dates(n, mars_orbit::mars_year_start);
+    return map_dates(
+        n, [](double year) { return mars_orbit::ut_from_tt(mars_orbit::mars_year_start(year)); });
+}
+
+// Time and season on Mars at the dates jd (days; TT, or UT if ut), the local solar times
+// at the east longitudes east_longitude (degrees; NaN for none): two arrays of one shape
+// and any strides, so that a longitude given once is not copied out. The dates are
+// gathered in C order into blocks whose elements are computed at once.
+py::array_t<mars_time_record> mars_times(const double_array& jd, const double_array& east_longitude,
+                                         bool ut) {
+    const auto walk = strided<2>({&jd, &east_longitude});
+    py::array_t<mars_time_record> out(walk.shape);
+    mars_time_record* records = out.mutable_data();
+    {
+        const py::gil_scoped_release unlocked;
+        double tt[block_size];
+        double longitude[block_size];
+        orbital_elements block[block_size];
+        std::size_t done = 0;
+        std::size_t n = 0;
+        const auto compute_block = [&] {
+            mars_orbit::mars_elements_many({block, n}, {tt, n});
+            for (std::size_t i = 0; i < n; ++i) {
+                mars_orbit::mars_time_from_elements(records[done + i], block[i], longitude[i]);
+            }
+            done += n;
+            n = 0;
+        };
+        walk_elements(walk, [&](std::size_t, const std::array<const char*, 2>& p) {
+            const auto date = read_at<double>(p[0]);
+            tt[n] = ut ? mars_orbit::tt_from_ut(date) : date;
+            longitude[n] = read_at<double>(p[1]);
+            if (++n == block_size) compute_block();
+            return true;
+        });
+        compute_block();
+    }
+    return out;
+}
+
 // Returns true and sets out to value if value is a valid int.
 bool to_int(int& out, std::int64_t value) noexcept {
     if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) {
@@ -255,10 +335,19 @@ enum class refusal : int {
                           // past the last instant of the calendar's years
 };
 
-// Magnitude of Julian date beyond which a date may be near the limit of the calendar's
-// years (the year 999 300 000 begins near JD 3.65e11); only such dates are converted back
-// to check that they have a calendar date.
-constexpr double near_year_limit = 365.0 * mars_orbit::calendar_year_limit;
+// Returns true if the date of t exists and its time of day is one (on a day well inside
+// the calendar's years): what julian_date_checked asks of t but for the instant's rounding.
+bool time_exists(const calendar_time& t, calendar_system calendar) noexcept {
+    calendar_time midnight = t;
+    midnight.hour = midnight.minute = 0;
+    midnight.second = 0.0;
+    calendar_time inside = t;
+    inside.year = 2000;
+    inside.month = inside.day = 1;
+    double jd = 0.0;
+    return mars_orbit::julian_date_checked(jd, midnight, calendar) &&
+           mars_orbit::julian_date_checked(jd, inside, calendar);
+}
 
 // Julian date (days) of one calendar time; sets why to the reason if it has none. The
 // record of a NaN Julian date (every integer field 0, a NaN second) gives NaN.
@@ -273,17 +362,15 @@ double julian_date_of(std::int64_t year, std::int64_t month, std::int64_t day, s
     t.second = nan_second ? 0.0 : second;
     double jd = 0.0;
     if (!to_int(t.year, year) || !to_int(t.month, month) || !to_int(t.day, day) ||
-        !to_int(t.hour, hour) || !to_int(t.minute, minute) ||
-        !mars_orbit::julian_date_checked(jd, t, calendar)) {
+        !to_int(t.hour, hour) || !to_int(t.minute, minute)) {
         why = refusal::no_such_time;
         return jd;
     }
-    if (std::fabs(jd) >= near_year_limit) {
-        calendar_time back{};
-        if (!mars_orbit::calendar_from_julian_date(back, jd, calendar)) {
-            why = refusal::beyond_calendar;
-            return jd;
-        }
+    if (!mars_orbit::julian_date_checked(jd, t, calendar)) {
+        // The library refuses a time that exists when its Julian date, rounded to a
+        // double, falls past the calendar's last instant.
+        why = time_exists(t, calendar) ? refusal::beyond_calendar : refusal::no_such_time;
+        return jd;
     }
     return nan_second ? second : jd;
 }
@@ -600,10 +687,15 @@ PYBIND11_MODULE(_core, m) {
     PYBIND11_NUMPY_DTYPE(spherical_position, longitude, latitude, radius);
     PYBIND11_NUMPY_DTYPE(rectangular_position, x, y, z);
     PYBIND11_NUMPY_DTYPE(calendar_time, year, month, day, hour, minute, second);
+    PYBIND11_NUMPY_DTYPE(mars_time_record, solar_longitude, mars_year, mars_sol_date,
+                         coordinated_mars_time, equation_of_time_mars, subsolar_latitude,
+                         subsolar_longitude, local_mean_solar_time, local_true_solar_time);
 
     m.attr("__version__") = MARS_ORBIT_VERSION;
     m.attr("J2000") = mars_orbit::J2000;
     m.attr("calendar_year_limit") = mars_orbit::calendar_year_limit;
+    m.attr("mars_year_first") = mars_orbit::mars_year_first;
+    m.attr("mars_year_last") = mars_orbit::mars_year_last;
 
     py::enum_<calendar_system>(m, "calendar_system")
         .value("mixed", calendar_system::mixed)
@@ -634,6 +726,18 @@ PYBIND11_MODULE(_core, m) {
     define_quantity("aphelion_distance", mars_orbit::aphelion_distance);
     define_quantity("sidereal_period", mars_orbit::sidereal_period);
     define_quantity("time_of_perihelion", mars_orbit::time_of_perihelion);
+    m.def("solar_longitude", &solar_longitude, py::arg("jd"), py::arg("ut"));
+    m.def("mars_year_start", &mars_year_start, py::arg("n"), py::arg("ut"));
+    m.def("mars_time", &mars_times, py::arg("jd"), py::arg("east_longitude"), py::arg("ut"));
+    // The quantities of a date alone, each a library function of the date in TT.
+    const auto define_of_tt = [&m](const char* name, double (*f)(double) noexcept) {
+        m.def(
+            name, [f](const double_array& jd, bool ut) { return map_tt_dates(jd, ut, f); },
+            py::arg("jd"), py::arg("ut"));
+    };
+    define_of_tt("mars_year", mars_orbit::mars_year);
+    define_of_tt("mars_sol_date", mars_orbit::mars_sol_date);
+    define_of_tt("coordinated_mars_time", mars_orbit::coordinated_mars_time);
     m.def("julian_dates", &julian_dates, py::arg("year"), py::arg("month"), py::arg("day"),
           py::arg("hour"), py::arg("minute"), py::arg("second"), py::arg("calendar"));
     m.def("calendar_dates", &calendar_dates, py::arg("jd"), py::arg("calendar"));

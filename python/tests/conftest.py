@@ -47,15 +47,16 @@ def program_path() -> str:
 
 @pytest.fixture(scope="session")
 def program_table():
-    """A function: (columns, dates, scale) -> the program's CSV table of those columns at
-    the dates (floats, written so that they read back exactly), as a dict of float64
-    arrays by column name; an empty field (a value that is not a number) is NaN."""
+    """A function: (columns, dates, scale, options) -> the program's CSV table of those
+    columns at the dates (floats, written so that they read back exactly), run with the
+    further options given (a list of arguments), as a dict of float64 arrays by column
+    name; an empty field (a value that is not a number) is NaN."""
     path = program_path()
 
-    def run(columns: list[str], dates, scale: str = "tt") -> dict:
+    def run(columns: list[str], dates, scale: str = "tt", options: tuple = ()) -> dict:
         text = "".join(repr(float(d)) + "\n" for d in dates)
-        done = subprocess.run([path, "--format", "csv", "--scale", scale, "--columns",
-                               ",".join(columns), "-"], input=text.encode(),
+        done = subprocess.run([path, "--format", "csv", "--scale", scale, *options,
+                               "--columns", ",".join(columns), "-"], input=text.encode(),
                               capture_output=True, timeout=120, check=True)
         lines = done.stdout.decode().splitlines()
         assert lines[0] == ",".join(columns)

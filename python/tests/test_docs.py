@@ -101,6 +101,11 @@ def test_stubs_with_a_type_checker(tmp_path):
         d: npt.NDArray[np.void] = mars_orbit.calendar_date(jd)
         t: npt.NDArray[np.datetime64] = mars_orbit.datetime64_from_julian_date(jd, "s")
         b: npt.NDArray[np.float64] = mars_orbit.julian_date_from_datetime64(t)
+        ls: npt.NDArray[np.float64] = mars_orbit.solar_longitude(jd)
+        my: np.float64 = mars_orbit.mars_year_start(24)
+        mt: npt.NDArray[np.void] = mars_orbit.mars_time(jd, "ut", 137.4)
+        at: npt.NDArray[np.void] = mars_orbit.mars_time(2451545.0, east_longitude=jd)
+        now: np.void = mars_orbit.mars_time(2451545.0, east_longitude=137.4)
     """))
     out, err, status = mypy.run(["--strict", "--no-incremental", "--cache-dir", str(tmp_path),
                                  "--python-executable", sys.executable, str(code)])

@@ -13,7 +13,8 @@ from conftest import same_values
 
 TT_FUNCTIONS = [mars_orbit.elements, mars_orbit.position, mars_orbit.rectangular,
                 mars_orbit.longitude_of_perihelion, mars_orbit.time_of_perihelion,
-                mars_orbit.ut_from_tt]
+                mars_orbit.ut_from_tt, mars_orbit.solar_longitude, mars_orbit.mars_year,
+                mars_orbit.mars_time]
 
 
 @pytest.fixture(scope="module")

@@ -19,6 +19,8 @@ def compute(jd):
         mars_orbit.position(jd).tobytes(),
         mars_orbit.rectangular(jd).tobytes(),
         mars_orbit.delta_t(jd).tobytes(),
+        mars_orbit.solar_longitude(jd, "ut").tobytes(),
+        mars_orbit.mars_time(jd, east_longitude=jd % 720 - 360).tobytes(),
         d.tobytes(),
         mars_orbit.julian_date(d["year"], d["month"], d["day"], d["hour"], d["minute"],
                                d["second"]).tobytes(),

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "mars_orbit/calendar.hpp"
+#include "mars_orbit/events.hpp"
 #include "mars_orbit/mars_elements.hpp"
 #include "mars_orbit/mars_time.hpp"
 #include "mars_orbit/orbit_quantities.hpp"
@@ -47,7 +48,7 @@ using text_io::output_stream;
 // UTC one with its leap seconds), or an angle in degrees that --format table writes in
 // hours, minutes and seconds of time (right ascension, hour angle) or in degrees,
 // arcminutes and arcseconds (declination).
-enum class column_kind : unsigned char { number, date, utc_date, time_angle, arc_angle };
+enum class column_kind : unsigned char { number, date, utc_date, time_angle, arc_angle, event };
 
 // The groups of quantities that the columns of a row are computed from, each computed
 // once for a row whose columns need it.
@@ -60,10 +61,11 @@ enum class column_group : unsigned char {
     utc,             // the date in UTC
     sky,             // Mars's geocentric place (mars_orbit/sky.hpp)
     site,            // Mars seen from the --site (computed with the sky group)
+    event,           // with --events: the event of the row
 };
 
 // Number of groups.
-inline constexpr std::size_t column_group_count = 8;
+inline constexpr std::size_t column_group_count = 9;
 
 // A set of groups, one bit each (1 << group).
 using group_set = unsigned;
@@ -91,6 +93,8 @@ struct row_inputs {
     double jd_utc;             // utc: the UTC Julian date (NaN before 1960)
     sky_place sky;             // sky
     topocentric_place topo;    // site
+    double event;              // event: the kind (its event_kind as a number)
+    double event_value;        // event: the quantity that defines it
 };
 
 // One column: its name (in --columns, the CSV header and the JSON keys), how it is
@@ -175,6 +179,8 @@ inline constexpr column_info column_table[] = {
     {"altitude",                    column_kind::number,     column_group::site,           "degree",     "above the horizon, airless",             [](const row_inputs& r) { return r.topo.altitude; }},
     {"altitude_refracted",          column_kind::number,     column_group::site,           "degree",     "with refraction; empty below -1",        [](const row_inputs& r) { return r.topo.altitude_refracted; }},
     {"azimuth",                     column_kind::number,     column_group::site,           "degree",     "from north through east, [0, 360)",      [](const row_inputs& r) { return r.topo.azimuth; }},
+    {"event",                       column_kind::event,      column_group::event,          "-",          "with --events: the event (see Events)",   [](const row_inputs& r) { return r.event; }},
+    {"value",                       column_kind::number,     column_group::event,          "by event",   "with --events: what defines the event",  [](const row_inputs& r) { return r.event_value; }},
 };
 // clang-format on
 
@@ -242,8 +248,8 @@ struct table_format {
     std::size_t columns_used = 0;                       // entries of columns in use
     // --mars-longitude: planetocentric east longitude on Mars (degrees), NaN if not given.
     double mars_longitude = std::numeric_limits<double>::quiet_NaN();
-    bool has_site = false;                              // whether --site was given
-    sky_site site = {};                                 // with has_site: the site
+    bool has_site = false;  // whether --site was given
+    sky_site site = {};     // with has_site: the site
     // The instant of the DATE "now": the system clock when the program started, as a UTC
     // Julian date (NaN: "now" is refused).
     double now_jd_utc = std::numeric_limits<double>::quiet_NaN();
@@ -271,6 +277,9 @@ struct row_context {
     double jd_utc = std::numeric_limits<double>::quiet_NaN();  // with utc: the date given
     // The planetocentric east longitude on Mars of the local solar times (degrees), or NaN.
     double mars_longitude = std::numeric_limits<double>::quiet_NaN();
+    // With --events: the kind of the row's event (its event_kind as a number), and its value.
+    double event = std::numeric_limits<double>::quiet_NaN();
+    double event_value = std::numeric_limits<double>::quiet_NaN();
 };
 
 // Fills out from the elements el (computed at el.epoch, the Julian date TT) and the
@@ -311,6 +320,17 @@ inline constexpr std::size_t date_capacity = 40;
 // a negative year, rounded to the millisecond. Returns the number of characters, or 0 if
 // jd is not finite or its year is beyond calendar_year_limit.
 std::size_t format_date(char* text, double jd, calendar_system calendar) noexcept;
+
+// Room for the text of any cell that format_cell writes.
+inline constexpr std::size_t cell_capacity = 40;
+static_assert(cell_capacity >= date_capacity && cell_capacity >= number_capacity);
+
+// Writes the value of the column c of row as csv and json have it into
+// text[0 .. cell_capacity-1]: a number as format_number, a date as format_date (in the
+// calendar; a UTC date with its leap second), an event by its name. Returns the number of
+// characters, or 0 for a value that has none (not finite, or a date beyond the calendar).
+std::size_t format_cell(char* text, column c, const row_values& row,
+                        calendar_system calendar) noexcept;
 
 // Appends the CSV header line: the names of the columns of table, comma-separated.
 void write_csv_header(output_stream& out, const table_format& table);
@@ -443,7 +463,7 @@ bool write_rows_from_input(input_stream& in, output_stream& out, const table_for
 // The command line.
 
 // What the command line asks for.
-enum class command : unsigned char { table, help, version };
+enum class command : unsigned char { table, events, help, version };
 
 // Where the dates of the table come from.
 enum class date_source : unsigned char { arguments, range, standard_input };
@@ -456,6 +476,10 @@ struct command_line_options {
     std::vector<double> dates;      // with date_source::arguments: the DATEs, in table.scale
     date_range range = {};          // with date_source::range, in table.scale
     std::string_view leap_seconds;  // --leap-seconds FILE, or empty
+    // With command::events: the kinds asked for, and the span (Julian dates, TT).
+    event_set events = 0;
+    double events_from = 0.0;
+    double events_to = 0.0;
 };
 
 // Parses the arguments (argv without the program's name). Returns true and fills out;
@@ -476,6 +500,20 @@ bool parse_command_line(std::span<const char* const> args, command_line_options&
 // N: ..." (or about the file as a whole), the table in use unchanged.
 bool read_leap_seconds(input_stream& in, output_stream& out, std::string_view name,
                        std::string& error);
+
+// The part of parse_command_line for --events LIST: reads the list and the span (--from
+// and --to, in the table's calendar and scale, into out.events_from and out.events_to in
+// TT), refuses DATEs, '-' and --step, and sets the columns of the listing: the date in the
+// scale, event and value, then those asked for. Returns true and sets out.action to
+// command::events; false with error.
+bool parse_events(std::string_view list, std::string_view from, std::string_view to,
+                  std::string_view step, bool dates_given, bool columns_given, double now_jd_utc,
+                  command_line_options& out, std::string& error);
+
+// Writes the listing of the events that options asks for: in text, a line per event (its
+// date in the scale, name, value and what the value is); in csv, json and table, a row of
+// the table's columns at its instant. Stops early once out has failed.
+void write_events(output_stream& out, const command_line_options& options);
 
 // Returns text in single quotes for a message: control characters, bytes above 126,
 // quotes and backslashes as \xNN, cut after 60 characters with "...", so that a message

@@ -24,6 +24,7 @@ enum class option_id : unsigned char {
     mars_longitude,
     site,
     leap_seconds,
+    events,
     from,
     to,
     step,
@@ -88,7 +89,13 @@ constexpr option_info OPTIONS[] = {
     {option_id::leap_seconds, "--leap-seconds", "FILE", {},
      "a newer leap-second table for utc, in IETF\n"
      "leap-seconds.list form, for the one built in"},
-    {option_id::from,     "--from",     "DATE", {}, "first date of a range"},
+    {option_id::events,   "--events",   "LIST", {},
+     "instead of rows at dates, the events of LIST\n"
+     "(comma-separated names, or 'all'; Events below)\n"
+     "from --from to --to, in time order: the date,\n"
+     "the event and its value, then any --columns at\n"
+     "its instant"},
+    {option_id::from,     "--from",     "DATE", {}, "first date of a range, or of the events"},
     {option_id::to,       "--to",       "DATE", {},
      "last date of a range: a row may pass it by the\n"
      "rounding that --step allows, no more"},
@@ -115,6 +122,7 @@ constexpr char USAGE[] =
     "       mars_orbit [OPTIONS] DATE...      a row (or block) per DATE\n"
     "       mars_orbit [OPTIONS] --from DATE --to DATE --step STEP\n"
     "       mars_orbit [OPTIONS] -            DATEs from standard input, one per line\n"
+    "       mars_orbit [OPTIONS] --events LIST --from DATE --to DATE\n"
     "       mars_orbit --help | --version\n"
     "\n"
     "Heliocentric orbital elements of Mars, ecliptic and equinox J2000.0, and\n"
@@ -139,7 +147,8 @@ constexpr char COLUMNS_TITLE[] =
     "\nColumns: name, unit, meaning. Dates are in the --calendar (UTC's in the\n"
     "Gregorian); x .. radius are heliocentric, ecliptic and equinox J2000.0; ra ..\n"
     "angular_diameter are geocentric (the Earth, precession-nutation, aberration and\n"
-    "light deflection by ERFA); the last six need --site.\n";
+    "light deflection by ERFA); the six of a site need --site; event and value\n"
+    "come with --events.\n";
 
 constexpr char EXIT_STATUS[] =
     "\nNumbers in csv and json are in std::to_chars's shortest round-trip form: the\n"
@@ -235,6 +244,8 @@ bool parse_columns(std::string_view list, table_format& table, std::string& erro
             const column_info& c = column_table[index];
             if (name != "all" && &c != found) continue;
             if (name == "all" && !table.has_site && c.group == column_group::site) continue;
+            // The event's own columns come first in a listing of events, and nowhere else.
+            if (name == "all" && c.group == column_group::event) continue;
             if (used[index]) {
                 error = "column " + quoted(c.name) + " given twice in --columns";
                 return false;
@@ -328,6 +339,120 @@ std::string quoted(std::string_view text) {
     return q + "'";
 }
 
+namespace {
+
+// Reads the comma-separated list of event names (or 'all') into kinds. Returns false with
+// error.
+bool parse_event_list(std::string_view list, event_set& kinds, std::string& error) {
+    kinds = 0;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t comma = list.find(',', start);
+        const std::string_view name = list.substr(
+            start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+        event_kind kind{};
+        if (name == "all") {
+            kinds |= all_events;
+        } else if (event_kind_named(name, kind)) {
+            if ((kinds & event_bit(kind)) != 0) {
+                error = "event " + quoted(name) + " given twice in --events";
+                return false;
+            }
+            kinds |= event_bit(kind);
+        } else {
+            error = name.empty()
+                        ? "empty event name in --events " + quoted(list)
+                        : "unknown event " + quoted(name) + " in --events (--help lists them)";
+            return false;
+        }
+        if (comma == std::string_view::npos) return true;
+        start = comma + 1;
+    }
+}
+
+// The columns of a listing of events: the date in the scale, then the event and its value,
+// then those of table (each once). Returns false with error when they do not fit.
+bool event_columns(table_format& table, std::string& error) {
+    column first[4] = {column_named("jd_tt"), column_named("date_tt"), column_named("event"),
+                       column_named("value")};
+    if (table.scale == time_scale::ut) {
+        first[0] = column_named("jd_ut");
+        first[1] = column_named("date_ut");
+    } else if (table.scale == time_scale::utc) {
+        first[0] = column_named("jd_utc");
+        first[1] = column_named("date_utc");
+    }
+    column chosen[column_count];
+    std::size_t n = 0;
+    for (const column c : first) chosen[n++] = c;
+    for (std::size_t i = 0; i < table.columns_used; ++i) {
+        const column c = table.columns[i];
+        if (std::find(chosen, chosen + n, c) != chosen + n) continue;
+        if (n == column_count) {
+            error = "too many columns for --events";
+            return false;
+        }
+        chosen[n++] = c;
+    }
+    std::copy(chosen, chosen + n, table.columns);
+    table.columns_used = n;
+    return true;
+}
+
+}  // namespace
+
+bool parse_events(std::string_view list, std::string_view from, std::string_view to,
+                  std::string_view step, bool dates_given, bool columns_given, double now_jd_utc,
+                  command_line_options& out, std::string& error) {
+    if (!parse_event_list(list, out.events, error)) return false;
+    if (columns_given && out.table.format == output_format::text) {
+        error = "--columns needs --format csv, json or table";
+        return false;
+    }
+    // Without --columns a listing has the event's own columns alone.
+    if (!columns_given) out.table.columns_used = 0;
+    if (dates_given || step.data() != nullptr) {
+        error = "--events takes a span, --from and --to: no DATE, '-' or --step";
+        return false;
+    }
+    if (from.data() == nullptr || to.data() == nullptr) {
+        error = std::string("--events needs --from and --to: ") +
+                (from.data() == nullptr ? "--from" : "--to") + " is missing";
+        return false;
+    }
+    const struct {
+        const char* option;
+        std::string_view text;
+        double& value;
+    } ends[] = {{"--from", from, out.events_from}, {"--to", to, out.events_to}};
+    for (const auto& end : ends) {
+        double date = 0.0;
+        if (const char* reason = parse_date_in_scale(end.text, out.table.calendar, out.table.scale,
+                                                     now_jd_utc, date)) {
+            error = "bad DATE " + quoted(end.text) + " for " + end.option + ": " + reason;
+            return false;
+        }
+        double jd_ut = 0.0;
+        to_both_scales(date, out.table.scale, end.value, jd_ut);
+        if (!std::isfinite(end.value)) {
+            error = "bad DATE " + quoted(end.text) + " for " + end.option +
+                    ": the events need a finite date";
+            return false;
+        }
+    }
+    if (out.events_to < out.events_from) {
+        error = "--to is before --from";
+        return false;
+    }
+    if (out.events_to - out.events_from > event_span_limit) {
+        error = "the span of --events is longer than 20000 years";
+        return false;
+    }
+    if (!event_columns(out.table, error)) return false;
+    out.action = command::events;
+    return true;
+}
+
 bool parse_command_line(std::span<const char* const> args, command_line_options& out,
                         std::string& error, double now_jd_utc, bool options_only) {
     out = command_line_options{};
@@ -336,6 +461,7 @@ bool parse_command_line(std::span<const char* const> args, command_line_options&
     std::string_view to;
     std::string_view step;
     std::string_view columns;
+    std::string_view events;
     bool standard_input = false;
     bool columns_given = false;
     bool every_column = false;
@@ -408,6 +534,9 @@ bool parse_command_line(std::span<const char* const> args, command_line_options&
                 }
                 out.leap_seconds = value;
                 break;
+            case option_id::events:
+                events = value;
+                break;
             case option_id::from:
                 from = value;
                 break;
@@ -441,6 +570,18 @@ bool parse_command_line(std::span<const char* const> args, command_line_options&
                 error = "column " + quoted(c.name) + " needs --site LAT,LON[,HEIGHT]";
                 return false;
             }
+        }
+    }
+    if (!check_mars_longitude(out.table, every_column, error)) return false;
+    if (events.data() != nullptr) {
+        return parse_events(events, from, to, step, !date_texts.empty() || standard_input,
+                            columns_given, now_jd_utc, out, error);
+    }
+    for (std::size_t i = 0; i < out.table.columns_used; ++i) {
+        const column_info& c = info(out.table.columns[i]);
+        if (c.group == column_group::event) {
+            error = "column " + quoted(c.name) + " needs --events LIST";
+            return false;
         }
     }
     const calendar_system calendar = out.table.calendar;
@@ -503,7 +644,6 @@ bool parse_command_line(std::span<const char* const> args, command_line_options&
         error = "--columns needs --format csv, json or table";
         return false;
     }
-    if (!check_mars_longitude(out.table, every_column, error)) return false;
     out.source = range            ? date_source::range
                  : standard_input ? date_source::standard_input
                                   : date_source::arguments;
@@ -538,6 +678,19 @@ void write_help(output_stream& out) {
         line += c.unit;
         line.resize(2 + name_width + 2 + unit_width + 1, ' ');
         line += c.meaning;
+        line += '\n';
+        text_io::put_text(out, line.data(), line.size());
+    }
+    // The events, from the search's own names and values.
+    text_io::put_literal(out,
+                         "\nEvents (--events): name, and the value that comes with it. Each is "
+                         "found to\n1 ms (the flat ones to what the doubles resolve), in time "
+                         "order.\n");
+    for (std::size_t k = 0; k < event_kind_count; ++k) {
+        const auto kind = static_cast<event_kind>(k);
+        std::string line = "  " + std::string(event_name(kind));
+        line.resize(2 + 24 + 2, ' ');
+        line += event_value_meaning(kind);
         line += '\n';
         text_io::put_text(out, line.data(), line.size());
     }

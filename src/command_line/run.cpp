@@ -154,6 +154,8 @@ int run(int argc, char** argv) {
     bool input_ok = true;
     if (options.action == command::help) {
         write_help(out);
+    } else if (options.action == command::events) {
+        write_events(out, options);
     } else if (options.action == command::version) {
         write_version(out);
     } else {

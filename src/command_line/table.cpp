@@ -108,6 +108,10 @@ void fill_group(row_inputs& row, column_group g, group_set groups,
         }
         case column_group::site:
             break;
+        case column_group::event:
+            row.event = context.event;
+            row.event_value = context.event_value;
+            break;
     }
 }
 
@@ -312,26 +316,35 @@ bool is_date_kind(column_kind kind) {
 namespace {
 
 // Appends the value of the column c of row: its text, or nothing (and returns false) if
-// it has none. Dates in quotes when quote_dates (JSON).
+// it has none. Dates and events in quotes when quote_dates (JSON).
 bool put_value(output_stream& out, column c, const row_values& row, calendar_system calendar,
                bool quote_dates) {
-    const double value = row.value[static_cast<std::size_t>(c)];
-    if (!std::isfinite(value)) return false;
-    if (is_date_kind(info(c).kind)) {
-        char date[date_capacity];
-        const std::size_t n = format_date_of_kind(date, info(c).kind, value, calendar);
-        if (n == 0) return false;
-        if (quote_dates) text_io::put_literal(out, "\"");
-        text_io::put_text(out, date, n);
-        if (quote_dates) text_io::put_literal(out, "\"");
-        return true;
-    }
-    char number[number_capacity];
-    text_io::put_text(out, number, format_number(number, value));
+    char text[cell_capacity];
+    const std::size_t n = format_cell(text, c, row, calendar);
+    if (n == 0) return false;
+    const bool quoted_text =
+        quote_dates && (is_date_kind(info(c).kind) || info(c).kind == column_kind::event);
+    if (quoted_text) text_io::put_literal(out, "\"");
+    text_io::put_text(out, text, n);
+    if (quoted_text) text_io::put_literal(out, "\"");
     return true;
 }
 
 }  // namespace
+
+std::size_t format_cell(char* text, column c, const row_values& row,
+                        calendar_system calendar) noexcept {
+    const double value = row.value[static_cast<std::size_t>(c)];
+    if (!std::isfinite(value)) return 0;
+    if (info(c).kind == column_kind::event) {
+        const std::string_view name = event_name(static_cast<event_kind>(value));
+        const std::size_t n = std::min(name.size(), cell_capacity);
+        std::memcpy(text, name.data(), n);
+        return n;
+    }
+    if (is_date_kind(info(c).kind)) return format_date_of_kind(text, info(c).kind, value, calendar);
+    return format_number(text, value);
+}
 
 void write_csv_header(output_stream& out, const table_format& table) {
     for (std::size_t i = 0; i < table.columns_used; ++i) {
@@ -411,6 +424,8 @@ const unit_layout& layout_of(std::string_view unit) {
 constexpr std::size_t TIME_ANGLE_WIDTH = 14;
 constexpr std::size_t ARC_ANGLE_WIDTH = 13;
 constexpr std::size_t DATE_WIDTH = 23;
+// The longest name of an event, northern_summer_solstice.
+constexpr std::size_t EVENT_WIDTH = 24;
 constexpr std::string_view TIME_ANGLE_UNIT = "h m s";
 constexpr std::string_view ARC_ANGLE_UNIT = "° ′ ″";
 // Blanks between columns.
@@ -502,6 +517,9 @@ std::size_t table_column_width(column c) noexcept {
         case column_kind::arc_angle:
             values = ARC_ANGLE_WIDTH;
             break;
+        case column_kind::event:
+            values = EVENT_WIDTH;
+            break;
         case column_kind::number: {
             const unit_layout& layout = layout_of(i.unit);
             values = static_cast<std::size_t>(layout.integer_width) + 1 +
@@ -531,6 +549,12 @@ void write_table_row(output_stream& out, const table_format& table, const row_va
                 case column_kind::arc_angle:
                     n = format_arc_angle(text, value);
                     break;
+                case column_kind::event: {
+                    const std::string_view name = event_name(static_cast<event_kind>(value));
+                    n = std::min(name.size(), sizeof text);
+                    std::memcpy(text, name.data(), n);
+                    break;
+                }
                 case column_kind::number: {
                     const int written = std::snprintf(text, sizeof text, "%.*f",
                                                       layout_of(info(c).unit).decimals, value);

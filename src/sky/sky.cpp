@@ -254,6 +254,23 @@ void mars_icrs(double m[3], double t) {
     }
 }
 
+// Step (days) of Mars's velocity for retard_exactly.
+constexpr double VELOCITY_STEP = 0.01;
+
+// Moves m, Mars's position at the double nearest t - tau, to t - tau itself. That double
+// is up to half a unit in the last place of the date (20 microseconds near the present)
+// from t - tau, over which Mars moves by 4e-12 radians as seen from the Earth; moved by
+// its velocity over the difference, which subtracting the two dates gives exactly, Mars
+// follows t smoothly, as the searches of events that take its rates need.
+void retard_exactly(double m[3], double t, double tau) {
+    const double when = t - tau;
+    const double late = (t - when) - tau;
+    if (!(late != 0.0)) return;
+    double before[3];
+    mars_icrs(before, when - VELOCITY_STEP);
+    for (int i = 0; i < 3; ++i) m[i] += (m[i] - before[i]) / VELOCITY_STEP * late;
+}
+
 // Finds Mars as the observer sees it at t: evaluations of the theory at t - tau, each tau
 // the light time of the one before, from the starting tau (days). Gives m and p of the last
 // evaluation; returns their light time |p| / c (days).
@@ -261,6 +278,7 @@ double light_time(double m[3], double p[3], const earth_frame& f, const observer
                   double tau, int evaluations) {
     for (int n = 0; n < evaluations; ++n) {
         mars_icrs(m, t - tau);
+        if (n + 1 == evaluations) retard_exactly(m, t, tau);
         for (int i = 0; i < 3; ++i) {
             const double sun_then = (f.pb[i] - f.ph[i]) - tau * (f.vb[i] - f.vh[i]);
             p[i] = sun_then + m[i] - ob.o[i];
@@ -428,6 +446,49 @@ constexpr double REFRACTION_AT_ZENITH = 0.0019279;
 constexpr double LOWEST_REFRACTED = -1.0;
 constexpr double MINUTES_PER_DEGREE = 60.0;
 
+// Mass parameter of the Sun (AU^3/day^2): the square of the Gaussian gravitational
+// constant k = 0.01720209895 (IAU 1976 System of Astronomical Constants).
+constexpr double GAUSSIAN_GRAVITATIONAL_CONSTANT = 0.01720209895;
+constexpr double SUN_GM = GAUSSIAN_GRAVITATIONAL_CONSTANT * GAUSSIAN_GRAVITATIONAL_CONSTANT;
+
+// Fills the frame f at d (days from J2000.0) with the Earth of earth moved to d, and the
+// orientation of IAU 2006 precession and IAU 2000B nutation.
+void frame_for_events(earth_frame& f, const sky_earth& earth, double d) {
+    const double dt = d - (earth.jd_tt - ERFA_DJ00);
+    const double r = norm(earth.ph);
+    const double pull = -SUN_GM / (r * r * r);
+    for (int i = 0; i < 3; ++i) {
+        // The Sun's attraction on the Earth, the same in both origins to well under the
+        // Earth's own motion's share over a day.
+        const double a = pull * earth.ph[i];
+        f.ph[i] = earth.ph[i] + dt * (earth.vh[i] + 0.5 * dt * a);
+        f.pb[i] = earth.pb[i] + dt * (earth.vb[i] + 0.5 * dt * a);
+        f.vh[i] = earth.vh[i] + dt * a;
+        f.vb[i] = earth.vb[i] + dt * a;
+    }
+    double dpsi = 0.0;
+    double deps = 0.0;
+    eraNut00b(ERFA_DJ00, d, &dpsi, &deps);
+    double epsa = 0.0;
+    double rb[3][3];
+    double rp[3][3];
+    double rbp[3][3];
+    double rn[3][3];
+    eraPn06(ERFA_DJ00, d, dpsi, deps, &epsa, rb, rp, rbp, rn, f.npb);
+    f.true_obliquity = epsa + deps;
+    f.equation_of_origins = NOT_A_NUMBER;
+}
+
+// Gives the ecliptic of date of the vector v on the true equator of date, turned by the
+// true obliquity eps about x.
+void to_ecliptic(double out[3], const double v[3], double eps) {
+    const double c = std::cos(eps);
+    const double s = std::sin(eps);
+    out[0] = v[0];
+    out[1] = c * v[1] + s * v[2];
+    out[2] = -s * v[1] + c * v[2];
+}
+
 // No fit: every date computed directly.
 constexpr sky_fit NO_FIT{};
 
@@ -491,6 +552,48 @@ void mars_sky_from_site_fitted(sky_place& out, topocentric_place& site_out, doub
     } else {
         fill_not_a_number(site_out);
     }
+}
+
+void sky_earth_at(sky_earth& out, double jd_tt) noexcept {
+    out.jd_tt = jd_tt;
+    earth_direct(out.pb, out.vb, out.ph, out.vh, jd_tt - ERFA_DJ00);
+}
+
+void mars_and_sun_of_date(ecliptic_places& out, double jd_tt, const sky_earth& earth) noexcept {
+    earth_frame f;
+    frame_for_events(f, earth, jd_tt - ERFA_DJ00);
+    observer ob{};
+    for (int i = 0; i < 3; ++i) {
+        ob.o[i] = f.pb[i];
+        ob.ov[i] = f.vb[i];
+        ob.oh[i] = f.ph[i];
+    }
+    double m[3];
+    double p[3];
+    light_time(m, p, f, ob, jd_tt, 0.0, 3);
+    out.delta = norm(p);
+    double pt[3];
+    apparent_direction(pt, m, p, f, ob);
+    to_ecliptic(out.mars_direction, pt, f.true_obliquity);
+    out.mars_longitude =
+        eraAnp(std::atan2(out.mars_direction[1], out.mars_direction[0])) * DEGREES_PER_RADIAN;
+
+    // The Sun where its light left it, seen with the annual aberration.
+    double to_sun[3];
+    const double tau = norm(f.ph) / ERFA_DC;
+    for (int i = 0; i < 3; ++i) to_sun[i] = -f.ph[i] - tau * (f.vb[i] - f.vh[i]);
+    double distance = 0.0;
+    double direction[3];
+    eraPn(to_sun, &distance, direction);
+    double v[3];
+    for (int i = 0; i < 3; ++i) v[i] = f.vb[i] / ERFA_DC;
+    double aberrated[3];
+    eraAb(direction, v, distance, std::sqrt(1.0 - dot(v, v)), aberrated);
+    double of_date[3];
+    eraRxp(f.npb, aberrated, of_date);
+    double sun[3];
+    to_ecliptic(sun, of_date, f.true_obliquity);
+    out.sun_longitude = eraAnp(std::atan2(sun[1], sun[0])) * DEGREES_PER_RADIAN;
 }
 
 void mars_sky_many(std::span<sky_place> out, std::span<const double> jd_tt, sky_fit& fit) noexcept {

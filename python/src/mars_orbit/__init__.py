@@ -1,4 +1,4 @@
-"""Heliocentric orbital elements and positions of Mars, ecliptic and equinox J2000.0.
+"""Heliocentric orbit of Mars (ecliptic and equinox J2000.0), and time and seasons on Mars.
 
 The elements come from a semi-analytic theory: cubic secular polynomials in time plus the
 periodic perturbations by Mercury, Venus, the Earth, Jupiter and Saturn. The computation
@@ -19,6 +19,11 @@ objects have: the package neither needs nor imports them.
 
 Accuracy of the positions against the VSOP87B theory: about 3" in longitude, 0.6" in
 latitude and 1400 km in radius over 1900-2100; 16", 0.9" and 2600 km over 1000-3000.
+
+Time and seasons on Mars come from the same orbit and the IAU pole of Mars: the solar
+longitude Ls (``solar_longitude``), the Mars Year and its start (``mars_year``,
+``mars_year_start``), the Mars Sol Date, Coordinated Mars Time, and with them the local
+solar times and the subsolar point (``mars_time``, a record).
 
 >>> import mars_orbit
 >>> el = mars_orbit.elements(2451545.0)
@@ -63,6 +68,13 @@ __all__ = [
     "aphelion_distance",
     "sidereal_period",
     "time_of_perihelion",
+    "solar_longitude",
+    "mars_year",
+    "mars_year_start",
+    "mars_sol_date",
+    "coordinated_mars_time",
+    "mars_time",
+    "mars_time_dtype",
 ]
 
 if TYPE_CHECKING:
@@ -83,6 +95,7 @@ position_dtype: np.dtype = _core.position(np.empty(0), False).dtype
 rectangular_dtype: np.dtype = _core.rectangular(np.empty(0), False).dtype
 calendar_dtype: np.dtype = _core.calendar_dates(np.empty(0),
                                                 _core.calendar_system.mixed)[0].dtype
+mars_time_dtype: np.dtype = _core.mars_time(np.empty(0), np.empty(0), False).dtype
 
 _SCALES = ("tt", "ut")
 _CALENDARS = {
@@ -101,15 +114,29 @@ def _choice(value: Any, name: str, allowed: Any) -> str:
     return value
 
 
-def _real_array(values: Any, name: str, unit: str) -> np.ndarray:
-    """values as a float64 array of its own shape: real numbers in unit ("day" or "s"), or
-    an astropy Quantity of time, converted to unit; TypeError if it holds neither,
-    ValueError for a number beyond the range of float64."""
+# The units that a Quantity may be converted to: their kind (astropy's physical type) and
+# their name in a message.
+_UNITS = {
+    "day": ("time", "days"),
+    "s": ("time", "seconds"),
+    "deg": ("angle", "degrees"),
+}
+
+
+def _real_array(values: Any, name: str, unit: str | None) -> np.ndarray:
+    """values as a float64 array of its own shape: real numbers in unit ("day", "s" or
+    "deg"), or an astropy Quantity of that kind, converted to unit; TypeError if it holds
+    neither, ValueError for a number beyond the range of float64. For a unit of None (a
+    pure number) a Quantity is refused."""
     if _is_time(values):
+        if unit != "day":
+            raise TypeError(f"{name} must be real numbers, not an astropy Time")
         raise TypeError(f"{name} must be real numbers, not an astropy Time: pass its Julian "
                         "date in the scale meant (time.tt.jd, time.ut1.jd); the functions of "
                         "a date in TT (elements, position, ...) take a Time itself")
     if _is_quantity(values):
+        if unit is None:
+            raise TypeError(f"{name} must be real numbers, not a Quantity in {values.unit}")
         values = _in_unit(values, name, unit)
     array = np.asarray(values)
     kind = array.dtype.kind
@@ -148,11 +175,13 @@ def _is_quantity(values: Any) -> bool:
 
 
 def _in_unit(quantity: Any, name: str, unit: str) -> Any:
-    """The values of an astropy Quantity of time in unit; TypeError for another kind."""
-    if getattr(quantity.unit, "physical_type", None) != "time":
-        raise TypeError(f"{name} is a Quantity in {quantity.unit}, which is not a time: give "
-                        f"it as numbers in {unit}s, or as a Quantity of time (converted to "
-                        f"{unit}s)")
+    """The values of an astropy Quantity in unit; TypeError for one of another kind."""
+    kind, plural = _UNITS[unit]
+    if getattr(quantity.unit, "physical_type", None) != kind:
+        article = "an" if kind[0] in "aeiou" else "a"
+        raise TypeError(f"{name} is a Quantity in {quantity.unit}, which is not {article} "
+                        f"{kind}: give it as numbers in {plural}, or as a Quantity of {kind} "
+                        f"(converted to {plural})")
     return quantity.to_value(unit)
 
 
@@ -348,10 +377,17 @@ def rectangular(jd: ArrayLike | Time,
     return _by_date(_core.rectangular, jd, scale)
 
 
-def _quantity(name: str, summary: str, returns: str, example: str) -> Any:
-    """A function of Julian dates giving the library's quantity name of the elements
-    (_core.name), with its docstring: the summary line, the text of its Returns section and
-    a doctest line whose result is written after it."""
+# The notes of a quantity of the elements.
+_ELEMENTS_NOTES = """Computed from the elements by the library, as the program's column of
+    the same name (see ``elements``, also for dates far from J2000, where the quantities
+    that need an ellipse are NaN)."""
+
+
+def _quantity(name: str, summary: str, returns: str, examples: str,
+              notes: str = _ELEMENTS_NOTES) -> Any:
+    """A function of Julian dates giving the library's quantity name (_core.name, of the
+    dates and the scale), with its docstring: the summary line, the text of its Returns
+    section, doctest lines "code -> result" (one a line) and the text of its Notes."""
     core = getattr(_core, name)
 
     def quantity(jd: ArrayLike | Time,
@@ -359,7 +395,9 @@ def _quantity(name: str, summary: str, returns: str, example: str) -> Any:
         return _by_date(core, jd, scale)
 
     quantity.__name__ = quantity.__qualname__ = name
-    code, result = example.split(" -> ")
+    doctest_lines = "".join(f"""
+    >>> {code}
+    {result}""" for code, result in (line.split(" -> ") for line in examples.splitlines()))
     quantity.__doc__ = f"""{summary}
 
     Parameters
@@ -376,15 +414,11 @@ def _quantity(name: str, summary: str, returns: str, example: str) -> Any:
 
     Notes
     -----
-    Computed from the elements by the library, as the program's column of the same name
-    (see ``elements``, also for dates far from J2000, where the quantities that need an
-    ellipse are NaN).
+    {notes}
 
     Examples
     --------
-    >>> import mars_orbit
-    >>> {code}
-    {result}
+    >>> import mars_orbit{doctest_lines}
     """
     return quantity
 
@@ -433,6 +467,193 @@ time_of_perihelion = _quantity(
         and for the elements of the day within 3 minutes of the least heliocentric
         distance.""",
     "round(float(mars_orbit.time_of_perihelion(2451545.0)), 4) -> 2451508.0639")
+
+
+# Time and seasons on Mars: each function the library's, at the date in TT.
+solar_longitude = _quantity(
+    "solar_longitude",
+    "Areocentric solar longitude Ls of Mars: the season on Mars.",
+    """Ls (degrees, [0, 360)), float64 of jd's shape: the planetocentric longitude of the
+        Sun seen from Mars, in the plane of Mars's orbit, from Mars's northern vernal
+        equinox. 0 is the northern spring equinox, 90 the northern summer solstice, 180
+        the autumn equinox, 270 the winter solstice. NaN for a NaN or infinite date and
+        where the theory has no position (see ``position``).""",
+    """round(float(mars_orbit.solar_longitude(2451545.0)), 4) -> 274.3766
+mars_orbit.solar_longitude([2460000.5, 2460100.5]).round(2) -> array([28.97, 73.36])""",
+    """Geometric, from the theory's position and orbital plane of Mars and the IAU (2009)
+    north pole of Mars, without the aberration of the Sun's light (which would move it
+    0.004 to 0.005 degrees back). Over 1900-2100 it agrees with the analytic
+    representation of Allison and McEwen (2000) within 0.0122 degrees, some 40 minutes of
+    time at the rate of Ls. Arrays are computed by the library's batch form, bit for bit
+    the values of single dates; ``mars_time`` gives Ls with the rest of time on Mars.""")
+mars_year = _quantity(
+    "mars_year",
+    "Mars Year of Julian dates, as Clancy et al. (2000) count them.",
+    """The Mars Year MY, a whole number as float64, of jd's shape: year n runs from
+        ``mars_year_start(n)`` up to ``mars_year_start(n + 1)``. MY 1 began at Ls = 0 on
+        1955-04-11; the years before it are 0, -1, -2, ... without a gap. NaN outside MY
+        -5000 to 5000 (which begin in the years -7451 and 11357), and where Ls is NaN.""",
+    """float(mars_orbit.mars_year(2451545.0)) -> 24.0
+mars_orbit.mars_year(mars_orbit.julian_date([1955, 2025], 1, 1)) -> array([ 0., 38.])""",
+    """Decided by the same Ls as ``solar_longitude``, so that
+    ``mars_year(mars_year_start(n))`` is n.""")
+mars_sol_date = _quantity(
+    "mars_sol_date",
+    "Mars Sol Date MSD: the count of sols, (JD_TT - 2405522.0028779) / 1.0274912517.",
+    """MSD (sols), float64 of jd's shape, as Allison and McEwen (2000) define it: MSD 0
+        began at midnight on Mars's prime meridian on 1873-12-29; a sol is 1.0274912517
+        days. NaN for a NaN date, an infinity for an infinite one.""",
+    "round(float(mars_orbit.mars_sol_date(2451545.0)), 5) -> 44791.61944",
+    "The library's, from the date in TT whatever the scale of jd.")
+coordinated_mars_time = _quantity(
+    "coordinated_mars_time",
+    "Coordinated Mars Time MTC: the mean solar time at Mars's prime meridian.",
+    """MTC (hours, [0, 24)), 24 h times the fraction of the Mars Sol Date, float64 of
+        jd's shape; NaN for a date that is not finite.""",
+    "round(float(mars_orbit.coordinated_mars_time(2451545.0)), 4) -> 14.8665",
+    "The library's, from the date in TT whatever the scale of jd.")
+
+
+def mars_year_start(n: ArrayLike,
+                    scale: Literal["tt", "ut"] = "tt") -> NDArray[np.float64] | np.float64:
+    """Julian dates at which Mars Years begin: the instants at which Ls passes 0.
+
+    Parameters
+    ----------
+    n : array_like of real numbers
+        Mars Years, any shape: whole numbers (int or float) from -5000 to 5000, or NaN.
+    scale : {"tt", "ut"}
+        Time scale of the result: Terrestrial Time, or Universal Time by the library's
+        ``ut_from_tt``.
+
+    Returns
+    -------
+    float or numpy.ndarray
+        Julian dates (days, in scale), float64 of n's shape, within 1e-6 day (0.09 s) of
+        the crossing of Ls = 0: ``solar_longitude`` there is in [0, 1e-6) degrees, and
+        1e-6 day earlier Ls has not yet passed 0 (it is just below 360). NaN for a NaN n.
+
+    Raises
+    ------
+    ValueError
+        If a value of n is not a whole number from -5000 to 5000, naming the first.
+    TypeError
+        If n is not of real numbers.
+
+    Notes
+    -----
+    The starts of MY 1 and MY 24 to 38 fall on the days that Piqueux et al. (2015) list.
+
+    Examples
+    --------
+    >>> import mars_orbit
+    >>> d = mars_orbit.calendar_date(mars_orbit.mars_year_start(38, "ut"))
+    >>> int(d["year"]), int(d["month"]), int(d["day"])
+    (2024, 11, 12)
+    >>> mars_orbit.mars_year_start([1, 2]).round(3)
+    array([2435208.948, 2435895.905])
+    """
+    ut = _choice(scale, "scale", _SCALES) == "ut"
+    years = _real_array(n, "n", None)
+    flat = _flat(years)
+    starts = _core.mars_year_start(flat, ut)
+    refused = np.flatnonzero(np.isnan(starts) & ~np.isnan(flat))
+    if refused.size:
+        raise ValueError(f"no Mars Year {float(flat[refused[0]])!r}: n must be a whole "
+                         f"number from {_core.mars_year_first} to {_core.mars_year_last}")
+    return _shaped(starts, years.shape)
+
+
+def mars_time(jd: ArrayLike | Time, scale: Literal["tt", "ut"] = "tt",
+              east_longitude: ArrayLike | None = None) -> NDArray[np.void] | np.void:
+    """Time and season on Mars: Ls, Mars Year, sol date, clocks and the subsolar point.
+
+    Parameters
+    ----------
+    jd : array_like of real numbers, or astropy.time.Time
+        Julian dates (days), any shape; a Time gives its TT (see ``elements``).
+    scale : {"tt", "ut"}
+        Time scale of jd (see ``elements``).
+    east_longitude : array_like of real numbers, or None
+        Planetocentric east longitude on Mars (degrees, -360 to 360; an astropy Quantity
+        of angle is converted to degrees) of the local solar times, broadcast against jd;
+        None for no local times (NaN).
+
+    Returns
+    -------
+    numpy.ndarray or numpy.void
+        A structured array of the broadcast shape of jd and east_longitude (a record for
+        scalars) with the float64 fields
+
+        - ``solar_longitude``: Ls (degrees, [0, 360)), as ``solar_longitude``
+        - ``mars_year``: MY, a whole number (NaN outside -5000 to 5000), as ``mars_year``
+        - ``mars_sol_date``: MSD (sols), as ``mars_sol_date``
+        - ``coordinated_mars_time``: MTC (hours, [0, 24)), as ``coordinated_mars_time``
+        - ``equation_of_time_mars``: true minus mean solar time (degrees, 15 an hour),
+          EOT = 2.861 sin 2Ls - 0.071 sin 4Ls + 0.002 sin 6Ls - (nu - M) of Allison and
+          McEwen (2000) with the theory's equation of the centre nu - M; within -12.80 to
+          +10.07 over 1900-2100 (-51.2 to +40.3 minutes)
+        - ``subsolar_latitude``: planetocentric latitude of the Sun's zenith (degrees),
+          the Sun's declination on Mars: plus and minus Mars's obliquity (25.19 degrees
+          at J2000) at Ls 90 and 270
+        - ``subsolar_longitude``: east longitude where LTST is 12 h (degrees, [0, 360)),
+          180 - 15 MTC - EOT
+        - ``local_mean_solar_time``: LMST = MTC + east_longitude / 15 (hours, [0, 24))
+        - ``local_true_solar_time``: LTST = LMST + EOT / 15 (hours, [0, 24)); the Sun is
+          highest at 12 h
+
+        NaN local times without an east_longitude. A NaN date gives NaN in every field,
+        an infinite one an infinite MSD and NaN in the rest; where the theory has no
+        position (see ``position``) the fields that need it are NaN, but not MSD, MTC and
+        LMST.
+
+    Raises
+    ------
+    ValueError
+        If an east_longitude is outside -360 to 360 (NaN included), naming the first; if
+        jd and east_longitude cannot be broadcast together; for an unknown scale.
+    TypeError
+        If jd or east_longitude is not of real numbers (an east_longitude Quantity: not
+        of angle).
+
+    Notes
+    -----
+    Every field is the library's, the same numbers as the program's columns of the same
+    names (local times at ``--mars-longitude``). The elements of an array of dates are
+    computed in blocks; a longitude given once is not copied out to jd's shape.
+
+    Examples
+    --------
+    >>> import mars_orbit
+    >>> t = mars_orbit.mars_time(2451545.0, east_longitude=137.4)
+    >>> round(float(t["solar_longitude"]), 4), float(t["mars_year"])
+    (274.3766, 24.0)
+    >>> round(float(t["local_mean_solar_time"]), 4)
+    0.0265
+    >>> round(float(t["local_true_solar_time"]), 4)
+    23.7309
+    >>> mars_orbit.mars_time([2451545.0, 2460000.5], east_longitude=[[0.0], [90.0]]).shape
+    (2, 2)
+    """
+    dates, ut = _tt_dates(jd, scale, "jd")
+    if east_longitude is None:
+        longitudes = np.full((), np.nan)
+    else:
+        longitudes = _real_array(east_longitude, "east_longitude", "deg")
+        outside = np.flatnonzero(~((longitudes >= -360.0) & (longitudes <= 360.0)))
+        if outside.size:
+            value = float(longitudes.reshape(-1)[outside[0]])
+            raise ValueError(f"east_longitude {value!r} is outside -360 to 360 degrees: "
+                             "expected a planetocentric east longitude on Mars, or None for "
+                             "no local times")
+    try:
+        # Views of the broadcast shape: a longitude given once is not copied out.
+        dates, longitudes = np.broadcast_arrays(dates, longitudes)
+    except ValueError as error:
+        raise ValueError(f"jd and east_longitude cannot be broadcast together: "
+                         f"{error}") from None
+    records = _core.mars_time(dates, longitudes, ut)
+    return records[()] if records.ndim == 0 else records
 
 
 def delta_t(jd_ut: ArrayLike) -> NDArray[np.float64] | np.float64:

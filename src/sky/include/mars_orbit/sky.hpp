@@ -118,6 +118,46 @@ MARS_ORBIT_API void mars_sky_from_site(sky_place& out, topocentric_place& site_o
                                        double jd_ut1, const sky_site& site) noexcept;
 
 // ---------------------------------------------------------------------------------------
+// For searches of events: the geocentric longitudes of Mars and of the Sun on the true
+// ecliptic of date, at many instants close together, each costing a fraction of mars_sky.
+
+// The Earth at one instant, as eraEpv00 gives it: barycentric and heliocentric position
+// (AU) and velocity (AU/day), ICRS axes.
+struct sky_earth {
+    double jd_tt;  // the instant (Julian date, TT)
+    double pb[3];
+    double vb[3];
+    double ph[3];
+    double vh[3];
+};
+
+// Fills out with the Earth at the Julian date jd_tt (TT), from eraEpv00.
+MARS_ORBIT_API void sky_earth_at(sky_earth& out, double jd_tt) noexcept;
+
+// Mars and the Sun seen from the centre of the Earth at one instant.
+struct ecliptic_places {
+    double mars_longitude;  // Mars, apparent, true ecliptic and equinox of date (degrees, [0, 360))
+    double sun_longitude;   // the Sun, apparent, the same frame (degrees, [0, 360))
+    double delta;           // Mars's distance from the Earth, light-time corrected (AU)
+    double mars_direction[3];  // unit vector of Mars's apparent direction, the same frame
+};
+
+// Fills out with the places at the Julian date jd_tt (TT), the Earth taken from earth.
+// Notes:
+//  1. The Earth at jd_tt is earth moved by its velocity and the Sun's attraction over
+//     jd_tt - earth.jd_tt: within 12 m over 0.01 day and 300 m over 0.05 day (the Moon's
+//     pull, which it leaves out, is symmetric in time, so rates taken across earth.jd_tt
+//     lose nothing to it). Take a new sky_earth_at for instants farther apart.
+//  2. Mars as mars_sky has it (light time, deflection, aberration). The Sun: its light
+//     time and annual aberration (eraAb).
+//  3. The orientation is IAU 2006 precession and IAU 2000B nutation (eraPn06, eraNut00b),
+//     within 2.3 mas of mars_sky's 2000A over 1900-2100 and 62 mas over 1000-3000: the
+//     same for both bodies, so that the difference of their longitudes hardly feels it.
+//  4. A date that is not finite, or where the theory gives no position, gives NaN.
+MARS_ORBIT_API void mars_and_sun_of_date(ecliptic_places& out, double jd_tt,
+                                         const sky_earth& earth) noexcept;
+
+// ---------------------------------------------------------------------------------------
 // Many dates.
 
 // The segments of the fits: 32 days on a grid from J2000.0; the Earth's position and

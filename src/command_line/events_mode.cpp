@@ -1,0 +1,102 @@
+// The listing of events: the events of the library's search, each written as a row of the
+// table at its instant (csv, json, table) or as a line for people (text).
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "command_line.hpp"
+#include "mars_orbit/time_scales.hpp"
+#if MARS_ORBIT_SKY
+#include "mars_orbit/utc.hpp"
+#endif
+
+namespace mars_orbit::command_line {
+
+namespace {
+
+// Where the rows of the events go, and how.
+struct listing {
+    output_stream* out;
+    const command_line_options* options;
+    group_set groups;
+};
+
+// Width of the event's name in a line of text: the longest, northern_summer_solstice.
+constexpr std::size_t NAME_WIDTH = 24;
+
+// Decimals of an event's value in a line of text: AU to 150 m, degrees to 0.004".
+int value_decimals(event_kind k) {
+    switch (k) {
+        case event_kind::perihelion:
+        case event_kind::aphelion:
+        case event_kind::closest_approach:
+            return 9;
+        case event_kind::northern_spring_equinox:
+            return 0;
+        default:
+            return 6;
+    }
+}
+
+// Appends the line of text of the event whose row is row: its date in the scale, its
+// name, its value and what the value is.
+void write_event_line(output_stream& out, const table_format& table, const mars_event& e,
+                      const row_values& row) {
+    char date[cell_capacity];
+    std::size_t n = format_cell(date, table.columns[1], row, table.calendar);
+    if (n == 0) n = static_cast<std::size_t>(std::snprintf(date, sizeof date, "JD %.6f", e.jd_tt));
+    text_io::put_text(out, date, n);
+    text_io::put_literal(out, "  ");
+    const std::string_view name = event_name(e.kind);
+    text_io::put_text(out, name.data(), name.size());
+    for (std::size_t i = name.size(); i < NAME_WIDTH + 2; ++i) text_io::put_literal(out, " ");
+    char value[64];
+    const int written = std::snprintf(value, sizeof value, "%.*f", value_decimals(e.kind), e.value);
+    if (written > 0) text_io::put_text(out, value, static_cast<std::size_t>(written));
+    text_io::put_literal(out, "  ");
+    const std::string_view meaning = event_value_meaning(e.kind);
+    text_io::put_text(out, meaning.data(), meaning.size());
+    text_io::put_literal(out, "\n");
+}
+
+// Writes the event to the listing at context; returns false once its output has failed.
+bool write_event(void* context, const mars_event& e) {
+    const listing& l = *static_cast<const listing*>(context);
+    const table_format& table = l.options->table;
+    orbital_elements el;
+    mars_elements(el, e.jd_tt);
+    row_context row_of{};
+    row_of.scale = table.scale;
+    row_of.site = table.has_site ? &table.site : nullptr;
+    row_of.mars_longitude = table.mars_longitude;
+    row_of.event = static_cast<double>(static_cast<unsigned>(e.kind));
+    row_of.event_value = e.value;
+#if MARS_ORBIT_SKY
+    if (table.scale == time_scale::utc) utc_from_tt(e.jd_tt, row_of.jd_utc);
+#endif
+    const double jd_ut = ut_from_tt(e.jd_tt);
+    if (table.format == output_format::text) {
+        row_values row;
+        compute_row(row, el, jd_ut, l.groups, &row_of);
+        write_event_line(*l.out, table, e, row);
+    } else {
+        write_row(*l.out, table, el, jd_ut, &row_of);
+    }
+    return l.out->error == 0;
+}
+
+}  // namespace
+
+void write_events(output_stream& out, const command_line_options& options) {
+    // Text shows the date in the scale, whatever the table's format would compute.
+    group_set groups = 0;
+    for (std::size_t i = 0; i < options.table.columns_used; ++i) {
+        groups |= group_bit(info(options.table.columns[i]).group);
+    }
+    listing l{&out, &options, groups};
+    write_table_start(out, options.table);
+    find_events(options.events_from, options.events_to, options.events, write_event, &l);
+}
+
+}  // namespace mars_orbit::command_line

@@ -1,0 +1,730 @@
+// The search for events: each quantity sampled on a grid from the start of the span, each
+// bracket refined by Brent's method, and the events of all kinds merged in time order a
+// window at a time, so that nothing is allocated.
+//
+// The quantities of the sky (the longitudes of Mars and the Sun, the distance) would cost
+// the Earth of eraEpv00 and a precession-nutation matrix at every sample. They are sampled
+// and refined first on a geometric model of their own (the Earth-Moon barycentre of
+// eraPlan94, the theory's Mars, a precession in longitude), a few arcseconds from the
+// apparent places, and the instant is then polished on the apparent places themselves
+// (mars_and_sun_of_date) by secant steps from there: two or three evaluations of those an
+// event.
+//
+// Notation: t a Julian date (TT, days); q(t) the sampled quantity of a family; g(t) the
+// quantity less an event's target (an angle taken to (-180, 180]), whose zero the event is.
+#include "mars_orbit/events.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include <erfa.h>
+#include <erfam.h>
+
+#include "mars_orbit/mars_time.hpp"
+#include "mars_orbit/positions.hpp"
+#include "mars_orbit/sky.hpp"
+
+namespace mars_orbit {
+
+namespace {
+
+constexpr double NOT_A_NUMBER = std::numeric_limits<double>::quiet_NaN();
+
+// One millisecond (days): the refinement's tolerance, where a double resolves it.
+constexpr double MILLISECOND = 1.0 / 86400000.0;
+
+// Step (days) of the numerical rate of a quantity at an extremum: the fourth-order central
+// difference over +-STEP and +-2 STEP. Its truncation error, h^4/30 times the fifth
+// derivative, is far below a millisecond's worth at every extremum here; its rounding
+// error, about 1.5 times the quantity's rounding divided by STEP, moves the zero of the
+// rate by well under a millisecond at the apsides (distance rounded to 1e-15 AU, second
+// derivative 1.2e-5 AU/day^2).
+constexpr double RATE_STEP = 0.05;
+
+// ---------------------------------------------------------------------------------------
+// The quantities.
+
+// Heliocentric distance of Mars (AU).
+double heliocentric_distance(double jd) {
+    spherical_position p;
+    mars_position(p, jd);
+    return p.radius;
+}
+
+// Heliocentric ecliptic latitude of Mars (degrees), ecliptic and equinox J2000.0.
+double heliocentric_latitude(double jd) {
+    spherical_position p;
+    mars_position(p, jd);
+    return p.latitude;
+}
+
+// Heliocentric ecliptic longitude of Mars (degrees, [0, 360)).
+double heliocentric_longitude(double jd) {
+    spherical_position p;
+    mars_position(p, jd);
+    return p.longitude;
+}
+
+// The Mars Year that begins at a northern spring equinox at jd: that of a day later, when
+// Ls has left 0 behind whichever side of it the instant found lies.
+double year_beginning(double jd) {
+    return mars_year(jd + 1.0);
+}
+
+// Returns the angle x (degrees) taken to (-180, 180].
+double signed_angle(double x) {
+    const double r = std::remainder(x, 360.0);
+    return r == -180.0 ? 180.0 : r;
+}
+
+// ---------------------------------------------------------------------------------------
+// The geometric model of the sky, for sampling and a first refinement.
+
+// Mean obliquity of the ecliptic at J2000.0 (radians): 84381.406" (IAU 2006).
+constexpr double OBLIQUITY_J2000 = 84381.406 * ERFA_DAS2R;
+
+// The general precession in longitude (arcseconds) at T Julian centuries from J2000.0:
+// the first two terms of p_A (Capitaine et al. 2003, IAU 2006).
+constexpr double PRECESSION_RATE = 5028.796195;
+constexpr double PRECESSION_ACCELERATION = 1.1054348;
+
+// The constant of annual aberration (arcseconds): the Sun is seen this far behind its
+// geometric place.
+constexpr double ABERRATION_CONSTANT = 20.49552;
+
+// The geocentric places of the geometric model at one instant.
+struct rough_places {
+    double mars_longitude;  // degrees, ecliptic of date (mean, without nutation), [0, 360)
+    double sun_longitude;   // degrees, the same
+    double delta;           // AU
+};
+
+// Fills out at jd (TT). The Earth is the Earth-Moon barycentre of eraPlan94 (its Moon,
+// up to 4700 km, and Plan94's own error are what the polishing removes); Mars is the
+// theory's at jd, without the light time (up to 26" of Mars's motion, which the polishing
+// removes too); both longitudes are moved by the precession in longitude, and the Sun's by
+// the aberration constant.
+void rough_sky(rough_places& out, double jd) {
+    double pv[2][3];
+    eraPlan94(ERFA_DJ00, jd - ERFA_DJ00, 3, pv);
+    // The barycentre from the equator to the ecliptic of J2000.0.
+    const double c = std::cos(OBLIQUITY_J2000);
+    const double s = std::sin(OBLIQUITY_J2000);
+    const double earth[3] = {pv[0][0], c * pv[0][1] + s * pv[0][2], -s * pv[0][1] + c * pv[0][2]};
+    orbital_elements el;
+    mars_elements(el, jd);
+    rectangular_position m;
+    heliocentric_rectangular(m, el);
+    const double g[3] = {m.x - earth[0], m.y - earth[1], m.z - earth[2]};
+    const double t = (jd - ERFA_DJ00) / ERFA_DJC;
+    const double precession = (PRECESSION_RATE + PRECESSION_ACCELERATION * t) * t / 3600.0;
+    constexpr double DEGREES = 180.0 / ERFA_DPI;
+    out.mars_longitude = std::atan2(g[1], g[0]) * DEGREES + precession;
+    out.sun_longitude =
+        std::atan2(-earth[1], -earth[0]) * DEGREES + precession - ABERRATION_CONSTANT / 3600.0;
+    out.delta = std::sqrt(g[0] * g[0] + g[1] * g[1] + g[2] * g[2]);
+}
+
+// The model's Mars-minus-Sun longitude (degrees, [0, 360)).
+double rough_elongation(double jd) {
+    rough_places p;
+    rough_sky(p, jd);
+    return reduce_degrees(p.mars_longitude - p.sun_longitude);
+}
+
+// The model's distance of Mars from the Earth (AU).
+double rough_distance(double jd) {
+    rough_places p;
+    rough_sky(p, jd);
+    return p.delta;
+}
+
+// The model's longitude of Mars (degrees, [0, 360)).
+double rough_mars_longitude(double jd) {
+    rough_places p;
+    rough_sky(p, jd);
+    return reduce_degrees(p.mars_longitude);
+}
+
+// ---------------------------------------------------------------------------------------
+// The apparent places, which define the events of the sky.
+
+// The Earth of the last apparent places, kept for the next ones at nearby instants.
+struct search_cache {
+    sky_earth earth;
+    bool ready;
+};
+
+// The farthest (days) the apparent places take the Earth of the cache from its instant:
+// 0.01 day moves it by under 12 m (mars_and_sun_of_date), a few hundredths of a
+// milliarcsecond at Mars.
+constexpr double EARTH_REUSE = 0.01;
+
+// Fills out with the apparent places at jd, the Earth from the cache when it is near.
+void apparent(ecliptic_places& out, search_cache& cache, double jd) {
+    if (!cache.ready || !(std::fabs(jd - cache.earth.jd_tt) <= EARTH_REUSE)) {
+        sky_earth_at(cache.earth, jd);
+        cache.ready = true;
+    }
+    mars_and_sun_of_date(out, jd, cache.earth);
+}
+
+// Mars-minus-Sun apparent longitude (degrees, [0, 360)).
+double apparent_elongation(search_cache& cache, double jd) {
+    ecliptic_places p;
+    apparent(p, cache, jd);
+    return reduce_degrees(p.mars_longitude - p.sun_longitude);
+}
+
+// Mars's apparent longitude of date (degrees, [0, 360)).
+double apparent_mars_longitude(search_cache& cache, double jd) {
+    ecliptic_places p;
+    apparent(p, cache, jd);
+    return p.mars_longitude;
+}
+
+// Mars's distance from the Earth (AU).
+double apparent_distance(search_cache& cache, double jd) {
+    ecliptic_places p;
+    apparent(p, cache, jd);
+    return p.delta;
+}
+
+// Step (days) of the rates of the apparent places: central differences over +-0.001 day,
+// with the Earth of eraEpv00 at the instant itself, so that what its motion leaves out is
+// the same on both sides. The truncation, h^2/6 of the third derivative over the second,
+// moves a stationary point by about 0.5 ms; the rounding of the directions (1e-16) by far
+// less, as the angle between them is taken from their cross product.
+constexpr double APPARENT_RATE_STEP = 0.001;
+
+// The apparent places at jd - h and jd + h, the Earth of eraEpv00 at jd.
+void apparent_pair(ecliptic_places& before, ecliptic_places& after, search_cache& cache,
+                   double jd) {
+    sky_earth_at(cache.earth, jd);
+    cache.ready = true;
+    mars_and_sun_of_date(before, jd - APPARENT_RATE_STEP, cache.earth);
+    mars_and_sun_of_date(after, jd + APPARENT_RATE_STEP, cache.earth);
+}
+
+// Rate of Mars's apparent longitude of date (degrees per day).
+double apparent_longitude_rate(search_cache& cache, double jd) {
+    ecliptic_places a;
+    ecliptic_places b;
+    apparent_pair(a, b, cache, jd);
+    const double* u = a.mars_direction;
+    const double* v = b.mars_direction;
+    const double turn = std::atan2(u[0] * v[1] - u[1] * v[0], u[0] * v[0] + u[1] * v[1]);
+    return turn * (180.0 / ERFA_DPI) / (2.0 * APPARENT_RATE_STEP);
+}
+
+// Rate of Mars's distance from the Earth (AU per day).
+double apparent_distance_rate(search_cache& cache, double jd) {
+    ecliptic_places a;
+    ecliptic_places b;
+    apparent_pair(a, b, cache, jd);
+    return (b.delta - a.delta) / (2.0 * APPARENT_RATE_STEP);
+}
+
+// Returns the rate (per day) of the model's quantity f at jd, an angle (degrees) when angle
+// is true: the central difference over +-0.01 day, as far as the model goes.
+double rough_rate(double (*f)(double), double jd, bool angle) {
+    constexpr double h = 0.01;
+    const double before = f(jd - h);
+    const double change = f(jd + h) - before;
+    return (angle ? signed_angle(change) : change) / (2.0 * h);
+}
+
+// Returns the rate (per day) of f at jd, an angle (degrees) when angle is true: the
+// fourth-order central difference.
+double rate(double (*f)(double), double jd, bool angle) {
+    const double h = RATE_STEP;
+    const double at = f(jd - 2.0 * h);
+    double v[3] = {f(jd - h), f(jd + h), f(jd + 2.0 * h)};
+    if (angle) {
+        for (double& x : v) x = at + signed_angle(x - at);
+    }
+    return (at - 8.0 * v[0] + 8.0 * v[1] - v[2]) / (12.0 * h);
+}
+
+// ---------------------------------------------------------------------------------------
+// Families: the quantities sampled, and the events each gives.
+
+// How the events of a family are found in its samples.
+enum class shape : unsigned char {
+    crossing,        // q passes a target value (g changes sign)
+    angle_crossing,  // the angle q (degrees) passes a target, modulo 360
+    extremum,        // q has a local minimum or maximum: the zero of its rate
+    angle_extremum,  // the same for an angle (degrees)
+};
+
+// One sampled quantity.
+struct family_info {
+    double (*quantity)(double jd);  // sampled, and refined first
+    // The quantity that defines the events (for an extremum, its rate), which polishes the
+    // instant; nullptr where the sampled quantity is itself the definition.
+    double (*defining)(search_cache& cache, double jd);
+    shape how;
+    // Sampling interval (days), and why it cannot step over an event.
+    double step;
+};
+
+// The families, in the order of `family`.
+enum class family : unsigned char { apsides, nodes, seasons, elongation, distance, stations };
+
+// clang-format off
+constexpr family_info families[] = {
+    // Apsides: the distance has one minimum and one maximum per orbit, 343 days apart at
+    // the least (half the period of 687 days, less the eccentricity's share); the
+    // perturbations change its rate by under 1e-6 AU/day against the 1.3e-3 AU/day of the
+    // orbit, and add no extremum. A local extremum of the samples brackets each one as
+    // long as three samples fit in the shortest time between them: 40 days do.
+    {heliocentric_distance, nullptr,                  shape::extremum,       40.0},
+    // Nodes: the latitude passes 0 twice per orbit, at least 300 days apart (the orbit's
+    // halves, 687/2 days apart, less the eccentricity's share), and nowhere else.
+    {heliocentric_latitude, nullptr,                  shape::crossing,       40.0},
+    // Seasons: Ls only increases, by 0.4 to 0.6 degree a day; the seasons last 142 to 194
+    // days, so 30 days never hold two of their starts.
+    {solar_longitude,       nullptr,                  shape::angle_crossing, 30.0},
+    // Mars minus the Sun only decreases: the Sun moves 0.95 to 1.02 degrees a day, Mars at
+    // most 0.8 forwards; by 0.15 to 1.4 degrees a day, so the quarter turns between its
+    // targets take 60 days at the least, and 30 days hold at most one of them.
+    {rough_elongation,      apparent_elongation,      shape::angle_crossing, 30.0},
+    // The distance has one minimum (near opposition) and one maximum (near conjunction)
+    // per synodic period of 780 days, 330 days apart at the least.
+    {rough_distance,        apparent_distance_rate,   shape::extremum,       30.0},
+    // Mars's longitude turns back at a stationary point and forwards at the next, 58 to
+    // 81 days later, around each opposition; between the loops it advances for some 700
+    // days. Three samples or more fall in each retrograde stretch at 15 days: two in it
+    // make the samples fall, so that they rise to a local maximum at the first stationary
+    // point and from a local minimum at the second.
+    {rough_mars_longitude,  apparent_longitude_rate,  shape::angle_extremum, 15.0},
+};
+// clang-format on
+constexpr std::size_t family_count = std::size(families);
+
+// One kind of event: its family, the target of g and the way it is passed: +1 upwards
+// (a crossing from below, or a minimum), -1 downwards (from above, or a maximum).
+struct kind_info {
+    std::string_view name;
+    std::string_view meaning;
+    double (*value)(search_cache& cache, double jd);
+    double target;
+    int direction;
+    event_kind kind;
+    family from;
+};
+
+// The values of the kinds of the theory alone, in the form of the table.
+double distance_value(search_cache&, double jd) {
+    return heliocentric_distance(jd);
+}
+double node_value(search_cache&, double jd) {
+    return heliocentric_longitude(jd);
+}
+double year_value(search_cache&, double jd) {
+    return year_beginning(jd);
+}
+double ls_value(search_cache&, double jd) {
+    return solar_longitude(jd);
+}
+
+// clang-format off
+constexpr kind_info kinds[] = {
+    {"perihelion",               "heliocentric distance (AU)",                          distance_value,          0.0,   +1, event_kind::perihelion,               family::apsides},
+    {"aphelion",                 "heliocentric distance (AU)",                          distance_value,          0.0,   -1, event_kind::aphelion,                 family::apsides},
+    {"ascending_node",           "heliocentric ecliptic longitude, J2000 (degree)",     node_value,              0.0,   +1, event_kind::ascending_node,           family::nodes},
+    {"descending_node",          "heliocentric ecliptic longitude, J2000 (degree)",     node_value,              0.0,   -1, event_kind::descending_node,          family::nodes},
+    {"opposition",               "Mars's apparent ecliptic longitude of date (degree)", apparent_mars_longitude, 180.0, -1, event_kind::opposition,               family::elongation},
+    {"conjunction",              "Mars's apparent ecliptic longitude of date (degree)", apparent_mars_longitude, 0.0,   -1, event_kind::conjunction,              family::elongation},
+    {"closest_approach",         "distance from the Earth (AU)",                        apparent_distance,       0.0,   +1, event_kind::closest_approach,         family::distance},
+    {"quadrature_east",          "Mars's apparent ecliptic longitude of date (degree)", apparent_mars_longitude, 90.0,  -1, event_kind::quadrature_east,          family::elongation},
+    {"quadrature_west",          "Mars's apparent ecliptic longitude of date (degree)", apparent_mars_longitude, -90.0, -1, event_kind::quadrature_west,          family::elongation},
+    {"retrograde_begins",        "Mars's apparent ecliptic longitude of date (degree)", apparent_mars_longitude, 0.0,   -1, event_kind::retrograde_begins,        family::stations},
+    {"retrograde_ends",          "Mars's apparent ecliptic longitude of date (degree)", apparent_mars_longitude, 0.0,   +1, event_kind::retrograde_ends,          family::stations},
+    {"northern_spring_equinox",  "the Mars Year that begins",                           year_value,              0.0,   +1, event_kind::northern_spring_equinox,  family::seasons},
+    {"northern_summer_solstice", "solar longitude Ls (degree)",                         ls_value,                90.0,  +1, event_kind::northern_summer_solstice, family::seasons},
+    {"northern_autumn_equinox",  "solar longitude Ls (degree)",                         ls_value,                180.0, +1, event_kind::northern_autumn_equinox,  family::seasons},
+    {"northern_winter_solstice", "solar longitude Ls (degree)",                         ls_value,                270.0, +1, event_kind::northern_winter_solstice, family::seasons},
+};
+// clang-format on
+static_assert(std::size(kinds) == event_kind_count);
+
+// The kinds in the order of event_kind, one each.
+constexpr bool kinds_in_order() {
+    for (std::size_t i = 0; i < event_kind_count; ++i) {
+        if (static_cast<std::size_t>(kinds[i].kind) != i) return false;
+    }
+    return true;
+}
+static_assert(kinds_in_order());
+
+// Returns the entry of the kind k.
+const kind_info* info_of(event_kind k) {
+    const auto i = static_cast<std::size_t>(k);
+    return i < event_kind_count ? &kinds[i] : nullptr;
+}
+
+// Whether the family's quantity is an angle (degrees).
+constexpr bool is_angle(shape how) {
+    return how == shape::angle_crossing || how == shape::angle_extremum;
+}
+
+// Whether the family's events are extrema.
+constexpr bool is_extremum(shape how) {
+    return how == shape::extremum || how == shape::angle_extremum;
+}
+
+// Returns g for the kind at the family's quantity q.
+double offset(const kind_info& k, double q) {
+    const double g = q - k.target;
+    return is_angle(families[static_cast<std::size_t>(k.from)].how) ? signed_angle(g) : g;
+}
+
+// ---------------------------------------------------------------------------------------
+// Refinement.
+
+// Returns the finest step (days) worth taking at the date t: the resolution asked for, or
+// four units in the last place of t where that is coarser.
+double finest(double t, double resolution) {
+    return std::max(resolution, 4.0 * std::numeric_limits<double>::epsilon() * std::fabs(t));
+}
+
+// Returns the zero of f in [a, b], where f(a) = fa and f(b) = fb have opposite signs (or
+// one is zero), by Brent's method (Brent 1973, Algorithms for Minimization without
+// Derivatives, ch. 4): inverse quadratic interpolation or secant steps, a bisection
+// whenever they would not shrink the bracket enough. Stops when the bracket is within the
+// resolution (a millisecond unless told otherwise), or four units in the last place of the
+// date where that is coarser. At most 200 evaluations (a bisection each would halve a bracket of
+// 1e300 days to below the tolerance well within them).
+template <class F>
+double refine(F f, double a, double b, double fa, double fb, double resolution = MILLISECOND) {
+    if (fa == 0.0) return a;
+    if (fb == 0.0) return b;
+    double c = a;
+    double fc = fa;
+    double d = b - a;
+    double e = d;
+    for (int iteration = 0; iteration < 200; ++iteration) {
+        if ((fb > 0.0) == (fc > 0.0)) {
+            c = a;
+            fc = fa;
+            d = b - a;
+            e = d;
+        }
+        if (std::fabs(fc) < std::fabs(fb)) {
+            a = b;
+            b = c;
+            c = a;
+            fa = fb;
+            fb = fc;
+            fc = fa;
+        }
+        const double tolerance = 0.5 * finest(b, resolution);
+        const double m = 0.5 * (c - b);
+        if (std::fabs(m) <= tolerance || fb == 0.0) return b;
+        if (std::fabs(e) >= tolerance && std::fabs(fa) > std::fabs(fb)) {
+            // Interpolation: the secant through a and b, or the inverse quadratic through
+            // a, b and c.
+            double p = 0.0;
+            double q = 0.0;
+            const double s = fb / fa;
+            if (a == c) {
+                p = 2.0 * m * s;
+                q = 1.0 - s;
+            } else {
+                const double qa = fa / fc;
+                const double r = fb / fc;
+                p = s * (2.0 * m * qa * (qa - r) - (b - a) * (r - 1.0));
+                q = (qa - 1.0) * (r - 1.0) * (s - 1.0);
+            }
+            if (p > 0.0) {
+                q = -q;
+            } else {
+                p = -p;
+            }
+            if (2.0 * p < std::min(3.0 * m * q - std::fabs(tolerance * q), std::fabs(e * q))) {
+                e = d;
+                d = p / q;
+            } else {
+                d = m;
+                e = m;
+            }
+        } else {
+            d = m;
+            e = m;
+        }
+        a = b;
+        fa = fb;
+        b += std::fabs(d) > tolerance ? d : (m > 0.0 ? tolerance : -tolerance);
+        fb = f(b);
+        if (std::isnan(fb)) return NOT_A_NUMBER;
+    }
+    return b;
+}
+
+// ---------------------------------------------------------------------------------------
+// The search, window by window.
+
+// Length of a window (days): the events whose brackets begin in it are found, sorted and
+// handed over (those past its end wait for the next), before the next window is sampled.
+constexpr double WINDOW = 400.0;
+
+// Room for the events of one window and those held over from the one before: every kind
+// can give at most one event per bracket, and a window holds at most WINDOW / step + 2
+// brackets of a family.
+constexpr std::size_t window_room() {
+    std::size_t room = 0;
+    for (const kind_info& k : kinds) {
+        room +=
+            static_cast<std::size_t>(WINDOW / families[static_cast<std::size_t>(k.from)].step) + 2;
+    }
+    return 2 * room;
+}
+
+// A family's place in the search: the next sample's index and the last three samples
+// (times and quantities).
+struct family_state {
+    std::uint64_t next;  // index of the next sample: at start + next * step, or at stop
+    double t[3];
+    double q[3];
+    int samples;  // samples taken so far (at most 3 kept)
+    bool wanted;
+};
+
+// How far (days) the first refinement on the geometric model goes: the polishing on the
+// apparent places removes the model's few arcseconds, which move an instant by minutes.
+constexpr double ROUGH_RESOLUTION = 1e-3;
+
+// How far (days) polishing may move an instant from where the model put it before the
+// search on the apparent places is taken as failed and made by bisection instead, in
+// brackets that widen from an hour to two thirds of it: the model's arcseconds move the
+// stationary points by up to a few hours.
+constexpr double POLISH_REACH = 1.0;
+
+// Returns the zero of g near t0, where the model puts it, by secant steps on g from t0
+// (the first with the model's slope): the instant to a millisecond, or as near as the
+// rounding of g lets it be found (a step that no longer brings g closer to 0 ends the
+// search, with the closest instant), or NaN where g has no zero within POLISH_REACH of
+// t0. At most 12 evaluations of g; then, or if a step leaves the reach, a bracket of the
+// zero is looked for within the reach and refined by Brent's method.
+template <class G>
+double polish(G g, double t0, double slope) {
+    const double start = t0;
+    double g0 = g(t0);
+    if (std::isnan(g0)) return NOT_A_NUMBER;
+    if (g0 == 0.0) return t0;
+    double t1 = t0 - g0 / slope;
+    for (int step = 0; step < 12 && std::fabs(t1 - start) <= POLISH_REACH; ++step) {
+        // A step below the resolution leaves less still to go: the secant's error falls
+        // faster than its steps.
+        if (step > 0 && std::fabs(t1 - t0) <= finest(t1, MILLISECOND)) return t1;
+        const double g1 = g(t1);
+        if (std::isnan(g1)) break;
+        if (g1 == 0.0) return t1;
+        // Near the zero g is its own rounding: what no longer shrinks is noise.
+        if (step > 0 && std::fabs(g1) >= std::fabs(g0)) return t0;
+        const double secant = (g1 - g0) / (t1 - t0);
+        if (!(secant != 0.0) || !std::isfinite(secant)) break;
+        t0 = t1;
+        g0 = g1;
+        t1 = t1 - g1 / secant;
+    }
+    // By bisection: the zero within the reach of the start, in brackets that widen from an
+    // hour.
+    for (int doubling = 0; doubling < 5; ++doubling) {
+        const double width = POLISH_REACH / 24.0 * static_cast<double>(1 << doubling);
+        const double a = start - width;
+        const double b = start + width;
+        const double ga = g(a);
+        const double gb = g(b);
+        if ((ga <= 0.0 && gb >= 0.0) || (ga >= 0.0 && gb <= 0.0)) return refine(g, a, b, ga, gb);
+    }
+    return NOT_A_NUMBER;
+}
+
+// Adds the event of the kind k that the last two (crossings) or three (extrema) samples of
+// the family state s bracket, if they do, to found.
+void find_in_bracket(const kind_info& k, const family_state& s, search_cache& cache,
+                     mars_event* found, std::size_t& count) {
+    const family_info& fam = families[static_cast<std::size_t>(k.from)];
+    const bool angle = is_angle(fam.how);
+    const double resolution = fam.defining != nullptr ? ROUGH_RESOLUTION : MILLISECOND;
+    // Step (days) of the model's slope for the first polishing step.
+    constexpr double SLOPE_STEP = 0.01;
+    double jd = NOT_A_NUMBER;
+    if (is_extremum(fam.how)) {
+        if (s.samples < 3) return;
+        const double rise = angle ? signed_angle(s.q[1] - s.q[0]) : s.q[1] - s.q[0];
+        const double then = angle ? signed_angle(s.q[2] - s.q[1]) : s.q[2] - s.q[1];
+        // A minimum (direction +1) or a maximum (-1) at the middle sample.
+        const bool bracketed =
+            k.direction > 0 ? (rise < 0.0 && then >= 0.0) : (rise > 0.0 && then <= 0.0);
+        if (!bracketed) return;
+        const bool rough = fam.defining != nullptr;
+        const auto slope = [&fam, angle, rough](double t) {
+            return rough ? rough_rate(fam.quantity, t, angle) : rate(fam.quantity, t, angle);
+        };
+        jd = refine(slope, s.t[0], s.t[2], slope(s.t[0]), slope(s.t[2]), resolution);
+        if (fam.defining != nullptr && !std::isnan(jd)) {
+            // The rate of the rate, from the model, for the first step.
+            const double curvature =
+                (slope(jd + SLOPE_STEP) - slope(jd - SLOPE_STEP)) / (2.0 * SLOPE_STEP);
+            jd = polish([&fam, &cache](double t) { return fam.defining(cache, t); }, jd, curvature);
+        }
+    } else {
+        if (s.samples < 2) return;
+        const int b = std::min(s.samples, 3) - 1;
+        const double ga = offset(k, s.q[b - 1]);
+        const double gb = offset(k, s.q[b]);
+        const bool passes = k.direction > 0 ? (ga < 0.0 && gb >= 0.0) : (ga > 0.0 && gb <= 0.0);
+        // An angle's jump from +180 to -180 is no crossing: the quantity moves far less than
+        // half a turn between samples.
+        if (!passes || (angle && std::fabs(gb - ga) > 180.0)) return;
+        const auto g = [&k, &fam](double t) { return offset(k, fam.quantity(t)); };
+        jd = refine(g, s.t[b - 1], s.t[b], ga, gb, resolution);
+        if (fam.defining != nullptr && !std::isnan(jd)) {
+            const double slope = (g(jd + SLOPE_STEP) - g(jd - SLOPE_STEP)) / (2.0 * SLOPE_STEP);
+            jd = polish([&k, &fam, &cache](double t) { return offset(k, fam.defining(cache, t)); },
+                        jd, slope);
+        }
+    }
+    if (!std::isnan(jd)) found[count++] = {k.kind, jd, k.value(cache, jd)};
+}
+
+}  // namespace
+
+std::string_view event_name(event_kind k) noexcept {
+    const kind_info* i = info_of(k);
+    return i != nullptr ? i->name : std::string_view();
+}
+
+bool event_kind_named(std::string_view name, event_kind& k) noexcept {
+    for (const kind_info& i : kinds) {
+        if (i.name == name) {
+            k = i.kind;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string_view event_value_meaning(event_kind k) noexcept {
+    const kind_info* i = info_of(k);
+    return i != nullptr ? i->meaning : std::string_view();
+}
+
+event_search_status find_events(double start_tt, double stop_tt, event_set wanted,
+                                bool (*sink)(void* context, const mars_event& event),
+                                void* context) noexcept {
+    if (!std::isfinite(start_tt) || !std::isfinite(stop_tt) || stop_tt < start_tt) {
+        return event_search_status::bad_span;
+    }
+    if (stop_tt - start_tt > event_span_limit) return event_search_status::too_long;
+    family_state state[family_count] = {};
+    for (const kind_info& k : kinds) {
+        if ((wanted & event_bit(k.kind)) != 0)
+            state[static_cast<std::size_t>(k.from)].wanted = true;
+    }
+    mars_event found[window_room()];
+    std::size_t count = 0;
+    search_cache cache{};
+    for (double window_start = start_tt;;) {
+        const double window_end = std::min(window_start + WINDOW, stop_tt);
+        const bool last = window_end >= stop_tt;
+        for (std::size_t f = 0; f < family_count; ++f) {
+            family_state& s = state[f];
+            if (!s.wanted) continue;
+            const family_info& fam = families[f];
+            // An extremum is seen in three samples, the middle one nearest it: the samples
+            // of an extremum run from a step before the start to a step after the stop,
+            // so that one near either end (or in a span shorter than a step) is seen too.
+            const double reach = is_extremum(fam.how) ? fam.step : 0.0;
+            const double first = start_tt - reach;
+            const double final = stop_tt + reach;
+            const double until = last ? final : window_end;
+            for (;;) {
+                // The samples are first + i * step, each from first and i, and the last
+                // one at the final date itself.
+                double t = first + static_cast<double>(s.next) * fam.step;
+                if (t > until) {
+                    if (!last || (s.samples > 0 && s.t[std::min(s.samples, 3) - 1] >= final)) {
+                        break;
+                    }
+                    t = final;
+                }
+                ++s.next;
+                const int kept = std::min(s.samples, 2);
+                if (s.samples >= 3) {
+                    s.t[0] = s.t[1];
+                    s.q[0] = s.q[1];
+                    s.t[1] = s.t[2];
+                    s.q[1] = s.q[2];
+                }
+                s.t[kept] = t;
+                s.q[kept] = fam.quantity(t);
+                ++s.samples;
+                for (const kind_info& k : kinds) {
+                    if (static_cast<std::size_t>(k.from) != f ||
+                        (wanted & event_bit(k.kind)) == 0) {
+                        continue;
+                    }
+                    find_in_bracket(k, s, cache, found, count);
+                }
+                if (t >= final) break;
+            }
+        }
+        // Hand over, in time order, what lies before every bracket still to come: a
+        // crossing's next bracket begins at its family's last sample, an extremum's at
+        // the one before.
+        double horizon = stop_tt;
+        for (std::size_t f = 0; f < family_count; ++f) {
+            const family_state& s = state[f];
+            if (!s.wanted || s.samples == 0) continue;
+            const int newest = std::min(s.samples, 3) - 1;
+            const int first_of_next =
+                is_extremum(families[f].how) ? std::max(newest - 1, 0) : newest;
+            horizon = std::min(horizon, s.t[first_of_next]);
+        }
+        std::sort(found, found + count, [](const mars_event& x, const mars_event& y) {
+            return x.jd_tt < y.jd_tt || (x.jd_tt == y.jd_tt && x.kind < y.kind);
+        });
+        std::size_t handed = 0;
+        for (; handed < count && (last || found[handed].jd_tt < horizon); ++handed) {
+            const mars_event& e = found[handed];
+            if (e.jd_tt < start_tt || e.jd_tt > stop_tt) continue;
+            if (!sink(context, e)) return event_search_status::stopped;
+        }
+        std::copy(found + handed, found + count, found);
+        count -= handed;
+        if (last) return event_search_status::done;
+        window_start = window_end;
+    }
+}
+
+namespace {
+
+// The room of find_events into memory, and how many events the span holds.
+struct room_sink {
+    std::span<mars_event> room;
+    std::size_t count;
+};
+
+// Stores the event in the room at context while there is room, and counts it.
+bool store_event(void* context, const mars_event& event) {
+    room_sink& r = *static_cast<room_sink*>(context);
+    if (r.count < r.room.size()) r.room[r.count] = event;
+    ++r.count;
+    return true;
+}
+
+}  // namespace
+
+std::size_t find_events(std::span<mars_event> room, double start_tt, double stop_tt,
+                        event_set kinds_wanted, event_search_status& status) noexcept {
+    room_sink r{room, 0};
+    status = find_events(start_tt, stop_tt, kinds_wanted, store_event, &r);
+    return r.count;
+}
+
+}  // namespace mars_orbit

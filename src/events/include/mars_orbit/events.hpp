@@ -1,0 +1,138 @@
+// Events of Mars's orbit and sky: the instants of perihelion and aphelion, of the nodes, of
+// opposition, conjunction and quadrature, of closest approach, of the stationary points of
+// a retrograde loop, and of the seasons of Mars, found between two dates by sampling and
+// root finding on the library's own quantities.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "mars_orbit/export.hpp"
+
+namespace mars_orbit {
+
+// The kinds of event, each defined by one quantity of the library:
+//   perihelion, aphelion            heliocentric distance least / greatest (mars_position)
+//   ascending_node, descending_node heliocentric ecliptic latitude passes 0 going north /
+//                                   south (ecliptic and equinox J2000.0)
+//   opposition, conjunction         apparent geocentric ecliptic longitude of date of Mars
+//                                   minus that of the Sun is 180 / 0 degrees
+//   closest_approach                geocentric distance least (a local minimum)
+//   quadrature_east, _west          that difference is +90 / -90 degrees
+//   retrograde_begins, _ends        apparent geocentric ecliptic longitude of date of Mars
+//                                   stops increasing / starts increasing again
+//   northern_spring_equinox, ...    solar longitude Ls passes 0, 90, 180, 270 degrees
+enum class event_kind : unsigned char {
+    perihelion,
+    aphelion,
+    ascending_node,
+    descending_node,
+    opposition,
+    conjunction,
+    closest_approach,
+    quadrature_east,
+    quadrature_west,
+    retrograde_begins,
+    retrograde_ends,
+    northern_spring_equinox,
+    northern_summer_solstice,
+    northern_autumn_equinox,
+    northern_winter_solstice,
+};
+
+// Number of kinds.
+inline constexpr std::size_t event_kind_count = 15;
+
+// A set of kinds, one bit each (1 << kind).
+using event_set = std::uint32_t;
+
+// Returns the set that holds the kind k alone.
+constexpr event_set event_bit(event_kind k) {
+    return event_set{1} << static_cast<unsigned>(k);
+}
+
+// Every kind.
+inline constexpr event_set all_events = (event_set{1} << event_kind_count) - 1;
+
+// Returns the name of the kind k ("perihelion", "northern_spring_equinox", ...): the names
+// of the command line, of the Python package and of the page.
+MARS_ORBIT_API std::string_view event_name(event_kind k) noexcept;
+
+// Sets k to the kind called name and returns true; returns false, k unchanged, for a name
+// that is no kind.
+MARS_ORBIT_API bool event_kind_named(std::string_view name, event_kind& k) noexcept;
+
+// One event.
+struct mars_event {
+    event_kind kind;
+    double jd_tt;  // its instant, Julian date (TT)
+    double value;  // the quantity that defines it, in the unit given by event_value_unit
+};
+
+// Returns what an event's value holds, with its unit, for the kind k: the heliocentric
+// distance (AU) for the apsides, the heliocentric ecliptic longitude J2000 (degrees) for
+// the nodes, the geocentric distance (AU) for closest approach, Mars's apparent ecliptic
+// longitude of date (degrees) for oppositions, conjunctions, quadratures and stationary
+// points, Ls (degrees) for the seasons, and the Mars Year that begins for the northern
+// spring equinox.
+MARS_ORBIT_API std::string_view event_value_meaning(event_kind k) noexcept;
+
+// Where find_events stands when it returns.
+enum class event_search_status : unsigned char {
+    done,      // every event of the span was handed over
+    stopped,   // the sink asked to stop
+    bad_span,  // start or stop not finite, or stop before start
+    too_long,  // the span is longer than event_span_limit
+};
+
+// Longest span one search may cover (days): 20 000 Julian years, which a search of every
+// kind covers in about ten seconds. Beyond a few thousand years of J2000 the theory's
+// accuracy no longer holds anyway (README, Far from J2000).
+inline constexpr double event_span_limit = 20000.0 * 365.25;
+
+// Finds the events of the kinds asked for between two dates and hands them over in time
+// order, one at a time, to sink(context, event), without allocating.
+// Given:    start_tt, stop_tt  the span (Julian dates, TT), start_tt <= stop_tt
+//           kinds              the kinds wanted (a set of event_bit)
+//           sink               called once per event, in increasing jd_tt; returns false
+//                              to stop the search
+// Returned: the status
+// Notes:
+//  1. An event is reported when start_tt <= jd_tt <= stop_tt.
+//  2. Each quantity is sampled at an interval shorter than the shortest time between two
+//     of its events (the interval and its reason are in events.cpp, beside each quantity:
+//     40 days for the apsides and nodes, 30 for the seasons, the elongation and the
+//     distance, 15 for the stationary points), from a step before the start to a step
+//     after the stop, so that no event is missed; each bracket is then refined to 1 ms,
+//     or to a few units in the last place of the date where a double resolves less. The
+//     extrema are the zeros of the quantity's rate, differentiated numerically (over
+//     +-0.05 day for the heliocentric distance, +-0.001 day for the apparent places).
+//  3. The events of the sky are defined by the apparent places of mars_and_sun_of_date
+//     (mars_orbit/sky.hpp): Mars and the Sun on the true ecliptic and equinox of date,
+//     the nutation IAU 2000B (within 62 mas of 2000A over 1000-3000, 2.3 mas over
+//     1900-2100, and the same for both bodies). They are sampled and first refined on a
+//     geometric model (the Earth-Moon barycentre of eraPlan94, the theory's Mars), then
+//     polished on the apparent places by secant steps. Where the quantity is flat (the
+//     stationary points, the closest approach) its rate is found only to the rounding of
+//     the doubles: the instant is then the closest the rounding allows, within a few
+//     milliseconds near the present and about 0.1 s a thousand years away.
+//  4. Against published instants (README, Events) the oppositions and closest approaches
+//     of 2003-2025 come within 7 minutes: the theory's few arcseconds of Mars.
+//  5. Where a quantity is NaN (dates beyond about 52 millennia from J2000, where the
+//     elements no longer describe an ellipse), no event is found.
+//  6. Costs about 1.7 s for every kind over the 2000 years 1000-3000 on the development
+//     machine, 0.16 s of it for the apsides, nodes and seasons (bench/README.md), and
+//     grows linearly with the span.
+MARS_ORBIT_API event_search_status find_events(double start_tt, double stop_tt, event_set kinds,
+                                               bool (*sink)(void* context, const mars_event& event),
+                                               void* context) noexcept;
+
+// The same search into the caller's room: stores the first room.size() events in time
+// order and returns how many events the span holds (more than room.size() when the room
+// is too small), or 0 with status set for a bad or too long span.
+MARS_ORBIT_API std::size_t find_events(std::span<mars_event> room, double start_tt, double stop_tt,
+                                       event_set kinds, event_search_status& status) noexcept;
+
+}  // namespace mars_orbit

@@ -1,0 +1,338 @@
+// The search for events: every event in time order and of the kinds asked, none missed
+// over thousands of years (the counts follow the periods), each instant at its root or
+// extremum, and bad spans refused.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "mars_orbit/events.hpp"
+#include "mars_orbit/mars_time.hpp"
+#include "mars_orbit/positions.hpp"
+#include "mars_orbit/sky.hpp"
+#include "mars_orbit/utc.hpp"
+
+namespace {
+
+using namespace mars_orbit;
+
+// The events of the kinds between two dates, by the callback form.
+std::vector<mars_event> events_between(double start, double stop, event_set kinds) {
+    std::vector<mars_event> events;
+    const auto keep = [](void* context, const mars_event& e) {
+        static_cast<std::vector<mars_event>*>(context)->push_back(e);
+        return true;
+    };
+    EXPECT_EQ(find_events(start, stop, kinds, keep, &events), event_search_status::done);
+    return events;
+}
+
+// Mean sidereal period of Mars (days), from its mean motion.
+constexpr double SIDEREAL_PERIOD = 686.98;
+
+TEST(events, in_time_order_of_the_kinds_asked_and_none_missed_over_two_thousand_years) {
+    const double start = 2086302.5;  // 1000-01-01
+    const double stop = 2816787.5;   // 3000-01-01
+    const event_kind orbital[] = {
+        event_kind::perihelion,
+        event_kind::aphelion,
+        event_kind::ascending_node,
+        event_kind::descending_node,
+        event_kind::northern_spring_equinox,
+        event_kind::northern_summer_solstice,
+        event_kind::northern_autumn_equinox,
+        event_kind::northern_winter_solstice,
+    };
+    event_set kinds = 0;
+    for (const event_kind k : orbital) kinds |= event_bit(k);
+    const std::vector<mars_event> events = events_between(start, stop, kinds);
+    std::size_t count[event_kind_count] = {};
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        const mars_event& e = events[i];
+        ASSERT_NE(kinds & event_bit(e.kind), 0U);
+        ASSERT_GE(e.jd_tt, start);
+        ASSERT_LE(e.jd_tt, stop);
+        if (i > 0) {
+            ASSERT_GE(e.jd_tt, events[i - 1].jd_tt) << i;
+        }
+        ++count[static_cast<std::size_t>(e.kind)];
+    }
+    // One of each kind per orbit (the Mars Year of the seasons is the orbit's period to a
+    // few minutes): the counts are the span over the period, to one.
+    const double orbits = (stop - start) / SIDEREAL_PERIOD;
+    for (const event_kind k : orbital) {
+        EXPECT_NEAR(static_cast<double>(count[static_cast<std::size_t>(k)]), orbits, 1.0)
+            << event_name(k);
+    }
+    // Perihelion and aphelion alternate, the nodes alternate, and the seasons follow each
+    // other in their order; the Mars Years count up by one.
+    const mars_event* previous[3] = {nullptr, nullptr, nullptr};
+    double year = std::numeric_limits<double>::quiet_NaN();
+    for (const mars_event& e : events) {
+        const auto k = static_cast<int>(e.kind);
+        const int group = k <= 1 ? 0 : k <= 3 ? 1 : 2;
+        const mars_event*& before = previous[group];
+        if (before != nullptr) {
+            const int expected = group < 2 ? (static_cast<int>(before->kind) ^ 1)
+                                           : (static_cast<int>(before->kind) - 11 + 1) % 4 + 11;
+            EXPECT_EQ(k, expected) << e.jd_tt;
+        }
+        before = &e;
+        if (e.kind == event_kind::northern_spring_equinox) {
+            if (!std::isnan(year)) {
+                EXPECT_EQ(e.value, year + 1.0) << e.jd_tt;
+            }
+            year = e.value;
+        }
+    }
+}
+
+// The refined instants: the distance at its extremum (the neighbours a minute away on
+// either side farther from it), the latitude and Ls at their targets to what a
+// millisecond moves them.
+TEST(events, each_instant_is_at_its_root_or_extremum) {
+    constexpr double MINUTE = 1.0 / 1440.0;
+    // Mars's latitude changes by at most 0.0000004 degree in a millisecond (1.85 degrees
+    // over a quarter of the orbit): a zero found to a millisecond is within that.
+    constexpr double LATITUDE_TOLERANCE = 1e-6;
+    // Ls moves by at most 0.7 degree a day, 1e-8 degree in a millisecond.
+    constexpr double LS_TOLERANCE = 1e-7;
+    for (const mars_event& e : events_between(2451545.0, 2451545.0 + 36525.0, all_events)) {
+        spherical_position at;
+        spherical_position before;
+        spherical_position after;
+        mars_position(at, e.jd_tt);
+        mars_position(before, e.jd_tt - MINUTE);
+        mars_position(after, e.jd_tt + MINUTE);
+        switch (e.kind) {
+            case event_kind::perihelion:
+                EXPECT_LT(at.radius, before.radius) << e.jd_tt;
+                EXPECT_LT(at.radius, after.radius) << e.jd_tt;
+                EXPECT_EQ(e.value, at.radius);
+                break;
+            case event_kind::aphelion:
+                EXPECT_GT(at.radius, before.radius) << e.jd_tt;
+                EXPECT_GT(at.radius, after.radius) << e.jd_tt;
+                break;
+            case event_kind::ascending_node:
+                EXPECT_NEAR(at.latitude, 0.0, LATITUDE_TOLERANCE) << e.jd_tt;
+                EXPECT_LT(before.latitude, after.latitude) << e.jd_tt;
+                EXPECT_EQ(e.value, at.longitude);
+                break;
+            case event_kind::descending_node:
+                EXPECT_NEAR(at.latitude, 0.0, LATITUDE_TOLERANCE) << e.jd_tt;
+                EXPECT_GT(before.latitude, after.latitude) << e.jd_tt;
+                break;
+            case event_kind::northern_spring_equinox:
+                // Ls at 0 to what a millisecond moves it; the year that begins is the one
+                // counted a moment later.
+                EXPECT_NEAR(std::remainder(solar_longitude(e.jd_tt), 360.0), 0.0, LS_TOLERANCE);
+                EXPECT_EQ(e.value, mars_year(e.jd_tt + MINUTE)) << e.jd_tt;
+                break;
+            case event_kind::northern_summer_solstice:
+            case event_kind::northern_autumn_equinox:
+            case event_kind::northern_winter_solstice: {
+                const double target = 90.0 * (static_cast<int>(e.kind) - 11);
+                EXPECT_NEAR(solar_longitude(e.jd_tt), target, LS_TOLERANCE) << e.jd_tt;
+                EXPECT_EQ(e.value, solar_longitude(e.jd_tt));
+                break;
+            }
+            default:
+                break;
+        }
+    }
+}
+
+// Mean synodic period of Mars (days).
+constexpr double SYNODIC_PERIOD = 779.94;
+
+// The sky's events over the two thousand years: one of each kind per synodic period, in
+// the order of the cycle (conjunction, west quadrature, the retrograde loop with the
+// opposition and the closest approach inside it, east quadrature), none missed.
+TEST(events, the_sky_cycle_over_two_thousand_years) {
+    const double start = 2086302.5;  // 1000-01-01
+    const double stop = 2816787.5;   // 3000-01-01
+    const event_kind sky_kinds[] = {
+        event_kind::opposition,      event_kind::conjunction,     event_kind::closest_approach,
+        event_kind::quadrature_east, event_kind::quadrature_west, event_kind::retrograde_begins,
+        event_kind::retrograde_ends,
+    };
+    event_set kinds = 0;
+    for (const event_kind k : sky_kinds) kinds |= event_bit(k);
+    const std::vector<mars_event> events = events_between(start, stop, kinds);
+    std::size_t count[event_kind_count] = {};
+    for (const mars_event& e : events) ++count[static_cast<std::size_t>(e.kind)];
+    const double cycles = (stop - start) / SYNODIC_PERIOD;
+    for (const event_kind k : sky_kinds) {
+        EXPECT_NEAR(static_cast<double>(count[static_cast<std::size_t>(k)]), cycles, 1.0)
+            << event_name(k);
+    }
+    // Each retrograde loop: it begins, the opposition and the closest approach fall inside
+    // it (in either order), it ends; conjunction and the quadratures lie outside.
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        // The loops whole within the span.
+        if (events[i].kind != event_kind::opposition || i < 2) continue;
+        std::size_t before = i - 1;
+        std::size_t after = i + 1;
+        if (events[before].kind == event_kind::closest_approach) --before;
+        if (after < events.size() && events[after].kind == event_kind::closest_approach) ++after;
+        EXPECT_EQ(events[before].kind, event_kind::retrograde_begins) << events[i].jd_tt;
+        if (after < events.size()) {
+            EXPECT_EQ(events[after].kind, event_kind::retrograde_ends) << events[i].jd_tt;
+            // A loop lasts 58 to 81 days.
+            const double loop = events[after].jd_tt - events[before].jd_tt;
+            EXPECT_GT(loop, 55.0) << events[i].jd_tt;
+            EXPECT_LT(loop, 85.0) << events[i].jd_tt;
+        }
+        // The closest approach is within two weeks of the opposition.
+        const std::size_t closest =
+            events[i - 1].kind == event_kind::closest_approach ? i - 1 : i + 1;
+        if (closest < events.size()) {
+            EXPECT_EQ(events[closest].kind, event_kind::closest_approach) << events[i].jd_tt;
+            EXPECT_LT(std::fabs(events[closest].jd_tt - events[i].jd_tt), 14.0) << events[i].jd_tt;
+        }
+    }
+}
+
+// The places at the instants found: Mars opposite the Sun (and the other targets) to a
+// millisecond's motion, the distance at its least and the longitude stationary, with the
+// neighbours a minute away on the right sides.
+TEST(events, the_sky_instants_are_at_their_roots_and_extrema) {
+    constexpr double MINUTE = 1.0 / 1440.0;
+    // Mars minus the Sun moves by at most 1.4 degrees a day, 2e-8 degree in a millisecond.
+    constexpr double ELONGATION_TOLERANCE = 1e-7;
+    for (const mars_event& e : events_between(2451545.0, 2451545.0 + 7305.0, all_events)) {
+        const auto at = [](double jd) {
+            sky_earth earth;
+            sky_earth_at(earth, jd);
+            ecliptic_places p;
+            mars_and_sun_of_date(p, jd, earth);
+            return p;
+        };
+        const ecliptic_places here = at(e.jd_tt);
+        const ecliptic_places before = at(e.jd_tt - MINUTE);
+        const ecliptic_places after = at(e.jd_tt + MINUTE);
+        const double elongation = std::remainder(here.mars_longitude - here.sun_longitude, 360.0);
+        const auto turn = [](double from, double to) { return std::remainder(to - from, 360.0); };
+        switch (e.kind) {
+            case event_kind::opposition:
+                EXPECT_NEAR(std::fabs(elongation), 180.0, ELONGATION_TOLERANCE) << e.jd_tt;
+                // The value's Earth is the one of the search, moved by up to 0.01 day.
+                EXPECT_NEAR(e.value, here.mars_longitude, 1e-7);
+                break;
+            case event_kind::conjunction:
+                EXPECT_NEAR(elongation, 0.0, ELONGATION_TOLERANCE) << e.jd_tt;
+                break;
+            case event_kind::quadrature_east:
+                EXPECT_NEAR(elongation, 90.0, ELONGATION_TOLERANCE) << e.jd_tt;
+                break;
+            case event_kind::quadrature_west:
+                EXPECT_NEAR(elongation, -90.0, ELONGATION_TOLERANCE) << e.jd_tt;
+                break;
+            case event_kind::closest_approach:
+                EXPECT_LT(here.delta, before.delta) << e.jd_tt;
+                EXPECT_LT(here.delta, after.delta) << e.jd_tt;
+                EXPECT_NEAR(e.value, here.delta, 1e-10);
+                break;
+            case event_kind::retrograde_begins:
+                // Forwards before, backwards after.
+                EXPECT_GT(turn(before.mars_longitude, here.mars_longitude), 0.0) << e.jd_tt;
+                EXPECT_LT(turn(here.mars_longitude, after.mars_longitude), 0.0) << e.jd_tt;
+                break;
+            case event_kind::retrograde_ends:
+                EXPECT_LT(turn(before.mars_longitude, here.mars_longitude), 0.0) << e.jd_tt;
+                EXPECT_GT(turn(here.mars_longitude, after.mars_longitude), 0.0) << e.jd_tt;
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+// Oppositions and closest approaches against the published instants (UTC) of the US Naval
+// Observatory's Astronomical Applications pages and the Astronomical Almanac: within a few
+// minutes, which is what the theory's few arcseconds allow.
+TEST(events, oppositions_and_closest_approaches_as_published) {
+    struct published {
+        event_kind kind;
+        int year, month, day, hour, minute;
+    };
+    const published cases[] = {
+        {event_kind::closest_approach, 2003, 8, 27, 9, 51},
+        {event_kind::opposition, 2003, 8, 28, 17, 56},
+        {event_kind::opposition, 2018, 7, 27, 5, 7},
+        {event_kind::closest_approach, 2018, 7, 31, 7, 50},
+        {event_kind::closest_approach, 2020, 10, 6, 14, 18},
+        {event_kind::opposition, 2020, 10, 13, 23, 20},
+        {event_kind::opposition, 2022, 12, 8, 5, 41},
+        {event_kind::opposition, 2025, 1, 16, 2, 38},
+    };
+    // The theory's few arcseconds at opposition are a few minutes of time; a flat least
+    // distance moves by a few more.
+    constexpr double TOLERANCE_DAYS = 12.0 / 1440.0;
+    for (const published& c : cases) {
+        double jd_utc = 0.0;
+        ASSERT_EQ(utc_julian_date({c.year, c.month, c.day, c.hour, c.minute, 0.0}, jd_utc),
+                  utc_status::ok);
+        double jd_tt = 0.0;
+        ASSERT_EQ(tt_from_utc(jd_utc, jd_tt), utc_status::ok);
+        mars_event room[4];
+        event_search_status status = event_search_status::done;
+        const std::size_t n =
+            find_events(room, jd_tt - 2.0, jd_tt + 2.0, event_bit(c.kind), status);
+        ASSERT_EQ(n, 1U) << c.year;
+        EXPECT_NEAR(room[0].jd_tt, jd_tt, TOLERANCE_DAYS) << c.year << " " << event_name(c.kind);
+    }
+}
+
+// A span gives the events of a longer one that fall in it, the same instants: whatever
+// the span's ends and length, none is lost at its ends or between its windows.
+TEST(events, a_span_gives_the_events_of_a_longer_one_within_it) {
+    const std::vector<mars_event> longer = events_between(2447892.5, 2469807.5, all_events);
+    const struct {
+        double start;
+        double stop;
+    } spans[] = {
+        {2451544.5, 2466154.5},  // 2000 to 2040
+        {2459921.0, 2459922.0},  // a day around the opposition of 2022
+        {2459883.0, 2459884.0},  // a day around a stationary point
+        {2455000.25, 2455400.75},
+    };
+    for (const auto& span : spans) {
+        std::vector<mars_event> within;
+        for (const mars_event& e : longer) {
+            if (e.jd_tt >= span.start && e.jd_tt <= span.stop) within.push_back(e);
+        }
+        const std::vector<mars_event> found = events_between(span.start, span.stop, all_events);
+        ASSERT_EQ(found.size(), within.size()) << span.start;
+        for (std::size_t i = 0; i < found.size(); ++i) {
+            EXPECT_EQ(found[i].kind, within[i].kind) << span.start << " " << i;
+            // The same brackets refined the same way; the sky's cached Earth may differ.
+            EXPECT_NEAR(found[i].jd_tt, within[i].jd_tt, 1e-6) << span.start << " " << i;
+        }
+    }
+}
+
+TEST(events, bad_spans_are_refused) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    event_search_status status = event_search_status::done;
+    mars_event room[4];
+    struct {
+        double start;
+        double stop;
+        event_search_status expected;
+    } const cases[] = {
+        {2451545.0, 2451544.0, event_search_status::bad_span},
+        {nan, 2451545.0, event_search_status::bad_span},
+        {2451545.0, inf, event_search_status::bad_span},
+        {-inf, 2451545.0, event_search_status::bad_span},
+        {2451545.0, 2451545.0 + event_span_limit * 1.0001, event_search_status::too_long},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(find_events(room, c.start, c.stop, all_events, status), 0U);
+        EXPECT_EQ(status, c.expected) << c.start << " " << c.stop;
+    }
+}
+
+}  // namespace
