@@ -114,11 +114,19 @@ async function loadLibrary() {
     });
     if (values.length !== valueCount) throw new Error("the module's description does not match its values");
     const names = values.map((v) => v.name);
+    // The kinds of event, by their codes: name, and what an event's value holds.
+    const kindCount = x.event_kinds();
+    const eventKinds = text().split("\n").filter((line) => line !== "").map((line) => {
+        const [name, meaning] = line.split("\t");
+        return { name, meaning };
+    });
+    if (eventKinds.length !== kindCount) throw new Error("the module's kinds of event do not match its count");
     // The command line's columns: the first values. usual is a column's place among the
-    // command line's default columns (from 1), or 0. The page has no site on the Earth, so
-    // it leaves out the columns seen from one.
+    // command line's default columns (from 1), or 0. The page has no site on the Earth, and
+    // its tables are of dates, not of events, so it leaves out the columns seen from a site
+    // and those of a listing of events.
     const allColumns = values.slice(0, x.column_count());
-    const columns = allColumns.filter((c) => c.kind !== "site");
+    const columns = allColumns.filter((c) => c.kind !== "site" && c.kind !== "event");
     const columnIndex = new Map(allColumns.map((c, i) => [c.name, i]));
     const scaleCode = (scale) => SCALE_CODE[scale];
 
@@ -126,6 +134,16 @@ async function loadLibrary() {
         columns,
         // The value described by name, or undefined.
         describe: (name) => values.find((v) => v.name === name),
+        // The events of the named kinds from fromTT to toTT (Julian dates, TT), in time
+        // order, each { kind, jdTT, jdUT, value }; null for a span the search refuses.
+        events(fromTT, toTT, kindNames) {
+            const bits = kindNames.reduce((set, name) => set | (1 << eventKinds.findIndex((k) => k.name === name)), 0);
+            const n = x.events(fromTT, toTT, bits >>> 0);
+            if (n < 0) return null;
+            const v = doubles(x.events_address(), 4 * n);
+            return Array.from({ length: n }, (_, i) => ({ kind: eventKinds[v[4 * i]].name, jdTT: v[4 * i + 1],
+                                                          jdUT: v[4 * i + 2], value: v[4 * i + 3] }));
+        },
         rowsLimit: x.table_rows_limit(),
         // The console's ten-line report for the Julian date jd (TT), as text.
         report(jd) {
@@ -138,7 +156,7 @@ async function loadLibrary() {
         // figures. With cellNames, also .cells: for each of those columns { unit, text } as
         // the command line's aligned table writes them.
         compute(date, scale, marsLongitude = NaN, cellNames = []) {
-            x.compute(date, scaleCode(scale), marsLongitude);
+            x.compute(date, scaleCode(scale), marsLongitude, 1);
             const v = doubles(x.values_address(), valueCount);
             const result = Object.fromEntries(names.map((name, i) => [name, v[i]]));
             if (cellNames.length > 0) {
@@ -166,6 +184,12 @@ async function loadLibrary() {
             const code = x.calendar_to_jd(t.year, t.month, t.day, t.hour, t.minute, t.second,
                                           CALENDAR_CODE[calendar]);
             return code === 0 ? { jd: x.parsed_value() } : { fault: CALENDAR_FAULTS[code] ?? "day" };
+        },
+        // The instant of the Julian date in the scale as Julian dates { jd_tt, jd_ut }.
+        instant(date, scale) {
+            x.compute(date, scaleCode(scale), NaN, 0);
+            const v = doubles(x.values_address(), valueCount);
+            return { jd_tt: v[names.indexOf("jd_tt")], jd_ut: v[names.indexOf("jd_ut")] };
         },
         // The calendar date and time of a Julian date, or null if it has none.
         calendarFromJd(jd, calendar) {
@@ -403,6 +427,11 @@ function addLabels(parts, group, labels) {
     }
 }
 
+// Writes text into node unless it holds it already.
+function setText(node, text) {
+    if (node.textContent !== text) node.textContent = text;
+}
+
 function show(node, shown) {
     node.setAttribute("visibility", shown ? "visible" : "hidden");
 }
@@ -617,6 +646,40 @@ const MARS_TIME_CELLS = ["solar_longitude", "mars_sol_date", "coordinated_mars_t
                          "local_true_solar_time", "equation_of_time_mars", "subsolar_latitude", "subsolar_longitude"];
 const PANEL_CELLS = [...SKY_ROWS.map(([, name]) => name), ...MARS_TIME_CELLS];
 
+// The rows of the events' tables: the module's name of each kind and the page's words.
+const EVENT_ROWS = [
+    ["opposition", "Opposition"],
+    ["closest_approach", "Closest approach"],
+    ["conjunction", "Conjunction"],
+    ["perihelion", "Perihelion"],
+    ["aphelion", "Aphelion"],
+    ["northern_spring_equinox", "Northern spring equinox (Ls 0°)"],
+    ["northern_summer_solstice", "Northern summer solstice (Ls 90°)"],
+    ["northern_autumn_equinox", "Northern autumn equinox (Ls 180°)"],
+    ["northern_winter_solstice", "Northern winter solstice (Ls 270°)"],
+];
+const MORE_EVENT_ROWS = [
+    ["quadrature_east", "Eastern quadrature (evening sky)"],
+    ["quadrature_west", "Western quadrature (morning sky)"],
+    ["retrograde_begins", "Retrograde loop begins"],
+    ["retrograde_ends", "Retrograde loop ends"],
+    ["ascending_node", "Ascending node"],
+    ["descending_node", "Descending node"],
+];
+// The kinds whose value is a distance (AU), and the one whose value is the Mars Year that
+// begins.
+const DISTANCE_EVENTS = ["closest_approach", "perihelion", "aphelion"];
+const YEAR_EVENT = "northern_spring_equinox";
+// Days searched on either side of the date, and how far the date may move from the centre
+// of a search before it is made again: two events of a kind are at most some 811 days
+// apart (the longest synodic period), so a search reaches the last and the next of each
+// kind while the date is within 1300 - 830 days of its centre. (A search of every kind
+// over 2600 days costs 6 to 12 ms near J2000, 35 to 50 ms 40 000 years away.)
+const EVENT_REACH = 1300;
+const EVENT_MARGIN = 830;
+// Two instants this close (days) are the same: the date shown is then the event's.
+const SAME_INSTANT = 1e-6;
+
 // Shows message (or clears it) in a note, and marks the fields invalid or valid.
 function setNote(note, message, invalid = [], valid = []) {
     note.textContent = message ?? "";
@@ -805,10 +868,8 @@ function main(library) {
         { label: "Mean synodic period", name: "synodic_period", decimals: 2, orbit: true },
     ];
     function renderDerived(v) {
-        const list = byId("derived");
-        list.replaceChildren();
         const noOrbit = (v.validity & NO_ELLIPSE) !== 0;
-        for (const item of DERIVED) {
+        showValues(byId("derived"), DERIVED.map((item) => {
             let value;
             if (item.orbit && noOrbit) {
                 value = "no orbit";
@@ -819,8 +880,121 @@ function main(library) {
             } else {
                 value = quantity(v[item.name], item.decimals, library.describe(item.name).unit);
             }
-            addValue(list, item.label, value, item.name);
+            return [item.label, value, item.name];
+        }));
+    }
+
+    // ---- The events: for each kind, the last before the date shown and the next from it,
+    // from a search around the date that is made again when the date moves far from it.
+
+    let eventSearch = null;  // { from, to (JD TT), list } of the last search
+    // The cells of each kind's row: { label, previous, next }, a cell being { button, value }.
+    const eventCells = new Map();
+    function buildEvents() {
+        for (const [id, rows] of [["events", EVENT_ROWS], ["events-more", MORE_EVENT_ROWS]]) {
+            const body = byId(id).tBodies[0];
+            for (const [kind, label] of rows) {
+                const tr = document.createElement("tr");
+                const th = document.createElement("th");
+                th.scope = "row";
+                th.textContent = label;
+                tr.append(th);
+                const cells = { label };
+                for (const which of ["previous", "next"]) {
+                    const td = document.createElement("td");
+                    const button = document.createElement("button");
+                    button.type = "button";
+                    button.className = "event";
+                    button.dataset.kind = kind;
+                    button.dataset.which = which;
+                    button.addEventListener("click", () => showEvent(button));
+                    const value = document.createElement("small");
+                    td.append(button, value);
+                    tr.append(td);
+                    cells[which] = { button, value, cell: td };
+                }
+                body.append(tr);
+                eventCells.set(kind, cells);
+            }
         }
+        byId("to-sky").addEventListener("click", () => {
+            const sky = byId("sky-section");
+            sky.scrollIntoView({ block: "start" });
+            sky.focus({ preventScroll: true });
+        });
+    }
+
+    // Sets the date shown to the event of the button.
+    function showEvent(button) {
+        const jd = Number(button.dataset.jd);
+        if (!Number.isFinite(jd)) return;
+        pause();
+        notes.switched.textContent = "";
+        setInstant({ date: jd, scale: scale() });
+        commit();
+    }
+
+    // The date and time (to the minute) of a Julian date in the calendar and scale shown.
+    function minuteText(jd) {
+        const t = library.calendarFromJd(jd, calendar());
+        return t ? `${formatCalendar(t, false)} ${pad(t.hour, 2)}:${pad(t.minute, 2)} ${scale().toUpperCase()}`
+                 : `JD ${jd} ${scale().toUpperCase()}`;
+    }
+
+    // Shows the event e (or none) in one cell of its kind's row.
+    function showEventCell(cells, which, e, jdTT) {
+        const { button, value, cell } = cells[which];
+        const at = !!e && Math.abs(e.jdTT - jdTT) <= SAME_INSTANT;
+        if (cell.classList.contains("current") !== at) cell.classList.toggle("current", at);
+        if (button.hidden !== !e) button.hidden = !e;
+        if (!e) {
+            delete button.dataset.jd;
+            delete button.dataset.jdTt;
+            setText(value, `none found within ${EVENT_REACH} days`);
+            return;
+        }
+        const jd = scale() === "tt" ? e.jdTT : e.jdUT;
+        const when = minuteText(jd);
+        if (button.dataset.when !== when) {
+            // The date and the time, each kept on one line.
+            const [day, ...time] = when.split(" ");
+            const pieces = [day, time.join(" ")].map((piece) => {
+                const span = document.createElement("span");
+                span.textContent = piece;
+                return span;
+            });
+            button.replaceChildren(pieces[0], " ", pieces[1]);
+            button.dataset.when = when;
+        }
+        button.dataset.jd = String(jd);
+        button.dataset.jdTt = String(e.jdTT);
+        const label = `Show the ${which} ${cells.label.toLowerCase()}, ${when}${at ? " (the date shown)" : ""}`;
+        if (button.getAttribute("aria-label") !== label) button.setAttribute("aria-label", label);
+        const parts = [];
+        if (DISTANCE_EVENTS.includes(e.kind)) parts.push(quantity(e.value, 6, "AU"));
+        if (e.kind === YEAR_EVENT && Number.isFinite(e.value)) parts.push(`Mars Year ${e.value} begins`);
+        if (at) parts.push("the date shown");
+        setText(value, parts.join("; "));
+    }
+
+    function renderEvents(v) {
+        const t = v.jd_tt;
+        if (!eventSearch || !(t >= eventSearch.from + EVENT_MARGIN && t <= eventSearch.to - EVENT_MARGIN)) {
+            const from = t - EVENT_REACH;
+            const to = t + EVENT_REACH;
+            const kinds = [...EVENT_ROWS, ...MORE_EVENT_ROWS].map(([kind]) => kind);
+            eventSearch = { from, to, list: (Number.isFinite(t) && library.events(from, to, kinds)) || [] };
+        }
+        for (const [kind, cells] of eventCells) {
+            const ofKind = eventSearch.list.filter((e) => e.kind === kind);
+            const previous = ofKind.filter((e) => e.jdTT < t - SAME_INSTANT).pop();
+            const next = ofKind.find((e) => e.jdTT >= t - SAME_INSTANT);
+            showEventCell(cells, "previous", previous, t);
+            showEventCell(cells, "next", next, t);
+        }
+        byId("events-note").textContent = eventSearch.list.length === 0
+            ? "No events around this date: the theory's elements describe no orbit of Mars here." : "";
+        byId("events-section").classList.toggle("stale", !!state.invalid);
     }
 
     // Where Mars is in the sky, with a note where the numbers are less sure or absent.
@@ -841,31 +1015,29 @@ function main(library) {
         }
         note.innerHTML = said;
         note.hidden = said === "";
-        const list = byId("sky");
-        list.replaceChildren();
-        for (const [label, name] of SKY_ROWS) addValue(list, label, cellText(v.cells[name]), name);
+        showValues(byId("sky"), SKY_ROWS.map(([label, name]) => [label, cellText(v.cells[name]), name]));
         byId("sky-section").classList.toggle("stale", !!state.invalid);
     }
 
     // The time and season on Mars, the local times at the longitude chosen.
     function renderMarsTime(v) {
-        const list = byId("mars-time");
-        list.replaceChildren();
         const c = v.cells;
         const seasons = Number.isFinite(v.season_north)
             ? `northern ${SEASONS[v.season_north]}, southern ${SEASONS[v.season_south]}` : "no value";
         const clock = (name) => (c[name].text === "" ? "no value" : `${clockText(v[name])} (${cellText(c[name])})`);
         const where = `${marsLongitudeText()}° E`;
-        addValue(list, "Solar longitude Ls", cellText(c.solar_longitude), "solar_longitude");
-        addValue(list, "Season", seasons, "season");
-        addValue(list, "Mars Year", Number.isFinite(v.mars_year) ? `MY ${v.mars_year}` : "no value", "mars_year");
-        addValue(list, "Mars Sol Date", cellText(c.mars_sol_date), "mars_sol_date");
-        addValue(list, "Coordinated Mars Time (MTC)", clock("coordinated_mars_time"), "coordinated_mars_time");
-        addValue(list, `Local mean solar time at ${where}`, clock("local_mean_solar_time"), "local_mean_solar_time");
-        addValue(list, `Local true solar time at ${where}`, clock("local_true_solar_time"), "local_true_solar_time");
-        addValue(list, "Equation of time (true − mean)", cellText(c.equation_of_time_mars), "equation_of_time_mars");
-        addValue(list, "Subsolar latitude", cellText(c.subsolar_latitude), "subsolar_latitude");
-        addValue(list, "Subsolar longitude", cellText(c.subsolar_longitude), "subsolar_longitude");
+        showValues(byId("mars-time"), [
+            ["Solar longitude Ls", cellText(c.solar_longitude), "solar_longitude"],
+            ["Season", seasons, "season"],
+            ["Mars Year", Number.isFinite(v.mars_year) ? `MY ${v.mars_year}` : "no value", "mars_year"],
+            ["Mars Sol Date", cellText(c.mars_sol_date), "mars_sol_date"],
+            ["Coordinated Mars Time (MTC)", clock("coordinated_mars_time"), "coordinated_mars_time"],
+            [`Local mean solar time at ${where}`, clock("local_mean_solar_time"), "local_mean_solar_time"],
+            [`Local true solar time at ${where}`, clock("local_true_solar_time"), "local_true_solar_time"],
+            ["Equation of time (true − mean)", cellText(c.equation_of_time_mars), "equation_of_time_mars"],
+            ["Subsolar latitude", cellText(c.subsolar_latitude), "subsolar_latitude"],
+            ["Subsolar longitude", cellText(c.subsolar_longitude), "subsolar_longitude"],
+        ]);
         byId("mars-time-section").classList.toggle("stale", !!state.invalid);
     }
 
@@ -874,14 +1046,21 @@ function main(library) {
         return String(state.marsLongitude);
     }
 
-    // Appends a label and its value to a list of values; the value's column is its name.
-    function addValue(list, label, value, name) {
-        const dt = document.createElement("dt");
-        dt.textContent = label;
-        const dd = document.createElement("dd");
-        dd.textContent = value;
-        dd.dataset.name = name;
-        list.append(dt, dd);
+    // Shows the rows [label, value, name] in a list of values, each value keyed by its name
+    // (its column): the list is made once, then only the texts that change are written, so
+    // that a new date costs the page little layout.
+    function showValues(list, rows) {
+        if (list.children.length !== 2 * rows.length) {
+            list.replaceChildren(...rows.flatMap(([, , name]) => {
+                const dd = document.createElement("dd");
+                dd.dataset.name = name;
+                return [document.createElement("dt"), dd];
+            }));
+        }
+        rows.forEach(([label, value], i) => {
+            setText(list.children[2 * i], label);
+            setText(list.children[2 * i + 1], value);
+        });
     }
 
     // Says how the date's time scale relates to the other one.
@@ -1133,6 +1312,7 @@ function main(library) {
         renderScale(v);
         renderElements(v);
         renderDerived(v);
+        renderEvents(v);
         renderSky(v);
         renderMarsTime(v);
         renderDrawing(v);
@@ -1253,7 +1433,7 @@ function main(library) {
             markTableStale();
             return false;
         }
-        const tt = (date) => library.compute(date, scale()).jd_tt;
+        const tt = (date) => library.instant(date, scale()).jd_tt;
         state.table = {
             result, columns, scale: scale(), calendar: calendar(),
             from: from.value, to: to.value, fromForm: from.form, toForm: to.form,
@@ -1343,7 +1523,7 @@ function main(library) {
     function rewriteSpanField(field, fromCalendar, fromScale) {
         const r = readDateText(library, field.value, fromCalendar);
         if (r.message) return;
-        const v = library.compute(r.value, fromScale);
+        const v = library.instant(r.value, fromScale);
         const jd = fromScale === scale() ? r.value : scale() === "tt" ? v.jd_tt : v.jd_ut;
         const t = r.form === "calendar" ? library.calendarFromJd(jd, calendar()) : null;
         field.value = t ? formatDateText(t) : String(jd);
@@ -1673,6 +1853,7 @@ function main(library) {
         }
     }).observe(drawing.root);
     buildColumnChooser();
+    buildEvents();
     showMotionNote();
 
     // Start with the state of the link, or at the present minute (UT) with a table over

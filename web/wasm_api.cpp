@@ -2,8 +2,9 @@
 // text; the values of the command line's table columns for a date (the sky's and Mars's
 // time with them), with the points and figures of the drawings and the text of the
 // columns as the command line's aligned table writes them; the calendar conversions, with
-// the field a date fails on; the command line's reader of steps; and a table over a span
-// as the command line's CSV, in the columns the page asks for.
+// the field a date fails on; the command line's reader of steps; a table over a span as
+// the command line's CSV, in the columns the page asks for; and the events between two
+// dates.
 //
 // Everything is exchanged through static buffers whose addresses the page asks for once:
 // numbers in arrays of doubles, text as bytes (UTF-8, ASCII in fact) in one text buffer,
@@ -22,10 +23,12 @@
 
 #include "command_line.hpp"
 #include "mars_orbit/calendar.hpp"
+#include "mars_orbit/events.hpp"
 #include "mars_orbit/mars_elements.hpp"
 #include "mars_orbit/orbit_quantities.hpp"
 #include "mars_orbit/positions.hpp"
 #include "mars_orbit/sky.hpp"
+#include "mars_orbit/time_scales.hpp"
 #include "number_grammar.hpp"
 #include "report.hpp"
 
@@ -49,6 +52,10 @@ constexpr double EARTH_SIDEREAL_YEAR = 365.256363004;
 // default columns takes at most about 260 bytes, one of every column today about 650.
 constexpr std::size_t max_rows = 20000;
 constexpr std::size_t text_capacity = 16u << 20;
+
+// Most events of one search on the page: a span of the page's searches (a few years) holds
+// some 15 events a year of every kind.
+constexpr std::size_t max_events = 4096;
 
 // The points of the drawing that compute gives after the columns, in this order.
 enum drawing_point : int {
@@ -122,11 +129,12 @@ constexpr double VSOP87_OBLIQUITY_ARCSEC = 84381.4091;
 constexpr double VSOP87_FK5_PHI_ARCSEC = -0.0990;
 
 // Writes the Earth's heliocentric position (AU) at the Julian date jd_tt (TT, taken as
-// TDB) on the ecliptic and equinox J2000.0 into r, from eraEpv00.
-void earth_position(rectangular_position& r, double jd_tt) {
+// TDB) on the ecliptic and equinox J2000.0 into r, from eraEpv00. Returns whether the date
+// is within 1900-2100, where eraEpv00 is fitted to DE405 (sky_place::earth_outside_span).
+bool earth_position(rectangular_position& r, double jd_tt) {
     double pvh[2][3];
     double pvb[2][3];
-    eraEpv00(ERFA_DJM0, jd_tt - ERFA_DJM0, pvh, pvb);
+    const int status = eraEpv00(ERFA_DJM0, jd_tt - ERFA_DJM0, pvh, pvb);
     double m[3][3];
     eraIr(m);
     eraRz(VSOP87_FK5_PHI_ARCSEC * ERFA_DAS2R, m);
@@ -134,6 +142,7 @@ void earth_position(rectangular_position& r, double jd_tt) {
     double e[3];
     eraRxp(m, pvh[0], e);
     r = {e[0], e[1], e[2]};
+    return status == 0;
 }
 
 // The years of the accuracy table (README, Accuracy): 1000-01-01 to 3000-01-01 (TT).
@@ -153,6 +162,8 @@ double points[3 * max_rows];  // x, y, z (AU) of each point, or pairs for the si
 double calendar_fields[6];    // year, month, day, hour, minute, second
 double parsed_date;           // the number read by read_julian_date, or calendar_to_jd's
 unsigned char table_columns[cl::column_count];  // the table's columns, by index
+mars_event found_events[max_events];            // the events of the last search
+double event_values[4 * max_events];            // kind, jd_tt, jd_ut (days), value of each event
 
 text_io::output_stream text_stream;
 
@@ -313,9 +324,10 @@ WASM_EXPORT(column_count) int column_count() {
 
 // Writes into the text buffer one line per value of compute, in their order, as
 // name TAB unit TAB kind TAB default TAB meaning: first the command line's columns (kind
-// "number" or "date", or "site" for a number seen from a site on the Earth, which needs
-// one; default its place, from 1, among the columns of the command line's default table,
-// or 0 for a column that is not one of them), then
+// "number" or "date"; "site" for a number seen from a site on the Earth, which needs one,
+// and "event" for those of a listing of events; default its place, from 1, among the
+// columns of the command line's default table, or 0 for a column that is not one of
+// them), then
 // x, y, z of each drawing point as perihelion_x, perihelion_y, ... (kind "point"), then
 // the figures (kind "figure"). Returns the number of values.
 WASM_EXPORT(describe) int describe() {
@@ -329,9 +341,10 @@ WASM_EXPORT(describe) int describe() {
         put(c.name);
         put("\t");
         put(c.unit);
-        put(c.group == cl::column_group::site ? "\tsite\t"
-            : c.kind == cl::column_kind::date ? "\tdate\t"
-                                              : "\tnumber\t");
+        put(c.group == cl::column_group::site    ? "\tsite\t"
+            : c.group == cl::column_group::event ? "\tevent\t"
+            : c.kind == cl::column_kind::date    ? "\tdate\t"
+                                                 : "\tnumber\t");
         put(std::string_view(digits, cl::format_number(digits, static_cast<double>(place))));
         put("\t");
         put(c.meaning);
@@ -374,8 +387,9 @@ WASM_EXPORT(report) std::size_t report(double jd) {
 // sky's geocentric place, without a site); then the points of perihelion, aphelion and
 // the two nodes and the Earth (AU), ecliptic and equinox J2000.0; then Mars's coordinate
 // across the line of nodes (AU), the mean synodic period (days), the validity bits and the
-// seasons of the two hemispheres.
-WASM_EXPORT(compute) void compute(double date, int scale, double mars_longitude) {
+// seasons of the two hemispheres. With `sky` 0, the sky's columns, the Earth and its bit
+// of validity are left NaN (and 0), which costs far less: for the dates alone, say.
+WASM_EXPORT(compute) void compute(double date, int scale, double mars_longitude, int sky) {
     double jd_tt = NOT_A_NUMBER;
     double jd_ut = NOT_A_NUMBER;
     cl::to_both_scales(date, scale_of(scale), jd_tt, jd_ut);
@@ -384,7 +398,10 @@ WASM_EXPORT(compute) void compute(double date, int scale, double mars_longitude)
     cl::row_context context;
     context.scale = scale_of(scale);
     context.mars_longitude = mars_longitude;
-    cl::compute_row(last_row, el, jd_ut, cl::all_groups, &context);
+    const cl::group_set sky_groups =
+        cl::group_bit(cl::column_group::sky) | cl::group_bit(cl::column_group::site);
+    cl::compute_row(last_row, el, jd_ut, sky != 0 ? cl::all_groups : cl::all_groups & ~sky_groups,
+                    &context);
     for (std::size_t i = 0; i < cl::column_count; ++i) values[i] = last_row.value[i];
     // The ascending node is where the true anomaly is -omega, the descending node half a
     // turn further.
@@ -402,13 +419,10 @@ WASM_EXPORT(compute) void compute(double date, int scale, double mars_longitude)
     heliocentric_rectangular(r, el);
     figures[across_nodes_figure] = across_nodes(r, el.node);
     figures[synodic_period_figure] = 1.0 / (1.0 / EARTH_SIDEREAL_YEAR - 1.0 / sidereal_period(el));
-    sky_place place;
-    mars_sky(place, jd_tt);
-    rectangular_position earth;
-    earth_position(earth, jd_tt);
+    rectangular_position earth = {NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER};
+    const bool earth_outside = sky != 0 && !earth_position(earth, jd_tt);
     store_position(earth_point, earth);
-    figures[validity_figure] =
-        validity_of(el) | (place.earth_outside_span ? earth_outside_span : 0);
+    figures[validity_figure] = validity_of(el) | (earth_outside ? earth_outside_span : 0);
     const double ls = last_row.value[static_cast<std::size_t>(cl::column_named("solar_longitude"))];
     figures[season_north_figure] = season_at(ls, true);
     figures[season_south_figure] = season_at(ls, false);
@@ -611,4 +625,44 @@ int table(double from, double to, double step, int calendar, int scale, int colu
     }
     close_text();
     return text_stream.error != 0 ? text_too_long : static_cast<int>(range.count);
+}
+
+// Writes into the text buffer one line per kind of event, in the order of their codes, as
+// name TAB what its value holds (with its unit). Returns the number of kinds.
+WASM_EXPORT(event_kinds) int event_kinds() {
+    open_text();
+    for (std::size_t k = 0; k < event_kind_count; ++k) {
+        put(event_name(static_cast<event_kind>(k)));
+        put("\t");
+        put(event_value_meaning(static_cast<event_kind>(k)));
+        put("\n");
+    }
+    close_text();
+    return static_cast<int>(event_kind_count);
+}
+
+// Returns the address of the events of the last search: four doubles each, the kind's code
+// (a line of event_kinds), the instant as Julian dates in TT and in UT, and the value.
+WASM_EXPORT(events_address) double* events_address() {
+    return event_values;
+}
+
+// Finds the events of the kinds (a set of bits, 1 << code) from from_tt to to_tt (Julian
+// dates, TT) and writes them, in time order, at events_address. Returns their number, or
+// -1 for a span that is not finite or reversed, -2 for one longer than the search takes,
+// -3 for more events than max_events.
+WASM_EXPORT(events) int events(double from_tt, double to_tt, unsigned kinds) {
+    event_search_status status = event_search_status::done;
+    const std::size_t n = find_events(found_events, from_tt, to_tt, kinds & all_events, status);
+    if (status == event_search_status::bad_span) return -1;
+    if (status == event_search_status::too_long) return -2;
+    if (n > max_events) return -3;
+    for (std::size_t i = 0; i < n; ++i) {
+        const mars_event& e = found_events[i];
+        event_values[4 * i] = static_cast<double>(e.kind);
+        event_values[4 * i + 1] = e.jd_tt;
+        event_values[4 * i + 2] = ut_from_tt(e.jd_tt);
+        event_values[4 * i + 3] = e.value;
+    }
+    return static_cast<int>(n);
 }

@@ -170,6 +170,34 @@ async function assertSkyAndMarsTime(page, date, scale, longitude) {
     assert.equal(time.season, `northern ${seasons[quarter]}, southern ${seasons[(quarter + 2) % 4]}`, `season at ${date}`);
 }
 
+// The events the page shows: for each button of its tables, the kind, previous or next, its
+// instant (JD TT), its text and whether it is the date shown.
+function pageEvents(page) {
+    return page.evaluate(() => [...document.querySelectorAll("table.events button.event")].map((b) => ({
+        kind: b.dataset.kind, which: b.dataset.which, shown: !b.hidden, jdTT: Number(b.dataset.jdTt),
+        text: b.textContent, current: b.parentNode.classList.contains("current") })));
+}
+
+// Asserts that the page's events are the program's last and next of each kind around the
+// Julian date jdTT (TT), searched as far as the page searches, written in the scale.
+function assertEvents(shown, jdTT, scale) {
+    const rows = parseCsv(run(["--events", "all", "--from", String(jdTT - 1300), "--to", String(jdTT + 1300), "--format", "csv",
+                               "--columns", "date_ut"])).slice(1);
+    assert.equal(shown.length, 2 * 15, "every kind, previous and next");
+    for (const e of shown) {
+        const ofKind = rows.filter((r) => r[2] === e.kind);
+        const want = e.which === "previous" ? ofKind.filter((r) => Number(r[0]) < jdTT - 1e-6).pop()
+                                            : ofKind.find((r) => Number(r[0]) >= jdTT - 1e-6);
+        const what = `${e.which} ${e.kind} from ${jdTT}`;
+        assert.ok(want && e.shown, what);
+        // The instants found by the module and by the program differ by the math libraries'
+        // rounding, at most milliseconds where the quantity is flat.
+        assert.ok(Math.abs(e.jdTT - Number(want[0])) < 1e-6, `${what}: ${e.jdTT} against ${want[0]}`);
+        const date = scale === "tt" ? want[1] : want[4];
+        assert.equal(e.text, `${date.slice(0, 10)} ${date.slice(11, 16)} ${scale.toUpperCase()}`, what);
+    }
+}
+
 const DEFAULT_COLUMNS = ["jd_tt", "date_tt", "inclination", "node", "longitude_of_perihelion",
                          "arg_perihelion", "semimajor_axis", "daily_motion", "eccentricity",
                          "mean_anomaly", "mean_longitude"];
@@ -324,13 +352,25 @@ for (const [mode, url] of modes) {
             assert.equal(await page.textContent("#report"), consoleReports(["2451545.25"])[0]);
         });
 
-        test("shows where Mars is in the sky and the time on Mars as the program writes them", async () => {
+        test("finds the next opposition and shows Mars's place in the sky and the time on Mars for it", async () => {
             const page = thePage();
+            await page.selectOption("#calendar", "mixed");
+            await page.selectOption("#scale", "ut");
             await page.fill("#mars-longitude", "137.4");
-            for (const date of ["2451545", "2461090.75"]) {
-                await typeJulianDate(page, date);
-                await assertSkyAndMarsTime(page, date, "tt", "137.4");
-            }
+            await typeCalendar(page, "2025", "6", "21", "12:00");
+            const [, [jd, date]] = parseCsv(run(["--events", "opposition", "--scale", "ut", "--from", "2025-06-21T12:00",
+                                                 "--to", "2028-01-01", "--format", "csv"]));
+            const next = page.locator('#events button[data-kind="opposition"][data-which="next"]');
+            assert.equal(await next.textContent(), `${date.slice(0, 10)} ${date.slice(11, 16)} UT`);
+            await next.click();
+            const shown = await page.inputValue("#jd");
+            assert.ok(Math.abs(Number(shown) - Number(jd)) < 1e-6, `the date of the opposition: ${shown} against ${jd}`);
+            assert.match(await page.textContent("#events"), /the date shown/);
+            await assertSkyAndMarsTime(page, shown, "ut", "137.4");
+            const [[elongation]] = parseCsv(run(["--format", "csv", "--scale", "ut", "--columns", "elongation", shown])).slice(1);
+            assert.ok(Number(elongation) > 170, `Mars opposite the Sun: elongation ${elongation}`);
+            await page.click("#to-sky");
+            assert.equal(await page.evaluate(() => document.activeElement.id), "sky-section");
             await page.fill("#mars-longitude", "0");
         });
 
@@ -957,13 +997,37 @@ onOnePage("the sky and time on Mars", () => served(), (thePage) => {
         assertSameTable(csv, run(["--format", "csv", "--scale", "ut", "--mars-longitude", "-45.5", "--columns", columns.join(","),
                                   "--from", "2003-08-01", "--to", "2003-09-01", "--step", "1"]), "local times");
         await page.click("#default-columns");
-        await settled(page);
         assert.match(page.url(), /marslon=-45\.5/);
         await onPage(page.url(), undefined, {}, async (other) => {
             assert.equal(await other.inputValue("#mars-longitude"), "-45.5");
             assert.deepEqual(await listValues(other, "mars-time"), await listValues(page, "mars-time"));
         });
         await page.fill("#mars-longitude", "0");
+    });
+
+    test("lists the last and the next event of each kind as the program finds them, and sets the date to one", async () => {
+        const page = thePage();
+        await page.selectOption("#calendar", "mixed");
+        await page.selectOption("#scale", "tt");
+        await page.fill("#jd", "2451545");
+        assertEvents(await pageEvents(page), 2451545, "tt");
+        await page.selectOption("#scale", "ut");
+        await typeCalendar(page, "1956", "9", "1", "00:00");
+        const [[jdTT]] = parseCsv(run(["--format", "csv", "--scale", "ut", "--columns", "jd_tt", "1956-09-01"])).slice(1);
+        assertEvents(await pageEvents(page), Number(jdTT), "ut");
+        // Choosing one shows its date, and it stays the next of its kind, marked.
+        await page.click("#more-events summary");
+        await page.click('#events-more button[data-kind="retrograde_begins"][data-which="previous"]');
+        const chosen = (await pageEvents(page)).find((e) => e.kind === "retrograde_begins" && e.current);
+        assert.equal(chosen.which, "next");
+        const [[jd]] = parseCsv(run(["--format", "csv", "--scale", "ut", "--columns", "jd_tt", await page.inputValue("#jd")])).slice(1);
+        assert.ok(Math.abs(Number(jd) - chosen.jdTT) < 1e-6);
+        await page.goBack();
+        await page.waitForFunction(() => document.getElementById("year").value === "1956" && document.getElementById("month").value === "9");
+        // Where the theory describes no orbit there are no events.
+        await typeCalendar(page, "60000", "1", "1", "00:00");
+        assert.ok((await pageEvents(page)).every((e) => !e.shown));
+        assert.match(await page.textContent("#events-section"), /none found within 1300 days.*No events around this date/s);
     });
 
     test("says how far the sky's numbers hold, and gives each its unit", async () => {

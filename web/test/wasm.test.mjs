@@ -100,7 +100,7 @@ test("the module's elements and positions are the native program's to the math l
     let same = 0;
     let largest = 0;
     rows.forEach((row, i) => {
-        x.compute(Number(dates[i]), 0, NaN);
+        x.compute(Number(dates[i]), 0, NaN, 0);
         const values = new Float64Array(x.memory.buffer, x.values_address(), names.length);
         columns.forEach((column, j) => {
             const wasm = values[names.indexOf(column)];
@@ -150,7 +150,7 @@ test("the module's sky, time on Mars and Earth are the native program's to the m
     let earthGap = 0;
     rows.forEach((row, i) => {
         const jd = Number(dates[i]);
-        x.compute(jd, 0, 137.4);
+        x.compute(jd, 0, 137.4, 1);
         columns.forEach((column, j) => {
             const wasm = value(column);
             const native = row[j] === "" ? NaN : Number(row[j]);
@@ -166,7 +166,7 @@ test("the module's sky, time on Mars and Earth are the native program's to the m
         const earth = ["earth_x", "earth_y", "earth_z"].map(value);
         const [ra, dec, delta, tau] = ["ra", "dec", "delta", "light_time"].map(value).map((v, k) => (k < 2 ? (v * Math.PI) / 180 : v));
         const seen = toEcliptic([delta * Math.cos(dec) * Math.cos(ra), delta * Math.cos(dec) * Math.sin(ra), delta * Math.sin(dec)]);
-        x.compute(jd - tau / 86400, 0, NaN);
+        x.compute(jd - tau / 86400, 0, NaN, 0);
         const mars = ["x", "y", "z"].map(value);
         const gap = Math.hypot(...earth.map((e, k) => e - (mars[k] - seen[k])));
         assert.ok(gap <= 1e-5 * (tau / 86400) + 1e-9, `the Earth at ${dates[i]} ${gap} AU from the place the sky gives`);
