@@ -304,6 +304,17 @@ std::size_t format_date_of_kind(char* text, column_kind kind, double value,
                                          : format_date(text, value, calendar);
 }
 
+// The name of the event whose kind is the value (its event_kind as a number); none in a
+// build without the sky library, which has the events.
+std::string_view event_text(double value) {
+#if MARS_ORBIT_SKY
+    return event_name(static_cast<event_kind>(value));
+#else
+    (void)value;
+    return {};
+#endif
+}
+
 bool is_date_kind(column_kind kind) {
     return kind == column_kind::date || kind == column_kind::utc_date;
 }
@@ -337,7 +348,7 @@ std::size_t format_cell(char* text, column c, const row_values& row,
     const double value = row.value[static_cast<std::size_t>(c)];
     if (!std::isfinite(value)) return 0;
     if (info(c).kind == column_kind::event) {
-        const std::string_view name = event_name(static_cast<event_kind>(value));
+        const std::string_view name = event_text(value);
         const std::size_t n = std::min(name.size(), cell_capacity);
         std::memcpy(text, name.data(), n);
         return n;
@@ -550,7 +561,7 @@ void write_table_row(output_stream& out, const table_format& table, const row_va
                     n = format_arc_angle(text, value);
                     break;
                 case column_kind::event: {
-                    const std::string_view name = event_name(static_cast<event_kind>(value));
+                    const std::string_view name = event_text(value);
                     n = std::min(name.size(), sizeof text);
                     std::memcpy(text, name.data(), n);
                     break;

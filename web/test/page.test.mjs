@@ -639,7 +639,8 @@ onOnePage("the calendar and the time scales", () => served(), (thePage) => {
         assertSameTable(csv, run(["--format", "csv", "--scale", "ut", "--columns", ut.join(","), "--from", "2024-12-30",
                                   "--to", "2025-01-02T12:00", "--step", "6h"]), "UT table");
         assert.match(name, /^mars_orbit_2024-12-30_to_2025-1-2T1200_step_6h_ut\.csv$/);
-        // The chooser offers every column of the command line.
+        // The chooser offers every column of the command line's tables of dates but those seen
+        // from a site, which the page does not have: the program's 'all' without --site.
         const all = parseCsv(run(["--format", "csv", "--columns", "all", "--mars-longitude", "0", "2451545"]))[0];
         await page.click("#column-chooser summary");
         const offered = await page.evaluate(() => [...document.querySelectorAll("#column-list input")].map((box) => box.value));
