@@ -1,8 +1,9 @@
 // The page's one module: it loads the WebAssembly build of the mars_orbit library, owns the
-// state (the instant shown, its calendar and time scale, the table's span and columns),
-// keeps it in the address's fragment, and draws the page from the numbers the module
-// gives. Every number about Mars comes from the C++ code; this module only reads the
-// fields, checks their form, moves the date as the user asks and formats the results.
+// state (the instant shown, its calendar and time scale, the longitude on Mars, the table's
+// span and columns), keeps it in the address's fragment, and draws the page from the
+// numbers the module gives. Every number about Mars comes from the C++ code; this module
+// only reads the fields, checks their form, moves the date as the user asks and shows the
+// results (the sky's and Mars's values as the command line's aligned table writes them).
 //
 // Its parts, in order: the module; reading the fields; formatting; the drawings; the page
 // (state, panels, table, time controls, the link). A panel is a function of the values of
@@ -31,6 +32,14 @@ const OUTSIDE_MEASURED_SPAN = 1;
 const NOT_LIKE_MARS = 2;
 const NO_ELLIPSE = 4;
 const NO_INCLINATION = 8;
+const EARTH_OUTSIDE_SPAN = 16;
+
+// The module's season codes of the seasons figures.
+const SEASONS = ["spring", "summer", "autumn", "winter"];
+// The longitude on Mars (degrees east) of the local times when none is chosen, and the
+// range the command line takes.
+const DEFAULT_MARS_LONGITUDE = 0;
+const MARS_LONGITUDE_LIMIT = 360;
 
 // The module's faults of calendar_to_jd, by code.
 const CALENDAR_FAULTS = ["fine", "year_not_whole", "year_too_far", "month", "day", "reform",
@@ -105,16 +114,36 @@ async function loadLibrary() {
     });
     if (values.length !== valueCount) throw new Error("the module's description does not match its values");
     const names = values.map((v) => v.name);
+    // The kinds of event, by their codes: name, and what an event's value holds.
+    const kindCount = x.event_kinds();
+    const eventKinds = text().split("\n").filter((line) => line !== "").map((line) => {
+        const [name, meaning] = line.split("\t");
+        return { name, meaning };
+    });
+    if (eventKinds.length !== kindCount) throw new Error("the module's kinds of event do not match its count");
     // The command line's columns: the first values. usual is a column's place among the
-    // command line's default columns (from 1), or 0.
-    const columns = values.slice(0, x.column_count());
-    const columnIndex = new Map(columns.map((c, i) => [c.name, i]));
+    // command line's default columns (from 1), or 0. The page has no site on the Earth, and
+    // its tables are of dates, not of events, so it leaves out the columns seen from a site
+    // and those of a listing of events.
+    const allColumns = values.slice(0, x.column_count());
+    const columns = allColumns.filter((c) => c.kind !== "site" && c.kind !== "event");
+    const columnIndex = new Map(allColumns.map((c, i) => [c.name, i]));
     const scaleCode = (scale) => SCALE_CODE[scale];
 
     return {
         columns,
         // The value described by name, or undefined.
         describe: (name) => values.find((v) => v.name === name),
+        // The events of the named kinds from fromTT to toTT (Julian dates, TT), in time
+        // order, each { kind, jdTT, jdUT, value }; null for a span the search refuses.
+        events(fromTT, toTT, kindNames) {
+            const bits = kindNames.reduce((set, name) => set | (1 << eventKinds.findIndex((k) => k.name === name)), 0);
+            const n = x.events(fromTT, toTT, bits >>> 0);
+            if (n < 0) return null;
+            const v = doubles(x.events_address(), 4 * n);
+            return Array.from({ length: n }, (_, i) => ({ kind: eventKinds[v[4 * i]].name, jdTT: v[4 * i + 1],
+                                                          jdUT: v[4 * i + 2], value: v[4 * i + 3] }));
+        },
         rowsLimit: x.table_rows_limit(),
         // The console's ten-line report for the Julian date jd (TT), as text.
         report(jd) {
@@ -122,11 +151,24 @@ async function loadLibrary() {
             return text();
         },
         // Every value for the Julian date in the scale ("tt" or "ut"), keyed by its name:
-        // the command line's columns, the points of the drawing and the figures.
-        compute(date, scale) {
-            x.compute(date, scaleCode(scale));
+        // the command line's columns (the local times at the east longitude on Mars
+        // marsLongitude, degrees, or none for NaN), the points of the drawing and the
+        // figures. With cellNames, also .cells: for each of those columns { unit, text } as
+        // the command line's aligned table writes them.
+        compute(date, scale, marsLongitude = NaN, cellNames = []) {
+            x.compute(date, scaleCode(scale), marsLongitude, 1);
             const v = doubles(x.values_address(), valueCount);
-            return Object.fromEntries(names.map((name, i) => [name, v[i]]));
+            const result = Object.fromEntries(names.map((name, i) => [name, v[i]]));
+            if (cellNames.length > 0) {
+                const chosen = new Uint8Array(x.memory.buffer, x.columns_address(), allColumns.length);
+                cellNames.forEach((name, i) => {
+                    chosen[i] = columnIndex.get(name);
+                });
+                const lines = x.cells(cellNames.length) > 0 ? text().split("\n").map((line) => line.trim()) : [];
+                result.cells = Object.fromEntries(cellNames.map((name, i) => [name, { unit: lines[3 * i + 1] ?? "",
+                                                                                     text: lines[3 * i + 2] ?? "" }]));
+            }
+            return result;
         },
         // n points (x, y, z triples, AU) of the orbit of the elements at jd (TT).
         orbit(jd, n) {
@@ -143,6 +185,12 @@ async function loadLibrary() {
                                           CALENDAR_CODE[calendar]);
             return code === 0 ? { jd: x.parsed_value() } : { fault: CALENDAR_FAULTS[code] ?? "day" };
         },
+        // The instant of the Julian date in the scale as Julian dates { jd_tt, jd_ut }.
+        instant(date, scale) {
+            x.compute(date, scaleCode(scale), NaN, 0);
+            const v = doubles(x.values_address(), valueCount);
+            return { jd_tt: v[names.indexOf("jd_tt")], jd_ut: v[names.indexOf("jd_ut")] };
+        },
         // The calendar date and time of a Julian date, or null if it has none.
         calendarFromJd(jd, calendar) {
             if (!x.calendar_from_jd(jd, CALENDAR_CODE[calendar])) return null;
@@ -158,13 +206,15 @@ async function loadLibrary() {
             return setText(value) ? x.read_step() : NaN;
         },
         // The table of the dates from .. to by step (days; dates in the scale) in the
-        // named columns, as CSV, with Mars's (x, y, z) at each row; or { fault }.
-        table(from, to, step, calendar, scale, columnNames) {
-            const chosen = new Uint8Array(x.memory.buffer, x.columns_address(), columns.length);
+        // named columns, the local times at the east longitude on Mars marsLongitude
+        // (degrees), as CSV, with Mars's (x, y, z) at each row; or { fault }.
+        table(from, to, step, calendar, scale, columnNames, marsLongitude) {
+            const chosen = new Uint8Array(x.memory.buffer, x.columns_address(), allColumns.length);
             columnNames.forEach((name, i) => {
                 chosen[i] = columnIndex.get(name);
             });
-            const rows = x.table(from, to, step, CALENDAR_CODE[calendar], scaleCode(scale), columnNames.length);
+            const rows = x.table(from, to, step, CALENDAR_CODE[calendar], scaleCode(scale), columnNames.length,
+                                 marsLongitude);
             if (rows < 0) return { fault: TABLE_FAULTS[rows] ?? "span" };
             return { rows, csv: text(), points: doubles(x.points_address(), 3 * rows) };
         },
@@ -329,9 +379,26 @@ function formatDateText(t) {
     return t.second === 0 ? `${date}T${clock}` : `${date}T${clock}:${formatTime(t).slice(6)}`;
 }
 
-// The unit of the module's description as the page writes it after a number.
+// The unit of the module's description (or of the command line's aligned table) as the
+// page writes it after a number.
 function unitText(unit) {
-    return { degree: "°", "degree/day": "°/day", AU: " AU", day: " days", s: " s", "-": "", "": "" }[unit] ?? ` ${unit}`;
+    return { degree: "°", "degree/day": "°/day", "degree E": "° E", AU: " AU", day: " days", s: " s",
+             arcsec: "″", hour: " h", sol: " sols", "h m s": "", "° ′ ″": "", integer: "", "-": "", "": "" }[unit] ?? ` ${unit}`;
+}
+
+// The cell { unit, text } of the command line's aligned table with its unit, or "no value"
+// for an empty cell.
+function cellText(cell) {
+    if (!cell || cell.text === "") return "no value";
+    return `${cell.text}${cell.unit === "-" ? " (no unit)" : unitText(cell.unit)}`;
+}
+
+// hh:mm:ss of a time of day in hours (of the Earth's or Mars's day), or "" when it is not
+// finite: a time shown as a clock, cut to the second.
+function clockText(hours) {
+    if (!Number.isFinite(hours)) return "";
+    const seconds = Math.floor(hours * 3600);
+    return `${pad(Math.floor(seconds / 3600) % 24, 2)}:${pad(Math.floor(seconds / 60) % 60, 2)}:${pad(seconds % 60, 2)}`;
 }
 
 // The value with the given decimals and unit, or "no value" for a value that is not finite.
@@ -358,6 +425,11 @@ function addLabels(parts, group, labels) {
         parts[name] = svg("text", { id }, group);
         parts[name].textContent = text;
     }
+}
+
+// Writes text into node unless it holds it already.
+function setText(node, text) {
+    if (node.textContent !== text) node.textContent = text;
 }
 
 function show(node, shown) {
@@ -500,6 +572,8 @@ function buildDrawing(root) {
         aphelion: svg("circle", { id: "aphelion", r: 0.03 }, plane),
         ascendingNode: svg("circle", { id: "ascending-node", r: 0.02 }, plane),
         sun: svg("circle", { id: "sun", cx: 0, cy: 0, r: 0.07 }, plane),
+        sight: svg("line", { id: "earth-mars" }, plane),
+        earthDot: svg("circle", { id: "earth", r: 0.045 }, plane),
         mars: svg("circle", { id: "mars", r: 0.055 }, plane),
     };
     addLabels(parts, svg("g", { id: "labels" }, root), {
@@ -550,6 +624,62 @@ function labelPixels() {
 
 const byId = (id) => document.getElementById(id);
 
+// The rows of the sky's panel: a label and the column whose text it shows, as the command
+// line's aligned table writes it.
+const SKY_ROWS = [
+    ["Right ascension, astrometric (ICRS)", "ra"],
+    ["Declination, astrometric (ICRS)", "dec"],
+    ["Right ascension, apparent (of the date)", "ra_apparent"],
+    ["Declination, apparent (of the date)", "dec_apparent"],
+    ["Distance from the Earth", "delta"],
+    ["Light time from Mars", "light_time"],
+    ["Elongation from the Sun", "elongation"],
+    ["Phase angle", "phase_angle"],
+    ["Lit fraction of the disc", "illuminated_fraction"],
+    ["Visual magnitude", "magnitude"],
+    ["Apparent diameter", "angular_diameter"],
+    ["Ecliptic longitude, apparent (of the date)", "ecliptic_longitude_apparent"],
+    ["Ecliptic latitude, apparent (of the date)", "ecliptic_latitude_apparent"],
+];
+// The columns of the panel of time on Mars shown as the aligned table writes them.
+const MARS_TIME_CELLS = ["solar_longitude", "mars_sol_date", "coordinated_mars_time", "local_mean_solar_time",
+                         "local_true_solar_time", "equation_of_time_mars", "subsolar_latitude", "subsolar_longitude"];
+const PANEL_CELLS = [...SKY_ROWS.map(([, name]) => name), ...MARS_TIME_CELLS];
+
+// The rows of the events' tables: the module's name of each kind and the page's words.
+const EVENT_ROWS = [
+    ["opposition", "Opposition"],
+    ["closest_approach", "Closest approach"],
+    ["conjunction", "Conjunction"],
+    ["perihelion", "Perihelion"],
+    ["aphelion", "Aphelion"],
+    ["northern_spring_equinox", "Northern spring equinox (Ls 0°)"],
+    ["northern_summer_solstice", "Northern summer solstice (Ls 90°)"],
+    ["northern_autumn_equinox", "Northern autumn equinox (Ls 180°)"],
+    ["northern_winter_solstice", "Northern winter solstice (Ls 270°)"],
+];
+const MORE_EVENT_ROWS = [
+    ["quadrature_east", "Eastern quadrature (evening sky)"],
+    ["quadrature_west", "Western quadrature (morning sky)"],
+    ["retrograde_begins", "Retrograde loop begins"],
+    ["retrograde_ends", "Retrograde loop ends"],
+    ["ascending_node", "Ascending node"],
+    ["descending_node", "Descending node"],
+];
+// The kinds whose value is a distance (AU), and the one whose value is the Mars Year that
+// begins.
+const DISTANCE_EVENTS = ["closest_approach", "perihelion", "aphelion"];
+const YEAR_EVENT = "northern_spring_equinox";
+// Days searched on either side of the date, and how far the date may move from the centre
+// of a search before it is made again: two events of a kind are at most some 811 days
+// apart (the longest synodic period), so a search reaches the last and the next of each
+// kind while the date is within 1300 - 830 days of its centre. (A search of every kind
+// over 2600 days costs 6 to 12 ms near J2000, 35 to 50 ms 40 000 years away.)
+const EVENT_REACH = 1300;
+const EVENT_MARGIN = 830;
+// Two instants this close (days) are the same: the date shown is then the event's.
+const SAME_INSTANT = 1e-6;
+
 // Shows message (or clears it) in a note, and marks the fields invalid or valid.
 function setNote(note, message, invalid = [], valid = []) {
     note.textContent = message ?? "";
@@ -576,8 +706,11 @@ function main(library) {
 
     // The state. instant: the last valid instant, as entered (a Julian date in its scale);
     // invalid: the fields ("calendar" or "jd") that hold no valid date, if any; table: the
-    // last table made; columns: the chosen columns, null for the usual ones.
-    const state = { instant: null, invalid: null, table: null, columns: null, playing: false };
+    // last table made; columns: the chosen columns, null for the usual ones; marsLongitude:
+    // the east longitude on Mars (degrees) of the local times, the last valid one typed.
+    const state = { instant: null, invalid: null, table: null, columns: null, playing: false,
+                    marsLongitude: DEFAULT_MARS_LONGITUDE };
+    const marsLongitudeField = byId("mars-longitude");
     let view = null;          // the values of the instant
     let viewKey = "";
     let sliderWindow = null;  // { start (JD TT), period (days) } while the slider is in use
@@ -585,11 +718,12 @@ function main(library) {
     const scale = () => fields.scale.value;
     const calendar = () => fields.calendar.value;
 
-    // The values of the instant shown.
+    // The values of the instant shown, with the text of the columns of the sky's and Mars's
+    // panels.
     function currentView() {
-        const key = `${state.instant.date} ${state.instant.scale}`;
+        const key = `${state.instant.date} ${state.instant.scale} ${state.marsLongitude}`;
         if (key !== viewKey) {
-            view = library.compute(state.instant.date, state.instant.scale);
+            view = library.compute(state.instant.date, state.instant.scale, state.marsLongitude, PANEL_CELLS);
             viewKey = key;
         }
         return view;
@@ -734,10 +868,8 @@ function main(library) {
         { label: "Mean synodic period", name: "synodic_period", decimals: 2, orbit: true },
     ];
     function renderDerived(v) {
-        const list = byId("derived");
-        list.replaceChildren();
         const noOrbit = (v.validity & NO_ELLIPSE) !== 0;
-        for (const item of DERIVED) {
+        showValues(byId("derived"), DERIVED.map((item) => {
             let value;
             if (item.orbit && noOrbit) {
                 value = "no orbit";
@@ -748,13 +880,187 @@ function main(library) {
             } else {
                 value = quantity(v[item.name], item.decimals, library.describe(item.name).unit);
             }
-            const dt = document.createElement("dt");
-            dt.textContent = item.label;
-            const dd = document.createElement("dd");
-            dd.textContent = value;
-            dd.dataset.name = item.name;
-            list.append(dt, dd);
+            return [item.label, value, item.name];
+        }));
+    }
+
+    // ---- The events: for each kind, the last before the date shown and the next from it,
+    // from a search around the date that is made again when the date moves far from it.
+
+    let eventSearch = null;  // { from, to (JD TT), list } of the last search
+    // The cells of each kind's row: { label, previous, next }, a cell being { button, value }.
+    const eventCells = new Map();
+    function buildEvents() {
+        for (const [id, rows] of [["events", EVENT_ROWS], ["events-more", MORE_EVENT_ROWS]]) {
+            const body = byId(id).tBodies[0];
+            for (const [kind, label] of rows) {
+                const tr = document.createElement("tr");
+                const th = document.createElement("th");
+                th.scope = "row";
+                th.textContent = label;
+                tr.append(th);
+                const cells = { label };
+                for (const which of ["previous", "next"]) {
+                    const td = document.createElement("td");
+                    const button = document.createElement("button");
+                    button.type = "button";
+                    button.className = "event";
+                    button.dataset.kind = kind;
+                    button.dataset.which = which;
+                    button.addEventListener("click", () => showEvent(button));
+                    const value = document.createElement("small");
+                    td.append(button, value);
+                    tr.append(td);
+                    cells[which] = { button, value, cell: td };
+                }
+                body.append(tr);
+                eventCells.set(kind, cells);
+            }
         }
+        byId("to-sky").addEventListener("click", () => {
+            const sky = byId("sky-section");
+            sky.scrollIntoView({ block: "start" });
+            sky.focus({ preventScroll: true });
+        });
+    }
+
+    // Sets the date shown to the event of the button.
+    function showEvent(button) {
+        const jd = Number(button.dataset.jd);
+        if (!Number.isFinite(jd)) return;
+        pause();
+        notes.switched.textContent = "";
+        setInstant({ date: jd, scale: scale() });
+        commit();
+    }
+
+    // The date and time (to the minute) of a Julian date in the calendar and scale shown.
+    function minuteText(jd) {
+        const t = library.calendarFromJd(jd, calendar());
+        return t ? `${formatCalendar(t, false)} ${pad(t.hour, 2)}:${pad(t.minute, 2)} ${scale().toUpperCase()}`
+                 : `JD ${jd} ${scale().toUpperCase()}`;
+    }
+
+    // Shows the event e (or none) in one cell of its kind's row.
+    function showEventCell(cells, which, e, jdTT) {
+        const { button, value, cell } = cells[which];
+        const at = !!e && Math.abs(e.jdTT - jdTT) <= SAME_INSTANT;
+        if (cell.classList.contains("current") !== at) cell.classList.toggle("current", at);
+        if (button.hidden !== !e) button.hidden = !e;
+        if (!e) {
+            delete button.dataset.jd;
+            delete button.dataset.jdTt;
+            setText(value, `none found within ${EVENT_REACH} days`);
+            return;
+        }
+        const jd = scale() === "tt" ? e.jdTT : e.jdUT;
+        const when = minuteText(jd);
+        if (button.dataset.when !== when) {
+            // The date and the time, each kept on one line.
+            const [day, ...time] = when.split(" ");
+            const pieces = [day, time.join(" ")].map((piece) => {
+                const span = document.createElement("span");
+                span.textContent = piece;
+                return span;
+            });
+            button.replaceChildren(pieces[0], " ", pieces[1]);
+            button.dataset.when = when;
+        }
+        button.dataset.jd = String(jd);
+        button.dataset.jdTt = String(e.jdTT);
+        const label = `Show the ${which} ${cells.label.toLowerCase()}, ${when}${at ? " (the date shown)" : ""}`;
+        if (button.getAttribute("aria-label") !== label) button.setAttribute("aria-label", label);
+        const parts = [];
+        if (DISTANCE_EVENTS.includes(e.kind)) parts.push(quantity(e.value, 6, "AU"));
+        if (e.kind === YEAR_EVENT && Number.isFinite(e.value)) parts.push(`Mars Year ${e.value} begins`);
+        if (at) parts.push("the date shown");
+        setText(value, parts.join("; "));
+    }
+
+    function renderEvents(v) {
+        const t = v.jd_tt;
+        if (!eventSearch || !(t >= eventSearch.from + EVENT_MARGIN && t <= eventSearch.to - EVENT_MARGIN)) {
+            const from = t - EVENT_REACH;
+            const to = t + EVENT_REACH;
+            const kinds = [...EVENT_ROWS, ...MORE_EVENT_ROWS].map(([kind]) => kind);
+            eventSearch = { from, to, list: (Number.isFinite(t) && library.events(from, to, kinds)) || [] };
+        }
+        for (const [kind, cells] of eventCells) {
+            const ofKind = eventSearch.list.filter((e) => e.kind === kind);
+            const previous = ofKind.filter((e) => e.jdTT < t - SAME_INSTANT).pop();
+            const next = ofKind.find((e) => e.jdTT >= t - SAME_INSTANT);
+            showEventCell(cells, "previous", previous, t);
+            showEventCell(cells, "next", next, t);
+        }
+        byId("events-note").textContent = eventSearch.list.length === 0
+            ? "No events around this date: the theory's elements describe no orbit of Mars here." : "";
+        byId("events-section").classList.toggle("stale", !!state.invalid);
+    }
+
+    // Where Mars is in the sky, with a note where the numbers are less sure or absent.
+    function renderSky(v) {
+        const note = byId("sky-note");
+        let said = "";
+        if (!Number.isFinite(v.delta)) {
+            said = "<strong>No place in the sky.</strong> For this date the theory gives no position of Mars, so " +
+                "there is nothing to see from the Earth.";
+        } else if (v.validity & OUTSIDE_MEASURED_SPAN) {
+            said = "<strong>Outside the years 1000 to 3000</strong> the accuracy of Mars's place in the sky has not " +
+                "been measured: it rests on the orbit above and on the Earth's position, which is fitted to the " +
+                "years 1900 to 2100 and less accurate the further from them.";
+        } else if (v.validity & EARTH_OUTSIDE_SPAN) {
+            said = "<strong>Outside the years 1900 to 2100</strong> the Earth's position is less accurate (it is " +
+                "fitted to those years), and so is Mars's place: within 29″ of an independent computation over " +
+                "1000 to 3000, against 7″ over 1900 to 2100.";
+        }
+        note.innerHTML = said;
+        note.hidden = said === "";
+        showValues(byId("sky"), SKY_ROWS.map(([label, name]) => [label, cellText(v.cells[name]), name]));
+        byId("sky-section").classList.toggle("stale", !!state.invalid);
+    }
+
+    // The time and season on Mars, the local times at the longitude chosen.
+    function renderMarsTime(v) {
+        const c = v.cells;
+        const seasons = Number.isFinite(v.season_north)
+            ? `northern ${SEASONS[v.season_north]}, southern ${SEASONS[v.season_south]}` : "no value";
+        const clock = (name) => (c[name].text === "" ? "no value" : `${clockText(v[name])} (${cellText(c[name])})`);
+        const where = `${marsLongitudeText()}° E`;
+        showValues(byId("mars-time"), [
+            ["Solar longitude Ls", cellText(c.solar_longitude), "solar_longitude"],
+            ["Season", seasons, "season"],
+            ["Mars Year", Number.isFinite(v.mars_year) ? `MY ${v.mars_year}` : "no value", "mars_year"],
+            ["Mars Sol Date", cellText(c.mars_sol_date), "mars_sol_date"],
+            ["Coordinated Mars Time (MTC)", clock("coordinated_mars_time"), "coordinated_mars_time"],
+            [`Local mean solar time at ${where}`, clock("local_mean_solar_time"), "local_mean_solar_time"],
+            [`Local true solar time at ${where}`, clock("local_true_solar_time"), "local_true_solar_time"],
+            ["Equation of time (true − mean)", cellText(c.equation_of_time_mars), "equation_of_time_mars"],
+            ["Subsolar latitude", cellText(c.subsolar_latitude), "subsolar_latitude"],
+            ["Subsolar longitude", cellText(c.subsolar_longitude), "subsolar_longitude"],
+        ]);
+        byId("mars-time-section").classList.toggle("stale", !!state.invalid);
+    }
+
+    // The longitude on Mars as the page writes it.
+    function marsLongitudeText() {
+        return String(state.marsLongitude);
+    }
+
+    // Shows the rows [label, value, name] in a list of values, each value keyed by its name
+    // (its column): the list is made once, then only the texts that change are written, so
+    // that a new date costs the page little layout.
+    function showValues(list, rows) {
+        if (list.children.length !== 2 * rows.length) {
+            list.replaceChildren(...rows.flatMap(([, , name]) => {
+                const dd = document.createElement("dd");
+                dd.dataset.name = name;
+                return [document.createElement("dt"), dd];
+            }));
+        }
+        rows.forEach(([label, value], i) => {
+            setText(list.children[2 * i], label);
+            setText(list.children[2 * i + 1], value);
+        });
     }
 
     // Says how the date's time scale relates to the other one.
@@ -787,10 +1093,13 @@ function main(library) {
         const orbit = orbitShown ? library.orbit(v.jd_tt, ORBIT_POINTS) : [];
         const path = pathState(v);
         const pathPoints = path ? state.table.result.points : [];
+        // The Earth where Mars has a place in its sky.
+        const earthShown = orbitShown && Number.isFinite(v.delta) && Number.isFinite(v.earth_x) && Number.isFinite(v.earth_y);
 
         // The view: everything drawn, with room for labels around it.
         const box = growBox({ left: -1, right: 1, bottom: -1, top: 1 }, orbit, 3);
         if (path) growBox(box, pathPoints, 3);
+        if (earthShown) growBox(box, [v.earth_x, v.earth_y]);
         const width = drawnWidth(drawing.root);
         const margin = 3.2 * labelPixels();
         const extent = Math.max(box.right - box.left, box.top - box.bottom);
@@ -803,7 +1112,7 @@ function main(library) {
         drawing.labels.setAttribute("font-size", String(labelPixels() * unit));
         drawing.message.setAttribute("font-size", String(labelPixels() * unit));
 
-        const radii = { sun: 7, mars: 6, perihelion: 4, aphelion: 4, ascendingNode: 3.5, pathStart: 4 };
+        const radii = { sun: 7, mars: 6, earthDot: 5, perihelion: 4, aphelion: 4, ascendingNode: 3.5, pathStart: 4 };
         for (const [name, px] of Object.entries(radii)) drawing[name].setAttribute("r", String(px * unit));
         drawing.equinox.setAttribute("x2", String(bounds.right - 8 * unit));
 
@@ -825,6 +1134,14 @@ function main(library) {
             at(drawing.mars, v.x, v.y);
             drawing.mars.dataset.jd = String(v.jd_tt);
         }
+        for (const part of [drawing.earthDot, drawing.sight]) show(part, earthShown);
+        if (earthShown) {
+            at(drawing.earthDot, v.earth_x, v.earth_y);
+            drawing.earthDot.dataset.z = String(v.earth_z);
+            for (const [key, value] of [["x1", v.earth_x], ["y1", v.earth_y], ["x2", v.x], ["y2", v.y]]) {
+                drawing.sight.setAttribute(key, String(value));
+            }
+        }
         drawing.message.textContent = orbitShown ? "" : "No orbit for this date";
         drawing.message.setAttribute("x", String(cx));
         drawing.message.setAttribute("y", String(-cy - size / 4));
@@ -838,17 +1155,21 @@ function main(library) {
         const startShown = !!path && Number.isFinite(px) && Number.isFinite(py);
         show(drawing.pathStart, startShown);
         if (startShown) at(drawing.pathStart, px, py);
-        renderLegend(v, orbitShown, path);
+        renderLegend(v, orbitShown, earthShown, path);
 
-        // Labels, most important first, beside their points (y flipped).
+        // Labels, most important first, beside their points (y flipped). The Earth's labels
+        // the Earth, or its orbit where the Earth is not drawn.
         const r = (name) => Number(drawing[name].getAttribute("r"));
-        const earthAnchors = [300, 240, 60, 120, 330, 210, 30, 150].map((deg) => {
-            const a = (deg * Math.PI) / 180;
-            return { x: Math.cos(a), y: -Math.sin(a), r: 0, prefer: Math.atan2(-Math.sin(a), Math.cos(a)) + Math.PI };
-        });
+        const earthAnchors = earthShown
+            ? [{ x: v.earth_x, y: -v.earth_y, r: r("earthDot"), prefer: outward(v.earth_x, v.earth_y) }]
+            : [300, 240, 60, 120, 330, 210, 30, 150].map((deg) => {
+                const a = (deg * Math.PI) / 180;
+                return { x: Math.cos(a), y: -Math.sin(a), r: 0, prefer: Math.atan2(-Math.sin(a), Math.cos(a)) + Math.PI };
+            });
         const tip = Number(drawing.equinox.getAttribute("x2"));
         placeLabels([
             { node: drawing.marsLabel, shown: orbitShown, anchors: [{ x: v.x, y: -v.y, r: r("mars"), prefer: outward(v.x, v.y) }] },
+            ...(earthShown ? [{ node: drawing.earthLabel, shown: true, anchors: earthAnchors }] : []),
             { node: drawing.sunLabel, shown: true, anchors: [{ x: 0, y: 0, r: r("sun"), prefer: Math.PI / 2 }] },
             { node: drawing.perihelionLabel, shown: orbitShown,
               anchors: [{ x: v.perihelion_x, y: -v.perihelion_y, r: r("perihelion"), prefer: outward(v.perihelion_x, v.perihelion_y) }] },
@@ -858,13 +1179,15 @@ function main(library) {
               anchors: [{ x: v.ascending_node_x, y: -v.ascending_node_y, r: r("ascendingNode"),
                           prefer: outward(v.ascending_node_x, v.ascending_node_y) }] },
             { node: drawing.equinoxLabel, shown: true, anchors: [{ x: tip, y: 0, r: 0, prefer: -0.75 * Math.PI }] },
-            { node: drawing.earthLabel, shown: true, anchors: earthAnchors },
-        ], pointBoxes(drawing, ["sun", "mars", "perihelion", "aphelion", "ascendingNode", "pathStart"]), bounds, unit);
+            ...(earthShown ? [] : [{ node: drawing.earthLabel, shown: true, anchors: earthAnchors }]),
+        ], pointBoxes(drawing, ["sun", "mars", "earthDot", "perihelion", "aphelion", "ascendingNode", "pathStart"]), bounds, unit);
 
         byId("orbit-desc").textContent = orbitShown
             ? `Mars at heliocentric longitude ${quantity(v.longitude, 2, "degree")}, ${quantity(v.radius, 3, "AU")} ` +
               `from the Sun, on an orbit from ${quantity(v.perihelion_distance, 3, "AU")} at perihelion ` +
-              `to ${quantity(v.aphelion_distance, 3, "AU")} at aphelion; the Earth's orbit for scale.`
+              `to ${quantity(v.aphelion_distance, 3, "AU")} at aphelion` +
+              (earthShown ? `; the Earth, ${quantity(v.delta, 3, "AU")} from Mars, joined to it by a line` : "") +
+              "; the Earth's orbit for scale."
             : "No orbit for this date: the theory's elements describe no ellipse.";
     }
 
@@ -877,10 +1200,11 @@ function main(library) {
     }
 
     // Shows the legend's entries for what is drawn; the path's entry names its span.
-    function renderLegend(v, orbitShown, path) {
+    function renderLegend(v, orbitShown, earthShown, path) {
         for (const item of byId("legend").children) {
             const part = item.dataset.part;
             if (["mars", "orbit", "apsides", "nodes"].includes(part)) item.hidden = !orbitShown;
+            if (["earth-now", "sight"].includes(part)) item.hidden = !earthShown;
         }
         byId("legend-path").hidden = !path;
         if (!path) return;
@@ -988,6 +1312,9 @@ function main(library) {
         renderScale(v);
         renderElements(v);
         renderDerived(v);
+        renderEvents(v);
+        renderSky(v);
+        renderMarsTime(v);
         renderDrawing(v);
         renderSideView(v);
         renderSlider(v);
@@ -1021,8 +1348,7 @@ function main(library) {
     // The column chooser: one box per column of the module, in the module's order.
     function buildColumnChooser() {
         const list = byId("column-list");
-        // The event and its value belong to listings of events, not to tables of dates.
-        for (const c of library.columns.filter((column) => column.kind !== "event")) {
+        for (const c of library.columns) {
             const label = document.createElement("label");
             const box = document.createElement("input");
             box.type = "checkbox";
@@ -1099,7 +1425,7 @@ function main(library) {
             return false;
         }
         const columns = tableColumns();
-        const result = library.table(from.value, to.value, step.days, calendar(), scale(), columns);
+        const result = library.table(from.value, to.value, step.days, calendar(), scale(), columns, state.marsLongitude);
         if (result.fault) {
             const message = TABLE_MESSAGES[result.fault] ?? "This span gives no table.";
             const fieldsOf = { reversed: [span.end], resolution: [span.step] }[result.fault] ?? [span.start, span.end, span.step];
@@ -1107,7 +1433,7 @@ function main(library) {
             markTableStale();
             return false;
         }
-        const tt = (date) => library.compute(date, scale()).jd_tt;
+        const tt = (date) => library.instant(date, scale()).jd_tt;
         state.table = {
             result, columns, scale: scale(), calendar: calendar(),
             from: from.value, to: to.value, fromForm: from.form, toForm: to.form,
@@ -1197,7 +1523,7 @@ function main(library) {
     function rewriteSpanField(field, fromCalendar, fromScale) {
         const r = readDateText(library, field.value, fromCalendar);
         if (r.message) return;
-        const v = library.compute(r.value, fromScale);
+        const v = library.instant(r.value, fromScale);
         const jd = fromScale === scale() ? r.value : scale() === "tt" ? v.jd_tt : v.jd_ut;
         const t = r.form === "calendar" ? library.calendarFromJd(jd, calendar()) : null;
         field.value = t ? formatDateText(t) : String(jd);
@@ -1221,6 +1547,31 @@ function main(library) {
         showChosenColumns();
         if (state.table) makeTable();
         commit();
+    }
+
+    // ---- The longitude on Mars of the local times
+
+    // Reads the longitude field: a number in the Julian date's grammar, -360 to 360 degrees
+    // east, as the command line takes it. Keeps the last valid longitude while it holds
+    // none; returns whether it holds one.
+    function readMarsLongitude() {
+        const text = marsLongitudeField.value.trim();
+        const value = text === "" ? NaN : library.readNumber(text);
+        const note = byId("mars-longitude-note");
+        if (!(Math.abs(value) <= MARS_LONGITUDE_LIMIT)) {
+            setNote(note, "The longitude on Mars is a number of degrees east, from −360 to 360 (137.4, or −45.5 " +
+                    "for 45.5° west).", [marsLongitudeField]);
+            return false;
+        }
+        setNote(note, null, [], [marsLongitudeField]);
+        state.marsLongitude = value;
+        return true;
+    }
+    function changeMarsLongitude() {
+        pause();
+        if (!readMarsLongitude()) return;
+        if (state.table) makeTable();
+        else render();
     }
 
     // ---- Moving in time
@@ -1322,7 +1673,9 @@ function main(library) {
             : `Mars ${quantity(v.radius, 3, "AU")} from the Sun, heliocentric longitude ${quantity(v.longitude, 1, "degree")}.`;
         const far = v.validity & NOT_LIKE_MARS && !(v.validity & NO_ELLIPSE) ? " The numbers no longer describe Mars."
             : v.validity & OUTSIDE_MEASURED_SPAN && !(v.validity & NO_ELLIPSE) ? " Outside the years 1000 to 3000." : "";
-        return `${invalid}${when}: ${where}${far}`;
+        const sky = Number.isFinite(v.delta)
+            ? ` From the Earth: ${cellText(v.cells.delta)} away, magnitude ${v.cells.magnitude.text}.` : "";
+        return `${invalid}${when}: ${where}${sky}${far}`;
     }
     function settle() {
         clearTimeout(settleTimer);
@@ -1354,6 +1707,7 @@ function main(library) {
                        `step=${encode(state.table.stepText)}`);
         }
         if (state.columns) parts.push(`columns=${encode(state.columns.join(","))}`);
+        if (state.marsLongitude !== DEFAULT_MARS_LONGITUDE) parts.push(`marslon=${encode(marsLongitudeText())}`);
         return `#${parts.join("&")}`;
     }
 
@@ -1388,6 +1742,13 @@ function main(library) {
             const known = names.filter((name) => library.columns.some((c) => c.name === name));
             if (known.length !== names.length) problems.push("some of its columns");
             state.columns = known.length > 0 ? known : null;
+        }
+        marsLongitudeField.value = p.get("marslon") ?? String(DEFAULT_MARS_LONGITUDE);
+        if (!readMarsLongitude()) {
+            problems.push("its longitude on Mars");
+            state.marsLongitude = DEFAULT_MARS_LONGITUDE;
+            marsLongitudeField.value = String(DEFAULT_MARS_LONGITUDE);
+            setNote(byId("mars-longitude-note"), null, [], [marsLongitudeField]);
         }
         setNote(notes.calendar, null, [], calendarFields);
         setInstant(instant);
@@ -1438,6 +1799,10 @@ function main(library) {
             commit();
         });
     }
+    marsLongitudeField.addEventListener("input", changeMarsLongitude);
+    marsLongitudeField.addEventListener("change", () => {
+        if (readMarsLongitude()) commit();
+    });
     fields.calendar.addEventListener("change", () => switchCalendarOrScale("calendar"));
     fields.scale.addEventListener("change", () => switchCalendarOrScale("scale"));
     byId("date-form").addEventListener("submit", (event) => event.preventDefault());
@@ -1488,6 +1853,7 @@ function main(library) {
         }
     }).observe(drawing.root);
     buildColumnChooser();
+    buildEvents();
     showMotionNote();
 
     // Start with the state of the link, or at the present minute (UT) with a table over
@@ -1501,6 +1867,7 @@ function main(library) {
     }
 
     if (!applyFragment(location.hash)) {
+        marsLongitudeField.value = String(DEFAULT_MARS_LONGITUDE);
         fillSpan();
         setInstant(nowInstant());
         showChosenColumns();

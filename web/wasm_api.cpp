@@ -1,14 +1,19 @@
 // The C interface of the WebAssembly module behind the web page: the console's report
-// text; the values of the command line's table columns for a date, with the points and
-// figures of the drawings; the calendar conversions, with the field a date fails on; the
-// command line's reader of steps; and a table over a span as the command line's CSV, in
-// the columns the page asks for.
+// text; the values of the command line's table columns for a date (the sky's and Mars's
+// time with them), with the points and figures of the drawings and the text of the
+// columns as the command line's aligned table writes them; the calendar conversions, with
+// the field a date fails on; the command line's reader of steps; a table over a span as
+// the command line's CSV, in the columns the page asks for; and the events between two
+// dates.
 //
 // Everything is exchanged through static buffers whose addresses the page asks for once:
 // numbers in arrays of doubles, text as bytes (UTF-8, ASCII in fact) in one text buffer,
 // which also carries the page's text arguments, and the table's columns as one byte each.
 // Faults are returned as codes, which the page words for its own controls. Nothing is
 // allocated; the module has no exceptions and no threads.
+#include <erfa.h>
+#include <erfam.h>
+
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -18,9 +23,12 @@
 
 #include "command_line.hpp"
 #include "mars_orbit/calendar.hpp"
+#include "mars_orbit/events.hpp"
 #include "mars_orbit/mars_elements.hpp"
 #include "mars_orbit/orbit_quantities.hpp"
 #include "mars_orbit/positions.hpp"
+#include "mars_orbit/sky.hpp"
+#include "mars_orbit/time_scales.hpp"
 #include "number_grammar.hpp"
 #include "report.hpp"
 
@@ -45,17 +53,30 @@ constexpr double EARTH_SIDEREAL_YEAR = 365.256363004;
 constexpr std::size_t max_rows = 20000;
 constexpr std::size_t text_capacity = 16u << 20;
 
+// Most events of one search on the page: a span of the page's searches (a few years) holds
+// some 15 events a year of every kind.
+constexpr std::size_t max_events = 4096;
+
 // The points of the drawing that compute gives after the columns, in this order.
 enum drawing_point : int {
     perihelion_point,
     aphelion_point,
     ascending_node_point,
     descending_node_point,
+    earth_point,
     drawing_point_count
 };
-constexpr std::string_view drawing_point_names[] = {"perihelion", "aphelion", "ascending_node",
-                                                    "descending_node"};
-static_assert(std::size(drawing_point_names) == drawing_point_count);
+// Each point's name and what it is (for describe).
+// clang-format off
+constexpr std::string_view drawing_point_lines[][2] = {
+    {"perihelion",      "perihelion of the orbit"},
+    {"aphelion",        "aphelion of the orbit"},
+    {"ascending_node",  "ascending node of the orbit"},
+    {"descending_node", "descending node of the orbit"},
+    {"earth",           "the Earth at the date (ERFA's eraEpv00)"},
+};
+// clang-format on
+static_assert(std::size(drawing_point_lines) == drawing_point_count);
 
 // The figures that compute gives after the points, in this order: one line of describe
 // each (name, unit, meaning).
@@ -63,13 +84,17 @@ enum figure : int {
     across_nodes_figure,    // Mars's coordinate across the line of nodes (AU)
     synodic_period_figure,  // mean synodic period (days)
     validity_figure,        // the validity_flag bits of the date
+    season_north_figure,    // the season in Mars's northern hemisphere (a season code)
+    season_south_figure,    // the season in Mars's southern hemisphere (a season code)
     figure_count
 };
 // clang-format off
 constexpr std::string_view figure_lines[] = {
     "mars_across_nodes\tAU\tMars's distance from the line of nodes, in the ecliptic, positive 90 degrees ahead of the ascending node",
     "synodic_period\tday\tmean time between oppositions, from the sidereal periods of Mars and the Earth",
-    "validity\t-\twhat the elements still mean at this date (bits: 1 outside 1000-3000, 2 e >= 0.5, 4 no ellipse, 8 no inclination)",
+    "validity\t-\twhat the elements still mean at this date (bits: 1 outside 1000-3000, 2 e >= 0.5, 4 no ellipse, 8 no inclination, 16 the Earth outside 1900-2100)",
+    "season_north\t-\tthe season in Mars's northern hemisphere from Ls: 0 spring, 1 summer, 2 autumn, 3 winter",
+    "season_south\t-\tthe season in Mars's southern hemisphere from Ls: 0 spring, 1 summer, 2 autumn, 3 winter",
 };
 // clang-format on
 static_assert(std::size(figure_lines) == figure_count);
@@ -80,7 +105,45 @@ enum validity_flag : int {
     not_like_mars = 2,          // e >= 0.5: far from any orbit Mars has had
     no_ellipse = 4,             // e >= 1, or no e: no orbit, no position
     no_inclination = 8,         // the inclination has no real value
+    earth_outside_span = 16,    // ERFA's Earth outside 1900-2100 (sky_place::earth_outside_span)
 };
+
+// The seasons of a hemisphere of Mars, in the order Ls runs through them in the north:
+// each a quarter of the year in Ls, from an equinox or solstice to the next.
+enum season : int { spring, summer, autumn, winter };
+
+// Returns the season (a season code, as a double) in the northern hemisphere at the solar
+// longitude Ls (degrees, [0, 360)): spring from Ls 0, summer from 90, autumn from 180,
+// winter from 270; in the southern hemisphere two seasons on. NaN for an Ls that is NaN.
+double season_at(double ls, bool north) {
+    if (!(ls >= 0.0 && ls < 360.0)) return NOT_A_NUMBER;
+    const int quarter = static_cast<int>(ls / 90.0);
+    return north ? quarter : (quarter + 2) % 4;
+}
+
+// The rotation from ERFA's axes (the equator of the BCRS, taken as FK5) to the ecliptic and
+// equinox J2000.0 of the theory and of the drawing, the inverse of the sky library's:
+// r_ecliptic = Rx(epsilon) Rz(phi) r_equator, with epsilon = 84381.4091" and
+// phi = -0.0990" (Bretagnon & Francou 1988, A&A 202, 309), in ERFA's sense of rotations.
+constexpr double VSOP87_OBLIQUITY_ARCSEC = 84381.4091;
+constexpr double VSOP87_FK5_PHI_ARCSEC = -0.0990;
+
+// Writes the Earth's heliocentric position (AU) at the Julian date jd_tt (TT, taken as
+// TDB) on the ecliptic and equinox J2000.0 into r, from eraEpv00. Returns whether the date
+// is within 1900-2100, where eraEpv00 is fitted to DE405 (sky_place::earth_outside_span).
+bool earth_position(rectangular_position& r, double jd_tt) {
+    double pvh[2][3];
+    double pvb[2][3];
+    const int status = eraEpv00(ERFA_DJM0, jd_tt - ERFA_DJM0, pvh, pvb);
+    double m[3][3];
+    eraIr(m);
+    eraRz(VSOP87_FK5_PHI_ARCSEC * ERFA_DAS2R, m);
+    eraRx(VSOP87_OBLIQUITY_ARCSEC * ERFA_DAS2R, m);
+    double e[3];
+    eraRxp(m, pvh[0], e);
+    r = {e[0], e[1], e[2]};
+    return status == 0;
+}
 
 // The years of the accuracy table (README, Accuracy): 1000-01-01 to 3000-01-01 (TT).
 constexpr calendar_time measured_from = {1000, 1, 1, 0, 0, 0.0};
@@ -94,10 +157,13 @@ constexpr std::size_t value_count = cl::column_count + point_values + figure_cou
 char text[text_capacity];
 std::size_t text_length;
 double values[value_count];
+cl::row_values last_row;      // the columns of the last compute, for cells
 double points[3 * max_rows];  // x, y, z (AU) of each point, or pairs for the side view
 double calendar_fields[6];    // year, month, day, hour, minute, second
 double parsed_date;           // the number read by read_julian_date, or calendar_to_jd's
 unsigned char table_columns[cl::column_count];  // the table's columns, by index
+mars_event found_events[max_events];            // the events of the last search
+double event_values[4 * max_events];            // kind, jd_tt, jd_ut (days), value of each event
 
 text_io::output_stream text_stream;
 
@@ -150,14 +216,19 @@ double across_nodes(const rectangular_position& r, double node) {
     return -r.x * std::sin(omega) + r.y * std::cos(omega);
 }
 
-// Writes the rectangular position (AU) of the elements as drawing point p of values.
-void store_point(drawing_point p, const orbital_elements& elements) {
-    rectangular_position r;
-    heliocentric_rectangular(r, elements);
+// Writes the rectangular position r (AU) as drawing point p of values.
+void store_position(drawing_point p, const rectangular_position& r) {
     double* const v = values + cl::column_count + 3 * p;
     v[0] = r.x;
     v[1] = r.y;
     v[2] = r.z;
+}
+
+// Writes the rectangular position (AU) of the elements as drawing point p of values.
+void store_point(drawing_point p, const orbital_elements& elements) {
+    rectangular_position r;
+    heliocentric_rectangular(r, elements);
+    store_position(p, r);
 }
 
 // Returns the validity_flag bits of the elements el of the Julian date el.epoch (TT).
@@ -253,8 +324,10 @@ WASM_EXPORT(column_count) int column_count() {
 
 // Writes into the text buffer one line per value of compute, in their order, as
 // name TAB unit TAB kind TAB default TAB meaning: first the command line's columns (kind
-// "number" or "date", or "event" for those of a listing of events; default its place, from 1, among
-// the columns of the command line's default table, or 0 for a column that is not one of them), then
+// "number" or "date"; "site" for a number seen from a site on the Earth, which needs one,
+// and "event" for those of a listing of events; default its place, from 1, among the
+// columns of the command line's default table, or 0 for a column that is not one of
+// them), then
 // x, y, z of each drawing point as perihelion_x, perihelion_y, ... (kind "point"), then
 // the figures (kind "figure"). Returns the number of values.
 WASM_EXPORT(describe) int describe() {
@@ -268,21 +341,22 @@ WASM_EXPORT(describe) int describe() {
         put(c.name);
         put("\t");
         put(c.unit);
-        put(c.group == cl::column_group::event ? "\tevent\t"
-            : c.kind == cl::column_kind::date  ? "\tdate\t"
-                                               : "\tnumber\t");
+        put(c.group == cl::column_group::site    ? "\tsite\t"
+            : c.group == cl::column_group::event ? "\tevent\t"
+            : c.kind == cl::column_kind::date    ? "\tdate\t"
+                                                 : "\tnumber\t");
         put(std::string_view(digits, cl::format_number(digits, static_cast<double>(place))));
         put("\t");
         put(c.meaning);
         put("\n");
     }
-    for (const std::string_view name : drawing_point_names) {
+    for (const auto& [name, meaning] : drawing_point_lines) {
         for (const char* axis : {"_x", "_y", "_z"}) {
             put(name);
             put(axis);
             put("\tAU\tpoint\t0\t");
-            put(name);
-            put(" of the orbit, heliocentric ecliptic coordinate\n");
+            put(meaning);
+            put(", heliocentric ecliptic coordinate\n");
         }
     }
     for (const std::string_view line : figure_lines) {
@@ -307,20 +381,28 @@ WASM_EXPORT(report) std::size_t report(double jd) {
     return text_length;
 }
 
-// Fills the values for the Julian date `date` in the time scale `scale` (0 TT, 1 UT):
-// every column of the command line's table, as its row has them; then the points of
-// perihelion, aphelion and the two nodes (AU), ecliptic and equinox J2000.0; then Mars's
-// coordinate across the line of nodes (AU), the mean synodic period (days) and the
-// validity bits.
-WASM_EXPORT(compute) void compute(double date, int scale) {
+// Fills the values for the Julian date `date` in the time scale `scale` (0 TT, 1 UT), the
+// local solar times at the planetocentric east longitude on Mars mars_longitude (degrees,
+// or NaN for none): every column of the command line's table, as its row has them (the
+// sky's geocentric place, without a site); then the points of perihelion, aphelion and
+// the two nodes and the Earth (AU), ecliptic and equinox J2000.0; then Mars's coordinate
+// across the line of nodes (AU), the mean synodic period (days), the validity bits and the
+// seasons of the two hemispheres. With `sky` 0, the sky's columns, the Earth and its bit
+// of validity are left NaN (and 0), which costs far less: for the dates alone, say.
+WASM_EXPORT(compute) void compute(double date, int scale, double mars_longitude, int sky) {
     double jd_tt = NOT_A_NUMBER;
     double jd_ut = NOT_A_NUMBER;
     cl::to_both_scales(date, scale_of(scale), jd_tt, jd_ut);
     orbital_elements el;
     mars_elements(el, jd_tt);
-    cl::row_values row;
-    cl::compute_row(row, el, jd_ut);
-    for (std::size_t i = 0; i < cl::column_count; ++i) values[i] = row.value[i];
+    cl::row_context context;
+    context.scale = scale_of(scale);
+    context.mars_longitude = mars_longitude;
+    const cl::group_set sky_groups =
+        cl::group_bit(cl::column_group::sky) | cl::group_bit(cl::column_group::site);
+    cl::compute_row(last_row, el, jd_ut, sky != 0 ? cl::all_groups : cl::all_groups & ~sky_groups,
+                    &context);
+    for (std::size_t i = 0; i < cl::column_count; ++i) values[i] = last_row.value[i];
     // The ascending node is where the true anomaly is -omega, the descending node half a
     // turn further.
     const double nu_node = -el.arg_perihelion * RADIANS_PER_DEGREE;
@@ -337,7 +419,13 @@ WASM_EXPORT(compute) void compute(double date, int scale) {
     heliocentric_rectangular(r, el);
     figures[across_nodes_figure] = across_nodes(r, el.node);
     figures[synodic_period_figure] = 1.0 / (1.0 / EARTH_SIDEREAL_YEAR - 1.0 / sidereal_period(el));
-    figures[validity_figure] = validity_of(el);
+    rectangular_position earth = {NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER};
+    const bool earth_outside = sky != 0 && !earth_position(earth, jd_tt);
+    store_position(earth_point, earth);
+    figures[validity_figure] = validity_of(el) | (earth_outside ? earth_outside_span : 0);
+    const double ls = last_row.value[static_cast<std::size_t>(cl::column_named("solar_longitude"))];
+    figures[season_north_figure] = season_at(ls, true);
+    figures[season_south_figure] = season_at(ls, false);
 }
 
 namespace {
@@ -456,6 +544,29 @@ WASM_EXPORT(read_step) double read_step() {
     return days;
 }
 
+// Writes into the text buffer, for each of the first `columns` columns of the columns
+// buffer, three lines: its name, its unit and its value at the date of the last compute,
+// as the command line's aligned table (--format table) writes them, without the blanks
+// that align them (an empty line for a value that is not finite). Returns the number of
+// lines, or bad_columns for a bad list.
+WASM_EXPORT(cells) int cells(int columns) {
+    if (columns < 1 || static_cast<std::size_t>(columns) > cl::column_count) return bad_columns;
+    for (int i = 0; i < columns; ++i) {
+        if (table_columns[i] >= cl::column_count) return bad_columns;
+    }
+    cl::table_format format = cl::default_table_format();
+    format.format = cl::output_format::table;
+    format.columns_used = 1;
+    open_text();
+    for (int i = 0; i < columns; ++i) {
+        format.columns[0] = cl::column(table_columns[i]);
+        cl::write_table_start(text_stream, format);
+        cl::write_table_row(text_stream, format, last_row);
+    }
+    close_text();
+    return 3 * columns;
+}
+
 // Returns the most rows of one table.
 WASM_EXPORT(table_rows_limit) std::size_t table_rows_limit() {
     return max_rows;
@@ -464,11 +575,13 @@ WASM_EXPORT(table_rows_limit) std::size_t table_rows_limit() {
 // Makes the table of the Julian dates from, from + step, ... up to `to` (the command
 // line's range; dates in the time scale `scale`, 0 TT or 1 UT; step in days) in the
 // first `columns` columns of the columns buffer, with dates written in the calendar (0
-// mixed, 1 proleptic Gregorian): writes its CSV into the text buffer and Mars's position
-// (x, y, z, AU) at each row into points. Returns the number of rows, or a table_fault
-// (text_too_long with as much of the CSV as fits).
+// mixed, 1 proleptic Gregorian) and the local solar times at the planetocentric east
+// longitude on Mars mars_longitude (degrees, or NaN for none): writes its CSV into the
+// text buffer and Mars's position (x, y, z, AU) at each row into points. Returns the
+// number of rows, or a table_fault (text_too_long with as much of the CSV as fits).
 WASM_EXPORT(table)
-int table(double from, double to, double step, int calendar, int scale, int columns) {
+int table(double from, double to, double step, int calendar, int scale, int columns,
+          double mars_longitude) {
     if (!std::isfinite(from) || !std::isfinite(to) || !std::isfinite(step) || !(step > 0.0)) {
         return span_not_finite;
     }
@@ -483,6 +596,7 @@ int table(double from, double to, double step, int calendar, int scale, int colu
     format.format = cl::output_format::csv;
     format.calendar = calendar_of(calendar);
     format.scale = scale_of(scale);
+    format.mars_longitude = mars_longitude;
     format.columns_used = static_cast<std::size_t>(columns);
     for (std::size_t i = 0; i < format.columns_used; ++i) {
         if (table_columns[i] >= cl::column_count) return bad_columns;
@@ -511,4 +625,44 @@ int table(double from, double to, double step, int calendar, int scale, int colu
     }
     close_text();
     return text_stream.error != 0 ? text_too_long : static_cast<int>(range.count);
+}
+
+// Writes into the text buffer one line per kind of event, in the order of their codes, as
+// name TAB what its value holds (with its unit). Returns the number of kinds.
+WASM_EXPORT(event_kinds) int event_kinds() {
+    open_text();
+    for (std::size_t k = 0; k < event_kind_count; ++k) {
+        put(event_name(static_cast<event_kind>(k)));
+        put("\t");
+        put(event_value_meaning(static_cast<event_kind>(k)));
+        put("\n");
+    }
+    close_text();
+    return static_cast<int>(event_kind_count);
+}
+
+// Returns the address of the events of the last search: four doubles each, the kind's code
+// (a line of event_kinds), the instant as Julian dates in TT and in UT, and the value.
+WASM_EXPORT(events_address) double* events_address() {
+    return event_values;
+}
+
+// Finds the events of the kinds (a set of bits, 1 << code) from from_tt to to_tt (Julian
+// dates, TT) and writes them, in time order, at events_address. Returns their number, or
+// -1 for a span that is not finite or reversed, -2 for one longer than the search takes,
+// -3 for more events than max_events.
+WASM_EXPORT(events) int events(double from_tt, double to_tt, unsigned kinds) {
+    event_search_status status = event_search_status::done;
+    const std::size_t n = find_events(found_events, from_tt, to_tt, kinds & all_events, status);
+    if (status == event_search_status::bad_span) return -1;
+    if (status == event_search_status::too_long) return -2;
+    if (n > max_events) return -3;
+    for (std::size_t i = 0; i < n; ++i) {
+        const mars_event& e = found_events[i];
+        event_values[4 * i] = static_cast<double>(e.kind);
+        event_values[4 * i + 1] = e.jd_tt;
+        event_values[4 * i + 2] = ut_from_tt(e.jd_tt);
+        event_values[4 * i + 3] = e.value;
+    }
+    return static_cast<int>(n);
 }

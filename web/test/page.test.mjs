@@ -102,6 +102,102 @@ function assertSameTable(got, want, what) {
     }
 }
 
+// The columns of the page's panels of the sky and of time on Mars that it shows as the
+// program's aligned table writes them.
+const SKY_COLUMNS = ["ra", "dec", "ra_apparent", "dec_apparent", "delta", "light_time", "elongation", "phase_angle",
+                     "illuminated_fraction", "magnitude", "angular_diameter", "ecliptic_longitude_apparent",
+                     "ecliptic_latitude_apparent"];
+const MARS_TIME_COLUMNS = ["solar_longitude", "mars_sol_date", "equation_of_time_mars", "subsolar_latitude",
+                           "subsolar_longitude"];
+const MARS_CLOCK_COLUMNS = ["coordinated_mars_time", "local_mean_solar_time", "local_true_solar_time"];
+
+// What the page writes after a value of the program's aligned table, by the unit that table
+// writes under it.
+const CELL_SUFFIX = { "h m s": "", "° ′ ″": "", degree: "°", "degree E": "° E", AU: " AU", s: " s", mag: " mag",
+                      arcsec: "″", hour: " h", sol: " sols", "-": " (no unit)" };
+
+// The program's aligned table (--format table) of the columns at one date, with the other
+// arguments args: for each column { unit, text }, the cells cut at the right edges of the
+// names above them.
+function alignedRow(columns, date, args = []) {
+    const [names, units, values] = run(["--format", "table", ...args, "--columns", columns.join(","), date]).split("\n");
+    const row = {};
+    let start = 0;
+    let from = 0;
+    for (const name of columns) {
+        const end = names.indexOf(name, from) + name.length;
+        from = end;
+        row[name] = { unit: units.slice(start, end).trim(), text: values.slice(start, end).trim() };
+        start = end;
+    }
+    return row;
+}
+
+// hh:mm:ss of a time of day in hours, cut to the second.
+function clock(hours) {
+    const s = Math.floor(hours * 3600);
+    const two = (n) => String(n).padStart(2, "0");
+    return `${two(Math.floor(s / 3600) % 24)}:${two(Math.floor(s / 60) % 60)}:${two(s % 60)}`;
+}
+
+// The values of a list of the page (#sky, #mars-time, #derived), by the column they show.
+function listValues(page, id) {
+    return page.evaluate((list) => Object.fromEntries([...document.querySelectorAll(`#${list} dd`)]
+        .map((dd) => [dd.dataset.name, dd.textContent])), id);
+}
+
+// Asserts that the page's lists of the sky and of time on Mars show what the program gives
+// for the Julian date (in the scale), the local times at the east longitude on Mars.
+async function assertSkyAndMarsTime(page, date, scale, longitude) {
+    const args = ["--scale", scale, "--mars-longitude", longitude];
+    const sky = alignedRow(SKY_COLUMNS, date, args);
+    const shown = await listValues(page, "sky");
+    for (const name of SKY_COLUMNS) {
+        assert.equal(shown[name], `${sky[name].text}${CELL_SUFFIX[sky[name].unit]}`, `${name} at ${date} ${scale}`);
+    }
+    const mars = alignedRow([...MARS_TIME_COLUMNS, ...MARS_CLOCK_COLUMNS], date, args);
+    const [, hours] = parseCsv(run(["--format", "csv", ...args, "--columns", ["mars_year", ...MARS_CLOCK_COLUMNS].join(","), date]));
+    const time = await listValues(page, "mars-time");
+    for (const name of MARS_TIME_COLUMNS) {
+        assert.equal(time[name], `${mars[name].text}${CELL_SUFFIX[mars[name].unit]}`, `${name} at ${date} ${scale}`);
+    }
+    MARS_CLOCK_COLUMNS.forEach((name, i) => {
+        assert.equal(time[name], `${clock(Number(hours[i + 1]))} (${mars[name].text} h)`, `${name} at ${date} ${scale}`);
+    });
+    assert.equal(time.mars_year, `MY ${hours[0]}`, `Mars Year at ${date}`);
+    const seasons = ["spring", "summer", "autumn", "winter"];
+    const quarter = Math.floor(Number(mars.solar_longitude.text) / 90);
+    assert.equal(time.season, `northern ${seasons[quarter]}, southern ${seasons[(quarter + 2) % 4]}`, `season at ${date}`);
+}
+
+// The events the page shows: for each button of its tables, the kind, previous or next, its
+// instant (JD TT), its text and whether it is the date shown.
+function pageEvents(page) {
+    return page.evaluate(() => [...document.querySelectorAll("table.events button.event")].map((b) => ({
+        kind: b.dataset.kind, which: b.dataset.which, shown: !b.hidden, jdTT: Number(b.dataset.jdTt),
+        text: b.textContent, current: b.parentNode.classList.contains("current") })));
+}
+
+// Asserts that the page's events are the program's last and next of each kind around the
+// Julian date jdTT (TT), searched as far as the page searches, written in the scale.
+function assertEvents(shown, jdTT, scale) {
+    const rows = parseCsv(run(["--events", "all", "--from", String(jdTT - 1300), "--to", String(jdTT + 1300), "--format", "csv",
+                               "--columns", "date_ut"])).slice(1);
+    assert.equal(shown.length, 2 * 15, "every kind, previous and next");
+    for (const e of shown) {
+        const ofKind = rows.filter((r) => r[2] === e.kind);
+        const want = e.which === "previous" ? ofKind.filter((r) => Number(r[0]) < jdTT - 1e-6).pop()
+                                            : ofKind.find((r) => Number(r[0]) >= jdTT - 1e-6);
+        const what = `${e.which} ${e.kind} from ${jdTT}`;
+        assert.ok(want && e.shown, what);
+        // The instants found by the module and by the program differ by the math libraries'
+        // rounding, at most milliseconds where the quantity is flat.
+        assert.ok(Math.abs(e.jdTT - Number(want[0])) < 1e-6, `${what}: ${e.jdTT} against ${want[0]}`);
+        const date = scale === "tt" ? want[1] : want[4];
+        assert.equal(e.text, `${date.slice(0, 10)} ${date.slice(11, 16)} ${scale.toUpperCase()}`, what);
+    }
+}
+
 const DEFAULT_COLUMNS = ["jd_tt", "date_tt", "inclination", "node", "longitude_of_perihelion",
                          "arg_perihelion", "semimajor_axis", "daily_motion", "eccentricity",
                          "mean_anomaly", "mean_longitude"];
@@ -254,6 +350,28 @@ for (const [mode, url] of modes) {
             await page.fill("#jd", "");
             await page.locator("#jd").pressSequentially("2451545.25");
             assert.equal(await page.textContent("#report"), consoleReports(["2451545.25"])[0]);
+        });
+
+        test("finds the next opposition and shows Mars's place in the sky and the time on Mars for it", async () => {
+            const page = thePage();
+            await page.selectOption("#calendar", "mixed");
+            await page.selectOption("#scale", "ut");
+            await page.fill("#mars-longitude", "137.4");
+            await typeCalendar(page, "2025", "6", "21", "12:00");
+            const [, [jd, date]] = parseCsv(run(["--events", "opposition", "--scale", "ut", "--from", "2025-06-21T12:00",
+                                                 "--to", "2028-01-01", "--format", "csv"]));
+            const next = page.locator('#events button[data-kind="opposition"][data-which="next"]');
+            assert.equal(await next.textContent(), `${date.slice(0, 10)} ${date.slice(11, 16)} UT`);
+            await next.click();
+            const shown = await page.inputValue("#jd");
+            assert.ok(Math.abs(Number(shown) - Number(jd)) < 1e-6, `the date of the opposition: ${shown} against ${jd}`);
+            assert.match(await page.textContent("#events"), /the date shown/);
+            await assertSkyAndMarsTime(page, shown, "ut", "137.4");
+            const [[elongation]] = parseCsv(run(["--format", "csv", "--scale", "ut", "--columns", "elongation", shown])).slice(1);
+            assert.ok(Number(elongation) > 170, `Mars opposite the Sun: elongation ${elongation}`);
+            await page.click("#to-sky");
+            assert.equal(await page.evaluate(() => document.activeElement.id), "sky-section");
+            await page.fill("#mars-longitude", "0");
         });
 
         test("draws Mars at the heliocentric longitude of the program", async () => {
@@ -521,9 +639,9 @@ onOnePage("the calendar and the time scales", () => served(), (thePage) => {
         assertSameTable(csv, run(["--format", "csv", "--scale", "ut", "--columns", ut.join(","), "--from", "2024-12-30",
                                   "--to", "2025-01-02T12:00", "--step", "6h"]), "UT table");
         assert.match(name, /^mars_orbit_2024-12-30_to_2025-1-2T1200_step_6h_ut\.csv$/);
-        // The chooser offers every column of the command line.
-        const all = parseCsv(run(["--format", "csv", "--columns", "all", "--mars-longitude", "0", "--site", "0,0",
-                                  "2451545"]))[0];
+        // The chooser offers every column of the command line's tables of dates but those seen
+        // from a site, which the page does not have: the program's 'all' without --site.
+        const all = parseCsv(run(["--format", "csv", "--columns", "all", "--mars-longitude", "0", "2451545"]))[0];
         await page.click("#column-chooser summary");
         const offered = await page.evaluate(() => [...document.querySelectorAll("#column-list input")].map((box) => box.value));
         assert.deepEqual(offered, all);
@@ -680,7 +798,7 @@ onOnePage("the drawings", () => served(), (thePage) => {
         field.dispatchEvent(new Event("input", { bubbles: true }));
         return { date, drawings: ["orbit", "side"].filter((id) => document.getElementById(id)).map((id) => {
             const frame = document.getElementById(id).getBoundingClientRect();
-            const dots = [...document.querySelectorAll(`#${id} #mars, #${id} #sun, #${id} #side-mars, #${id} #side-sun`)]
+            const dots = [...document.querySelectorAll(`#${id} #mars, #${id} #sun, #${id} #earth, #${id} #side-mars, #${id} #side-sun`)]
                 .filter((dot) => dot.getAttribute("visibility") !== "hidden")
                 .map((dot) => { const r = dot.getBoundingClientRect(); return { id: dot.id, left: r.left, right: r.right, top: r.top, bottom: r.bottom }; });
             return {
@@ -810,6 +928,130 @@ onOnePage("the drawings", () => served(), (thePage) => {
             const z = -drawn.cy / drawn.stretch;
             assert.ok(Math.abs(z - Number(row[1])) <= 1e-12, `z at ${date}: ${z} against ${row[1]}`);
             assert.match(await page.textContent("#side-caption"), new RegExp(`i = ${Number(row[0]).toFixed(5)}°`));
+        }
+    });
+});
+
+onOnePage("the sky and time on Mars", () => served(), (thePage) => {
+
+    test("draws the Earth at its place, Mars's distance and elongation from it as the program gives them", async () => {
+        const page = thePage();
+        await page.selectOption("#scale", "tt");
+        for (const date of ["2451545", "2452879.4", "2460310.5", "2470000"]) {
+            await page.fill("#jd", date);
+            const [want] = parseCsv(run(["--format", "csv", "--columns", "x,y,z,delta,elongation", date])).slice(1).map((r) => r.map(Number));
+            const [mx, my, mz, delta, elongation] = want;
+            const drawn = await page.evaluate(() => {
+                const at = (id) => document.querySelector(`#ecliptic #${id}`);
+                const earth = at("earth");
+                const line = at("earth-mars");
+                return { earth: [Number(earth.getAttribute("cx")), Number(earth.getAttribute("cy")), Number(earth.dataset.z)],
+                         line: ["x1", "y1", "x2", "y2"].map((a) => Number(line.getAttribute(a))),
+                         shown: [earth, line].every((node) => node.getAttribute("visibility") === "visible") };
+            });
+            assert.ok(drawn.shown, `the Earth and the line to Mars at ${date}`);
+            const [ex, ey, ez] = drawn.earth;
+            [ex, ey, mx, my].forEach((end, i) => assert.ok(Math.abs(drawn.line[i] - end) <= 1e-12,
+                                                          `the line joins the Earth to Mars at ${date}`));
+            const r = Math.hypot(ex, ey, ez);
+            assert.ok(r > 0.983 && r < 1.017, `the Earth ${r} AU from the Sun at ${date}`);
+            // Mars is drawn at the date, the program's distance and elongation are of Mars when
+            // its light left it: they differ by Mars's motion over the light time, under
+            // 3e-4 AU and 0.02 degrees.
+            const to = [mx - ex, my - ey, mz - ez];
+            const distance = Math.hypot(...to);
+            assert.ok(Math.abs(distance - delta) < 3e-4, `distance at ${date}: drawn ${distance}, program ${delta}`);
+            const cos = -(ex * to[0] + ey * to[1] + ez * to[2]) / (r * distance);
+            const angle = (Math.acos(cos) * 180) / Math.PI;
+            assert.ok(Math.abs(angle - elongation) < 0.02, `elongation at ${date}: drawn ${angle}, program ${elongation}`);
+        }
+        const legend = (await page.textContent("#legend")).replace(/\s+/g, " ");
+        assert.match(legend, /the Earth at the date shown.*the line from the Earth to Mars/);
+    });
+
+    test("gives the local times at the longitude typed, in the panel, the table and the link", async () => {
+        const page = thePage();
+        await page.selectOption("#calendar", "mixed");
+        await page.selectOption("#scale", "ut");
+        await typeCalendar(page, "2003", "8", "27", "10:00");
+        await page.fill("#mars-longitude", "-45.5");
+        await assertSkyAndMarsTime(page, "2003-08-27T10:00", "ut", "-45.5");
+        assert.match(await page.textContent("#mars-time"), /Local true solar time at -45\.5° E/);
+        // A longitude the command line refuses is marked, and the last valid one stays.
+        const before = await listValues(page, "mars-time");
+        for (const bad of ["400", "abc", "", "-360.5"]) {
+            await page.fill("#mars-longitude", bad);
+            assert.match(await page.textContent("#mars-longitude-note"), /degrees east, from −360 to 360/, bad);
+            assert.equal(await page.getAttribute("#mars-longitude", "aria-invalid"), "true", bad);
+            assert.deepEqual(await listValues(page, "mars-time"), before, `the last valid longitude for ${JSON.stringify(bad)}`);
+        }
+        await page.fill("#mars-longitude", "-45.5");
+        await page.locator("#mars-longitude").press("Tab");
+        // The table's local times are at that longitude.
+        await makeTable(page, "2003-08-01", "2003-09-01", "1");
+        await page.click("#column-chooser summary");
+        await page.check('#column-list input[value="local_true_solar_time"]');
+        await page.check('#column-list input[value="magnitude"]');
+        const { csv } = await downloadTable(page);
+        const columns = parseCsv(csv)[0];
+        assert.ok(columns.includes("local_true_solar_time") && columns.includes("magnitude"));
+        assertSameTable(csv, run(["--format", "csv", "--scale", "ut", "--mars-longitude", "-45.5", "--columns", columns.join(","),
+                                  "--from", "2003-08-01", "--to", "2003-09-01", "--step", "1"]), "local times");
+        await page.click("#default-columns");
+        assert.match(page.url(), /marslon=-45\.5/);
+        await onPage(page.url(), undefined, {}, async (other) => {
+            assert.equal(await other.inputValue("#mars-longitude"), "-45.5");
+            assert.deepEqual(await listValues(other, "mars-time"), await listValues(page, "mars-time"));
+        });
+        await page.fill("#mars-longitude", "0");
+    });
+
+    test("lists the last and the next event of each kind as the program finds them, and sets the date to one", async () => {
+        const page = thePage();
+        await page.selectOption("#calendar", "mixed");
+        await page.selectOption("#scale", "tt");
+        await page.fill("#jd", "2451545");
+        assertEvents(await pageEvents(page), 2451545, "tt");
+        await page.selectOption("#scale", "ut");
+        await typeCalendar(page, "1956", "9", "1", "00:00");
+        const [[jdTT]] = parseCsv(run(["--format", "csv", "--scale", "ut", "--columns", "jd_tt", "1956-09-01"])).slice(1);
+        assertEvents(await pageEvents(page), Number(jdTT), "ut");
+        // Choosing one shows its date, and it stays the next of its kind, marked.
+        await page.click("#more-events summary");
+        await page.click('#events-more button[data-kind="retrograde_begins"][data-which="previous"]');
+        const chosen = (await pageEvents(page)).find((e) => e.kind === "retrograde_begins" && e.current);
+        assert.equal(chosen.which, "next");
+        const [[jd]] = parseCsv(run(["--format", "csv", "--scale", "ut", "--columns", "jd_tt", await page.inputValue("#jd")])).slice(1);
+        assert.ok(Math.abs(Number(jd) - chosen.jdTT) < 1e-6);
+        await page.goBack();
+        await page.waitForFunction(() => document.getElementById("year").value === "1956" && document.getElementById("month").value === "9");
+        // Where the theory describes no orbit there are no events.
+        await typeCalendar(page, "60000", "1", "1", "00:00");
+        assert.ok((await pageEvents(page)).every((e) => !e.shown));
+        assert.match(await page.textContent("#events-section"), /none found within 1300 days.*No events around this date/s);
+    });
+
+    test("says how far the sky's numbers hold, and gives each its unit", async () => {
+        const page = thePage();
+        await page.selectOption("#scale", "tt");
+        for (const [year, said] of [["2025", null], ["2500", /Outside the years 1900 to 2100/], ["500", /Outside the years 1000 to 3000/],
+                                    ["60000", /No place in the sky/]]) {
+            await typeCalendar(page, year, "1", "1", "00:00");
+            const note = (await page.isVisible("#sky-note")) ? await page.textContent("#sky-note") : "";
+            if (said) assert.match(note, said, year);
+            else assert.equal(note, "", year);
+            const values = [...Object.values(await listValues(page, "sky")), ...Object.values(await listValues(page, "mars-time"))];
+            for (const value of values) {
+                if (year === "60000" && value === "no value") continue;
+                assert.match(value, /(\d\dh\d\dm\d\d\.\d+s|″|°|° E|AU| s| mag| sols| h\)|\(no unit\)|MY -?\d+|(spring|summer|autumn|winter))$/,
+                             `a unit for ${value} in ${year}`);
+            }
+        }
+        for (const glossary of ["#sky-glossary", "#mars-glossary"]) {
+            const text = await page.textContent(glossary);
+            for (const unit of glossary === "#sky-glossary" ? [/h m s/, /° ′ ″/, /AU/, /mag/, /″/] : [/Ls \(°\)/, /sols/, /\(MTC, h\)/]) {
+                assert.match(text, unit, `${glossary} explains ${unit}`);
+            }
         }
     });
 });

@@ -100,7 +100,7 @@ test("the module's elements and positions are the native program's to the math l
     let same = 0;
     let largest = 0;
     rows.forEach((row, i) => {
-        x.compute(Number(dates[i]), 0);
+        x.compute(Number(dates[i]), 0, NaN, 0);
         const values = new Float64Array(x.memory.buffer, x.values_address(), names.length);
         columns.forEach((column, j) => {
             const wasm = values[names.indexOf(column)];
@@ -116,4 +116,61 @@ test("the module's elements and positions are the native program's to the math l
     });
     t.diagnostic(`${same} of ${rows.length * columns.length} values bit for bit the same; ` +
                  `largest relative difference ${largest}`);
+});
+
+test("the module's sky, time on Mars and Earth are the native program's to the math library's rounding", async (t) => {
+    const x = await embeddedModule();
+    const decoder = new TextDecoder();
+    x.describe();
+    const names = decoder.decode(new Uint8Array(x.memory.buffer, x.text_address(), x.text_size())).split("\n").map((line) => line.split("\t")[0]);
+    const columns = ["ra", "dec", "delta", "light_time", "ra_apparent", "dec_apparent", "ecliptic_longitude_apparent",
+                     "ecliptic_latitude_apparent", "elongation", "phase_angle", "illuminated_fraction", "magnitude",
+                     "angular_diameter", "solar_longitude", "mars_year", "mars_sol_date", "coordinated_mars_time",
+                     "equation_of_time_mars", "subsolar_latitude", "subsolar_longitude", "local_mean_solar_time",
+                     "local_true_solar_time"];
+    const next = random(2003);
+    // The sky costs ERFA's Earth and precession-nutation at each date: fewer dates, within
+    // 3000 years of J2000.
+    const dates = Array.from({ length: 2000 }, () => (2451545 + (next() * 2 - 1) * 1.1e6).toFixed(6));
+    const r = spawnSync(executable, ["--format", "csv", "--mars-longitude", "137.4", "--columns", columns.join(","), "-"],
+                        { input: dates.join("\n") + "\n", encoding: "utf8", maxBuffer: 1 << 28 });
+    assert.equal(r.status, 0, r.stderr);
+    const rows = r.stdout.trim().split("\n").slice(1).map((line) => line.split(","));
+    assert.equal(rows.length, dates.length);
+    const value = (name) => new Float64Array(x.memory.buffer, x.values_address(), names.length)[names.indexOf(name)];
+    // The Earth's axes to the ecliptic and equinox J2000.0 of the drawing: the frame rotation
+    // Rx(epsilon) Rz(phi) of the VSOP87-to-FK5 angles (Bretagnon & Francou 1988).
+    const arcsec = Math.PI / 180 / 3600;
+    const [eps, phi] = [84381.4091 * arcsec, -0.099 * arcsec];
+    const toEcliptic = ([a, b, c]) => {
+        const [p, q] = [a * Math.cos(phi) + b * Math.sin(phi), -a * Math.sin(phi) + b * Math.cos(phi)];
+        return [p, q * Math.cos(eps) + c * Math.sin(eps), -q * Math.sin(eps) + c * Math.cos(eps)];
+    };
+    let largest = 0;
+    let earthGap = 0;
+    rows.forEach((row, i) => {
+        const jd = Number(dates[i]);
+        x.compute(jd, 0, 137.4, 1);
+        columns.forEach((column, j) => {
+            const wasm = value(column);
+            const native = row[j] === "" ? NaN : Number(row[j]);
+            if (Object.is(wasm, native)) return;
+            const difference = Math.abs(wasm - native) / Math.max(1, Math.abs(native));
+            largest = Math.max(largest, difference);
+            assert.ok(difference <= ROUNDING_OF_THE_MATH_LIBRARY, `${column} at ${dates[i]}: wasm ${wasm}, native ${native}`);
+        });
+        // The Earth is where the astrometric place puts it: Mars when its light left it less
+        // the vector from the Earth to Mars, but for the Sun's barycentric motion over the
+        // light time (under 16 m/s, 1e-5 AU a day), which the place has and the heliocentric
+        // positions do not.
+        const earth = ["earth_x", "earth_y", "earth_z"].map(value);
+        const [ra, dec, delta, tau] = ["ra", "dec", "delta", "light_time"].map(value).map((v, k) => (k < 2 ? (v * Math.PI) / 180 : v));
+        const seen = toEcliptic([delta * Math.cos(dec) * Math.cos(ra), delta * Math.cos(dec) * Math.sin(ra), delta * Math.sin(dec)]);
+        x.compute(jd - tau / 86400, 0, NaN, 0);
+        const mars = ["x", "y", "z"].map(value);
+        const gap = Math.hypot(...earth.map((e, k) => e - (mars[k] - seen[k])));
+        assert.ok(gap <= 1e-5 * (tau / 86400) + 1e-9, `the Earth at ${dates[i]} ${gap} AU from the place the sky gives`);
+        earthGap = Math.max(earthGap, gap);
+    });
+    t.diagnostic(`largest relative difference ${largest}; the Earth within ${earthGap} AU`);
 });
