@@ -30,7 +30,7 @@ def test_dates_of_a_wrong_type(function, value):
                                       m.solar_longitude, m.mars_year_start, m.mars_time],
                          ids=lambda f: f.__name__)
 def test_scales(function):
-    for scale in ["TT", "tdb", "", "utc"]:
+    for scale in ["TT", "tdb", "", "UTC", "ut1"]:
         with pytest.raises(ValueError, match="scale"):
             function(2451545.0, scale)
     for scale in [None, 1, b"tt"]:
