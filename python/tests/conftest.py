@@ -47,16 +47,21 @@ def program_path() -> str:
 
 @pytest.fixture(scope="session")
 def program_table():
-    """A function: (columns, dates, scale, options) -> the program's CSV table of those
-    columns at the dates (floats, written so that they read back exactly), run with the
-    further options given (a list of arguments), as a dict of float64 arrays by column
-    name; an empty field (a value that is not a number) is NaN."""
+    """A function: (columns, dates, scale, options, arguments) -> the program's CSV table
+    of those columns at the dates (floats, written so that they read back exactly), run
+    with the further options given (a list of arguments), as a dict of float64 arrays by
+    column name; an empty field (a value that is not a number) is NaN. The dates go on
+    standard input, or with arguments=True as DATE arguments: then the program takes them
+    in its groups of rows from the first on, whatever the blocks its input arrives in."""
     path = program_path()
 
-    def run(columns: list[str], dates, scale: str = "tt", options: tuple = ()) -> dict:
-        text = "".join(repr(float(d)) + "\n" for d in dates)
+    def run(columns: list[str], dates, scale: str = "tt", options: tuple = (),
+            arguments: bool = False) -> dict:
+        texts = [repr(float(d)) for d in dates]
+        given = texts if arguments else ["-"]
+        text = "" if arguments else "".join(t + "\n" for t in texts)
         done = subprocess.run([path, "--format", "csv", "--scale", scale, *options,
-                               "--columns", ",".join(columns), "-"], input=text.encode(),
+                               "--columns", ",".join(columns), *given], input=text.encode(),
                               capture_output=True, timeout=120, check=True)
         lines = done.stdout.decode().splitlines()
         assert lines[0] == ",".join(columns)

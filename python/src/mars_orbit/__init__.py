@@ -1126,6 +1126,11 @@ def tt_from_utc(jd_utc: ArrayLike) -> NDArray[np.float64] | np.float64:
     Exact to the rounding of a double (20 microseconds near the present); the round trip
     with ``utc_from_tt`` comes back within 2e-10 day.
 
+    The table of leap seconds is ERFA's, one for the process: where the package and
+    pyerfa (astropy's ERFA) use the same shared ERFA library, as with Debian's packages,
+    a table that pyerfa sets (``erfa.leap_seconds.set``, or astropy's update of it) is
+    the one these conversions use.
+
     Examples
     --------
     >>> import mars_orbit
