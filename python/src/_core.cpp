@@ -806,7 +806,9 @@ py::array_t<sky_record> sky(const double_array& jd_tt, const std::optional<doubl
             } else {
                 mars_orbit::mars_sky_many({places, n}, dates.subspan(first, n), fit);
             }
-            for (std::size_t i = 0; i < n; ++i) store_sky(records[first + i], places[i], from_site[i]);
+            for (std::size_t i = 0; i < n; ++i) {
+                store_sky(records[first + i], places[i], from_site[i]);
+            }
         }
     }
     return out;

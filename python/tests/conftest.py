@@ -105,3 +105,25 @@ def same_values(a, b) -> bool:
     nan = np.isnan(x)
     return (np.array_equal(nan, np.isnan(y))
             and np.array_equal(x[~nan].view(np.int64), y[~nan].view(np.int64)))
+
+
+def shaped_dates(dates: np.ndarray) -> list:
+    """(name, array) pairs of the first of dates (at least 40) in arrays of several
+    shapes, orders, strides and types, for the functions that give records of a date."""
+    grid = dates[:12].reshape(3, 4)
+    return [
+        ("2-d", grid),
+        ("fortran order", np.asfortranarray(grid)),
+        ("transposed", grid.T),
+        ("strided", dates[:40:3]),
+        ("reversed 3-d", dates[:24][::-1].reshape(2, 3, 4)),
+        ("big-endian", dates[:5].astype(">f8")),
+        ("int64", np.array([2451545, 2460000])),
+        ("list", list(dates[:3])),
+        ("empty", np.empty((0, 3))),
+    ]
+
+
+def named(value) -> str:
+    """The id of a parameter: its name if it is a string, else nothing."""
+    return value if isinstance(value, str) else ""

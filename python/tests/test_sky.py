@@ -6,7 +6,7 @@ import numpy as np
 import pytest
 
 import mars_orbit
-from conftest import same_values
+from conftest import named, same_values, shaped_dates
 
 # The program's sky columns, which are the record's fields of the same names.
 GEOCENTRIC = ("ra", "dec", "delta", "light_time", "ra_apparent", "dec_apparent",
@@ -66,24 +66,7 @@ def test_record():
     assert list(outside["earth_outside_span"]) == [True, False, False, True]
 
 
-def shaped_dates():
-    """(name, dates) for arrays of several shapes, orders, strides and types."""
-    grid = SPARSE[:12].reshape(3, 4)
-    return [
-        ("2-d", grid),
-        ("fortran order", np.asfortranarray(grid)),
-        ("transposed", grid.T),
-        ("strided", SPARSE[:40:3]),
-        ("3-d", SPARSE[:24].reshape(2, 3, 4)),
-        ("big-endian", SPARSE[:5].astype(">f8")),
-        ("int64", np.array([2451545, 2460000])),
-        ("list", list(SPARSE[:3])),
-        ("empty", np.empty((0, 3))),
-    ]
-
-
-@pytest.mark.parametrize("name, dates", shaped_dates(), ids=lambda x: x
-                         if isinstance(x, str) else "")
+@pytest.mark.parametrize("name, dates", shaped_dates(SPARSE), ids=named)
 def test_shapes_against_single_dates(name, dates):
     site = (48.85, 2.35, 35.0)
     got = mars_orbit.sky(dates, "utc", site)

@@ -967,7 +967,11 @@ def events(start: float | Time, stop: float | Time, kinds: str | Iterable[str] |
     and the distance, 15 for the stationary points), so that none is missed, from a step
     before the start to a step after the stop; each bracket is refined to 1 ms, or
     where the quantity is flat (stationary points, closest approach) to what the doubles
-    resolve: a few milliseconds near the present, about 0.1 s a thousand years away. The
+    resolve: a few milliseconds near the present, about 0.1 s a thousand years away.
+    Spans that start at other dates are sampled at other instants, so an instant may
+    differ between them within that tolerance (measured over 1995-2031: up to 0.3 ms,
+    and 12 ms for the flat ones), and an event that close to an end of the span may fall
+    on either side of it. The
     events of the sky use the apparent places of date (IAU 2000B nutation, within 62 mas
     of 2000A over 1000-3000). Against published instants the oppositions and closest
     approaches of 2003-2025 come within 8 minutes: the theory's few arcseconds of Mars.
