@@ -892,6 +892,24 @@ double time_elements_many(const double_array& jd, int repeats) {
     return best;
 }
 
+// Returns the shortest time (seconds) of `repeats` runs of mars_sky_many over all the
+// dates jd_tt at once, from an empty sky_fit, into a buffer made beforehand: the C++ cost
+// that sky() is measured against.
+double time_sky_many(const double_array& jd_tt, int repeats) {
+    const std::span<const double> dates = dates_of(jd_tt);
+    std::vector<sky_place> out(dates.size());
+    double best = std::numeric_limits<double>::infinity();
+    const py::gil_scoped_release unlocked;
+    for (int r = 0; r < repeats; ++r) {
+        const auto start = std::chrono::steady_clock::now();
+        sky_fit fit{};
+        mars_orbit::mars_sky_many(out, dates, fit);
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        best = std::min(best, took.count());
+    }
+    return best;
+}
+
 }  // namespace
 
 PYBIND11_MODULE(_core, m) {
@@ -980,6 +998,7 @@ PYBIND11_MODULE(_core, m) {
                          heliocentric_distance, ra_topocentric, dec_topocentric, hour_angle,
                          altitude, altitude_refracted, azimuth, earth_outside_span);
     m.def("sky", &sky, py::arg("jd_tt"), py::arg("jd_ut1"), py::arg("site"));
+    m.def("time_sky_many", &time_sky_many, py::arg("jd_tt"), py::arg("repeats"));
     m.def(
         "site_valid",
         [](double latitude, double longitude, double height) {
