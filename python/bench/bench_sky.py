@@ -13,25 +13,15 @@ fastest of R runs.
 """
 
 import argparse
-import time
 
 import numpy as np
 
 import mars_orbit
+from bench_dates import fastest
 from mars_orbit import _core
 
 # (minutes apart, dates): those of bm_sky_table in bench/sky_bench.cpp.
 SPANS = [(1, 14400), (10, 10080), (60, 8760), (1440, 3650)]
-
-
-def fastest(call, repeats: int) -> float:
-    """The shortest time (seconds) of repeats calls of call()."""
-    best = float("inf")
-    for _ in range(repeats):
-        start = time.perf_counter()
-        call()
-        best = min(best, time.perf_counter() - start)
-    return best
 
 
 def main() -> None:

@@ -876,20 +876,26 @@ py::tuple event_set_named(const std::vector<std::string>& names) {
     return py::make_tuple(kinds, py::ssize_t{-1});
 }
 
+// Returns the shortest time (seconds) of `repeats` calls of run(), with the GIL released.
+template <typename Run>
+double shortest_time(int repeats, Run run) {
+    double best = std::numeric_limits<double>::infinity();
+    const py::gil_scoped_release unlocked;
+    for (int r = 0; r < repeats; ++r) {
+        const auto start = std::chrono::steady_clock::now();
+        run();
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        best = std::min(best, took.count());
+    }
+    return best;
+}
+
 // Returns the shortest time (seconds) of `repeats` runs of mars_elements_many over the
 // dates jd into a buffer made beforehand: the C++ cost that elements() is measured against.
 double time_elements_many(const double_array& jd, int repeats) {
     const std::span<const double> dates = dates_of(jd);
     std::vector<orbital_elements> out(dates.size());
-    double best = std::numeric_limits<double>::infinity();
-    const py::gil_scoped_release unlocked;
-    for (int r = 0; r < repeats; ++r) {
-        const auto start = std::chrono::steady_clock::now();
-        mars_orbit::mars_elements_many(out, dates);
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        best = std::min(best, took.count());
-    }
-    return best;
+    return shortest_time(repeats, [&] { mars_orbit::mars_elements_many(out, dates); });
 }
 
 // Returns the shortest time (seconds) of `repeats` runs of mars_sky_many over all the
@@ -898,16 +904,10 @@ double time_elements_many(const double_array& jd, int repeats) {
 double time_sky_many(const double_array& jd_tt, int repeats) {
     const std::span<const double> dates = dates_of(jd_tt);
     std::vector<sky_place> out(dates.size());
-    double best = std::numeric_limits<double>::infinity();
-    const py::gil_scoped_release unlocked;
-    for (int r = 0; r < repeats; ++r) {
-        const auto start = std::chrono::steady_clock::now();
+    return shortest_time(repeats, [&] {
         sky_fit fit{};
         mars_orbit::mars_sky_many(out, dates, fit);
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        best = std::min(best, took.count());
-    }
-    return best;
+    });
 }
 
 }  // namespace
