@@ -939,7 +939,7 @@ def events(start: float | Time, stop: float | Time, kinds: str | Iterable[str] |
           ``northern_autumn_equinox``, ``northern_winter_solstice``: Ls passes 0, 90, 180,
           270; value: the Mars Year that begins (spring), else Ls
 
-        (angles in degrees).
+        Angles are in degrees.
     scale : {"tt", "ut", "utc"}
         Time scale of start, stop and the field ``jd`` (see ``elements``).
 
