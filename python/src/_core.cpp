@@ -8,6 +8,7 @@
 // struct's.
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
 
 #include <algorithm>
 #include <array>
@@ -17,23 +18,38 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <new>
+#include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "mars_orbit/calendar.hpp"
+#include "mars_orbit/events.hpp"
 #include "mars_orbit/mars_elements.hpp"
 #include "mars_orbit/mars_time.hpp"
 #include "mars_orbit/orbit_quantities.hpp"
 #include "mars_orbit/positions.hpp"
+#include "mars_orbit/sky.hpp"
 #include "mars_orbit/time_scales.hpp"
+#include "mars_orbit/utc.hpp"
 
 namespace py = pybind11;
 using mars_orbit::calendar_system;
 using mars_orbit::calendar_time;
+using mars_orbit::event_kind;
+using mars_orbit::event_search_status;
+using mars_orbit::event_set;
+using mars_orbit::mars_event;
 using mars_orbit::mars_time_record;
 using mars_orbit::orbital_elements;
 using mars_orbit::rectangular_position;
+using mars_orbit::sky_fit;
+using mars_orbit::sky_place;
+using mars_orbit::sky_site;
 using mars_orbit::spherical_position;
+using mars_orbit::topocentric_place;
+using mars_orbit::utc_status;
 
 namespace {
 
@@ -662,20 +678,236 @@ py::tuple counts_of_julian_dates(const double_array& jd, double ticks_per_day) {
     return py::make_tuple(out, first_bad);
 }
 
+// ---------------------------------------------------------------------------------------
+// UTC: ERFA's quasi Julian dates, whose day of a leap second has 86 401 seconds.
+
+// A conversion of one date to or from UTC (mars_orbit::tt_from_utc, utc_from_tt).
+using utc_conversion = utc_status (*)(double, double&) noexcept;
+
+// Converts every date of jd (days) by convert, into a new array: NaN for a date that is
+// not finite. Returns the array, the index of the first finite date refused (or -1) and
+// the status that refused it; that date and those after it are then NaN.
+py::tuple convert_utc(const double_array& jd, utc_conversion convert) {
+    const std::span<const double> dates = dates_of(jd);
+    py::array_t<double> out(static_cast<py::ssize_t>(dates.size()));
+    double* values = out.mutable_data();
+    py::ssize_t first_bad = -1;
+    utc_status why = utc_status::ok;
+    {
+        const py::gil_scoped_release unlocked;
+        std::fill(values, values + dates.size(), std::numeric_limits<double>::quiet_NaN());
+        for (std::size_t i = 0; i < dates.size(); ++i) {
+            if (!std::isfinite(dates[i])) continue;
+            why = convert(dates[i], values[i]);
+            if (why != utc_status::ok) {
+                first_bad = static_cast<py::ssize_t>(i);
+                break;
+            }
+        }
+    }
+    return py::make_tuple(out, first_bad, why);
+}
+
+// ---------------------------------------------------------------------------------------
+// Mars in the sky.
+
+// Mars in the sky at one date, as the package gives it: the fields of sky_place, those of
+// topocentric_place under the names of the program's columns (NaN without a site), and
+// last sky_place::earth_outside_span, so that the numbers come first. Angles in degrees.
+struct sky_record {
+    double ra;
+    double dec;
+    double delta;
+    double light_time;
+    double ra_apparent;
+    double dec_apparent;
+    double ecliptic_longitude_apparent;
+    double ecliptic_latitude_apparent;
+    double elongation;
+    double phase_angle;
+    double illuminated_fraction;
+    double magnitude;
+    double angular_diameter;
+    double heliocentric_distance;
+    double ra_topocentric;
+    double dec_topocentric;
+    double hour_angle;
+    double altitude;
+    double altitude_refracted;
+    double azimuth;
+    bool earth_outside_span;
+};
+
+// Copies the place p and the place from a site t into the record r.
+void store_sky(sky_record& r, const sky_place& p, const topocentric_place& t) noexcept {
+    r.ra = p.ra;
+    r.dec = p.dec;
+    r.delta = p.delta;
+    r.light_time = p.light_time;
+    r.ra_apparent = p.ra_apparent;
+    r.dec_apparent = p.dec_apparent;
+    r.ecliptic_longitude_apparent = p.ecliptic_longitude_apparent;
+    r.ecliptic_latitude_apparent = p.ecliptic_latitude_apparent;
+    r.elongation = p.elongation;
+    r.phase_angle = p.phase_angle;
+    r.illuminated_fraction = p.illuminated_fraction;
+    r.magnitude = p.magnitude;
+    r.angular_diameter = p.angular_diameter;
+    r.heliocentric_distance = p.heliocentric_distance;
+    r.ra_topocentric = t.ra;
+    r.dec_topocentric = t.dec;
+    r.hour_angle = t.hour_angle;
+    r.altitude = t.altitude;
+    r.altitude_refracted = t.altitude_refracted;
+    r.azimuth = t.azimuth;
+    r.earth_outside_span = p.earth_outside_span;
+}
+
+// The dates are handed to the library this many at a time, as the program hands over the
+// rows of a table: the fits of the Earth and its orientation are then made at the same
+// dates, and the places are the program's bit for bit.
+constexpr std::size_t sky_block = 64;
+
+// Mars in the sky at the Julian dates jd_tt (TT); with a site (latitude, longitude in
+// degrees, height in metres), seen from there too, the Earth turned by the UT1 dates
+// jd_ut1 (one for each date). One set of fits for the whole call.
+py::array_t<sky_record> sky(const double_array& jd_tt, const std::optional<double_array>& jd_ut1,
+                            const std::optional<std::array<double, 3>>& site) {
+    const std::span<const double> dates = dates_of(jd_tt);
+    std::span<const double> ut1_dates;
+    sky_site place{};
+    if (site) {
+        place = {(*site)[0], (*site)[1], (*site)[2]};
+        if (!mars_orbit::site_valid(place)) throw py::value_error("not a site on the Earth");
+        if (!jd_ut1) throw py::value_error("a site needs the dates in UT1");
+        ut1_dates = dates_of(*jd_ut1);
+        if (ut1_dates.size() != dates.size()) {
+            throw py::value_error("the dates in TT and UT1 differ in number");
+        }
+    }
+    py::array_t<sky_record> out(static_cast<py::ssize_t>(dates.size()));
+    sky_record* records = out.mutable_data();
+    {
+        const py::gil_scoped_release unlocked;
+        // The padding after earth_outside_span is part of each record's bytes: zero.
+        std::memset(static_cast<void*>(records), 0, dates.size() * sizeof(sky_record));
+        constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+        topocentric_place from_site[sky_block];
+        std::fill(std::begin(from_site), std::end(from_site),
+                  topocentric_place{nan, nan, nan, nan, nan, nan});
+        sky_place places[sky_block];
+        sky_fit fit{};
+        for (std::size_t first = 0; first < dates.size(); first += sky_block) {
+            const std::size_t n = std::min(sky_block, dates.size() - first);
+            if (site) {
+                mars_orbit::mars_sky_from_site_many({places, n}, {from_site, n},
+                                                    dates.subspan(first, n),
+                                                    ut1_dates.subspan(first, n), place, fit);
+            } else {
+                mars_orbit::mars_sky_many({places, n}, dates.subspan(first, n), fit);
+            }
+            for (std::size_t i = 0; i < n; ++i) {
+                store_sky(records[first + i], places[i], from_site[i]);
+            }
+        }
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------
+// Events.
+
+// The events found so far, and whether memory ran out.
+struct found_events {
+    std::vector<mars_event> events;
+    bool out_of_memory = false;
+};
+
+// The sink of find_events: appends the event to the found_events at context.
+bool collect_event(void* context, const mars_event& event) noexcept {
+    auto& found = *static_cast<found_events*>(context);
+    try {
+        found.events.push_back(event);
+        return true;
+    } catch (const std::bad_alloc&) {
+        found.out_of_memory = true;
+        return false;
+    }
+}
+
+// The events of the kinds (a set of event_bit) between the Julian dates start_tt and
+// stop_tt (TT), in time order: their instants (TT), kinds (the numbers of event_kind) and
+// values as three arrays, and the status of the search. MemoryError if they do not fit.
+py::tuple find_events(double start_tt, double stop_tt, event_set kinds) {
+    found_events found;
+    event_search_status status = event_search_status::done;
+    {
+        const py::gil_scoped_release unlocked;
+        status = mars_orbit::find_events(start_tt, stop_tt, kinds & mars_orbit::all_events,
+                                         collect_event, &found);
+    }
+    if (found.out_of_memory) throw std::bad_alloc();
+    const auto n = static_cast<py::ssize_t>(found.events.size());
+    py::array_t<double> instants(n);
+    py::array_t<std::uint8_t> kind(n);
+    py::array_t<double> values(n);
+    double* t = instants.mutable_data();
+    std::uint8_t* k = kind.mutable_data();
+    double* v = values.mutable_data();
+    for (const mars_event& e : found.events) {
+        *t++ = e.jd_tt;
+        *k++ = static_cast<std::uint8_t>(e.kind);
+        *v++ = e.value;
+    }
+    return py::make_tuple(instants, kind, values, status);
+}
+
+// The set of the kinds named (event_kind_named): the set and the index of the first name
+// that is no kind, or -1 (the set then empty).
+py::tuple event_set_named(const std::vector<std::string>& names) {
+    event_set kinds = 0;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        event_kind k{};
+        if (!mars_orbit::event_kind_named(names[i], k)) {
+            return py::make_tuple(event_set{0}, static_cast<py::ssize_t>(i));
+        }
+        kinds |= mars_orbit::event_bit(k);
+    }
+    return py::make_tuple(kinds, py::ssize_t{-1});
+}
+
+// Returns the shortest time (seconds) of `repeats` calls of run(), with the GIL released.
+template <typename Run>
+double shortest_time(int repeats, Run run) {
+    double best = std::numeric_limits<double>::infinity();
+    const py::gil_scoped_release unlocked;
+    for (int r = 0; r < repeats; ++r) {
+        const auto start = std::chrono::steady_clock::now();
+        run();
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        best = std::min(best, took.count());
+    }
+    return best;
+}
+
 // Returns the shortest time (seconds) of `repeats` runs of mars_elements_many over the
 // dates jd into a buffer made beforehand: the C++ cost that elements() is measured against.
 double time_elements_many(const double_array& jd, int repeats) {
     const std::span<const double> dates = dates_of(jd);
     std::vector<orbital_elements> out(dates.size());
-    double best = std::numeric_limits<double>::infinity();
-    const py::gil_scoped_release unlocked;
-    for (int r = 0; r < repeats; ++r) {
-        const auto start = std::chrono::steady_clock::now();
-        mars_orbit::mars_elements_many(out, dates);
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        best = std::min(best, took.count());
-    }
-    return best;
+    return shortest_time(repeats, [&] { mars_orbit::mars_elements_many(out, dates); });
+}
+
+// Returns the shortest time (seconds) of `repeats` runs of mars_sky_many over all the
+// dates jd_tt at once, from an empty sky_fit, into a buffer made beforehand: the C++ cost
+// that sky() is measured against.
+double time_sky_many(const double_array& jd_tt, int repeats) {
+    const std::span<const double> dates = dates_of(jd_tt);
+    std::vector<sky_place> out(dates.size());
+    return shortest_time(repeats, [&] {
+        sky_fit fit{};
+        mars_orbit::mars_sky_many(out, dates, fit);
+    });
 }
 
 }  // namespace
@@ -746,4 +978,51 @@ PYBIND11_MODULE(_core, m) {
     m.def("counts_of_julian_dates", &counts_of_julian_dates, py::arg("jd"),
           py::arg("ticks_per_day"));
     m.def("time_elements_many", &time_elements_many, py::arg("jd"), py::arg("repeats"));
+
+    py::enum_<utc_status>(m, "utc_status")
+        .value("ok", utc_status::ok)
+        .value("before_1960", utc_status::before_1960)
+        .value("no_such_time", utc_status::no_such_time);
+    m.def(
+        "tt_from_utc",
+        [](const double_array& jd) { return convert_utc(jd, mars_orbit::tt_from_utc); },
+        py::arg("jd_utc"));
+    m.def(
+        "utc_from_tt",
+        [](const double_array& jd) { return convert_utc(jd, mars_orbit::utc_from_tt); },
+        py::arg("jd_tt"));
+
+    PYBIND11_NUMPY_DTYPE(sky_record, ra, dec, delta, light_time, ra_apparent, dec_apparent,
+                         ecliptic_longitude_apparent, ecliptic_latitude_apparent, elongation,
+                         phase_angle, illuminated_fraction, magnitude, angular_diameter,
+                         heliocentric_distance, ra_topocentric, dec_topocentric, hour_angle,
+                         altitude, altitude_refracted, azimuth, earth_outside_span);
+    m.def("sky", &sky, py::arg("jd_tt"), py::arg("jd_ut1"), py::arg("site"));
+    m.def("time_sky_many", &time_sky_many, py::arg("jd_tt"), py::arg("repeats"));
+    m.def(
+        "site_valid",
+        [](double latitude, double longitude, double height) {
+            return mars_orbit::site_valid(sky_site{latitude, longitude, height});
+        },
+        py::arg("latitude"), py::arg("longitude"), py::arg("height"));
+
+    py::enum_<event_search_status>(m, "event_search_status")
+        .value("done", event_search_status::done)
+        .value("stopped", event_search_status::stopped)
+        .value("bad_span", event_search_status::bad_span)
+        .value("too_long", event_search_status::too_long);
+    m.attr("event_span_limit") = mars_orbit::event_span_limit;
+    m.attr("all_events") = mars_orbit::all_events;
+    // The kinds in the order of event_kind: their names and what their values hold.
+    py::list names;
+    py::list meanings;
+    for (std::size_t k = 0; k < mars_orbit::event_kind_count; ++k) {
+        const auto kind = static_cast<event_kind>(k);
+        names.append(py::str(std::string(mars_orbit::event_name(kind))));
+        meanings.append(py::str(std::string(mars_orbit::event_value_meaning(kind))));
+    }
+    m.attr("event_names") = py::tuple(names);
+    m.attr("event_value_meanings") = py::tuple(meanings);
+    m.def("event_set_named", &event_set_named, py::arg("names"));
+    m.def("find_events", &find_events, py::arg("start_tt"), py::arg("stop_tt"), py::arg("kinds"));
 }

@@ -47,16 +47,21 @@ def program_path() -> str:
 
 @pytest.fixture(scope="session")
 def program_table():
-    """A function: (columns, dates, scale, options) -> the program's CSV table of those
-    columns at the dates (floats, written so that they read back exactly), run with the
-    further options given (a list of arguments), as a dict of float64 arrays by column
-    name; an empty field (a value that is not a number) is NaN."""
+    """A function: (columns, dates, scale, options, arguments) -> the program's CSV table
+    of those columns at the dates (floats, written so that they read back exactly), run
+    with the further options given (a list of arguments), as a dict of float64 arrays by
+    column name; an empty field (a value that is not a number) is NaN. The dates go on
+    standard input, or with arguments=True as DATE arguments: then the program takes them
+    in its groups of rows from the first on, whatever the blocks its input arrives in."""
     path = program_path()
 
-    def run(columns: list[str], dates, scale: str = "tt", options: tuple = ()) -> dict:
-        text = "".join(repr(float(d)) + "\n" for d in dates)
+    def run(columns: list[str], dates, scale: str = "tt", options: tuple = (),
+            arguments: bool = False) -> dict:
+        texts = [repr(float(d)) for d in dates]
+        given = texts if arguments else ["-"]
+        text = "" if arguments else "".join(t + "\n" for t in texts)
         done = subprocess.run([path, "--format", "csv", "--scale", scale, *options,
-                               "--columns", ",".join(columns), "-"], input=text.encode(),
+                               "--columns", ",".join(columns), *given], input=text.encode(),
                               capture_output=True, timeout=120, check=True)
         lines = done.stdout.decode().splitlines()
         assert lines[0] == ",".join(columns)
@@ -100,3 +105,25 @@ def same_values(a, b) -> bool:
     nan = np.isnan(x)
     return (np.array_equal(nan, np.isnan(y))
             and np.array_equal(x[~nan].view(np.int64), y[~nan].view(np.int64)))
+
+
+def shaped_dates(dates: np.ndarray) -> list:
+    """(name, array) pairs of the first of dates (at least 40) in arrays of several
+    shapes, orders, strides and types, for the functions that give records of a date."""
+    grid = dates[:12].reshape(3, 4)
+    return [
+        ("2-d", grid),
+        ("fortran order", np.asfortranarray(grid)),
+        ("transposed", grid.T),
+        ("strided", dates[:40:3]),
+        ("reversed 3-d", dates[:24][::-1].reshape(2, 3, 4)),
+        ("big-endian", dates[:5].astype(">f8")),
+        ("int64", np.array([2451545, 2460000])),
+        ("list", list(dates[:3])),
+        ("empty", np.empty((0, 3))),
+    ]
+
+
+def named(value) -> str:
+    """The id of a parameter: its name if it is a string, else nothing."""
+    return value if isinstance(value, str) else ""

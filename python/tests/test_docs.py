@@ -58,6 +58,10 @@ def stub_overloads():
     return overloads
 
 
+# The functions whose result is an array whatever their arguments.
+ALWAYS_ARRAYS = {"events"}
+
+
 def test_stubs_give_an_array_for_an_array():
     overloads = stub_overloads()
     functions = public_functions()
@@ -69,6 +73,9 @@ def test_stubs_give_an_array_for_an_array():
         parameters = list(inspect.signature(function).parameters)
         general = overloads[name][-1]
         assert [a.arg for a in general.args.args] == parameters, name
+        if name in ALWAYS_ARRAYS:
+            assert len(overloads[name]) == 1 and ast.unparse(general.returns) == "_Records"
+            continue
         array_args = {i for o in overloads[name] for i, a in enumerate(o.args.args)
                       if ast.unparse(a.annotation) == "_Array"
                       and "|" not in ast.unparse(o.returns)}
@@ -106,6 +113,11 @@ def test_stubs_with_a_type_checker(tmp_path):
         mt: npt.NDArray[np.void] = mars_orbit.mars_time(jd, "ut", 137.4)
         at: npt.NDArray[np.void] = mars_orbit.mars_time(2451545.0, east_longitude=jd)
         now: np.void = mars_orbit.mars_time(2451545.0, east_longitude=137.4)
+        sk: npt.NDArray[np.void] = mars_orbit.sky(jd, "utc", site=(48.85, 2.35, 35.0))
+        here: np.void = mars_orbit.sky(2451545.0, site=[48.85, 2.35])
+        tt: npt.NDArray[np.float64] = mars_orbit.tt_from_utc(jd)
+        ev: npt.NDArray[np.void] = mars_orbit.events(2451545.0, 2452545.0, ["opposition"])
+        kinds: list[str] = list(mars_orbit.event_kinds)
     """))
     out, err, status = mypy.run(["--strict", "--no-incremental", "--cache-dir", str(tmp_path),
                                  "--python-executable", sys.executable, str(code)])

@@ -12,7 +12,8 @@ m = mars_orbit
 DATE_FUNCTIONS = [m.elements, m.position, m.rectangular, m.delta_t, m.tt_from_ut,
                   m.ut_from_tt, m.true_anomaly, m.time_of_perihelion, m.calendar_date,
                   m.datetime64_from_julian_date, m.solar_longitude, m.mars_year,
-                  m.mars_year_start, m.mars_sol_date, m.coordinated_mars_time, m.mars_time]
+                  m.mars_year_start, m.mars_sol_date, m.coordinated_mars_time, m.mars_time,
+                  m.sky, m.tt_from_utc, m.utc_from_tt]
 
 WRONG_DATES = ["2451545", b"2451545", None, 1j, np.array([1 + 2j]), True,
                np.array([True, False]), Decimal("2451545"), [2451545.0, None],
@@ -27,10 +28,11 @@ def test_dates_of_a_wrong_type(function, value):
 
 
 @pytest.mark.parametrize("function", [m.elements, m.position, m.rectangular,
-                                      m.solar_longitude, m.mars_year_start, m.mars_time],
+                                      m.solar_longitude, m.mars_year_start, m.mars_time,
+                                      m.sky],
                          ids=lambda f: f.__name__)
 def test_scales(function):
-    for scale in ["TT", "tdb", "", "utc"]:
+    for scale in ["TT", "tdb", "", "UTC", "ut1"]:
         with pytest.raises(ValueError, match="scale"):
             function(2451545.0, scale)
     for scale in [None, 1, b"tt"]:

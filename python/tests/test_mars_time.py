@@ -8,7 +8,7 @@ import numpy as np
 import pytest
 
 import mars_orbit
-from conftest import same_values
+from conftest import named, same_values, shaped_dates
 
 FIELDS = ("solar_longitude", "mars_year", "mars_sol_date", "coordinated_mars_time",
           "equation_of_time_mars", "subsolar_latitude", "subsolar_longitude",
@@ -73,24 +73,7 @@ def test_arrays_against_single_dates(scale):
                    for i, d in enumerate(DATES)), field
 
 
-def shaped_dates():
-    """(name, dates) for arrays of several shapes, orders and strides."""
-    grid = DATES[:12].reshape(3, 4)
-    return [
-        ("2-d", grid),
-        ("fortran order", np.asfortranarray(grid)),
-        ("transposed", grid.T),
-        ("strided", DATES[:40:3]),
-        ("reversed 3-d", DATES[:24][::-1].reshape(2, 3, 4)),
-        ("big-endian", DATES[:5].astype(">f8")),
-        ("int64", np.array([2451545, 2460000])),
-        ("list", list(DATES[:3])),
-        ("empty", np.empty((0, 3))),
-    ]
-
-
-@pytest.mark.parametrize("name, dates", shaped_dates(), ids=lambda x: x
-                         if isinstance(x, str) else "")
+@pytest.mark.parametrize("name, dates", shaped_dates(DATES), ids=named)
 def test_shapes(name, dates):
     flat = np.asarray(dates, dtype=np.float64).ravel()
     expected = mars_orbit.mars_time(flat, east_longitude=45.0)

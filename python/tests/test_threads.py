@@ -11,9 +11,17 @@ ROUNDS = 5
 
 
 def compute(jd):
-    """The results of every function for the dates jd, as bytes."""
+    """The results of every function for the dates jd, as bytes: the sky at some of them
+    moved into 1960-2100 (for UTC), far apart and close together (whose fits each call
+    makes for itself), and the events of a few years from the first."""
     d = mars_orbit.calendar_date(jd)
+    recent = 2436935.0 + jd[:100] % 51000.0
+    close = recent[0] + np.arange(200) / 24
     return b"".join([
+        mars_orbit.sky(recent).tobytes(),
+        mars_orbit.sky(close, "utc", (jd[1] % 180 - 90, jd[2] % 720 - 360)).tobytes(),
+        mars_orbit.events(recent[0], recent[0] + 1500).tobytes(),
+        mars_orbit.tt_from_utc(close).tobytes(),
         mars_orbit.elements(jd).tobytes(),
         mars_orbit.elements(jd, "ut").tobytes(),
         mars_orbit.position(jd).tobytes(),

@@ -11,7 +11,9 @@ on arrays runs in C++ without the GIL, so threads may call the functions at once
 
 Time scales: a Julian date is read as Terrestrial Time (TT, the dynamical time of the
 theory; TDB differs by less than 2 ms) unless ``scale="ut"`` says it is Universal Time,
-which is converted by the library's Delta T (``delta_t``). An astropy ``Time`` is read at
+which is converted by the library's Delta T (``delta_t``), or ``scale="utc"`` that it is
+Coordinated Universal Time (from 1960 on), converted by ERFA's leap seconds
+(``tt_from_utc``). An astropy ``Time`` is read at
 its Julian date in TT, an astropy ``Quantity`` of time in the unit of its parameter;
 ``julian_date_from_datetime64`` takes NumPy, Python and pandas datetimes, and
 ``datetime64_from_julian_date`` goes back. astropy and pandas are recognised by what their
@@ -25,6 +27,12 @@ longitude Ls (``solar_longitude``), the Mars Year and its start (``mars_year``,
 ``mars_year_start``), the Mars Sol Date, Coordinated Mars Time, and with them the local
 solar times and the subsolar point (``mars_time``, a record).
 
+Where Mars is in the sky (``sky``, a record): its astrometric and apparent places, its
+distance, phase, brightness and size, and from a site on the Earth its altitude and
+azimuth, from the theory's Mars and ERFA's Earth. Its events (``events``): oppositions,
+conjunctions, quadratures, closest approaches, retrograde loops, apsides, nodes and the
+seasons, found between two dates.
+
 >>> import mars_orbit
 >>> el = mars_orbit.elements(2451545.0)
 >>> round(float(el["semimajor_axis"]), 7)
@@ -36,6 +44,8 @@ from __future__ import annotations
 import datetime
 import math
 import numbers
+import types
+from collections.abc import Iterable, Mapping
 from typing import TYPE_CHECKING, Any, Literal
 
 import numpy as np
@@ -75,9 +85,17 @@ __all__ = [
     "coordinated_mars_time",
     "mars_time",
     "mars_time_dtype",
+    "tt_from_utc",
+    "utc_from_tt",
+    "sky",
+    "sky_dtype",
+    "events",
+    "events_dtype",
+    "event_kinds",
 ]
 
 if TYPE_CHECKING:
+    from astropy.coordinates import EarthLocation
     from astropy.time import Time
     from numpy.typing import ArrayLike, NDArray
 
@@ -96,8 +114,9 @@ rectangular_dtype: np.dtype = _core.rectangular(np.empty(0), False).dtype
 calendar_dtype: np.dtype = _core.calendar_dates(np.empty(0),
                                                 _core.calendar_system.mixed)[0].dtype
 mars_time_dtype: np.dtype = _core.mars_time(np.empty(0), np.empty(0), False).dtype
+sky_dtype: np.dtype = _core.sky(np.empty(0), None, None).dtype
 
-_SCALES = ("tt", "ut")
+_SCALES = ("tt", "ut", "utc")
 _CALENDARS = {
     "mixed": _core.calendar_system.mixed,
     "gregorian": _core.calendar_system.gregorian,
@@ -120,6 +139,7 @@ _UNITS = {
     "day": ("time", "days"),
     "s": ("time", "seconds"),
     "deg": ("angle", "degrees"),
+    "m": ("length", "metres"),
 }
 
 
@@ -185,17 +205,45 @@ def _in_unit(quantity: Any, name: str, unit: str) -> Any:
     return quantity.to_value(unit)
 
 
-def _tt_dates(jd: Any, scale: str, name: str) -> tuple[np.ndarray, bool]:
-    """Julian dates of jd and whether they are UT: an astropy Time gives its Julian date
-    in TT, jd1 + jd2 of its two-part form rounded once, and must have scale "tt"."""
-    ut = _choice(scale, "scale", _SCALES) == "ut"
+def _given_dates(jd: Any, scale: str, name: str) -> tuple[np.ndarray, str]:
+    """Julian dates of jd and their scale (one of _SCALES): an astropy Time gives its
+    Julian date in TT, jd1 + jd2 of its two-part form rounded once, and must have scale
+    "tt"."""
+    scale = _choice(scale, "scale", _SCALES)
     if not _is_time(jd):
-        return _real_array(jd, name, "day"), ut
-    if ut:
+        return _real_array(jd, name, "day"), scale
+    if scale != "tt":
         raise ValueError(f"{name} is an astropy Time, whose own scale ({jd.scale}) is "
                          "converted to TT: leave scale as 'tt'")
     tt = jd.tt
-    return np.add(tt.jd1, tt.jd2, dtype=np.float64), False
+    return np.add(tt.jd1, tt.jd2, dtype=np.float64), "tt"
+
+
+def _tt_dates(jd: Any, scale: str, name: str) -> tuple[np.ndarray, bool]:
+    """Julian dates of jd and whether they are UT: UTC dates are converted to TT (see
+    _given_dates for an astropy Time)."""
+    dates, scale = _given_dates(jd, scale, name)
+    if scale == "utc":
+        return _converted(_core.tt_from_utc, dates, name, "UTC"), False
+    return dates, scale == "ut"
+
+
+def _converted(convert: Any, dates: np.ndarray, name: str, scale: str) -> np.ndarray:
+    """dates (of any shape) converted by the _core function convert (tt_from_utc or
+    utc_from_tt, dates in the scale named); ValueError naming the first date it
+    refuses. A date that is not finite gives NaN."""
+    flat = _flat(dates)
+    converted, bad, why = convert(flat)
+    if bad >= 0:
+        date = float(flat[bad])
+        if why == _core.utc_status.before_1960:
+            reason = ("UTC begins on 1960-01-01: give earlier dates in UT (scale 'ut', the "
+                      "UT of delta_t)" if scale == "UTC" else
+                      "it is before 1960, where UTC begins, and has no UTC")
+        else:
+            reason = "no such instant in UTC (the leap seconds' calendar does not reach it)"
+        raise ValueError(f"{name} {date!r} ({scale}): {reason}")
+    return converted.reshape(dates.shape)
 
 
 def _integer_array(values: Any, name: str) -> np.ndarray:
@@ -252,7 +300,7 @@ def _of_dates(function: Any, jd: Any, name: str) -> Any:
 
 
 def elements(jd: ArrayLike | Time,
-             scale: Literal["tt", "ut"] = "tt") -> NDArray[np.void] | np.void:
+             scale: Literal["tt", "ut", "utc"] = "tt") -> NDArray[np.void] | np.void:
     """Orbital elements of Mars at Julian dates, ecliptic and equinox J2000.0.
 
     Parameters
@@ -262,9 +310,10 @@ def elements(jd: ArrayLike | Time,
         an astropy Quantity of time to days. An astropy Time gives its Julian date in TT
         (jd1 + jd2 of its two-part form, rounded once), whatever its own scale; scale
         must then be "tt".
-    scale : {"tt", "ut"}
-        Time scale of jd: Terrestrial Time (the theory's dynamical time), or Universal
-        Time converted to TT by ``delta_t``.
+    scale : {"tt", "ut", "utc"}
+        Time scale of jd: Terrestrial Time (the theory's dynamical time); Universal
+        Time, converted to TT by ``delta_t``; or Coordinated Universal Time, converted by
+        ERFA's leap seconds (``tt_from_utc``: ERFA's quasi Julian dates, from 1960 on).
 
     Returns
     -------
@@ -309,14 +358,14 @@ def elements(jd: ArrayLike | Time,
 
 
 def position(jd: ArrayLike | Time,
-             scale: Literal["tt", "ut"] = "tt") -> NDArray[np.void] | np.void:
+             scale: Literal["tt", "ut", "utc"] = "tt") -> NDArray[np.void] | np.void:
     """Heliocentric ecliptic position of Mars, ecliptic and equinox J2000.0.
 
     Parameters
     ----------
     jd : array_like of real numbers, or astropy.time.Time
         Julian dates (days), any shape (see ``elements``).
-    scale : {"tt", "ut"}
+    scale : {"tt", "ut", "utc"}
         Time scale of jd (see ``elements``).
 
     Returns
@@ -345,14 +394,14 @@ def position(jd: ArrayLike | Time,
 
 
 def rectangular(jd: ArrayLike | Time,
-                scale: Literal["tt", "ut"] = "tt") -> NDArray[np.void] | np.void:
+                scale: Literal["tt", "ut", "utc"] = "tt") -> NDArray[np.void] | np.void:
     """Heliocentric rectangular coordinates of Mars, ecliptic and equinox J2000.0.
 
     Parameters
     ----------
     jd : array_like of real numbers, or astropy.time.Time
         Julian dates (days), any shape (see ``elements``).
-    scale : {"tt", "ut"}
+    scale : {"tt", "ut", "utc"}
         Time scale of jd (see ``elements``).
 
     Returns
@@ -391,7 +440,7 @@ def _quantity(name: str, summary: str, returns: str, examples: str,
     core = getattr(_core, name)
 
     def quantity(jd: ArrayLike | Time,
-                 scale: Literal["tt", "ut"] = "tt") -> NDArray[np.float64] | np.float64:
+                 scale: Literal["tt", "ut", "utc"] = "tt") -> NDArray[np.float64] | np.float64:
         return _by_date(core, jd, scale)
 
     quantity.__name__ = quantity.__qualname__ = name
@@ -404,7 +453,7 @@ def _quantity(name: str, summary: str, returns: str, examples: str,
     ----------
     jd : array_like of real numbers, or astropy.time.Time
         Julian dates (days), any shape; a Time gives its TT.
-    scale : {{"tt", "ut"}}
+    scale : {{"tt", "ut", "utc"}}
         Time scale of jd (see ``elements``).
 
     Returns
@@ -514,17 +563,17 @@ coordinated_mars_time = _quantity(
     "The library's, from the date in TT whatever the scale of jd.")
 
 
-def mars_year_start(n: ArrayLike,
-                    scale: Literal["tt", "ut"] = "tt") -> NDArray[np.float64] | np.float64:
+def mars_year_start(n: ArrayLike, scale: Literal["tt", "ut", "utc"] = "tt",
+                    ) -> NDArray[np.float64] | np.float64:
     """Julian dates at which Mars Years begin: the instants at which Ls passes 0.
 
     Parameters
     ----------
     n : array_like of real numbers
         Mars Years, any shape: whole numbers (int or float) from -5000 to 5000, or NaN.
-    scale : {"tt", "ut"}
-        Time scale of the result: Terrestrial Time, or Universal Time by the library's
-        ``ut_from_tt``.
+    scale : {"tt", "ut", "utc"}
+        Time scale of the result: Terrestrial Time, Universal Time by the library's
+        ``ut_from_tt``, or UTC by ``utc_from_tt`` (from 1960 on: MY 4 and later).
 
     Returns
     -------
@@ -536,7 +585,8 @@ def mars_year_start(n: ArrayLike,
     Raises
     ------
     ValueError
-        If a value of n is not a whole number from -5000 to 5000, naming the first.
+        If a value of n is not a whole number from -5000 to 5000, naming the first; for
+        scale "utc", if a year begins before 1960.
     TypeError
         If n is not of real numbers.
 
@@ -553,18 +603,23 @@ def mars_year_start(n: ArrayLike,
     >>> mars_orbit.mars_year_start([1, 2]).round(3)
     array([2435208.948, 2435895.905])
     """
-    ut = _choice(scale, "scale", _SCALES) == "ut"
+    scale = _choice(scale, "scale", _SCALES)
     years = _real_array(n, "n", None)
     flat = _flat(years)
-    starts = _core.mars_year_start(flat, ut)
+    starts = _core.mars_year_start(flat, scale == "ut")
     refused = np.flatnonzero(np.isnan(starts) & ~np.isnan(flat))
     if refused.size:
         raise ValueError(f"no Mars Year {float(flat[refused[0]])!r}: n must be a whole "
                          f"number from {_core.mars_year_first} to {_core.mars_year_last}")
+    if scale == "utc":
+        starts, bad, _ = _core.utc_from_tt(starts)
+        if bad >= 0:
+            raise ValueError(f"Mars Year {float(flat[bad])!r} begins before 1960, where UTC "
+                             "begins: it has no start in UTC (scale 'ut' gives it in UT)")
     return _shaped(starts, years.shape)
 
 
-def mars_time(jd: ArrayLike | Time, scale: Literal["tt", "ut"] = "tt",
+def mars_time(jd: ArrayLike | Time, scale: Literal["tt", "ut", "utc"] = "tt",
               east_longitude: ArrayLike | None = None) -> NDArray[np.void] | np.void:
     """Time and season on Mars: Ls, Mars Year, sol date, clocks and the subsolar point.
 
@@ -572,7 +627,7 @@ def mars_time(jd: ArrayLike | Time, scale: Literal["tt", "ut"] = "tt",
     ----------
     jd : array_like of real numbers, or astropy.time.Time
         Julian dates (days), any shape; a Time gives its TT (see ``elements``).
-    scale : {"tt", "ut"}
+    scale : {"tt", "ut", "utc"}
         Time scale of jd (see ``elements``).
     east_longitude : array_like of real numbers, or None
         Planetocentric east longitude on Mars (degrees, -360 to 360; an astropy Quantity
@@ -656,6 +711,315 @@ def mars_time(jd: ArrayLike | Time, scale: Literal["tt", "ut"] = "tt",
     return records[()] if records.ndim == 0 else records
 
 
+# The parts of a site: name and unit.
+_SITE_PARTS = (("latitude", "deg"), ("longitude", "deg"), ("height", "m"))
+
+
+def _site(site: Any) -> tuple[float, float, float]:
+    """The geodetic latitude, east longitude (degrees) and height (metres) of a site given
+    as (latitude, longitude[, height]) or as an astropy EarthLocation; TypeError for
+    another kind of value, ValueError for a place that is not a site on the Earth."""
+    if hasattr(site, "to_geodetic"):
+        # An astropy EarthLocation, read on the ellipsoid the library uses.
+        if np.shape(site) != ():
+            raise ValueError(f"site must be one place, not an EarthLocation of shape "
+                             f"{np.shape(site)}")
+        geodetic = site.to_geodetic("WGS84")
+        parts = [geodetic.lat, geodetic.lon, geodetic.height]
+    elif (isinstance(site, (tuple, list)) or (isinstance(site, np.ndarray)
+                                              and site.ndim == 1)) and len(site) in (2, 3):
+        parts = [*site, 0.0][:3]
+    else:
+        raise TypeError("site must be (latitude, longitude) or (latitude, longitude, "
+                        "height), in degrees and metres, or an astropy EarthLocation, not "
+                        f"{type(site).__name__}")
+    values = []
+    for part, (name, unit) in zip(parts, _SITE_PARTS):
+        value = _real_array(part, f"the site's {name}", unit)
+        if value.shape != ():
+            raise TypeError(f"the site's {name} must be one number, not an array of shape "
+                            f"{value.shape}")
+        values.append(float(value))
+    latitude, longitude, height = values
+    if not _core.site_valid(latitude, longitude, height):
+        raise ValueError(f"site ({latitude!r}, {longitude!r}, {height!r}) is not a site on "
+                         "the Earth: expected a latitude from -90 to 90 degrees, a longitude "
+                         "from -360 to 360 degrees and a height from -12000 to 100000 metres")
+    return latitude, longitude, height
+
+
+def sky(jd: ArrayLike | Time, scale: Literal["tt", "ut", "utc"] = "tt",
+        site: tuple[float, float] | tuple[float, float, float] | EarthLocation | None = None,
+        ) -> NDArray[np.void] | np.void:
+    """Where Mars is in the sky of the Earth: its places, distance, phase and brightness.
+
+    Parameters
+    ----------
+    jd : array_like of real numbers, or astropy.time.Time
+        Julian dates (days), any shape; a Time gives its TT (see ``elements``).
+    scale : {"tt", "ut", "utc"}
+        Time scale of jd (see ``elements``). It also gives the UT1 that turns the Earth
+        for a site: with "utc" the UTC itself (UT1 - UTC is kept under 0.9 s, 13.5" of
+        the Earth's rotation), else the UT of ``delta_t`` (with "tt", ``ut_from_tt``).
+    site : (latitude, longitude) or (latitude, longitude, height), or EarthLocation
+        A place on the Earth: geodetic latitude (degrees, -90 to 90, north positive) and
+        longitude (degrees, -360 to 360, east positive) on the WGS84 ellipsoid, and height
+        above it (metres, -12000 to 100000; 0 if left out), as numbers or astropy
+        Quantities of angle and length; or an astropy EarthLocation of one place. None
+        for the geocentric place alone.
+
+    Returns
+    -------
+    numpy.ndarray or numpy.void
+        A structured array of jd's shape (a record for a scalar jd) with the float64
+        fields below (angles in degrees) and the bool field ``earth_outside_span``.
+        Geocentric, light-time corrected:
+
+        - ``ra``, ``dec``: astrometric right ascension ([0, 360)) and declination, ICRS
+        - ``delta``: distance from the Earth (AU); ``light_time``: from Mars (seconds)
+        - ``ra_apparent``, ``dec_apparent``: apparent, true equator and equinox of date
+        - ``ecliptic_longitude_apparent`` ([0, 360)), ``ecliptic_latitude_apparent``:
+          the same direction on the true ecliptic and equinox of date
+        - ``elongation``: the angle Sun-Earth-Mars, [0, 180]
+        - ``phase_angle``: the angle Sun-Mars-Earth, [0, 180]
+        - ``illuminated_fraction``: of the disc, (1 + cos phase_angle) / 2
+        - ``magnitude``: visual magnitude, Mallama & Hilton (2018)
+        - ``angular_diameter``: of Mars's equatorial radius, 3396.19 km (arcseconds)
+        - ``heliocentric_distance``: r, of Mars when the light left it (AU)
+
+        From the site (NaN in every date without one):
+
+        - ``ra_topocentric``, ``dec_topocentric``: apparent, true equator and equinox of
+          date, seen from the site (the parallax reaches 23")
+        - ``hour_angle``: local apparent sidereal time - ra_topocentric, (-180, 180],
+          west positive
+        - ``altitude``: above the horizon, without refraction
+        - ``altitude_refracted``: with Saemundsson's refraction for 1010 hPa and 10 C;
+          NaN below an airless altitude of -1
+        - ``azimuth``: from north through east, [0, 360)
+
+        And ``earth_outside_span``: the date is outside 1900-2100, where ERFA's Earth is
+        less accurate than its fit to DE405.
+
+        The fields are the program's columns of the same names, bit for bit (its rows
+        are computed in the same groups of dates). A NaN date gives NaN in every float
+        field, and so does a date where the theory gives no position (see ``position``).
+
+    Raises
+    ------
+    ValueError
+        For a site that is not on the Earth (outside the ranges above, or NaN), a UTC
+        date before 1960 (see ``tt_from_utc``), or an unknown scale.
+    TypeError
+        If jd is not of real numbers, or site is not one of the forms above.
+
+    Notes
+    -----
+    Mars is the theory's, at the time its light left it (three evaluations of the
+    theory), turned from the ecliptic and equinox J2000.0 of VSOP87 to the ICRS by the
+    VSOP87-to-FK5 rotation; the Earth and the Sun are ERFA's (``eraEpv00``, TT taken as
+    TDB). The apparent place adds the deflection of light by the Sun, the annual
+    aberration (and from a site the diurnal one) and the IAU 2006/2000A precession and
+    nutation; a site's place neglects polar motion (under 0.5"). The elongation, phase
+    angle and distances are geometric.
+
+    Accuracy: the astrometric place is within 7.1" of an independent computation from
+    the full VSOP87B Mars over 1900-2100 and 29" over 1000-3000 (README, "Accuracy of the
+    sky"), nearly all of it the theory's own heliocentric error seen from nearby; the
+    magnitude leaves out the terms for Mars's rotation and season (up to about 0.1 mag).
+
+    Arrays of dates an hour apart or closer share Chebyshev fits of the Earth and its
+    orientation over 32-day segments, a few microseconds a date against some 110 for a
+    date alone; the fitted places are within 1 mas and 1 m of the direct ones.
+
+    Examples
+    --------
+    >>> import mars_orbit
+    >>> jd = mars_orbit.julian_date(2020, 10, 14)  # the night of the 2020 opposition
+    >>> s = mars_orbit.sky(jd, "utc")
+    >>> round(float(s["delta"]), 4), round(float(s["magnitude"]), 2)
+    (0.4193, -2.69)
+    >>> round(float(s["ra"]), 3), round(float(s["dec"]), 3)
+    (20.326, 5.336)
+    >>> paris = mars_orbit.sky(jd, "utc", site=(48.85, 2.35))  # at midnight, due south
+    >>> round(float(paris["altitude"]), 1), round(float(paris["azimuth"]), 1)
+    (46.4, 186.9)
+    >>> mars_orbit.sky([jd, jd + 1])["phase_angle"].round(2)
+    array([2.11, 2.27])
+    """
+    place = None if site is None else _site(site)
+    dates, scale = _given_dates(jd, scale, "jd")
+    flat = _flat(dates)
+    if scale == "tt":
+        jd_tt = flat
+        jd_ut1 = None if place is None else _core.ut_from_tt(flat)
+    elif scale == "ut":
+        jd_tt, jd_ut1 = _core.tt_from_ut(flat), flat
+    else:
+        jd_tt, jd_ut1 = _converted(_core.tt_from_utc, flat, "jd", "UTC"), flat
+    records = _core.sky(jd_tt, None if place is None else jd_ut1, place)
+    return _shaped(records, dates.shape)
+
+
+#: The kinds of event of ``events``, in the library's order: each name and what the
+#: ``value`` of its events holds, with its unit (a read-only mapping).
+event_kinds: Mapping[str, str] = types.MappingProxyType(
+    dict(zip(_core.event_names, _core.event_value_meanings)))
+
+#: Field names and types of the records of ``events``.
+events_dtype: np.dtype = np.dtype([
+    ("jd", np.float64),
+    ("jd_tt", np.float64),
+    ("event", f"U{max(len(name) for name in _core.event_names)}"),
+    ("value", np.float64),
+])
+
+
+def _event_set(kinds: Any) -> int:
+    """The library's set of the kinds named by kinds: None (every kind), a name, or an
+    iterable of names; "all" is every kind. TypeError for a value of another type,
+    ValueError for a name that is no kind."""
+    if kinds is None:
+        return _core.all_events
+    if isinstance(kinds, str):
+        names = [kinds]
+    else:
+        try:
+            names = list(kinds)
+        except TypeError:
+            raise TypeError("kinds must be an event name, a list of them, or None for all, "
+                            f"not {type(kinds).__name__}") from None
+        if isinstance(kinds, (bytes, bytearray)) or not all(isinstance(n, str) for n in names):
+            raise TypeError(f"kinds must be event names (strings), not {kinds!r}")
+    if "all" in names:
+        return _core.all_events
+    kind_set, bad = _core.event_set_named(names)
+    if bad >= 0:
+        raise ValueError(f"unknown event {names[bad]!r}: expected one of "
+                         f"{', '.join(event_kinds)}, or 'all'")
+    return kind_set
+
+
+def _one_date(value: Any, scale: str, name: str) -> float:
+    """The Julian date in TT of value, one date in scale (see _tt_dates); TypeError for
+    an array of dates."""
+    dates, ut = _tt_dates(value, scale, name)
+    if dates.shape != ():
+        raise TypeError(f"{name} must be one date, not an array of shape {dates.shape}")
+    return float(_core.tt_from_ut(dates.reshape(1))[0]) if ut else float(dates)
+
+
+def events(start: float | Time, stop: float | Time, kinds: str | Iterable[str] | None = None,
+           scale: Literal["tt", "ut", "utc"] = "tt") -> NDArray[np.void]:
+    """The events of Mars's orbit and sky between two dates, in time order.
+
+    Parameters
+    ----------
+    start, stop : real number, or astropy.time.Time
+        The span: Julian dates (days) in scale, start <= stop, at most 20 000 Julian
+        years apart; a Time gives its TT (see ``elements``). An event is listed when
+        its instant is within the span, both ends included.
+    kinds : str, iterable of str, or None
+        The kinds of event: a name, several, or None (or "all") for every kind. The
+        names, and what each event's value holds, are the keys and values of
+        ``event_kinds``:
+
+        - ``perihelion``, ``aphelion``: the theory's heliocentric distance is least /
+          greatest (its true extrema); value: that distance (AU)
+        - ``ascending_node``, ``descending_node``: the heliocentric ecliptic latitude
+          (J2000) passes 0 going north / south; value: the heliocentric longitude
+        - ``opposition``, ``conjunction``: Mars's apparent geocentric ecliptic longitude
+          of date minus the Sun's is 180 / 0 degrees; ``quadrature_east``,
+          ``quadrature_west``: it is +90 / -90; ``retrograde_begins``,
+          ``retrograde_ends``: Mars's apparent longitude stops increasing / starts
+          again; value: Mars's apparent ecliptic longitude of date
+        - ``closest_approach``: the distance from the Earth is a local minimum; value:
+          that distance (AU)
+        - ``northern_spring_equinox``, ``northern_summer_solstice``,
+          ``northern_autumn_equinox``, ``northern_winter_solstice``: Ls passes 0, 90, 180,
+          270; value: the Mars Year that begins (spring), else Ls
+
+        Angles are in degrees.
+    scale : {"tt", "ut", "utc"}
+        Time scale of start, stop and the field ``jd`` (see ``elements``).
+
+    Returns
+    -------
+    numpy.ndarray
+        A one-dimensional structured array (``events_dtype``), one record an event, in
+        time order, with the fields ``jd`` (the instant's Julian date in scale), ``jd_tt``
+        (in TT), ``event`` (the kind's name, a str) and ``value`` (float64, as above):
+        the program's columns of ``--events``, bit for bit.
+
+    Raises
+    ------
+    ValueError
+        For a name that is no kind (the message lists them), a start or stop that is
+        not finite, a stop before the start, a span longer than 20 000 Julian years, a
+        UTC date before 1960, or an unknown scale.
+    TypeError
+        If start or stop is not one real number, or kinds is not names.
+
+    Notes
+    -----
+    Each quantity is sampled at an interval shorter than the shortest time between two
+    of its events (40 days for the apsides and nodes, 30 for the seasons, the elongation
+    and the distance, 15 for the stationary points), so that none is missed, from a step
+    before the start to a step after the stop; each bracket is refined to 1 ms, or
+    where the quantity is flat (stationary points, closest approach) to what the doubles
+    resolve: a few milliseconds near the present, about 0.1 s a thousand years away.
+    Spans that start at other dates are sampled at other instants, so an instant may
+    differ between them within that tolerance (measured over 1995-2031: up to 0.3 ms,
+    and 12 ms for the flat ones), and an event that close to an end of the span may fall
+    on either side of it. The
+    events of the sky use the apparent places of date (IAU 2000B nutation, within 62 mas
+    of 2000A over 1000-3000). Against published instants the oppositions and closest
+    approaches of 2003-2025 come within 8 minutes: the theory's few arcseconds of Mars.
+
+    Every kind over the 2000 years 1000-3000 takes about 1.7 s on the development
+    machine, the apsides, nodes and seasons alone 0.16 s; the cost grows linearly with
+    the span. The search runs without the GIL, and cannot be interrupted.
+
+    Examples
+    --------
+    >>> import mars_orbit
+    >>> e = mars_orbit.events(mars_orbit.julian_date(2020, 1, 1),
+    ...                       mars_orbit.julian_date(2021, 1, 1), "opposition", "utc")
+    >>> e["event"]
+    array(['opposition'], dtype='<U24')
+    >>> d = mars_orbit.calendar_date(e["jd"][0])
+    >>> int(d["month"]), int(d["day"]), int(d["hour"]), int(d["minute"])
+    (10, 13, 23, 27)
+    >>> round(float(e["value"][0]), 4)  # Mars's apparent longitude (degrees)
+    21.079
+    >>> list(mars_orbit.events(2459100.5, 2459170.5)["event"])
+    ['retrograde_begins', 'closest_approach', 'opposition', 'retrograde_ends']
+    """
+    kind_set = _event_set(kinds)
+    scale = _choice(scale, "scale", _SCALES)
+    start_tt = _one_date(start, scale, "start")
+    stop_tt = _one_date(stop, scale, "stop")
+    jd_tt, kind, value, status = _core.find_events(start_tt, stop_tt, kind_set)
+    if status == _core.event_search_status.bad_span:
+        raise ValueError(f"no span from start {start_tt!r} to stop {stop_tt!r} (TT): both "
+                         "must be finite, and stop not before start")
+    if status == _core.event_search_status.too_long:
+        raise ValueError(f"the span from start {start_tt!r} to stop {stop_tt!r} (TT) is "
+                         f"longer than {_core.event_span_limit / 365.25:.0f} Julian years, "
+                         "the most one search covers")
+    records = np.empty(jd_tt.size, events_dtype)
+    records["jd_tt"] = jd_tt
+    if scale == "ut":
+        records["jd"] = _core.ut_from_tt(jd_tt)
+    elif scale == "utc":
+        records["jd"] = _converted(_core.utc_from_tt, jd_tt, "the event at", "TT")
+    else:
+        records["jd"] = jd_tt
+    records["event"] = np.asarray(_core.event_names)[kind]
+    records["value"] = value
+    return records
+
+
 def delta_t(jd_ut: ArrayLike) -> NDArray[np.float64] | np.float64:
     """Delta T = TT - UT (seconds) at Julian dates in UT.
 
@@ -731,6 +1095,88 @@ def ut_from_tt(jd_tt: ArrayLike | Time) -> NDArray[np.float64] | np.float64:
     """
     dates, _ = _tt_dates(jd_tt, "tt", "jd_tt")
     return _shaped(_core.ut_from_tt(_flat(dates)), dates.shape)
+
+
+def tt_from_utc(jd_utc: ArrayLike) -> NDArray[np.float64] | np.float64:
+    """Julian dates in TT of Julian dates in UTC, by ERFA's table of leap seconds.
+
+    Parameters
+    ----------
+    jd_utc : array_like of real numbers
+        UTC Julian dates (days), any shape, from 1960-01-01 (JD 2436934.5) on. They are
+        ERFA's quasi Julian dates: on the day of a leap second the fraction of the day
+        runs over its 86 401 seconds, so that 23:59:60.5 is the day's midnight plus
+        86400.5 / 86401 (astropy's ``Time(..., scale="utc")`` has the same ``jd1 + jd2``;
+        ``julian_date`` of a time on such a day is up to 1 s later).
+
+    Returns
+    -------
+    float or numpy.ndarray
+        Julian dates (days, TT), float64 of jd_utc's shape: TT - UTC is 32.184 s plus
+        the leap seconds from 1972 on (69.184 s since 2017-01-01), and follows the
+        published rates of 1960-1971. After the table's last entry no new leap second is
+        assumed. NaN for a date that is not finite.
+
+    Raises
+    ------
+    ValueError
+        For a date before 1960 (give it in UT: ``tt_from_ut``) or beyond the leap
+        seconds' calendar (about JD 1e9), naming the first.
+    TypeError
+        If jd_utc is not of real numbers.
+
+    Notes
+    -----
+    Exact to the rounding of a double (20 microseconds near the present); the round trip
+    with ``utc_from_tt`` comes back within 2e-10 day.
+
+    The table of leap seconds is ERFA's, one for the process: where the package and
+    pyerfa (astropy's ERFA) use the same shared ERFA library, as with Debian's packages,
+    a table that pyerfa sets (``erfa.leap_seconds.set``, or astropy's update of it) is
+    the one these conversions use.
+
+    Examples
+    --------
+    >>> import mars_orbit
+    >>> round((mars_orbit.tt_from_utc(2457754.5) - 2457754.5) * 86400, 3)
+    69.184
+    >>> leap = 2457753.5 + 86400.5 / 86401  # 2016-12-31T23:59:60.5 UTC
+    >>> round((mars_orbit.tt_from_utc(leap) - 2457754.5) * 86400, 3)  # TT after midnight
+    68.684
+    """
+    dates = _real_array(jd_utc, "jd_utc", "day")
+    return _shaped(_flat(_converted(_core.tt_from_utc, dates, "jd_utc", "UTC")), dates.shape)
+
+
+def utc_from_tt(jd_tt: ArrayLike | Time) -> NDArray[np.float64] | np.float64:
+    """UTC Julian dates of Julian dates in TT: the inverse of ``tt_from_utc``.
+
+    Parameters
+    ----------
+    jd_tt : array_like of real numbers, or astropy.time.Time
+        Julian dates (days, TT), any shape, from 1960 on; a Time gives its TT.
+
+    Returns
+    -------
+    float or numpy.ndarray
+        ERFA's quasi Julian dates in UTC (see ``tt_from_utc``), float64 of jd_tt's shape;
+        NaN for a date that is not finite.
+
+    Raises
+    ------
+    ValueError
+        For a date whose UTC would be before 1960, or beyond the leap seconds' calendar.
+    TypeError
+        If jd_tt is not of real numbers.
+
+    Examples
+    --------
+    >>> import mars_orbit
+    >>> round((2451545.0 - mars_orbit.utc_from_tt(2451545.0)) * 86400, 3)
+    64.184
+    """
+    dates, _ = _tt_dates(jd_tt, "tt", "jd_tt")
+    return _shaped(_flat(_converted(_core.utc_from_tt, dates, "jd_tt", "TT")), dates.shape)
 
 
 def julian_date(year: ArrayLike, month: ArrayLike, day: ArrayLike, hour: ArrayLike = 0,

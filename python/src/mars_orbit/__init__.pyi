@@ -3,6 +3,7 @@
 # astropy Time) either, as its shape decides. (A 0-d ndarray gives a scalar, as it does to
 # NumPy's ufuncs: the stubs cannot tell it from other arrays and type it as an array.)
 import datetime
+from collections.abc import Iterable, Mapping, Sequence
 from typing import Any, Literal, Protocol, overload
 
 import numpy as np
@@ -15,8 +16,11 @@ position_dtype: np.dtype[np.void]
 rectangular_dtype: np.dtype[np.void]
 calendar_dtype: np.dtype[np.void]
 mars_time_dtype: np.dtype[np.void]
+sky_dtype: np.dtype[np.void]
+events_dtype: np.dtype[np.void]
+event_kinds: Mapping[str, str]
 
-_Scale = Literal["tt", "ut"]
+_Scale = Literal["tt", "ut", "utc"]
 _Calendar = Literal["mixed", "gregorian"]
 _Unit = Literal["D", "h", "m", "s", "ms", "us", "ns", "ps", "fs", "as"]
 _Real = float | int | np.floating[Any] | np.integer[Any]
@@ -32,6 +36,18 @@ class _Time(Protocol):
     scale: str
     @property
     def tt(self) -> Any: ...
+
+class _Quantity(Protocol):
+    """An astropy Quantity, as the package reads it."""
+    unit: Any
+    def to_value(self, unit: Any = ...) -> Any: ...
+
+class _EarthLocation(Protocol):
+    """An astropy EarthLocation, as the package reads it."""
+    def to_geodetic(self, ellipsoid: str | None = ...) -> Any: ...
+
+# A site: (latitude, longitude[, height]) in degrees and metres, or Quantities of them.
+_Site = Sequence[_Real | _Quantity] | _EarthLocation
 
 @overload
 def elements(jd: _Real, scale: _Scale = ...) -> np.void: ...
@@ -163,6 +179,28 @@ def ut_from_tt(jd_tt: _Real) -> np.float64: ...
 def ut_from_tt(jd_tt: _Array) -> _Floats: ...
 @overload
 def ut_from_tt(jd_tt: npt.ArrayLike | _Time) -> _Floats | np.float64: ...
+@overload
+def tt_from_utc(jd_utc: _Real) -> np.float64: ...
+@overload
+def tt_from_utc(jd_utc: _Array) -> _Floats: ...
+@overload
+def tt_from_utc(jd_utc: npt.ArrayLike) -> _Floats | np.float64: ...
+@overload
+def utc_from_tt(jd_tt: _Real) -> np.float64: ...
+@overload
+def utc_from_tt(jd_tt: _Array) -> _Floats: ...
+@overload
+def utc_from_tt(jd_tt: npt.ArrayLike | _Time) -> _Floats | np.float64: ...
+@overload
+def sky(jd: _Real, scale: _Scale = ..., site: _Site | None = ...) -> np.void: ...
+@overload
+def sky(jd: _Array, scale: _Scale = ..., site: _Site | None = ...) -> _Records: ...
+@overload
+def sky(jd: npt.ArrayLike | _Time, scale: _Scale = ...,
+        site: _Site | None = ...) -> _Records | np.void: ...
+# events: always a one-dimensional array of records.
+def events(start: _Real | _Time, stop: _Real | _Time, kinds: str | Iterable[str] | None = ...,
+           scale: _Scale = ...) -> _Records: ...
 @overload
 def julian_date(year: _Integer, month: _Integer, day: _Integer, hour: _Integer = ...,
                 minute: _Integer = ..., second: _Real = ..., calendar: _Calendar = ...

@@ -45,3 +45,33 @@ def mars_sol_date(jd: npt.NDArray[np.float64], ut: bool) -> npt.NDArray[np.float
 def coordinated_mars_time(jd: npt.NDArray[np.float64], ut: bool) -> npt.NDArray[np.float64]: ...
 def mars_time(jd: npt.NDArray[np.float64], east_longitude: npt.NDArray[np.float64],
               ut: bool) -> npt.NDArray[np.void]: ...
+
+class utc_status(enum.Enum):
+    ok: int
+    before_1960: int
+    no_such_time: int
+
+def tt_from_utc(jd_utc: npt.NDArray[np.float64]
+                ) -> tuple[npt.NDArray[np.float64], int, utc_status]: ...
+def utc_from_tt(jd_tt: npt.NDArray[np.float64]
+                ) -> tuple[npt.NDArray[np.float64], int, utc_status]: ...
+def sky(jd_tt: npt.NDArray[np.float64], jd_ut1: npt.NDArray[np.float64] | None,
+        site: tuple[float, float, float] | None) -> npt.NDArray[np.void]: ...
+def time_sky_many(jd_tt: npt.NDArray[np.float64], repeats: int) -> float: ...
+def site_valid(latitude: float, longitude: float, height: float) -> bool: ...
+
+class event_search_status(enum.Enum):
+    done: int
+    stopped: int
+    bad_span: int
+    too_long: int
+
+event_span_limit: float
+all_events: int
+event_names: tuple[str, ...]
+event_value_meanings: tuple[str, ...]
+
+def event_set_named(names: list[str]) -> tuple[int, int]: ...
+def find_events(start_tt: float, stop_tt: float, kinds: int
+                ) -> tuple[npt.NDArray[np.float64], npt.NDArray[np.uint8],
+                           npt.NDArray[np.float64], event_search_status]: ...

@@ -1,0 +1,138 @@
+"""Events: the program's listing bit for bit in every scale, the kinds asked for and no
+others, the kinds' names and meanings as the program lists them, the spans and names
+refused."""
+
+import subprocess
+
+import numpy as np
+import pytest
+
+import mars_orbit
+from conftest import program_path, same_values
+
+# 1995-2031: every kind several times over.
+START, STOP = 2449718.5, 2462867.5
+DATE_COLUMN = {"tt": "jd_tt", "ut": "jd_ut", "utc": "jd_utc"}
+# The kinds at an extremum of their quantity, whose rate is found only to the rounding.
+FLAT = {"retrograde_begins", "retrograde_ends", "closest_approach"}
+
+
+def program_events(kinds: str, start: float, stop: float, scale: str) -> dict:
+    """The program's --events listing in CSV with the column jd_tt, as a dict of arrays by
+    column name (the event's name as str)."""
+    done = subprocess.run([program_path(), "--events", kinds, "--from", repr(start), "--to",
+                           repr(stop), "--scale", scale, "--format", "csv", "--columns",
+                           "jd_tt"], capture_output=True, check=True, timeout=120)
+    header, *lines = done.stdout.decode().splitlines()
+    names = header.split(",")
+    rows = [line.split(",") for line in lines]
+    return {name: np.array([r[i] for r in rows], dtype=str if name == "event" else float)
+            for i, name in enumerate(names) if not name.startswith("date_")}
+
+
+@pytest.mark.parametrize("scale", ["tt", "ut", "utc"])
+@pytest.mark.parametrize("kinds", [None, "opposition,closest_approach",
+                                   "retrograde_ends,perihelion,northern_spring_equinox"])
+def test_against_program(scale, kinds):
+    table = program_events(kinds or "all", START, STOP, scale)
+    got = mars_orbit.events(START, STOP, None if kinds is None else kinds.split(","), scale)
+    assert got.dtype == mars_orbit.events_dtype and got.ndim == 1
+    assert list(got["event"]) == list(table["event"])
+    assert same_values(got["jd"], table[DATE_COLUMN[scale]])
+    assert same_values(got["jd_tt"], table["jd_tt"])
+    assert same_values(got["value"], table["value"])
+    if kinds is None:
+        assert set(got["event"]) == set(mars_orbit.event_kinds)
+
+
+def test_kinds_asked_for():
+    every = mars_orbit.events(START, STOP)
+    assert np.all(np.diff(every["jd_tt"]) > 0)
+    # A kind, or several in any form and order, gives those events of the whole listing.
+    for names, kinds in [
+            (["aphelion"], "aphelion"),
+            (["quadrature_west"], ["quadrature_west"]),
+            (["conjunction", "ascending_node"], ("conjunction", "ascending_node")),
+            (["northern_winter_solstice", "retrograde_begins"],
+             {"northern_winter_solstice", "retrograde_begins"}),
+            (["descending_node", "northern_summer_solstice"],
+             np.array(["descending_node", "northern_summer_solstice"])),
+            (["opposition"], ["opposition", "opposition"]),
+            (["northern_autumn_equinox"], iter(["northern_autumn_equinox"]))]:
+        got = mars_orbit.events(START, STOP, kinds)
+        expected = every[np.isin(every["event"], names)]
+        assert got.size and got.tobytes() == expected.tobytes(), names
+    assert mars_orbit.events(START, STOP, "all").tobytes() == every.tobytes()
+    assert mars_orbit.events(START, STOP, []).shape == (0,)
+    # A span without an event, and a short one around an event: the search of another
+    # span samples at other instants, so the event's instant may move within what it is
+    # refined to, 1 ms, or where its quantity is flat what the doubles resolve.
+    assert mars_orbit.events(START, START + 1, "perihelion").dtype == mars_orbit.events_dtype
+    for i in range(0, every.size, 5):
+        kind = str(every["event"][i])
+        near = mars_orbit.events(every["jd_tt"][i] - 0.1, every["jd_tt"][i] + 0.1, kind)
+        tolerance = 0.02 if kind in FLAT else 0.001
+        assert near.size == 1 and abs(near["jd_tt"][0] - every["jd_tt"][i]) * 86400 < tolerance
+
+
+def test_event_kinds_as_the_program_lists_them():
+    done = subprocess.run([program_path(), "--help"], capture_output=True, check=True,
+                          timeout=60)
+    text = done.stdout.decode()
+    listing = text[text.index("Events (--events)"):].split("\n\n")[0].splitlines()[2:]
+    listed = dict(line.split(None, 1) for line in listing)
+    assert dict(mars_orbit.event_kinds) == {k: v.strip() for k, v in listed.items()}
+    assert mars_orbit.events_dtype["event"].itemsize // 4 == max(map(len, listed))
+    with pytest.raises(TypeError):
+        mars_orbit.event_kinds["opposition"] = "changed"
+
+
+def test_dates_in_astropy_and_ut():
+    time = pytest.importorskip("astropy.time")
+    span = time.Time([START, STOP], format="jd", scale="tt")
+    expected = mars_orbit.events(START, STOP, "opposition")
+    assert mars_orbit.events(span[0], span[1], "opposition").tobytes() == expected.tobytes()
+    # In UT, the span is converted to TT, and each instant back.
+    ut = mars_orbit.events(mars_orbit.ut_from_tt(START), mars_orbit.ut_from_tt(STOP),
+                           "opposition", "ut")
+    assert same_values(ut["jd_tt"], expected["jd_tt"])
+    assert same_values(ut["jd"], mars_orbit.ut_from_tt(expected["jd_tt"]))
+
+
+@pytest.mark.parametrize("kinds", [3, b"opposition", [b"opposition"], ["opposition", None],
+                                   [["opposition"]], {"opposition": 1}.values(), 2.5],
+                         ids=repr)
+def test_kinds_of_a_wrong_type(kinds):
+    with pytest.raises(TypeError, match="kinds"):
+        mars_orbit.events(START, STOP, kinds)
+
+
+@pytest.mark.parametrize("kinds", ["Opposition", "oppositions", "", ["opposition", "moon"],
+                                   "opposition,conjunction"], ids=repr)
+def test_unknown_kinds(kinds):
+    with pytest.raises(ValueError, match="expected one of perihelion, aphelion, .*"
+                                         "northern_winter_solstice, or 'all'"):
+        mars_orbit.events(START, STOP, kinds)
+
+
+@pytest.mark.parametrize("start, stop, error, message", [
+    (STOP, START, ValueError, "stop not before start"),
+    (np.nan, STOP, ValueError, "finite"),
+    (START, np.inf, ValueError, "finite"),
+    (START, START + 20000 * 365.25 + 1, ValueError, "20000 Julian years"),
+    ([START], STOP, TypeError, "one date"),
+    (START, np.array([STOP, STOP]), TypeError, "one date"),
+    ("2000-01-01", STOP, TypeError, "start"),
+    (START, None, TypeError, "stop"),
+], ids=lambda x: x if isinstance(x, str) else None)
+def test_spans_refused(start, stop, error, message):
+    with pytest.raises(error, match=message):
+        mars_orbit.events(start, stop)
+
+
+def test_scales_refused():
+    for scale in ["TT", "tdb", ""]:
+        with pytest.raises(ValueError, match="scale"):
+            mars_orbit.events(START, STOP, scale=scale)
+    with pytest.raises(TypeError, match="scale"):
+        mars_orbit.events(START, STOP, scale=None)

@@ -1,0 +1,136 @@
+"""Mars in the sky: the program's columns bit for bit in every scale, with and without a
+site, for dates far apart and dates close enough to share the fits; arrays against single
+dates; the sites the package takes and refuses; NaN in, NaN out."""
+
+import numpy as np
+import pytest
+
+import mars_orbit
+from conftest import named, same_values, shaped_dates
+
+# The program's sky columns, which are the record's fields of the same names.
+GEOCENTRIC = ("ra", "dec", "delta", "light_time", "ra_apparent", "dec_apparent",
+              "ecliptic_longitude_apparent", "ecliptic_latitude_apparent", "elongation",
+              "phase_angle", "illuminated_fraction", "magnitude", "angular_diameter")
+FROM_SITE = ("ra_topocentric", "dec_topocentric", "hour_angle", "altitude",
+             "altitude_refracted", "azimuth")
+FIELDS = GEOCENTRIC + ("heliocentric_distance",) + FROM_SITE + ("earth_outside_span",)
+
+RNG = np.random.default_rng(20270101)
+# Dates of 1960-2100, one or two to a 32-day segment of the fits (so that none is made).
+SPARSE = RNG.uniform(2436935.0, 2488069.5, 150)
+# Dates far from the present, where the Earth is ERFA's outside its span.
+FAR = np.concatenate([RNG.uniform(2086302.5, 2816787.5, 30), [1e7, 2451545.0]])
+# Half-hourly dates across the segment boundary J2000 + 32 * 300 days: the fits are made,
+# the second where the boundary falls, at the 150th date, too late in the program's group
+# of 64 rows for a fit to pay, so that it waits for the next group.
+DENSE = 2451545.0 + 32 * 300 - 3.1 + np.arange(300) / 48
+
+SITES = [
+    None,
+    (48.85, 2.35, 35.0),          # Paris
+    (-33.87, 151.21),             # Sydney, on the ellipsoid
+    (89.5, -359.0, 4000.0),       # near the pole, a longitude given past -180
+]
+
+
+@pytest.mark.parametrize("scale", ["tt", "ut", "utc"])
+@pytest.mark.parametrize("site", SITES, ids=repr)
+def test_against_program(program_table, scale, site):
+    options = [] if site is None else ["--site", ",".join(repr(v) for v in site)]
+    columns = list(GEOCENTRIC) + ([] if site is None else list(FROM_SITE))
+    groups = [SPARSE, DENSE] + ([] if scale == "utc" else [FAR])
+    for dates in groups:
+        table = program_table(columns, dates, scale, options, arguments=True)
+        got = mars_orbit.sky(dates, scale, site)
+        assert got.dtype == mars_orbit.sky_dtype and got.shape == dates.shape
+        for column in columns:
+            assert same_values(got[column], table[column]), column
+        if site is None:
+            assert all(np.isnan(got[f]).all() for f in FROM_SITE)
+
+
+def test_record():
+    assert mars_orbit.sky_dtype.names == FIELDS
+    assert mars_orbit.sky_dtype["earth_outside_span"] == np.bool_
+    one = mars_orbit.sky(2451545.0)
+    assert isinstance(one, np.void) and one.dtype == mars_orbit.sky_dtype
+    # r is Mars's distance from the Sun when the light left it.
+    dates = np.concatenate([SPARSE[:20], FAR[:5]])
+    got = mars_orbit.sky(dates)
+    left = dates - got["light_time"] / 86400
+    np.testing.assert_allclose(got["heliocentric_distance"],
+                               mars_orbit.position(left)["radius"], rtol=0, atol=1e-9)
+    # ERFA's Earth holds over 1900-2100.
+    outside = mars_orbit.sky(mars_orbit.julian_date([1899, 1901, 2099, 2101], 6, 1))
+    assert list(outside["earth_outside_span"]) == [True, False, False, True]
+
+
+@pytest.mark.parametrize("name, dates", shaped_dates(SPARSE), ids=named)
+def test_shapes_against_single_dates(name, dates):
+    site = (48.85, 2.35, 35.0)
+    got = mars_orbit.sky(dates, "utc", site)
+    assert got.shape == np.shape(dates), name
+    flat = np.asarray(dates, dtype=np.float64).ravel()
+    for i, one in enumerate(got.reshape(-1)):
+        alone = mars_orbit.sky(float(flat[i]), "utc", site)
+        assert isinstance(alone, np.void) and alone.tobytes() == one.tobytes(), (name, i)
+
+
+def test_not_finite_dates_give_nan():
+    for scale in ["tt", "ut", "utc"]:
+        for site in [None, (48.85, 2.35)]:
+            got = mars_orbit.sky([np.nan, np.inf, -np.inf, 2451545.0], scale, site)
+            for field in FIELDS[:-1]:
+                assert np.isnan(got[field][:3]).all(), (scale, site, field)
+                assert np.isnan(got[field][3]) == (site is None and field in FROM_SITE)
+            assert not got["earth_outside_span"][:3].any()
+
+
+def test_site_forms():
+    dates = SPARSE[:4]
+    expected = mars_orbit.sky(dates, site=(48.85, 2.35, 0.0))
+    for site in [(48.85, 2.35), [48.85, 2.35], np.array([48.85, 2.35]), (48.85, 2.35, 0),
+                 (np.float64(48.85), 2.35), (48.85, 2.35, np.int16(0))]:
+        assert mars_orbit.sky(dates, site=site).tobytes() == expected.tobytes(), site
+    # A longitude a whole turn away is the same place.
+    turned = mars_orbit.sky(dates, site=(48.85, 2.35 - 360))
+    np.testing.assert_allclose(turned["azimuth"], expected["azimuth"], rtol=0, atol=1e-9)
+
+
+def test_site_from_astropy():
+    units = pytest.importorskip("astropy.units")
+    coordinates = pytest.importorskip("astropy.coordinates")
+    dates = SPARSE[:4]
+    expected = mars_orbit.sky(dates, site=(48.85, 2.35, 35.0))
+    quantities = (48.85 * units.deg, 141 * units.arcmin, 0.035 * units.km)
+    assert mars_orbit.sky(dates, site=quantities).tobytes() == expected.tobytes()
+    place = coordinates.EarthLocation.from_geodetic(2.35, 48.85, 35.0)
+    got = mars_orbit.sky(dates, site=place)
+    # Through geocentric x, y, z and back: the same place to a few micrometres.
+    for field in FROM_SITE:
+        np.testing.assert_allclose(got[field], expected[field], rtol=0, atol=1e-9)
+    with pytest.raises(ValueError, match="one place"):
+        mars_orbit.sky(dates, site=coordinates.EarthLocation.from_geodetic([2, 3], [48, 49]))
+    with pytest.raises(TypeError, match="latitude"):
+        mars_orbit.sky(dates, site=(48.85 * units.m, 2.35))
+    with pytest.raises(TypeError, match="height"):
+        mars_orbit.sky(dates, site=(48.85, 2.35, 3 * units.deg))
+
+
+@pytest.mark.parametrize("site", ["48.85,2.35", 48.85, (48.85,), (1.0, 2.0, 3.0, 4.0),
+                                  ("48.85", 2.35), (48.85, None), (True, 2.35),
+                                  (48.85, 2.35, [0.0, 1.0]), {"lat": 48.85, "lon": 2.35},
+                                  np.array([[48.85, 2.35]]), (1 + 1j, 2.0)], ids=repr)
+def test_sites_of_a_wrong_type(site):
+    with pytest.raises(TypeError):
+        mars_orbit.sky(2451545.0, site=site)
+
+
+@pytest.mark.parametrize("site", [(90.001, 0.0), (-91.0, 0.0), (0.0, 360.5), (0.0, -361.0),
+                                  (0.0, 0.0, -12001.0), (0.0, 0.0, 1e5 + 1), (np.nan, 0.0),
+                                  (0.0, np.inf), (0.0, 0.0, np.nan), (1e309, 0.0)],
+                         ids=repr)
+def test_sites_that_are_not_on_the_earth(site):
+    with pytest.raises(ValueError, match="not a site on the Earth"):
+        mars_orbit.sky(2451545.0, site=site)
