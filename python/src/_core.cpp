@@ -1010,7 +1010,10 @@ PYBIND11_MODULE(_core, m) {
         .value("done", event_search_status::done)
         .value("stopped", event_search_status::stopped)
         .value("bad_span", event_search_status::bad_span)
-        .value("too_long", event_search_status::too_long);
+        .value("too_long", event_search_status::too_long)
+        .value("incomplete", event_search_status::incomplete)
+        .value("sky_outside_span", event_search_status::sky_outside_span);
+    m.attr("sky_event_limit") = mars_orbit::sky_event_limit;
     m.attr("event_span_limit") = mars_orbit::event_span_limit;
     m.attr("all_events") = mars_orbit::all_events;
     // The kinds in the order of event_kind: their names and what their values hold.

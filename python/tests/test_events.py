@@ -120,6 +120,8 @@ def test_unknown_kinds(kinds):
     (np.nan, STOP, ValueError, "finite"),
     (START, np.inf, ValueError, "finite"),
     (START, START + 20000 * 365.25 + 1, ValueError, "20000 Julian years"),
+    (2451545.0 + 10001 * 365.25, 2451545.0 + 10002 * 365.25, ValueError,
+     "searched only within 10000 Julian years"),
     ([START], STOP, TypeError, "one date"),
     (START, np.array([STOP, STOP]), TypeError, "one date"),
     ("2000-01-01", STOP, TypeError, "start"),
@@ -128,6 +130,12 @@ def test_unknown_kinds(kinds):
 def test_spans_refused(start, stop, error, message):
     with pytest.raises(error, match=message):
         mars_orbit.events(start, stop)
+
+
+def test_the_orbits_events_beyond_the_skys_span():
+    far = 2451545.0 + 15000 * 365.25
+    found = mars_orbit.events(far, far + 3650.0, "perihelion")
+    assert 4 <= found.size <= 6
 
 
 def test_scales_refused():

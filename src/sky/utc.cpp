@@ -83,7 +83,8 @@ utc_status tt_from_utc(double jd_utc, double& jd_tt) noexcept {
 
 utc_status utc_from_tt(double jd_tt, double& jd_utc) noexcept {
     if (!std::isfinite(jd_tt)) return utc_status::no_such_time;
-    // TT - UTC is 32.184 s + 1.42 s at the start of 1960.
+    // TT - UTC is 32.184 s + 0.943 s at the start of 1960 (1.4178180 s less 366 days of
+    // 0.001296 s, the first rate of the table).
     if (jd_tt < JD_1960) return utc_status::before_1960;
     double tai1 = 0.0;
     double tai2 = 0.0;

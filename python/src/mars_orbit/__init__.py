@@ -45,6 +45,7 @@ import datetime
 import math
 import numbers
 import types
+import warnings
 from collections.abc import Iterable, Mapping
 from typing import TYPE_CHECKING, Any, Literal
 
@@ -1007,6 +1008,14 @@ def events(start: float | Time, stop: float | Time, kinds: str | Iterable[str] |
         raise ValueError(f"the span from start {start_tt!r} to stop {stop_tt!r} (TT) is "
                          f"longer than {_core.event_span_limit / 365.25:.0f} Julian years, "
                          "the most one search covers")
+    if status == _core.event_search_status.sky_outside_span:
+        raise ValueError(f"the events of the sky (opposition to retrograde_ends) are searched "
+                         f"only within {_core.sky_event_limit / 365.25:.0f} Julian years of "
+                         "J2000 (the years -8000 to 12000), where ERFA gives the Earth; the "
+                         f"span from {start_tt!r} to {stop_tt!r} (TT) reaches beyond")
+    if status == _core.event_search_status.incomplete:
+        warnings.warn("some events of the sky could not be placed on the apparent places, "
+                      "and the result lacks them", RuntimeWarning, stacklevel=2)
     records = np.empty(jd_tt.size, events_dtype)
     records["jd_tt"] = jd_tt
     if scale == "ut":

@@ -65,8 +65,11 @@ class event_search_status(enum.Enum):
     stopped: int
     bad_span: int
     too_long: int
+    incomplete: int
+    sky_outside_span: int
 
 event_span_limit: float
+sky_event_limit: float
 all_events: int
 event_names: tuple[str, ...]
 event_value_meanings: tuple[str, ...]
