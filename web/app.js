@@ -117,8 +117,8 @@ async function loadLibrary() {
     // The kinds of event, by their codes: name, and what an event's value holds.
     const kindCount = x.event_kinds();
     const eventKinds = text().split("\n").filter((line) => line !== "").map((line) => {
-        const [name, meaning] = line.split("\t");
-        return { name, meaning };
+        const [name, meaning, reach] = line.split("\t");
+        return { name, meaning, sky: reach === "sky" };
     });
     if (eventKinds.length !== kindCount) throw new Error("the module's kinds of event do not match its count");
     // The command line's columns: the first values. usual is a column's place among the
@@ -136,6 +136,10 @@ async function loadLibrary() {
         describe: (name) => values.find((v) => v.name === name),
         // The events of the named kinds from fromTT to toTT (Julian dates, TT), in time
         // order, each { kind, jdTT, jdUT, value }; null for a span the search refuses.
+        // Whether the kind called name is one of the sky's, searched only near J2000, and
+        // whether they are searched from fromTT to toTT.
+        isSkyEvent: (name) => eventKinds.some((k) => k.name === name && k.sky),
+        skyEventsSearched: (fromTT, toTT) => x.sky_events_searched(fromTT, toTT) === 1,
         events(fromTT, toTT, kindNames) {
             const bits = kindNames.reduce((set, name) => set | (1 << eventKinds.findIndex((k) => k.name === name)), 0);
             const n = x.events(fromTT, toTT, bits >>> 0);
@@ -899,7 +903,7 @@ function main(library) {
                 th.scope = "row";
                 th.textContent = label;
                 tr.append(th);
-                const cells = { label };
+                const cells = { label, kind };
                 for (const which of ["previous", "next"]) {
                     const td = document.createElement("td");
                     const button = document.createElement("button");
@@ -950,7 +954,9 @@ function main(library) {
         if (!e) {
             delete button.dataset.jd;
             delete button.dataset.jdTt;
-            setText(value, `none found within ${EVENT_REACH} days`);
+            setText(value, !eventSearch.skyReached && library.isSkyEvent(cells.kind)
+                ? "not searched so far from J2000: the events of the sky are found for the years -8000 to 12000, where ERFA gives the Earth"
+                : `none found within ${EVENT_REACH} days`);
             return;
         }
         const jd = scale() === "tt" ? e.jdTT : e.jdUT;
@@ -982,8 +988,12 @@ function main(library) {
         if (!eventSearch || !(t >= eventSearch.from + EVENT_MARGIN && t <= eventSearch.to - EVENT_MARGIN)) {
             const from = t - EVENT_REACH;
             const to = t + EVENT_REACH;
-            const kinds = [...EVENT_ROWS, ...MORE_EVENT_ROWS].map(([kind]) => kind);
-            eventSearch = { from, to, list: (Number.isFinite(t) && library.events(from, to, kinds)) || [] };
+            // The sky's events only where ERFA gives the Earth.
+            const skyReached = library.skyEventsSearched(from, to);
+            const kinds = [...EVENT_ROWS, ...MORE_EVENT_ROWS].map(([kind]) => kind)
+                .filter((kind) => skyReached || !library.isSkyEvent(kind));
+            eventSearch = { from, to, skyReached,
+                            list: (Number.isFinite(t) && library.events(from, to, kinds)) || [] };
         }
         for (const [kind, cells] of eventCells) {
             const ofKind = eventSearch.list.filter((e) => e.kind === kind);

@@ -628,17 +628,32 @@ int table(double from, double to, double step, int calendar, int scale, int colu
 }
 
 // Writes into the text buffer one line per kind of event, in the order of their codes, as
-// name TAB what its value holds (with its unit). Returns the number of kinds.
+// name TAB what its value holds (with its unit) TAB "sky" for the kinds searched only
+// within sky_event_limit of J2000, "orbit" for the others. Returns the number of kinds.
 WASM_EXPORT(event_kinds) int event_kinds() {
     open_text();
+    // A span beyond the sky's limit tells the kinds that have one.
+    const double beyond = J2000 + 2.0 * sky_event_limit;
     for (std::size_t k = 0; k < event_kind_count; ++k) {
-        put(event_name(static_cast<event_kind>(k)));
+        const auto kind = static_cast<event_kind>(k);
+        put(event_name(kind));
         put("\t");
-        put(event_value_meaning(static_cast<event_kind>(k)));
-        put("\n");
+        put(event_value_meaning(kind));
+        put(check_event_span(beyond, beyond, event_bit(kind)) ==
+                    event_search_status::sky_outside_span
+                ? "\tsky\n"
+                : "\torbit\n");
     }
     close_text();
     return static_cast<int>(event_kind_count);
+}
+
+// Returns 1 if the events of the sky are searched from from_tt to to_tt (Julian dates, TT):
+// the span lies within sky_event_limit of J2000; 0 if not.
+WASM_EXPORT(sky_events_searched) int sky_events_searched(double from_tt, double to_tt) {
+    return check_event_span(from_tt, to_tt, all_events) == event_search_status::sky_outside_span
+               ? 0
+               : 1;
 }
 
 // Returns the address of the events of the last search: four doubles each, the kind's code
@@ -650,12 +665,14 @@ WASM_EXPORT(events_address) double* events_address() {
 // Finds the events of the kinds (a set of bits, 1 << code) from from_tt to to_tt (Julian
 // dates, TT) and writes them, in time order, at events_address. Returns their number, or
 // -1 for a span that is not finite or reversed, -2 for one longer than the search takes,
-// -3 for more events than max_events.
+// -3 for more events than max_events, -4 for events of the sky asked for beyond
+// sky_event_limit from J2000.
 WASM_EXPORT(events) int events(double from_tt, double to_tt, unsigned kinds) {
     event_search_status status = event_search_status::done;
     const std::size_t n = find_events(found_events, from_tt, to_tt, kinds & all_events, status);
     if (status == event_search_status::bad_span) return -1;
     if (status == event_search_status::too_long) return -2;
+    if (status == event_search_status::sky_outside_span) return -4;
     if (n > max_events) return -3;
     for (std::size_t i = 0; i < n; ++i) {
         const mars_event& e = found_events[i];

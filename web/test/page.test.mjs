@@ -1025,6 +1025,13 @@ onOnePage("the sky and time on Mars", () => served(), (thePage) => {
         assert.ok(Math.abs(Number(jd) - chosen.jdTT) < 1e-6);
         await page.goBack();
         await page.waitForFunction(() => document.getElementById("year").value === "1956" && document.getElementById("month").value === "9");
+        // Near the end of the sky's span the orbit's events are found, and the sky's are said
+        // not to be searched.
+        await typeCalendar(page, "11999", "1", "1", "00:00");
+        const far = await pageEvents(page);
+        assert.ok(far.some((e) => e.kind === "perihelion" && e.shown));
+        assert.ok(far.filter((e) => e.kind === "opposition").every((e) => !e.shown));
+        assert.match(await page.textContent("#events-section"), /not searched so far from J2000/);
         // Where the theory describes no orbit there are no events.
         await typeCalendar(page, "60000", "1", "1", "00:00");
         assert.ok((await pageEvents(page)).every((e) => !e.shown));
