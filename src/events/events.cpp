@@ -126,35 +126,77 @@ void rough_sky(rough_places& out, double jd) {
     out.delta = std::sqrt(g[0] * g[0] + g[1] * g[1] + g[2] * g[2]);
 }
 
-// The model's Mars-minus-Sun longitude (degrees, [0, 360)).
-double rough_elongation(double jd) {
-    rough_places p;
-    rough_sky(p, jd);
+// The model's Mars-minus-Sun longitude (degrees, [0, 360)) of its places p.
+double elongation_of(const rough_places& p) {
     return reduce_degrees(p.mars_longitude - p.sun_longitude);
 }
 
-// The model's distance of Mars from the Earth (AU).
-double rough_distance(double jd) {
-    rough_places p;
-    rough_sky(p, jd);
+// The model's distance of Mars from the Earth (AU) of its places p.
+double distance_of(const rough_places& p) {
     return p.delta;
 }
 
-// The model's longitude of Mars (degrees, [0, 360)).
+// The model's longitude of Mars (degrees, [0, 360)) of its places p.
+double mars_longitude_of(const rough_places& p) {
+    return reduce_degrees(p.mars_longitude);
+}
+
+// The same at jd.
+double rough_elongation(double jd) {
+    rough_places p;
+    rough_sky(p, jd);
+    return elongation_of(p);
+}
+double rough_distance(double jd) {
+    rough_places p;
+    rough_sky(p, jd);
+    return distance_of(p);
+}
 double rough_mars_longitude(double jd) {
     rough_places p;
     rough_sky(p, jd);
-    return reduce_degrees(p.mars_longitude);
+    return mars_longitude_of(p);
 }
 
 // ---------------------------------------------------------------------------------------
 // The apparent places, which define the events of the sky.
 
+// Most samples of the model's places kept for one window of the search: its stationary
+// points' samples, 15 days apart, are at most 29 in a window.
+constexpr std::size_t MOST_SAMPLES = 64;
+
 // The Earth of the last apparent places, kept for the next ones at nearby instants.
 struct search_cache {
     sky_earth earth;
     bool ready;
+    bool measured;  // earth.acceleration is measured, not the Sun's pull alone
+    // The model's places at the samples of the window being sampled, shared by the sky's
+    // families.
+    double sampled_at[MOST_SAMPLES];
+    rough_places sampled[MOST_SAMPLES];
+    std::size_t samples;
 };
+
+// The farthest apart (days) two Earths of eraEpv00 give a measured acceleration: their
+// velocities' difference over their interval, the acceleration halfway, within half the
+// rate of change of the acceleration times the interval (the Moon's, 3.8e-7 AU/day^3, at
+// 0.1 day: 2e-8 AU/day^2, against its own 1.65e-6 that the Sun's pull alone leaves out).
+constexpr double MEASURED_ACCELERATION_SPAN = 0.1;
+
+// Fetches the Earth of eraEpv00 at jd into the cache, with the acceleration measured from
+// the Earth it held where that was near.
+void fetch_earth(search_cache& cache, double jd) {
+    const sky_earth before = cache.earth;
+    const bool near = cache.ready && std::fabs(jd - before.jd_tt) <= MEASURED_ACCELERATION_SPAN &&
+                      jd != before.jd_tt;
+    sky_earth_at(cache.earth, jd);
+    cache.ready = true;
+    cache.measured = near;
+    if (!near) return;
+    for (int i = 0; i < 3; ++i) {
+        cache.earth.acceleration[i] = (cache.earth.vh[i] - before.vh[i]) / (jd - before.jd_tt);
+    }
+}
 
 // The farthest (days) the apparent places take the Earth of the cache from its instant:
 // 0.01 day moves it by under 12 m (mars_and_sun_of_date), a few hundredths of a
@@ -163,10 +205,7 @@ constexpr double EARTH_REUSE = 0.01;
 
 // Fills out with the apparent places at jd, the Earth from the cache when it is near.
 void apparent(ecliptic_places& out, search_cache& cache, double jd) {
-    if (!cache.ready || !(std::fabs(jd - cache.earth.jd_tt) <= EARTH_REUSE)) {
-        sky_earth_at(cache.earth, jd);
-        cache.ready = true;
-    }
+    if (!cache.ready || !(std::fabs(jd - cache.earth.jd_tt) <= EARTH_REUSE)) fetch_earth(cache, jd);
     mars_and_sun_of_date(out, jd, cache.earth);
 }
 
@@ -198,11 +237,19 @@ double apparent_distance(search_cache& cache, double jd) {
 // less, as the angle between them is taken from their cross product.
 constexpr double APPARENT_RATE_STEP = 0.001;
 
-// The apparent places at jd - h and jd + h, the Earth of eraEpv00 at jd.
+// The farthest (days) a rate takes the Earth of the cache from its instant when its
+// acceleration is measured: the acceleration's error (MEASURED_ACCELERATION_SPAN) times
+// this is the error of the Earth's velocity, at most 2e-12 AU/day, which moves a
+// stationary point by about a millisecond.
+constexpr double RATE_EARTH_REUSE = 1e-4;
+
+// The apparent places at jd - h and jd + h, the Earth of eraEpv00 at jd, or that of the
+// cache where it is near with a measured acceleration.
 void apparent_pair(ecliptic_places& before, ecliptic_places& after, search_cache& cache,
                    double jd) {
-    sky_earth_at(cache.earth, jd);
-    cache.ready = true;
+    if (!cache.measured || !(std::fabs(jd - cache.earth.jd_tt) <= RATE_EARTH_REUSE)) {
+        fetch_earth(cache, jd);
+    }
     mars_and_sun_of_date(before, jd - APPARENT_RATE_STEP, cache.earth);
     mars_and_sun_of_date(after, jd + APPARENT_RATE_STEP, cache.earth);
 }
@@ -261,6 +308,9 @@ enum class shape : unsigned char {
 // One sampled quantity.
 struct family_info {
     double (*quantity)(double jd);  // sampled, and refined first
+    // For the quantities of the geometric model of the sky: the quantity from the model's
+    // places, so that the families sampled at the same instants share them.
+    double (*of_places)(const rough_places& p);
     // The quantity that defines the events (for an extremum, its rate), which polishes the
     // instant; nullptr where the sampled quantity is itself the definition.
     double (*defining)(search_cache& cache, double jd);
@@ -270,7 +320,11 @@ struct family_info {
 };
 
 // The families, in the order of `family`.
-enum class family : unsigned char { apsides, nodes, seasons, elongation, distance, stations };
+// The sky's come last, the stationary points first of them: their samples, 15 days apart
+// from a step before the start, hold those of the distance and the elongation (30 days
+// apart from two steps before it and from the start), which take the model's places from
+// them.
+enum class family : unsigned char { apsides, nodes, seasons, stations, distance, elongation };
 
 // clang-format off
 constexpr family_info families[] = {
@@ -279,26 +333,26 @@ constexpr family_info families[] = {
     // perturbations change its rate by under 1e-6 AU/day against the 1.3e-3 AU/day of the
     // orbit, and add no extremum. A local extremum of the samples brackets each one as
     // long as three samples fit in the shortest time between them: 40 days do.
-    {heliocentric_distance, nullptr,                  shape::extremum,       40.0},
+    {heliocentric_distance, nullptr,           nullptr,                  shape::extremum,       40.0},
     // Nodes: the latitude passes 0 twice per orbit, at least 300 days apart (the orbit's
     // halves, 687/2 days apart, less the eccentricity's share), and nowhere else.
-    {heliocentric_latitude, nullptr,                  shape::crossing,       40.0},
+    {heliocentric_latitude, nullptr,           nullptr,                  shape::crossing,       40.0},
     // Seasons: Ls only increases, by 0.4 to 0.6 degree a day; the seasons last 142 to 194
     // days, so 30 days never hold two of their starts.
-    {solar_longitude,       nullptr,                  shape::angle_crossing, 30.0},
-    // Mars minus the Sun only decreases: the Sun moves 0.95 to 1.02 degrees a day, Mars at
-    // most 0.8 forwards; by 0.15 to 1.4 degrees a day, so the quarter turns between its
-    // targets take 60 days at the least, and 30 days hold at most one of them.
-    {rough_elongation,      apparent_elongation,      shape::angle_crossing, 30.0},
-    // The distance has one minimum (near opposition) and one maximum (near conjunction)
-    // per synodic period of 780 days, 330 days apart at the least.
-    {rough_distance,        apparent_distance_rate,   shape::extremum,       30.0},
+    {solar_longitude,       nullptr,           nullptr,                  shape::angle_crossing, 30.0},
     // Mars's longitude turns back at a stationary point and forwards at the next, 58 to
     // 81 days later, around each opposition; between the loops it advances for some 700
     // days. Three samples or more fall in each retrograde stretch at 15 days: two in it
     // make the samples fall, so that they rise to a local maximum at the first stationary
     // point and from a local minimum at the second.
-    {rough_mars_longitude,  apparent_longitude_rate,  shape::angle_extremum, 15.0},
+    {rough_mars_longitude,  mars_longitude_of, apparent_longitude_rate,  shape::angle_extremum, 15.0},
+    // The distance has one minimum (near opposition) and one maximum (near conjunction)
+    // per synodic period of 780 days, 330 days apart at the least.
+    {rough_distance,        distance_of,       apparent_distance_rate,   shape::extremum,       30.0},
+    // Mars minus the Sun only decreases: the Sun moves 0.95 to 1.02 degrees a day, Mars at
+    // most 0.8 forwards; by 0.15 to 1.4 degrees a day, so the quarter turns between its
+    // targets take 60 days at the least, and 30 days hold at most one of them.
+    {rough_elongation,      elongation_of,     apparent_elongation,      shape::angle_crossing, 30.0},
 };
 // clang-format on
 constexpr std::size_t family_count = std::size(families);
@@ -560,6 +614,25 @@ double bracket_on_defining(G g, int direction, bool angle, double a, double b, d
     return NOT_A_NUMBER;
 }
 
+// Returns the family's quantity at the sample t: for the model of the sky, from the places
+// of the same instant that another family sampled in this window if one did (the samples
+// of the families meet to the rounding of their dates), else computed and kept.
+double sample(const family_info& fam, search_cache& cache, double t) {
+    if (fam.of_places == nullptr) return fam.quantity(t);
+    const double same = 4.0 * std::numeric_limits<double>::epsilon() * std::fabs(t);
+    for (std::size_t i = 0; i < cache.samples; ++i) {
+        if (std::fabs(cache.sampled_at[i] - t) <= same) return fam.of_places(cache.sampled[i]);
+    }
+    rough_places p;
+    rough_sky(p, t);
+    if (cache.samples < MOST_SAMPLES) {
+        cache.sampled_at[cache.samples] = t;
+        cache.sampled[cache.samples] = p;
+        ++cache.samples;
+    }
+    return fam.of_places(p);
+}
+
 // Adds the event of the kind k that the last two (crossings) or three (extrema) samples of
 // the family state s bracket, if they do, to found; counts in lost one that the model
 // brackets but the defining quantity does not place.
@@ -679,6 +752,7 @@ event_search_status find_events(double start_tt, double stop_tt, event_set wante
     std::size_t lost = 0;
     for (double window_start = start_tt;;) {
         const double window_end = std::min(window_start + WINDOW, stop_tt);
+        cache.samples = 0;
         const bool last = window_end >= stop_tt;
         for (std::size_t f = 0; f < family_count; ++f) {
             family_state& s = state[f];
@@ -710,7 +784,7 @@ event_search_status find_events(double start_tt, double stop_tt, event_set wante
                     s.q[1] = s.q[2];
                 }
                 s.t[kept] = t;
-                s.q[kept] = fam.quantity(t);
+                s.q[kept] = sample(fam, cache, t);
                 ++s.samples;
                 for (const kind_info& k : kinds) {
                     if (static_cast<std::size_t>(k.from) != f ||

@@ -451,16 +451,14 @@ constexpr double MINUTES_PER_DEGREE = 60.0;
 constexpr double GAUSSIAN_GRAVITATIONAL_CONSTANT = 0.01720209895;
 constexpr double SUN_GM = GAUSSIAN_GRAVITATIONAL_CONSTANT * GAUSSIAN_GRAVITATIONAL_CONSTANT;
 
-// Fills the frame f at d (days from J2000.0) with the Earth of earth moved to d, and the
-// orientation of IAU 2006 precession and IAU 2000B nutation.
+// Fills the frame f at d (days from J2000.0) with the Earth of earth moved to d by its
+// velocity and acceleration, and the orientation of IAU 2006 precession and IAU 2000B
+// nutation.
 void frame_for_events(earth_frame& f, const sky_earth& earth, double d) {
     const double dt = d - (earth.jd_tt - ERFA_DJ00);
-    const double r = norm(earth.ph);
-    const double pull = -SUN_GM / (r * r * r);
     for (int i = 0; i < 3; ++i) {
-        // The Sun's attraction on the Earth, the same in both origins to well under the
-        // Earth's own motion's share over a day.
-        const double a = pull * earth.ph[i];
+        // The same in both origins, to the Sun's own acceleration (1e-8 AU/day^2).
+        const double a = earth.acceleration[i];
         f.ph[i] = earth.ph[i] + dt * (earth.vh[i] + 0.5 * dt * a);
         f.pb[i] = earth.pb[i] + dt * (earth.vb[i] + 0.5 * dt * a);
         f.vh[i] = earth.vh[i] + dt * a;
@@ -557,6 +555,9 @@ void mars_sky_from_site_fitted(sky_place& out, topocentric_place& site_out, doub
 void sky_earth_at(sky_earth& out, double jd_tt) noexcept {
     out.jd_tt = jd_tt;
     earth_direct(out.pb, out.vb, out.ph, out.vh, jd_tt - ERFA_DJ00);
+    const double r = norm(out.ph);
+    const double pull = -SUN_GM / (r * r * r);
+    for (int i = 0; i < 3; ++i) out.acceleration[i] = pull * out.ph[i];
 }
 
 void mars_and_sun_of_date(ecliptic_places& out, double jd_tt, const sky_earth& earth) noexcept {

@@ -129,9 +129,14 @@ struct sky_earth {
     double vb[3];
     double ph[3];
     double vh[3];
+    // Its acceleration (AU/day^2), with which mars_and_sun_of_date moves it: the Sun's
+    // attraction, or a better one where the caller has it (the velocities of two nearby
+    // instants, which have the Moon's pull as well).
+    double acceleration[3];
 };
 
-// Fills out with the Earth at the Julian date jd_tt (TT), from eraEpv00.
+// Fills out with the Earth at the Julian date jd_tt (TT), from eraEpv00, and the Sun's
+// attraction on it as its acceleration.
 MARS_ORBIT_API void sky_earth_at(sky_earth& out, double jd_tt) noexcept;
 
 // Mars and the Sun seen from the centre of the Earth at one instant.
@@ -144,10 +149,11 @@ struct ecliptic_places {
 
 // Fills out with the places at the Julian date jd_tt (TT), the Earth taken from earth.
 // Notes:
-//  1. The Earth at jd_tt is earth moved by its velocity and the Sun's attraction over
-//     jd_tt - earth.jd_tt: within 12 m over 0.01 day and 300 m over 0.05 day (the Moon's
-//     pull, which it leaves out, is symmetric in time, so rates taken across earth.jd_tt
-//     lose nothing to it). Take a new sky_earth_at for instants farther apart.
+//  1. The Earth at jd_tt is earth moved by its velocity and acceleration over
+//     jd_tt - earth.jd_tt. With the Sun's attraction (sky_earth_at) that is within 12 m
+//     over 0.01 day and 300 m over 0.05 day (the Moon's pull, which it leaves out, is
+//     symmetric in time, so rates taken across earth.jd_tt lose nothing to it). Take a
+//     new sky_earth_at for instants farther apart.
 //  2. Mars as mars_sky has it (light time, deflection, aberration). The Sun: its light
 //     time and annual aberration (eraAb).
 //  3. The orientation is IAU 2006 precession and IAU 2000B nutation (eraPn06, eraNut00b),
