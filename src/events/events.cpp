@@ -169,7 +169,9 @@ constexpr std::size_t MOST_SAMPLES = 64;
 struct search_cache {
     sky_earth earth;
     bool ready;
-    bool measured;  // earth.acceleration is measured, not the Sun's pull alone
+    bool measured;         // earth.acceleration is measured, not the Sun's pull alone
+    double light_time;     // of the last apparent places (days), or NaN
+    double light_time_at;  // their instant
     // The model's places at the samples of the window being sampled, shared by the sky's
     // families.
     double sampled_at[MOST_SAMPLES];
@@ -203,10 +205,22 @@ void fetch_earth(search_cache& cache, double jd) {
 // milliarcsecond at Mars.
 constexpr double EARTH_REUSE = 0.01;
 
+// The farthest (days) the light time of the last apparent places is taken as the start of
+// the next's: within 0.01 day it changes by under 1e-6 day (mars_and_sun_of_date).
+constexpr double LIGHT_TIME_REUSE = 0.01;
+
+// Returns the light time of the last apparent places if they are near jd, else NaN.
+double light_time_near(const search_cache& cache, double jd) {
+    return std::fabs(jd - cache.light_time_at) <= LIGHT_TIME_REUSE ? cache.light_time
+                                                                   : NOT_A_NUMBER;
+}
+
 // Fills out with the apparent places at jd, the Earth from the cache when it is near.
 void apparent(ecliptic_places& out, search_cache& cache, double jd) {
     if (!cache.ready || !(std::fabs(jd - cache.earth.jd_tt) <= EARTH_REUSE)) fetch_earth(cache, jd);
-    mars_and_sun_of_date(out, jd, cache.earth);
+    mars_and_sun_of_date(out, jd, cache.earth, light_time_near(cache, jd));
+    cache.light_time = out.light_time;
+    cache.light_time_at = jd;
 }
 
 // Mars-minus-Sun apparent longitude (degrees, [0, 360)).
@@ -250,8 +264,12 @@ void apparent_pair(ecliptic_places& before, ecliptic_places& after, search_cache
     if (!cache.measured || !(std::fabs(jd - cache.earth.jd_tt) <= RATE_EARTH_REUSE)) {
         fetch_earth(cache, jd);
     }
-    mars_and_sun_of_date(before, jd - APPARENT_RATE_STEP, cache.earth);
-    mars_and_sun_of_date(after, jd + APPARENT_RATE_STEP, cache.earth);
+    // Both sides from the same start of the light time, so that their difference is smooth.
+    const double hint = light_time_near(cache, jd);
+    mars_and_sun_of_date(before, jd - APPARENT_RATE_STEP, cache.earth, hint);
+    mars_and_sun_of_date(after, jd + APPARENT_RATE_STEP, cache.earth, hint);
+    cache.light_time = after.light_time;
+    cache.light_time_at = jd + APPARENT_RATE_STEP;
 }
 
 // Rate of Mars's apparent longitude of date (degrees per day).
@@ -749,6 +767,8 @@ event_search_status find_events(double start_tt, double stop_tt, event_set wante
     mars_event found[window_room()];
     std::size_t count = 0;
     search_cache cache{};
+    cache.light_time = NOT_A_NUMBER;
+    cache.light_time_at = NOT_A_NUMBER;
     std::size_t lost = 0;
     for (double window_start = start_tt;;) {
         const double window_end = std::min(window_start + WINDOW, stop_tt);

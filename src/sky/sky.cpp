@@ -560,7 +560,8 @@ void sky_earth_at(sky_earth& out, double jd_tt) noexcept {
     for (int i = 0; i < 3; ++i) out.acceleration[i] = pull * out.ph[i];
 }
 
-void mars_and_sun_of_date(ecliptic_places& out, double jd_tt, const sky_earth& earth) noexcept {
+void mars_and_sun_of_date(ecliptic_places& out, double jd_tt, const sky_earth& earth,
+                          double light_time_hint) noexcept {
     earth_frame f;
     frame_for_events(f, earth, jd_tt - ERFA_DJ00);
     observer ob{};
@@ -571,7 +572,11 @@ void mars_and_sun_of_date(ecliptic_places& out, double jd_tt, const sky_earth& e
     }
     double m[3];
     double p[3];
-    light_time(m, p, f, ob, jd_tt, 0.0, 3);
+    // Each evaluation shrinks the light time's error by the rate of the distance over the
+    // speed of light, under 1e-4: from 0, three bring it to 1e-14 day; from a nearby
+    // instant's, within 1e-6 day, two.
+    const bool hinted = std::isfinite(light_time_hint);
+    out.light_time = light_time(m, p, f, ob, jd_tt, hinted ? light_time_hint : 0.0, hinted ? 2 : 3);
     out.delta = norm(p);
     double pt[3];
     apparent_direction(pt, m, p, f, ob);

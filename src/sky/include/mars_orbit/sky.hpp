@@ -24,6 +24,7 @@
 // sky_place::earth_outside_span says so.
 #pragma once
 
+#include <limits>
 #include <span>
 
 #include "mars_orbit/export.hpp"
@@ -145,6 +146,7 @@ struct ecliptic_places {
     double sun_longitude;   // the Sun, apparent, the same frame (degrees, [0, 360))
     double delta;           // Mars's distance from the Earth, light-time corrected (AU)
     double mars_direction[3];  // unit vector of Mars's apparent direction, the same frame
+    double light_time;         // from Mars to the Earth (days)
 };
 
 // Fills out with the places at the Julian date jd_tt (TT), the Earth taken from earth.
@@ -160,8 +162,13 @@ struct ecliptic_places {
 //     within 2.3 mas of mars_sky's 2000A over 1900-2100 and 62 mas over 1000-3000: the
 //     same for both bodies, so that the difference of their longitudes hardly feels it.
 //  4. A date that is not finite, or where the theory gives no position, gives NaN.
-MARS_ORBIT_API void mars_and_sun_of_date(ecliptic_places& out, double jd_tt,
-                                         const sky_earth& earth) noexcept;
+//  5. light_time_hint, when finite, is the light time (days) of an instant nearby (within
+//     0.01 day: it changes by under 1e-6 day there): the light time is then found from
+//     it in two evaluations of the theory instead of three from nothing, to the same 1e-14
+//     day.
+MARS_ORBIT_API void mars_and_sun_of_date(
+    ecliptic_places& out, double jd_tt, const sky_earth& earth,
+    double light_time_hint = std::numeric_limits<double>::quiet_NaN()) noexcept;
 
 // ---------------------------------------------------------------------------------------
 // Many dates.
