@@ -2,9 +2,7 @@
 // place in the sky for dates given as arguments, as a range or on standard input, in
 // text, CSV, JSON Lines or an aligned table for people.
 // It uses the theory and the sky library only through their public headers, and the
-// shared streams, number grammar and report of text_io. Built without the sky library
-// (MARS_ORBIT_SKY not defined: the web page's module), the sky columns are NaN and the UTC
-// scale gives no dates.
+// shared streams, number grammar and report of text_io.
 //
 // Everything but run() is free of system calls and writes to a console output_stream
 // (a file descriptor or memory), so the same column table, DATE grammar and row formats
@@ -28,7 +26,7 @@
 #include "mars_orbit/positions.hpp"
 #include "streams.hpp"
 // By path, so that a front end without the sky library still has its records.
-#include "../sky/include/mars_orbit/sky.hpp"
+#include "mars_orbit/sky.hpp"
 
 namespace mars_orbit::command_line {
 
@@ -263,6 +261,9 @@ table_format default_table_format() noexcept;
 struct row_values {
     double value[column_count];
 };
+
+// Returns the groups that the columns of table use, whatever its format.
+group_set groups_of_columns(const table_format& table) noexcept;
 
 // Returns the groups that the columns of table use (none for text).
 group_set groups_of(const table_format& table) noexcept;

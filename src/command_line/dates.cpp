@@ -12,10 +12,8 @@
 
 #include "command_line.hpp"
 #include "mars_orbit/time_scales.hpp"
-#include "number_grammar.hpp"
-#if MARS_ORBIT_SKY
 #include "mars_orbit/utc.hpp"
-#endif
+#include "number_grammar.hpp"
 
 namespace mars_orbit::command_line {
 
@@ -54,17 +52,12 @@ static_assert(date_length_limit == 1024, "DATE_TOO_LONG names the limit");
 
 // The reasons for a UTC date before 1960 and for the utc scale or "now" without the sky
 // library.
-#if MARS_ORBIT_SKY
 constexpr const char* UTC_BEFORE_1960 =
     "UTC starts in 1960: use --scale ut for earlier dates (UT by delta T)";
-#else
-constexpr const char* NO_UTC = "this build has no UTC (it was built without the sky library)";
-#endif
 
 // Gives the Julian date in UTC of the calendar time t (UTC), with a leap second where the
 // day has one. Returns nullptr, or the reason it has none.
 const char* utc_date(const calendar_time& t, double& jd) {
-#if MARS_ORBIT_SKY
     switch (utc_julian_date(t, jd)) {
         case utc_status::ok:
             return nullptr;
@@ -78,11 +71,6 @@ const char* utc_date(const calendar_time& t, double& jd) {
                "with a leap second)";
     }
     return "no such day in the Gregorian calendar";
-#else
-    (void)t;
-    (void)jd;
-    return NO_UTC;
-#endif
 }
 
 // Reads the calendar date text, whose year takes its first year_length characters, as a
@@ -190,15 +178,11 @@ const char* parse_date(std::string_view text, calendar_system calendar, time_sca
     double value = 0.0;
     if (text_io::scan_date(text.data(), text.size(), value) != text.size()) return NOT_A_DATE;
     if (scale == time_scale::utc) {
-#if MARS_ORBIT_SKY
         double jd_tt = 0.0;
         // NaN and infinities pass, as in the other scales: their rows are empty.
         if (std::isfinite(value) && tt_from_utc(value, jd_tt) == utc_status::before_1960) {
             return UTC_BEFORE_1960;
         }
-#else
-        return NO_UTC;
-#endif
     }
     jd = value;
     return nullptr;
@@ -214,7 +198,6 @@ const char* parse_date_argument(std::string_view text, calendar_system calendar,
 const char* parse_date_in_scale(std::string_view text, calendar_system calendar, time_scale scale,
                                 double now_jd_utc, double& jd) noexcept {
     if (text != "now") return parse_date(text, calendar, scale, jd);
-#if MARS_ORBIT_SKY
     double jd_tt = 0.0;
     if (std::isnan(now_jd_utc) || tt_from_utc(now_jd_utc, jd_tt) != utc_status::ok) {
         return "the system clock gives no time for 'now'";
@@ -223,10 +206,6 @@ const char* parse_date_in_scale(std::string_view text, calendar_system calendar,
          : scale == time_scale::tt ? jd_tt
                                    : ut_from_tt(jd_tt);
     return nullptr;
-#else
-    (void)now_jd_utc;
-    return NO_UTC;
-#endif
 }
 
 const char* parse_site(std::string_view text, sky_site& site) noexcept {

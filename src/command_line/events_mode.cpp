@@ -7,9 +7,7 @@
 
 #include "command_line.hpp"
 #include "mars_orbit/time_scales.hpp"
-#if MARS_ORBIT_SKY
 #include "mars_orbit/utc.hpp"
-#endif
 
 namespace mars_orbit::command_line {
 
@@ -72,9 +70,7 @@ bool write_event(void* context, const mars_event& e) {
     row_of.mars_longitude = table.mars_longitude;
     row_of.event = static_cast<double>(static_cast<unsigned>(e.kind));
     row_of.event_value = e.value;
-#if MARS_ORBIT_SKY
     if (table.scale == time_scale::utc) utc_from_tt(e.jd_tt, row_of.jd_utc);
-#endif
     const double jd_ut = ut_from_tt(e.jd_tt);
     if (table.format == output_format::text) {
         row_values row;
@@ -90,11 +86,7 @@ bool write_event(void* context, const mars_event& e) {
 
 event_search_status write_events(output_stream& out, const command_line_options& options) {
     // Text shows the date in the scale, whatever the table's format would compute.
-    group_set groups = 0;
-    for (std::size_t i = 0; i < options.table.columns_used; ++i) {
-        groups |= group_bit(info(options.table.columns[i]).group);
-    }
-    listing l{&out, &options, groups};
+    listing l{&out, &options, groups_of_columns(options.table)};
     write_table_start(out, options.table);
     return find_events(options.events_from, options.events_to, options.events, write_event, &l);
 }

@@ -218,16 +218,26 @@ const option_info* find_option(std::string_view name) {
     return nullptr;
 }
 
+// Calls take(name) for each comma-separated name of list, in order (an empty one
+// included), until one returns false. Returns whether every call returned true.
+template <class Take>
+bool each_name(std::string_view list, Take take) {
+    for (std::size_t start = 0;;) {
+        const std::size_t comma = list.find(',', start);
+        const std::string_view name = list.substr(
+            start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+        if (!take(name)) return false;
+        if (comma == std::string_view::npos) return true;
+        start = comma + 1;
+    }
+}
+
 // Reads the comma-separated list of column names into table. Returns false with error.
 // 'all' is every column that table can have: those of a site only with a site.
 bool parse_columns(std::string_view list, table_format& table, std::string& error) {
     table.columns_used = 0;
     bool used[column_count] = {};
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t comma = list.find(',', start);
-        const std::string_view name = list.substr(
-            start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+    return each_name(list, [&](std::string_view name) {
         const column_info* found = nullptr;
         for (const column_info& c : column_table) {
             if (c.name == name) found = &c;
@@ -253,9 +263,8 @@ bool parse_columns(std::string_view list, table_format& table, std::string& erro
             used[index] = true;
             table.columns[table.columns_used++] = column(index);
         }
-        if (comma == std::string_view::npos) return true;
-        start = comma + 1;
-    }
+        return true;
+    });
 }
 
 // Reads value as --mars-longitude: a number in the DATE's number grammar, the whole text,
@@ -341,15 +350,23 @@ std::string quoted(std::string_view text) {
 
 namespace {
 
+// Reads text, the value of option (--from or --to), as a DATE in the table's calendar and
+// scale into date. Returns false with error.
+bool parse_end(const char* option, std::string_view text, const table_format& table,
+               double now_jd_utc, double& date, std::string& error) {
+    if (const char* reason =
+            parse_date_in_scale(text, table.calendar, table.scale, now_jd_utc, date)) {
+        error = "bad DATE " + quoted(text) + " for " + option + ": " + reason;
+        return false;
+    }
+    return true;
+}
+
 // Reads the comma-separated list of event names (or 'all') into kinds. Returns false with
 // error.
 bool parse_event_list(std::string_view list, event_set& kinds, std::string& error) {
     kinds = 0;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t comma = list.find(',', start);
-        const std::string_view name = list.substr(
-            start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+    return each_name(list, [&](std::string_view name) {
         event_kind kind{};
         if (name == "all") {
             kinds |= all_events;
@@ -365,9 +382,8 @@ bool parse_event_list(std::string_view list, event_set& kinds, std::string& erro
                         : "unknown event " + quoted(name) + " in --events (--help lists them)";
             return false;
         }
-        if (comma == std::string_view::npos) return true;
-        start = comma + 1;
-    }
+        return true;
+    });
 }
 
 // The columns of a listing of events: the date in the scale, then the event and its value,
@@ -427,11 +443,7 @@ bool parse_events(std::string_view list, std::string_view from, std::string_view
     } ends[] = {{"--from", from, out.events_from}, {"--to", to, out.events_to}};
     for (const auto& end : ends) {
         double date = 0.0;
-        if (const char* reason = parse_date_in_scale(end.text, out.table.calendar, out.table.scale,
-                                                     now_jd_utc, date)) {
-            error = "bad DATE " + quoted(end.text) + " for " + end.option + ": " + reason;
-            return false;
-        }
+        if (!parse_end(end.option, end.text, out.table, now_jd_utc, date, error)) return false;
         double jd_ut = 0.0;
         to_both_scales(date, out.table.scale, end.value, jd_ut);
         if (!std::isfinite(end.value)) {
@@ -622,9 +634,7 @@ bool parse_command_line(std::span<const char* const> args, command_line_options&
             double& value;
         } ends[] = {{"--from", from, first}, {"--to", to, last}};
         for (const auto& end : ends) {
-            if (const char* reason =
-                    parse_date_in_scale(end.text, calendar, scale, now_jd_utc, end.value)) {
-                error = "bad DATE " + quoted(end.text) + " for " + end.option + ": " + reason;
+            if (!parse_end(end.option, end.text, out.table, now_jd_utc, end.value, error)) {
                 return false;
             }
         }

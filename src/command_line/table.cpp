@@ -15,10 +15,8 @@
 #include "mars_orbit/orbit_quantities.hpp"
 #include "mars_orbit/positions.hpp"
 #include "mars_orbit/time_scales.hpp"
-#include "report.hpp"
-#if MARS_ORBIT_SKY
 #include "mars_orbit/utc.hpp"
-#endif
+#include "report.hpp"
 
 namespace mars_orbit::command_line {
 
@@ -34,9 +32,7 @@ void to_both_scales(double date, time_scale scale, double& jd_tt, double& jd_ut)
         jd_tt = tt_from_ut(date);
     } else if (scale == time_scale::utc) {
         jd_tt = std::numeric_limits<double>::quiet_NaN();
-#if MARS_ORBIT_SKY
         tt_from_utc(date, jd_tt);
-#endif
         jd_ut = ut_from_tt(jd_tt);
     } else {
         jd_tt = date;
@@ -44,12 +40,16 @@ void to_both_scales(double date, time_scale scale, double& jd_tt, double& jd_ut)
     }
 }
 
-group_set groups_of(const table_format& table) noexcept {
+group_set groups_of_columns(const table_format& table) noexcept {
     group_set groups = 0;
-    if (table.format == output_format::text) return groups;
-    for (std::size_t i = 0; i < table.columns_used; ++i)
+    for (std::size_t i = 0; i < table.columns_used; ++i) {
         groups |= group_bit(info(table.columns[i]).group);
+    }
     return groups;
+}
+
+group_set groups_of(const table_format& table) noexcept {
+    return table.format == output_format::text ? 0 : groups_of_columns(table);
 }
 
 namespace {
@@ -79,19 +79,16 @@ void fill_group(row_inputs& row, column_group g, group_set groups,
             break;  // in row.mars, which mars_time fills
         case column_group::utc:
             row.jd_utc = context.jd_utc;
-#if MARS_ORBIT_SKY
             if (context.scale != time_scale::utc) {
                 row.jd_utc = NOT_A_NUMBER;
                 utc_from_tt(row.el.epoch, row.jd_utc);
             }
-#endif
             break;
         case column_group::sky: {
             // The site's place comes with the geocentric one, from the same Earth.
             const bool from_site =
                 (groups & group_bit(column_group::site)) != 0 && context.site != nullptr;
             const double jd_ut1 = context.scale == time_scale::utc ? context.jd_utc : row.jd_ut;
-#if MARS_ORBIT_SKY
             static const sky_fit no_fit{};
             const sky_fit& fit = context.fit != nullptr ? *context.fit : no_fit;
             if (from_site) {
@@ -100,10 +97,6 @@ void fill_group(row_inputs& row, column_group g, group_set groups,
             } else {
                 mars_sky_fitted(row.sky, row.el.epoch, fit);
             }
-#else
-            (void)from_site;
-            (void)jd_ut1;
-#endif
             break;
         }
         case column_group::site:
@@ -286,15 +279,9 @@ namespace {
 // with a 60th second during a leap second. Returns the number of characters, or 0 if jd
 // has no UTC date.
 std::size_t format_utc_date(char* text, double jd) {
-#if MARS_ORBIT_SKY
     calendar_time t{};
     if (!utc_calendar_time(t, jd)) return 0;
     return put_calendar_time(text, t);
-#else
-    (void)text;
-    (void)jd;
-    return 0;
-#endif
 }
 
 // Writes the date value of the column kind (date or utc_date); returns its length or 0.
@@ -307,12 +294,7 @@ std::size_t format_date_of_kind(char* text, column_kind kind, double value,
 // The name of the event whose kind is the value (its event_kind as a number); none in a
 // build without the sky library, which has the events.
 std::string_view event_text(double value) {
-#if MARS_ORBIT_SKY
     return event_name(static_cast<event_kind>(value));
-#else
-    (void)value;
-    return {};
-#endif
 }
 
 bool is_date_kind(column_kind kind) {
@@ -644,11 +626,7 @@ void write_rows(output_stream& out, const table_format& table, std::span<const d
         mars_elements_many(std::span(elements, n), std::span<const double>(jd_tt, n));
         for (std::size_t i = 0; i < n; ++i) {
             context.jd_utc = table.scale == time_scale::utc ? dates[start + i] : NOT_A_NUMBER;
-#if MARS_ORBIT_SKY
             if (sky_needed) prepare_sky_fit(fit, std::span<const double>(jd_tt + i, n - i));
-#else
-            (void)sky_needed;
-#endif
             write_row(out, table, elements[i], jd_ut[i], &context);
         }
     }

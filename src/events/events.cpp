@@ -437,6 +437,16 @@ const kind_info* info_of(event_kind k) {
     return i < event_kind_count ? &kinds[i] : nullptr;
 }
 
+// The kinds of the sky: those whose family is defined by the apparent places.
+constexpr event_set sky_kinds() {
+    event_set set = 0;
+    for (const kind_info& k : kinds) {
+        if (families[static_cast<std::size_t>(k.from)].defining != nullptr)
+            set |= event_bit(k.kind);
+    }
+    return set;
+}
+
 // Whether the family's quantity is an angle (degrees).
 constexpr bool is_angle(shape how) {
     return how == shape::angle_crossing || how == shape::angle_extremum;
@@ -740,13 +750,8 @@ event_search_status check_event_span(double start_tt, double stop_tt, event_set 
         return event_search_status::bad_span;
     }
     if (stop_tt - start_tt > event_span_limit) return event_search_status::too_long;
-    constexpr event_set sky_kinds =
-        event_bit(event_kind::opposition) | event_bit(event_kind::conjunction) |
-        event_bit(event_kind::closest_approach) | event_bit(event_kind::quadrature_east) |
-        event_bit(event_kind::quadrature_west) | event_bit(event_kind::retrograde_begins) |
-        event_bit(event_kind::retrograde_ends);
-    if ((wanted & sky_kinds) != 0 && (std::fabs(start_tt - J2000) > sky_event_limit ||
-                                      std::fabs(stop_tt - J2000) > sky_event_limit)) {
+    if ((wanted & sky_kinds()) != 0 && (std::fabs(start_tt - J2000) > sky_event_limit ||
+                                        std::fabs(stop_tt - J2000) > sky_event_limit)) {
         return event_search_status::sky_outside_span;
     }
     return event_search_status::done;

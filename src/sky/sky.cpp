@@ -333,14 +333,30 @@ void fill_not_a_number(topocentric_place& out) {
     out = {NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER};
 }
 
-// Fills out with the geocentric place at t from the frame f; returns the light time (days).
-double geocentric(sky_place& out, const earth_frame& f, double t) {
+// Gives the ecliptic of date of the vector v on the true equator of date, turned by the
+// true obliquity eps about x.
+void to_ecliptic(double out[3], const double v[3], double eps) {
+    const double c = std::cos(eps);
+    const double s = std::sin(eps);
+    out[0] = v[0];
+    out[1] = c * v[1] + s * v[2];
+    out[2] = -s * v[1] + c * v[2];
+}
+
+// Returns the observer at the centre of the Earth of the frame f.
+observer at_centre(const earth_frame& f) {
     observer ob{};
     for (int i = 0; i < 3; ++i) {
         ob.o[i] = f.pb[i];
         ob.ov[i] = f.vb[i];
         ob.oh[i] = f.ph[i];
     }
+    return ob;
+}
+
+// Fills out with the geocentric place at t from the frame f; returns the light time (days).
+double geocentric(sky_place& out, const earth_frame& f, double t) {
+    const observer ob = at_centre(f);
     double m[3];
     double p[3];
     const double tau = light_time(m, p, f, ob, t, 0.0, 3);
@@ -351,10 +367,8 @@ double geocentric(sky_place& out, const earth_frame& f, double t) {
     double pt[3];
     apparent_direction(pt, m, p, f, ob);
     spherical_degrees(pt, out.ra_apparent, out.dec_apparent);
-    // The true ecliptic of date is the true equator turned by the true obliquity about x.
-    const double c = std::cos(f.true_obliquity);
-    const double s = std::sin(f.true_obliquity);
-    double ecliptic[3] = {pt[0], c * pt[1] + s * pt[2], -s * pt[1] + c * pt[2]};
+    double ecliptic[3];
+    to_ecliptic(ecliptic, pt, f.true_obliquity);
     spherical_degrees(ecliptic, out.ecliptic_longitude_apparent, out.ecliptic_latitude_apparent);
 
     double to_sun[3] = {-f.ph[0], -f.ph[1], -f.ph[2]};
@@ -477,16 +491,6 @@ void frame_for_events(earth_frame& f, const sky_earth& earth, double d) {
     f.equation_of_origins = NOT_A_NUMBER;
 }
 
-// Gives the ecliptic of date of the vector v on the true equator of date, turned by the
-// true obliquity eps about x.
-void to_ecliptic(double out[3], const double v[3], double eps) {
-    const double c = std::cos(eps);
-    const double s = std::sin(eps);
-    out[0] = v[0];
-    out[1] = c * v[1] + s * v[2];
-    out[2] = -s * v[1] + c * v[2];
-}
-
 // No fit: every date computed directly.
 constexpr sky_fit NO_FIT{};
 
@@ -564,12 +568,7 @@ void mars_and_sun_of_date(ecliptic_places& out, double jd_tt, const sky_earth& e
                           double light_time_hint) noexcept {
     earth_frame f;
     frame_for_events(f, earth, jd_tt - ERFA_DJ00);
-    observer ob{};
-    for (int i = 0; i < 3; ++i) {
-        ob.o[i] = f.pb[i];
-        ob.ov[i] = f.vb[i];
-        ob.oh[i] = f.ph[i];
-    }
+    const observer ob = at_centre(f);
     double m[3];
     double p[3];
     // Each evaluation shrinks the light time's error by the rate of the distance over the
