@@ -27,6 +27,15 @@ std::vector<mars_event> events_between(double start, double stop, event_set kind
     return events;
 }
 
+// The apparent places at jd, with the Earth of eraEpv00 at jd itself.
+ecliptic_places fresh_places(double jd) {
+    sky_earth earth;
+    sky_earth_at(earth, jd);
+    ecliptic_places p;
+    mars_and_sun_of_date(p, jd, earth);
+    return p;
+}
+
 // Mean sidereal period of Mars (days), from its mean motion.
 constexpr double SIDEREAL_PERIOD = 686.98;
 
@@ -202,16 +211,9 @@ TEST(events, the_sky_instants_are_at_their_roots_and_extrema) {
     // Mars minus the Sun moves by at most 1.4 degrees a day, 2e-8 degree in a millisecond.
     constexpr double ELONGATION_TOLERANCE = 1e-7;
     for (const mars_event& e : events_between(2451545.0, 2451545.0 + 7305.0, all_events)) {
-        const auto at = [](double jd) {
-            sky_earth earth;
-            sky_earth_at(earth, jd);
-            ecliptic_places p;
-            mars_and_sun_of_date(p, jd, earth);
-            return p;
-        };
-        const ecliptic_places here = at(e.jd_tt);
-        const ecliptic_places before = at(e.jd_tt - MINUTE);
-        const ecliptic_places after = at(e.jd_tt + MINUTE);
+        const ecliptic_places here = fresh_places(e.jd_tt);
+        const ecliptic_places before = fresh_places(e.jd_tt - MINUTE);
+        const ecliptic_places after = fresh_places(e.jd_tt + MINUTE);
         const double elongation = std::remainder(here.mars_longitude - here.sun_longitude, 360.0);
         const auto turn = [](double from, double to) { return std::remainder(to - from, 360.0); };
         switch (e.kind) {
@@ -246,6 +248,46 @@ TEST(events, the_sky_instants_are_at_their_roots_and_extrema) {
             default:
                 break;
         }
+    }
+}
+
+// The flat instants where the rates vanish, the rates taken as the apparent places define
+// them: each side of a difference with its own Earth of eraEpv00, nothing moved. The
+// Earth's acceleration turns the aberration (a / c) and so the longitude's rate: an Earth
+// moved by the Sun's pull alone had put the stationary points up to 0.8 s off. What is
+// left is the rounding of the doubles, the rates' own noise near J2000 (10 to 30 ms), and
+// the truncation of the difference.
+TEST(events, the_flat_instants_are_where_the_rates_of_the_apparent_places_vanish) {
+    constexpr double H = 0.003;
+    // Rates (degrees or AU a day) over +-H.
+    const auto longitude_rate = [](double jd) {
+        const ecliptic_places a = fresh_places(jd - H);
+        const ecliptic_places b = fresh_places(jd + H);
+        const double* u = a.mars_direction;
+        const double* v = b.mars_direction;
+        return std::atan2(u[0] * v[1] - u[1] * v[0], u[0] * v[0] + u[1] * v[1]) *
+               (180.0 / 3.141592653589793) / (2.0 * H);
+    };
+    const auto distance_rate = [](double jd) {
+        return (fresh_places(jd + H).delta - fresh_places(jd - H).delta) / (2.0 * H);
+    };
+    // How far (days) the zero of the rate lies from jd, by its slope over +-0.01 day.
+    const auto to_zero = [](const auto& rate, double jd) {
+        const double slope = (rate(jd + 0.01) - rate(jd - 0.01)) / 0.02;
+        return -rate(jd) / slope;
+    };
+    constexpr double TOLERANCE = 0.06 / 86400.0;
+    const event_set flat = event_bit(event_kind::retrograde_begins) |
+                           event_bit(event_kind::retrograde_ends) |
+                           event_bit(event_kind::closest_approach);
+    const std::vector<mars_event> events = events_between(2451545.0, 2451545.0 + 7305.0, flat);
+    ASSERT_GT(events.size(), 25u);
+    for (const mars_event& e : events) {
+        const double off = e.kind == event_kind::closest_approach
+                               ? to_zero(distance_rate, e.jd_tt)
+                               : to_zero(longitude_rate, e.jd_tt);
+        EXPECT_LT(std::fabs(off), TOLERANCE)
+            << event_name(e.kind) << " " << e.jd_tt << ": " << off * 86400.0 << " s";
     }
 }
 

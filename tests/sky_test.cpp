@@ -5,6 +5,7 @@
 #include <erfam.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -170,6 +171,38 @@ TEST(sky, light_is_deflected_near_conjunction) {
 
 // ---------------------------------------------------------------------------------------
 // Magnitude and phase at oppositions.
+
+// The short lunar series against eraMoon98, and the Earth's acceleration of sky_earth_at
+// (the Sun's pull and that Moon's) against the central difference of eraEpv00's
+// velocities: the Sun's pull alone leaves out 1.7e-6 AU/day^2.
+TEST(sky, the_moon_and_the_earths_acceleration) {
+    double worst_direction = 0.0;
+    double worst_distance = 0.0;
+    double worst_acceleration = 0.0;
+    for (double jd = 2415020.5; jd < 2488069.5; jd += 7.3) {
+        double moon[3];
+        approximate_moon(moon, jd);
+        double pv[2][3];
+        eraMoon98(ERFA_DJ00, jd - ERFA_DJ00, pv);
+        worst_direction = std::max(worst_direction, eraSepp(moon, pv[0]) * ERFA_DR2D);
+        worst_distance = std::max(worst_distance, std::fabs(eraPm(moon) / eraPm(pv[0]) - 1.0));
+        sky_earth earth;
+        sky_earth_at(earth, jd);
+        sky_earth before;
+        sky_earth after;
+        sky_earth_at(before, jd - 0.001);
+        sky_earth_at(after, jd + 0.001);
+        double error[3];
+        for (int i = 0; i < 3; ++i) {
+            error[i] = (after.vb[i] - before.vb[i]) / ((jd + 0.001) - (jd - 0.001)) -
+                       earth.acceleration[i];
+        }
+        worst_acceleration = std::max(worst_acceleration, eraPm(error));
+    }
+    EXPECT_LT(worst_direction, 0.38);
+    EXPECT_LT(worst_distance, 0.004);
+    EXPECT_LT(worst_acceleration, 3e-8);
+}
 
 TEST(sky, magnitude_and_phase_at_published_oppositions) {
     // The Astronomical Almanac (US Naval Observatory and HM Nautical Almanac Office) for

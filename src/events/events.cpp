@@ -4,11 +4,12 @@
 //
 // The quantities of the sky (the longitudes of Mars and the Sun, the distance) would cost
 // the Earth of eraEpv00 and a precession-nutation matrix at every sample. They are sampled
-// and refined first on a geometric model of their own (the Earth-Moon barycentre of
-// eraPlan94, the theory's Mars, a precession in longitude), a few arcseconds from the
-// apparent places, and the instant is then polished on the apparent places themselves
-// (mars_and_sun_of_date) by secant steps from there: two or three evaluations of those an
-// event.
+// and refined first on a geometric model of their own (the Earth of eraPlan94 and a short
+// lunar series, the theory's Mars, aberration and light time to first order, precession
+// and the nutation's largest terms), within arcseconds of the apparent places, and the
+// instant is then polished on the apparent places themselves (mars_and_sun_of_date) by
+// secant steps from there: two or three evaluations of those an event, with one Earth of
+// eraEpv00 for a root and two for an extremum, whose rate needs the Earth's acceleration.
 //
 // Notation: t a Julian date (TT, days); q(t) the sampled quantity of a family; g(t) the
 // quantity less an event's target (an angle taken to (-180, 180]), whose zero the event is.
@@ -89,41 +90,80 @@ constexpr double OBLIQUITY_J2000 = 84381.406 * ERFA_DAS2R;
 constexpr double PRECESSION_RATE = 5028.796195;
 constexpr double PRECESSION_ACCELERATION = 1.1054348;
 
-// The constant of annual aberration (arcseconds): the Sun is seen this far behind its
-// geometric place.
-constexpr double ABERRATION_CONSTANT = 20.49552;
+// Returns the nutation in longitude (arcseconds) at T Julian centuries from J2000.0, its
+// four largest terms (Meeus 1998, Astronomical Algorithms, ch. 22; within 0.5" of IAU
+// 2000B): the 18.6-year, half-year, fortnightly and 9.3-year terms, whose rates (up to
+// 0.1" a day) move a stationary point by up to 0.003 day.
+double nutation_in_longitude(double t) {
+    constexpr double R = ERFA_DD2R;
+    const double node = (125.04452 - 1934.136261 * t) * R;
+    const double sun = (280.4665 + 36000.7698 * t) * R;
+    const double moon = (218.3165 + 481267.8813 * t) * R;
+    return -17.20 * std::sin(node) - 1.32 * std::sin(2.0 * sun) - 0.23 * std::sin(2.0 * moon) +
+           0.21 * std::sin(2.0 * node);
+}
 
 // The geocentric places of the geometric model at one instant.
 struct rough_places {
-    double mars_longitude;  // degrees, ecliptic of date (mean, without nutation), [0, 360)
+    double mars_longitude;  // degrees, ecliptic of date (the nutation's largest terms)
     double sun_longitude;   // degrees, the same
-    double delta;           // AU
+    double delta;           // AU, light-time corrected
 };
 
-// Fills out at jd (TT). The Earth is the Earth-Moon barycentre of eraPlan94 (its Moon,
-// up to 4700 km, and Plan94's own error are what the polishing removes); Mars is the
-// theory's at jd, without the light time (up to 26" of Mars's motion, which the polishing
-// removes too); both longitudes are moved by the precession in longitude, and the Sun's by
-// the aberration constant.
+// Turns v from the equator to the ecliptic of J2000.0 into out.
+void to_ecliptic_j2000(double out[3], const double v[3]) {
+    const double c = std::cos(OBLIQUITY_J2000);
+    const double s = std::sin(OBLIQUITY_J2000);
+    out[0] = v[0];
+    out[1] = c * v[1] + s * v[2];
+    out[2] = -s * v[1] + c * v[2];
+}
+
+// Fills out at jd (TT), within a few arcseconds of the apparent places near J2000:
+//  - the Earth: the Earth-Moon barycentre of eraPlan94 less the Moon's share of
+//    approximate_moon (the geocentre's 4700 km about the barycentre, whose 13 m/s move a
+//    stationary point by an hour and a closest approach by more), its velocity the
+//    barycentre's;
+//  - Mars: the theory's where its light left it, its elements moved along their orbit by
+//    the light time of the geometric distance;
+//  - aberration to first order (the Earth's velocity times the light time added to each
+//    body's geocentric vector), which with the light time makes up to 40" at conjunction;
+//  - both longitudes moved by the precession in longitude and the nutation's largest
+//    terms.
 void rough_sky(rough_places& out, double jd) {
     double pv[2][3];
     eraPlan94(ERFA_DJ00, jd - ERFA_DJ00, 3, pv);
-    // The barycentre from the equator to the ecliptic of J2000.0.
-    const double c = std::cos(OBLIQUITY_J2000);
-    const double s = std::sin(OBLIQUITY_J2000);
-    const double earth[3] = {pv[0][0], c * pv[0][1] + s * pv[0][2], -s * pv[0][1] + c * pv[0][2]};
+    double moon[3];
+    approximate_moon(moon, jd);
+    double geocentre[3];
+    for (int i = 0; i < 3; ++i) geocentre[i] = pv[0][i] - moon[i] / (1.0 + earth_moon_mass_ratio);
+    double earth[3];
+    double earth_velocity[3];
+    to_ecliptic_j2000(earth, geocentre);
+    to_ecliptic_j2000(earth_velocity, pv[1]);
     orbital_elements el;
     mars_elements(el, jd);
     rectangular_position m;
     heliocentric_rectangular(m, el);
-    const double g[3] = {m.x - earth[0], m.y - earth[1], m.z - earth[2]};
+    double geometric[3] = {m.x - earth[0], m.y - earth[1], m.z - earth[2]};
+    const double tau = eraPm(geometric) / ERFA_DC;
+    el.mean_anomaly -= el.daily_motion * tau;
+    heliocentric_rectangular(m, el);
+    double g[3] = {m.x - earth[0], m.y - earth[1], m.z - earth[2]};
+    double seen[3];
+    double sun[3];
+    const double sun_tau = eraPm(earth) / ERFA_DC;
+    for (int i = 0; i < 3; ++i) {
+        seen[i] = g[i] + tau * earth_velocity[i];
+        sun[i] = -earth[i] + sun_tau * earth_velocity[i];
+    }
     const double t = (jd - ERFA_DJ00) / ERFA_DJC;
-    const double precession = (PRECESSION_RATE + PRECESSION_ACCELERATION * t) * t / 3600.0;
+    const double of_date =
+        ((PRECESSION_RATE + PRECESSION_ACCELERATION * t) * t + nutation_in_longitude(t)) / 3600.0;
     constexpr double DEGREES = 180.0 / ERFA_DPI;
-    out.mars_longitude = std::atan2(g[1], g[0]) * DEGREES + precession;
-    out.sun_longitude =
-        std::atan2(-earth[1], -earth[0]) * DEGREES + precession - ABERRATION_CONSTANT / 3600.0;
-    out.delta = std::sqrt(g[0] * g[0] + g[1] * g[1] + g[2] * g[2]);
+    out.mars_longitude = std::atan2(seen[1], seen[0]) * DEGREES + of_date;
+    out.sun_longitude = std::atan2(sun[1], sun[0]) * DEGREES + of_date;
+    out.delta = eraPm(g);
 }
 
 // The model's Mars-minus-Sun longitude (degrees, [0, 360)) of its places p.
@@ -168,8 +208,9 @@ constexpr std::size_t MOST_SAMPLES = 64;
 // The Earth of the last apparent places, kept for the next ones at nearby instants.
 struct search_cache {
     sky_earth earth;
+    double pulls[3];  // the Sun's and the Moon's pull on it, as sky_earth_at gives them
     bool ready;
-    bool measured;         // earth.acceleration is measured, not the Sun's pull alone
+    bool measured;         // earth.acceleration is measured, not the pulls alone
     double light_time;     // of the last apparent places (days), or NaN
     double light_time_at;  // their instant
     // The model's places at the samples of the window being sampled, shared by the sky's
@@ -179,29 +220,38 @@ struct search_cache {
     std::size_t samples;
 };
 
-// The farthest apart (days) two Earths of eraEpv00 give a measured acceleration: their
-// velocities' difference over their interval, the acceleration halfway, within half the
-// rate of change of the acceleration times the interval (the Moon's, 3.8e-7 AU/day^3, at
-// 0.1 day: 2e-8 AU/day^2, against its own 1.65e-6 that the Sun's pull alone leaves out).
+// The farthest apart (days) two Earths of eraEpv00 give a measured acceleration. What the
+// pulls of sky_earth_at leave out (the planets' pulls and the Moon's error, 3e-8
+// AU/day^2) is measured from the two velocities, as its mean over their interval, and
+// added to the pulls at the newer Earth: the error is the rate of change of what they
+// leave out (the Moon's error turns with the Moon, 0.23 radian a day: 7e-9 AU/day^3)
+// times half the interval, 4e-10 AU/day^2 at 0.1 day. The Earth's acceleration enters the
+// rate of the aberration (a / c), so that 4e-10 AU/day^2 moves a stationary point by
+// about a millisecond; the Moon's whole pull, 1.7e-6, would move it by seconds.
 constexpr double MEASURED_ACCELERATION_SPAN = 0.1;
 
 // Fetches the Earth of eraEpv00 at jd into the cache, with the acceleration measured from
 // the Earth it held where that was near.
 void fetch_earth(search_cache& cache, double jd) {
     const sky_earth before = cache.earth;
+    double before_pulls[3];
+    std::copy(cache.pulls, cache.pulls + 3, before_pulls);
     const bool near = cache.ready && std::fabs(jd - before.jd_tt) <= MEASURED_ACCELERATION_SPAN &&
                       jd != before.jd_tt;
     sky_earth_at(cache.earth, jd);
+    std::copy(cache.earth.acceleration, cache.earth.acceleration + 3, cache.pulls);
     cache.ready = true;
     cache.measured = near;
     if (!near) return;
     for (int i = 0; i < 3; ++i) {
-        cache.earth.acceleration[i] = (cache.earth.vh[i] - before.vh[i]) / (jd - before.jd_tt);
+        const double mean = (cache.earth.vb[i] - before.vb[i]) / (jd - before.jd_tt);
+        const double left_out = mean - 0.5 * (cache.pulls[i] + before_pulls[i]);
+        cache.earth.acceleration[i] = cache.pulls[i] + left_out;
     }
 }
 
 // The farthest (days) the apparent places take the Earth of the cache from its instant:
-// 0.01 day moves it by under 12 m (mars_and_sun_of_date), a few hundredths of a
+// 0.01 day moves it by under 0.3 m (mars_and_sun_of_date), a thousandth of a
 // milliarcsecond at Mars.
 constexpr double EARTH_REUSE = 0.01;
 
@@ -264,10 +314,12 @@ void apparent_pair(ecliptic_places& before, ecliptic_places& after, search_cache
     if (!cache.measured || !(std::fabs(jd - cache.earth.jd_tt) <= RATE_EARTH_REUSE)) {
         fetch_earth(cache, jd);
     }
-    // Both sides from the same start of the light time, so that their difference is smooth.
-    const double hint = light_time_near(cache, jd);
-    mars_and_sun_of_date(before, jd - APPARENT_RATE_STEP, cache.earth, hint);
-    mars_and_sun_of_date(after, jd + APPARENT_RATE_STEP, cache.earth, hint);
+    // Each side's light time from nothing: from a nearby instant's, two evaluations leave
+    // it wrong by the rate of the distance over c times its distance from that instant,
+    // which differs between the sides by 2 h (rate / c)^2 and turns the direction's rate by
+    // up to 1e-10 radian a day, 8 ms at a stationary point.
+    mars_and_sun_of_date(before, jd - APPARENT_RATE_STEP, cache.earth);
+    mars_and_sun_of_date(after, jd + APPARENT_RATE_STEP, cache.earth);
     cache.light_time = after.light_time;
     cache.light_time_at = jd + APPARENT_RATE_STEP;
 }
@@ -580,8 +632,9 @@ constexpr double ROUGH_RESOLUTION = 1e-3;
 
 // How far (days) polishing may move an instant from where the model put it before the
 // search on the apparent places is taken as failed and made by bisection instead, in
-// brackets that widen from an hour to two thirds of it: the model's arcseconds move the
-// stationary points by up to a few hours.
+// brackets that widen from an hour to two thirds of it: the model puts the instants of
+// the sky within 0.008 day of their places near J2000, and farther where eraPlan94 and
+// eraEpv00 part.
 constexpr double POLISH_REACH = 1.0;
 
 // Returns the zero of g near t0, where the model puts it, by secant steps on g from t0

@@ -465,6 +465,65 @@ constexpr double MINUTES_PER_DEGREE = 60.0;
 constexpr double GAUSSIAN_GRAVITATIONAL_CONSTANT = 0.01720209895;
 constexpr double SUN_GM = GAUSSIAN_GRAVITATIONAL_CONSTANT * GAUSSIAN_GRAVITATIONAL_CONSTANT;
 
+// Mass parameter of the Moon (AU^3/day^2): the Sun's over the Sun-to-Earth-and-Moon mass
+// ratio 328900.56 (IAU 2009 system) and over the Earth-to-Moon ratio plus one.
+constexpr double MOON_GM = SUN_GM / 328900.56 / (1.0 + earth_moon_mass_ratio);
+
+// The Moon's low-precision series (The Astronomical Almanac, Section D): the ecliptic
+// longitude, latitude and horizontal parallax (degrees) of date as sums of
+// amplitude * sin(phase + rate * T) (cos for the parallax), T in Julian centuries from
+// J2000.0, each row {amplitude, phase (degrees), rate (degrees per century)}.
+struct moon_term {
+    double amplitude;
+    double phase;
+    double rate;
+};
+// clang-format off
+constexpr moon_term MOON_LONGITUDE[] = {
+    { 6.29, 135.0,  477198.87},
+    {-1.27, 259.3, -413335.36},
+    { 0.66, 235.7,  890534.22},
+    { 0.21, 269.9,  954397.74},
+    {-0.19, 357.5,   35999.05},
+    {-0.11, 186.5,  966404.03},
+};
+constexpr moon_term MOON_LATITUDE[] = {
+    { 5.13,  93.3,  483202.02},
+    { 0.28, 228.2,  960400.89},
+    {-0.28, 318.3,    6003.15},
+    {-0.17, 217.6, -407332.21},
+};
+constexpr moon_term MOON_PARALLAX[] = {
+    { 0.0518, 135.0,  477198.87},
+    { 0.0095, 259.3, -413335.36},
+    { 0.0078, 235.7,  890534.22},
+    { 0.0028, 269.9,  954397.74},
+};
+// clang-format on
+// The mean longitude (degrees at J2000.0, degrees per century) and the constant of the
+// parallax (degrees) the periodic terms are added to.
+constexpr double MOON_MEAN_LONGITUDE = 218.32;
+constexpr double MOON_MEAN_LONGITUDE_RATE = 481267.881;
+constexpr double MOON_MEAN_PARALLAX = 0.9508;
+// The Earth's equatorial radius (AU) the parallax is of: 6378.14 km.
+constexpr double EARTH_RADIUS_AU = 6378.14 / (ERFA_DAU / 1000.0);
+// The general precession in longitude (degrees per Julian century), which takes the
+// ecliptic of date back to that of J2000.0 (5028.8" a century, IAU 2006).
+constexpr double PRECESSION_PER_CENTURY = 5028.796195 / 3600.0;
+// The mean obliquity of J2000.0 (radians): 84381.406" (IAU 2006).
+constexpr double OBLIQUITY_J2000 = 84381.406 * ERFA_DAS2R;
+
+// Returns the sum of the terms at T (Julian centuries), each with sin or, if cosine, cos.
+template <std::size_t N>
+double moon_series(const moon_term (&terms)[N], double t, bool cosine) {
+    double sum = 0.0;
+    for (const moon_term& k : terms) {
+        const double angle = (k.phase + k.rate * t) * RADIANS_PER_DEGREE;
+        sum += k.amplitude * (cosine ? std::cos(angle) : std::sin(angle));
+    }
+    return sum;
+}
+
 // Fills the frame f at d (days from J2000.0) with the Earth of earth moved to d by its
 // velocity and acceleration, and the orientation of IAU 2006 precession and IAU 2000B
 // nutation.
@@ -561,7 +620,32 @@ void sky_earth_at(sky_earth& out, double jd_tt) noexcept {
     earth_direct(out.pb, out.vb, out.ph, out.vh, jd_tt - ERFA_DJ00);
     const double r = norm(out.ph);
     const double pull = -SUN_GM / (r * r * r);
-    for (int i = 0; i < 3; ++i) out.acceleration[i] = pull * out.ph[i];
+    double moon[3];
+    approximate_moon(moon, jd_tt);
+    const double m = norm(moon);
+    const double moon_pull = MOON_GM / (m * m * m);
+    for (int i = 0; i < 3; ++i) out.acceleration[i] = pull * out.ph[i] + moon_pull * moon[i];
+}
+
+void approximate_moon(double out[3], double jd_tt) noexcept {
+    const double t = (jd_tt - ERFA_DJ00) / ERFA_DJC;
+    // Longitude on the ecliptic of J2000.0, latitude and distance.
+    const double longitude = (MOON_MEAN_LONGITUDE + MOON_MEAN_LONGITUDE_RATE * t +
+                              moon_series(MOON_LONGITUDE, t, false) - PRECESSION_PER_CENTURY * t) *
+                             RADIANS_PER_DEGREE;
+    const double latitude = moon_series(MOON_LATITUDE, t, false) * RADIANS_PER_DEGREE;
+    const double parallax =
+        (MOON_MEAN_PARALLAX + moon_series(MOON_PARALLAX, t, true)) * RADIANS_PER_DEGREE;
+    const double r = EARTH_RADIUS_AU / std::sin(parallax);
+    const double x = r * std::cos(latitude) * std::cos(longitude);
+    const double y = r * std::cos(latitude) * std::sin(longitude);
+    const double z = r * std::sin(latitude);
+    // From the ecliptic to the equator of J2000.0.
+    const double c = std::cos(OBLIQUITY_J2000);
+    const double s = std::sin(OBLIQUITY_J2000);
+    out[0] = x;
+    out[1] = c * y - s * z;
+    out[2] = s * y + c * z;
 }
 
 void mars_and_sun_of_date(ecliptic_places& out, double jd_tt, const sky_earth& earth,

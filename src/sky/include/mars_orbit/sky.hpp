@@ -136,9 +136,25 @@ struct sky_earth {
     double acceleration[3];
 };
 
-// Fills out with the Earth at the Julian date jd_tt (TT), from eraEpv00, and the Sun's
-// attraction on it as its acceleration.
+// Fills out with the Earth at the Julian date jd_tt (TT), from eraEpv00, and as its
+// acceleration the Sun's attraction and the Moon's (of approximate_moon): within 3e-8
+// AU/day^2 of the true one, which the planets' pulls (2e-8) and the Moon's 0.3 degree make
+// up, against the Moon's 1.7e-6 that the Sun's attraction alone leaves out.
 MARS_ORBIT_API void sky_earth_at(sky_earth& out, double jd_tt) noexcept;
+
+// The Earth-to-Moon mass ratio (IAU 2009 System of Astronomical Constants): the geocentre
+// lies 1 / (1 + ratio) of the Earth-Moon distance from their barycentre.
+inline constexpr double earth_moon_mass_ratio = 81.30056;
+
+// The Moon's geocentric position at the Julian date jd_tt (TT), from the low-precision
+// series of The Astronomical Almanac (Section D), for the Moon's pull on the Earth and for
+// models, not for the Moon's place.
+// Returned: out  x, y, z (AU), mean equator and equinox of J2000.0
+// Notes:
+//  1. Within 0.38 degree in direction and 0.4% in distance of eraMoon98 over 1900-2100,
+//     and 0.52 degree over 1000-3000 (the series leaves out the slow terms of the mean
+//     longitude).
+MARS_ORBIT_API void approximate_moon(double out[3], double jd_tt) noexcept;
 
 // Mars and the Sun seen from the centre of the Earth at one instant.
 struct ecliptic_places {
@@ -152,10 +168,11 @@ struct ecliptic_places {
 // Fills out with the places at the Julian date jd_tt (TT), the Earth taken from earth.
 // Notes:
 //  1. The Earth at jd_tt is earth moved by its velocity and acceleration over
-//     jd_tt - earth.jd_tt. With the Sun's attraction (sky_earth_at) that is within 12 m
-//     over 0.01 day and 300 m over 0.05 day (the Moon's pull, which it leaves out, is
-//     symmetric in time, so rates taken across earth.jd_tt lose nothing to it). Take a
-//     new sky_earth_at for instants farther apart.
+//     jd_tt - earth.jd_tt. With the pulls of sky_earth_at that is within 0.3 m over 0.01
+//     day and 22 m over 0.05 day (1900-2100, every 3.7 days). Take a new sky_earth_at for
+//     instants farther apart. The acceleration also turns the aberration, by a / c: a rate
+//     of the direction taken across earth.jd_tt is off by its error over c, 1.6e-10
+//     radian a day for the 2.8e-8 AU/day^2 of the pulls (a stationary point by 70 ms).
 //  2. Mars as mars_sky has it (light time, deflection, aberration). The Sun: its light
 //     time and annual aberration (eraAb).
 //  3. The orientation is IAU 2006 precession and IAU 2000B nutation (eraPn06, eraNut00b),
