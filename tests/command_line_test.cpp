@@ -366,7 +366,7 @@ TEST(command_line, lists_events_for_people_and_as_tables) {
               "    0.643667844      -1.44\n"
               " 2461456.160769  2027-02-19T15:51:30.420                opposition       150.768857"
               "    0.677931719      -1.28\n"
-              " 2461456.506227  2027-02-20T00:08:58.029          closest_approach         0.677918"
+              " 2461456.506227  2027-02-20T00:08:58.028          closest_approach         0.677918"
               "    0.677918232      -1.28\n");
     // JSON names the event as a string; a span without events is an empty listing.
     const captured_run json = run_with_input({"--events", "perihelion", "--format", "json",

@@ -213,6 +213,8 @@ struct search_cache {
     bool measured;         // earth.acceleration is measured, not the pulls alone
     double light_time;     // of the last apparent places (days), or NaN
     double light_time_at;  // their instant
+    ecliptic_places places;  // the last apparent places at an instant
+    double places_at;        // that instant, or NaN
     // The model's places at the samples of the window being sampled, shared by the sky's
     // families.
     double sampled_at[MOST_SAMPLES];
@@ -265,12 +267,19 @@ double light_time_near(const search_cache& cache, double jd) {
                                                                    : NOT_A_NUMBER;
 }
 
-// Fills out with the apparent places at jd, the Earth from the cache when it is near.
+// Fills out with the apparent places at jd, the Earth from the cache when it is near: the
+// last ones again if they were at jd.
 void apparent(ecliptic_places& out, search_cache& cache, double jd) {
+    if (jd == cache.places_at) {
+        out = cache.places;
+        return;
+    }
     if (!cache.ready || !(std::fabs(jd - cache.earth.jd_tt) <= EARTH_REUSE)) fetch_earth(cache, jd);
     mars_and_sun_of_date(out, jd, cache.earth, light_time_near(cache, jd));
     cache.light_time = out.light_time;
     cache.light_time_at = jd;
+    cache.places = out;
+    cache.places_at = jd;
 }
 
 // Mars-minus-Sun apparent longitude (degrees, [0, 360)).
@@ -314,12 +323,12 @@ void apparent_pair(ecliptic_places& before, ecliptic_places& after, search_cache
     if (!cache.measured || !(std::fabs(jd - cache.earth.jd_tt) <= RATE_EARTH_REUSE)) {
         fetch_earth(cache, jd);
     }
-    // Each side's light time from nothing: from a nearby instant's, two evaluations leave
-    // it wrong by the rate of the distance over c times its distance from that instant,
-    // which differs between the sides by 2 h (rate / c)^2 and turns the direction's rate by
-    // up to 1e-10 radian a day, 8 ms at a stationary point.
-    mars_and_sun_of_date(before, jd - APPARENT_RATE_STEP, cache.earth);
-    mars_and_sun_of_date(after, jd + APPARENT_RATE_STEP, cache.earth);
+    // Both sides from the light time of the last places: it is found to 1e-14 day from
+    // there, and the sides' errors part by under 1e-20 day (mars_and_sun_of_date), far
+    // below what would turn the direction's rate.
+    const double hint = light_time_near(cache, jd);
+    mars_and_sun_of_date(before, jd - APPARENT_RATE_STEP, cache.earth, hint);
+    mars_and_sun_of_date(after, jd + APPARENT_RATE_STEP, cache.earth, hint);
     cache.light_time = after.light_time;
     cache.light_time_at = jd + APPARENT_RATE_STEP;
 }
@@ -530,9 +539,12 @@ double finest(double t, double resolution) {
 // whenever they would not shrink the bracket enough. Stops when the bracket is within the
 // resolution (a millisecond unless told otherwise), or four units in the last place of the
 // date where that is coarser. At most 200 evaluations (a bisection each would halve a bracket of
-// 1e300 days to below the tolerance well within them).
+// 1e300 days to below the tolerance well within them). Where slope is given, it is set to
+// f's slope across the last bracket (per day), or NaN where there was none.
 template <class F>
-double refine(F f, double a, double b, double fa, double fb, double resolution = MILLISECOND) {
+double refine(F f, double a, double b, double fa, double fb, double resolution = MILLISECOND,
+              double* slope = nullptr) {
+    if (slope != nullptr) *slope = NOT_A_NUMBER;
     if (fa == 0.0) return a;
     if (fb == 0.0) return b;
     double c = a;
@@ -556,7 +568,10 @@ double refine(F f, double a, double b, double fa, double fb, double resolution =
         }
         const double tolerance = 0.5 * finest(b, resolution);
         const double m = 0.5 * (c - b);
-        if (std::fabs(m) <= tolerance || fb == 0.0) return b;
+        if (std::fabs(m) <= tolerance || fb == 0.0) {
+            if (slope != nullptr && c != b) *slope = (fc - fb) / (c - b);
+            return b;
+        }
         if (std::fabs(e) >= tolerance && std::fabs(fa) > std::fabs(fb)) {
             // Interpolation: the secant through a and b, or the inverse quadratic through
             // a, b and c.
@@ -651,9 +666,9 @@ double polish(G g, double t0, double slope) {
     if (g0 == 0.0) return t0;
     double t1 = t0 - g0 / slope;
     for (int step = 0; step < 12 && std::fabs(t1 - start) <= POLISH_REACH; ++step) {
-        // A step below the resolution leaves less still to go: the secant's error falls
-        // faster than its steps.
-        if (step > 0 && std::fabs(t1 - t0) <= finest(t1, MILLISECOND)) return t1;
+        // A step below the resolution: the zero lies within it of t0, which is the instant
+        // to the resolution, and whose places, just evaluated, give the event's value.
+        if (std::fabs(t1 - t0) <= finest(t1, MILLISECOND)) return t0;
         const double g1 = g(t1);
         if (std::isnan(g1)) break;
         if (g1 == 0.0) return t1;
@@ -737,11 +752,14 @@ void find_in_bracket(const kind_info& k, const family_state& s, search_cache& ca
         const auto slope = [&fam, angle, rough](double t) {
             return rough ? rough_rate(fam.quantity, t, angle) : rate(fam.quantity, t, angle);
         };
-        jd = refine(slope, s.t[0], s.t[2], slope(s.t[0]), slope(s.t[2]), resolution);
+        double curvature = NOT_A_NUMBER;
+        jd = refine(slope, s.t[0], s.t[2], slope(s.t[0]), slope(s.t[2]), resolution, &curvature);
         if (fam.defining != nullptr && !std::isnan(jd)) {
-            // The rate of the rate, from the model, for the first step.
-            const double curvature =
-                (slope(jd + SLOPE_STEP) - slope(jd - SLOPE_STEP)) / (2.0 * SLOPE_STEP);
+            // The rate of the rate, from the model, for the first step: across the last
+            // bracket of the refinement, or from two more rates.
+            if (!std::isfinite(curvature) || curvature == 0.0) {
+                curvature = (slope(jd + SLOPE_STEP) - slope(jd - SLOPE_STEP)) / (2.0 * SLOPE_STEP);
+            }
             const auto rate_of = [&fam, &cache](double t) { return fam.defining(cache, t); };
             jd = polish(rate_of, jd, curvature);
             if (std::isnan(jd)) {
@@ -759,9 +777,12 @@ void find_in_bracket(const kind_info& k, const family_state& s, search_cache& ca
         // half a turn between samples.
         if (!passes || (angle && std::fabs(gb - ga) > 180.0)) return;
         const auto g = [&k, &fam](double t) { return offset(k, fam.quantity(t)); };
-        jd = refine(g, s.t[b - 1], s.t[b], ga, gb, resolution);
+        double slope = NOT_A_NUMBER;
+        jd = refine(g, s.t[b - 1], s.t[b], ga, gb, resolution, &slope);
         if (fam.defining != nullptr && !std::isnan(jd)) {
-            const double slope = (g(jd + SLOPE_STEP) - g(jd - SLOPE_STEP)) / (2.0 * SLOPE_STEP);
+            if (!std::isfinite(slope) || slope == 0.0) {
+                slope = (g(jd + SLOPE_STEP) - g(jd - SLOPE_STEP)) / (2.0 * SLOPE_STEP);
+            }
             const auto defining = [&k, &fam, &cache](double t) {
                 return offset(k, fam.defining(cache, t));
             };
@@ -827,6 +848,7 @@ event_search_status find_events(double start_tt, double stop_tt, event_set wante
     search_cache cache{};
     cache.light_time = NOT_A_NUMBER;
     cache.light_time_at = NOT_A_NUMBER;
+    cache.places_at = NOT_A_NUMBER;
     std::size_t lost = 0;
     for (double window_start = start_tt;;) {
         const double window_end = std::min(window_start + WINDOW, stop_tt);

@@ -288,6 +288,37 @@ double light_time(double m[3], double p[3], const earth_frame& f, const observer
     return tau;
 }
 
+// Finds Mars as the observer sees it at t from hint, the light time (days) of a nearby
+// instant: the theory evaluated once, at t - hint, its elements moved along their orbit by
+// the mean motion to t - tau for each trial tau, three trials, each tau the light time of
+// the one before. Gives m and p of the last trial; returns their light time |p| / c (days).
+// Each trial shrinks the error of tau by the rate of the distance over c (under 1e-4): from
+// a hint within 1e-6 day the last trial's is below 1e-14 day, and the two sides of a rate
+// taken from one hint part by under 1e-20 day. Moved over the microseconds between trials,
+// the elements are within 1e-20 AU of the theory's own, and the interval is taken from
+// the dates without being rounded to a date.
+double light_time_along_orbit(double m[3], double p[3], const earth_frame& f, const observer& ob,
+                              double t, double hint) {
+    const double at = t - hint;
+    orbital_elements elements;
+    mars_elements(elements, at);
+    double tau = hint;
+    for (int n = 0; n < 3; ++n) {
+        orbital_elements moved = elements;
+        moved.mean_anomaly += elements.daily_motion * ((t - at) - tau);
+        rectangular_position r;
+        heliocentric_rectangular(r, moved);
+        for (int i = 0; i < 3; ++i) {
+            m[i] =
+                VSOP87_TO_FK5[i][0] * r.x + VSOP87_TO_FK5[i][1] * r.y + VSOP87_TO_FK5[i][2] * r.z;
+            const double sun_then = (f.pb[i] - f.ph[i]) - tau * (f.vb[i] - f.vh[i]);
+            p[i] = sun_then + m[i] - ob.o[i];
+        }
+        tau = norm(p) / ERFA_DC;
+    }
+    return tau;
+}
+
 // Gives pt, the apparent direction (unit vector) of Mars at m, p from the observer, on the
 // true equator and equinox of date: deflected by the Sun, aberrated, then rotated.
 void apparent_direction(double pt[3], double m[3], double p[3], const earth_frame& f,
@@ -657,9 +688,10 @@ void mars_and_sun_of_date(ecliptic_places& out, double jd_tt, const sky_earth& e
     double p[3];
     // Each evaluation shrinks the light time's error by the rate of the distance over the
     // speed of light, under 1e-4: from 0, three bring it to 1e-14 day; from a nearby
-    // instant's, within 1e-6 day, two.
-    const bool hinted = std::isfinite(light_time_hint);
-    out.light_time = light_time(m, p, f, ob, jd_tt, hinted ? light_time_hint : 0.0, hinted ? 2 : 3);
+    // instant's, one moved along the orbit.
+    out.light_time = std::isfinite(light_time_hint)
+                         ? light_time_along_orbit(m, p, f, ob, jd_tt, light_time_hint)
+                         : light_time(m, p, f, ob, jd_tt, 0.0, 3);
     out.delta = norm(p);
     double pt[3];
     apparent_direction(pt, m, p, f, ob);

@@ -180,9 +180,10 @@ struct ecliptic_places {
 //     same for both bodies, so that the difference of their longitudes hardly feels it.
 //  4. A date that is not finite, or where the theory gives no position, gives NaN.
 //  5. light_time_hint, when finite, is the light time (days) of an instant nearby (within
-//     0.01 day: it changes by under 1e-6 day there): the light time is then found from
-//     it in two evaluations of the theory instead of three from nothing, to the same 1e-14
-//     day.
+//     0.01 day: it changes by under 1e-6 day there): the theory is then evaluated once, at
+//     jd_tt - light_time_hint, and its elements moved along their orbit over the light
+//     time's last corrections, instead of three evaluations from nothing; the light time
+//     is found to the same 1e-14 day.
 MARS_ORBIT_API void mars_and_sun_of_date(
     ecliptic_places& out, double jd_tt, const sky_earth& earth,
     double light_time_hint = std::numeric_limits<double>::quiet_NaN()) noexcept;
