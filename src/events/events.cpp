@@ -210,9 +210,9 @@ struct search_cache {
     sky_earth earth;
     double pulls[3];  // the Sun's and the Moon's pull on it, as sky_earth_at gives them
     bool ready;
-    bool measured;         // earth.acceleration is measured, not the pulls alone
-    double light_time;     // of the last apparent places (days), or NaN
-    double light_time_at;  // their instant
+    bool measured;           // earth.acceleration is measured, not the pulls alone
+    double light_time;       // of the last apparent places (days), or NaN
+    double light_time_at;    // their instant
     ecliptic_places places;  // the last apparent places at an instant
     double places_at;        // that instant, or NaN
     // The model's places at the samples of the window being sampled, shared by the sky's
