@@ -35,25 +35,33 @@ constexpr double NOT_A_NUMBER = std::numeric_limits<double>::quiet_NaN();
 // One millisecond (days): the refinement's tolerance, where a double resolves it.
 constexpr double MILLISECOND = 1.0 / 86400000.0;
 
-// Step (days) of the numerical rate of a quantity at an extremum: the fourth-order central
-// difference over +-STEP and +-2 STEP. Its truncation error, h^4/30 times the fifth
-// derivative, is far below a millisecond's worth at every extremum here; its rounding
-// error, about 1.5 times the quantity's rounding divided by STEP, moves the zero of the
-// rate by well under a millisecond at the apsides (distance rounded to 1e-15 AU, second
-// derivative 1.2e-5 AU/day^2).
-constexpr double RATE_STEP = 0.05;
+// Step (days) of the numerical rate of the heliocentric distance at an apside: the central
+// difference over +-STEP. The distance is even about a Keplerian apside, so that its third
+// derivative there is the perturbations' alone (under 1e-9 AU/day^3), and the difference's
+// truncation, h^2/6 of it over the second derivative (1.2e-5 AU/day^2), moves the zero by
+// under 0.1 ms; its rounding, 1e-15 AU over 2 STEP, by about 0.2 ms. Against the
+// fourth-order difference over +-0.05 and +-0.1 day the apsides of 1000-3000 move by
+// 0.64 ms at the most, what the refinement's millisecond allows either way.
+constexpr double RATE_STEP = 0.02;
 
 // ---------------------------------------------------------------------------------------
 // The quantities.
 
-// Heliocentric distance of Mars (AU).
+// Heliocentric distance of Mars (AU), of its position p and at jd.
+double radius_of(const spherical_position& p) {
+    return p.radius;
+}
 double heliocentric_distance(double jd) {
     spherical_position p;
     mars_position(p, jd);
     return p.radius;
 }
 
-// Heliocentric ecliptic latitude of Mars (degrees), ecliptic and equinox J2000.0.
+// Heliocentric ecliptic latitude of Mars (degrees), ecliptic and equinox J2000.0, of its
+// position p and at jd.
+double latitude_of(const spherical_position& p) {
+    return p.latitude;
+}
 double heliocentric_latitude(double jd) {
     spherical_position p;
     mars_position(p, jd);
@@ -201,9 +209,38 @@ double rough_mars_longitude(double jd) {
 // ---------------------------------------------------------------------------------------
 // The apparent places, which define the events of the sky.
 
-// Most samples of the model's places kept for one window of the search: its stationary
-// points' samples, 15 days apart, are at most 29 in a window.
+// Most samples of one kind kept for one window of the search: the stationary points'
+// samples, 15 days apart, are at most 29 in a window.
 constexpr std::size_t MOST_SAMPLES = 64;
+
+// The samples of one window that families sampled at the same instants share: the
+// instants, and what they share there (the model's places of the sky, or the theory's
+// heliocentric position).
+template <class P>
+struct shared_samples {
+    double at[MOST_SAMPLES];
+    P value[MOST_SAMPLES];
+    std::size_t count;
+};
+
+// Returns the record of t in store if another family's sample put it there (the samples of
+// the families meet to the rounding of their dates), else computes it by compute and
+// keeps it while there is room.
+template <class P>
+P shared(shared_samples<P>& store, double t, void (*compute)(P& out, double jd)) {
+    const double same = 4.0 * std::numeric_limits<double>::epsilon() * std::fabs(t);
+    for (std::size_t i = 0; i < store.count; ++i) {
+        if (std::fabs(store.at[i] - t) <= same) return store.value[i];
+    }
+    P p;
+    compute(p, t);
+    if (store.count < MOST_SAMPLES) {
+        store.at[store.count] = t;
+        store.value[store.count] = p;
+        ++store.count;
+    }
+    return p;
+}
 
 // The Earth of the last apparent places, kept for the next ones at nearby instants.
 struct search_cache {
@@ -215,11 +252,10 @@ struct search_cache {
     double light_time_at;    // their instant
     ecliptic_places places;  // the last apparent places at an instant
     double places_at;        // that instant, or NaN
-    // The model's places at the samples of the window being sampled, shared by the sky's
-    // families.
-    double sampled_at[MOST_SAMPLES];
-    rough_places sampled[MOST_SAMPLES];
-    std::size_t samples;
+    // The samples of the window being sampled that families share: the model's places,
+    // by the sky's families, and the theory's position, by the apsides and the nodes.
+    shared_samples<rough_places> sky_samples;
+    shared_samples<spherical_position> orbit_samples;
 };
 
 // The farthest apart (days) two Earths of eraEpv00 give a measured acceleration. What the
@@ -352,25 +388,14 @@ double apparent_distance_rate(search_cache& cache, double jd) {
     return (b.delta - a.delta) / (2.0 * APPARENT_RATE_STEP);
 }
 
-// Returns the rate (per day) of the model's quantity f at jd, an angle (degrees) when angle
-// is true: the central difference over +-0.01 day, as far as the model goes.
-double rough_rate(double (*f)(double), double jd, bool angle) {
-    constexpr double h = 0.01;
-    const double before = f(jd - h);
-    const double change = f(jd + h) - before;
-    return (angle ? signed_angle(change) : change) / (2.0 * h);
-}
+// Step (days) of the rates of the geometric model: as far as the model goes.
+constexpr double ROUGH_RATE_STEP = 0.01;
 
 // Returns the rate (per day) of f at jd, an angle (degrees) when angle is true: the
-// fourth-order central difference.
-double rate(double (*f)(double), double jd, bool angle) {
-    const double h = RATE_STEP;
-    const double at = f(jd - 2.0 * h);
-    double v[3] = {f(jd - h), f(jd + h), f(jd + 2.0 * h)};
-    if (angle) {
-        for (double& x : v) x = at + signed_angle(x - at);
-    }
-    return (at - 8.0 * v[0] + 8.0 * v[1] - v[2]) / (12.0 * h);
+// central difference over +-step (days).
+double rate(double (*f)(double), double jd, bool angle, double step) {
+    const double change = f(jd + step) - f(jd - step);
+    return (angle ? signed_angle(change) : change) / (2.0 * step);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -387,9 +412,10 @@ enum class shape : unsigned char {
 // One sampled quantity.
 struct family_info {
     double (*quantity)(double jd);  // sampled, and refined first
-    // For the quantities of the geometric model of the sky: the quantity from the model's
-    // places, so that the families sampled at the same instants share them.
+    // The quantity from the model's places of the sky, or from the theory's position,
+    // where families sampled at the same instants share those; else nullptr.
     double (*of_places)(const rough_places& p);
+    double (*of_position)(const spherical_position& p);
     // The quantity that defines the events (for an extremum, its rate), which polishes the
     // instant; nullptr where the sampled quantity is itself the definition.
     double (*defining)(search_cache& cache, double jd);
@@ -399,7 +425,9 @@ struct family_info {
 };
 
 // The families, in the order of `family`.
-// The sky's come last, the stationary points first of them: their samples, 15 days apart
+// The apsides' samples, 40 days apart from a step before the start, hold those of the
+// nodes (40 days apart from the start), which take the theory's positions from them. The
+// sky's come last, the stationary points first of them: their samples, 15 days apart
 // from a step before the start, hold those of the distance and the elongation (30 days
 // apart from two steps before it and from the start), which take the model's places from
 // them.
@@ -412,26 +440,26 @@ constexpr family_info families[] = {
     // perturbations change its rate by under 1e-6 AU/day against the 1.3e-3 AU/day of the
     // orbit, and add no extremum. A local extremum of the samples brackets each one as
     // long as three samples fit in the shortest time between them: 40 days do.
-    {heliocentric_distance, nullptr,           nullptr,                  shape::extremum,       40.0},
+    {heliocentric_distance, nullptr,           radius_of,   nullptr,                  shape::extremum,       40.0},
     // Nodes: the latitude passes 0 twice per orbit, at least 300 days apart (the orbit's
     // halves, 687/2 days apart, less the eccentricity's share), and nowhere else.
-    {heliocentric_latitude, nullptr,           nullptr,                  shape::crossing,       40.0},
+    {heliocentric_latitude, nullptr,           latitude_of, nullptr,                  shape::crossing,       40.0},
     // Seasons: Ls only increases, by 0.4 to 0.6 degree a day; the seasons last 142 to 194
     // days, so 30 days never hold two of their starts.
-    {solar_longitude,       nullptr,           nullptr,                  shape::angle_crossing, 30.0},
+    {solar_longitude,       nullptr,           nullptr,     nullptr,                  shape::angle_crossing, 30.0},
     // Mars's longitude turns back at a stationary point and forwards at the next, 58 to
     // 81 days later, around each opposition; between the loops it advances for some 700
     // days. Three samples or more fall in each retrograde stretch at 15 days: two in it
     // make the samples fall, so that they rise to a local maximum at the first stationary
     // point and from a local minimum at the second.
-    {rough_mars_longitude,  mars_longitude_of, apparent_longitude_rate,  shape::angle_extremum, 15.0},
+    {rough_mars_longitude,  mars_longitude_of, nullptr,     apparent_longitude_rate,  shape::angle_extremum, 15.0},
     // The distance has one minimum (near opposition) and one maximum (near conjunction)
     // per synodic period of 780 days, 330 days apart at the least.
-    {rough_distance,        distance_of,       apparent_distance_rate,   shape::extremum,       30.0},
+    {rough_distance,        distance_of,       nullptr,     apparent_distance_rate,   shape::extremum,       30.0},
     // Mars minus the Sun only decreases: the Sun moves 0.95 to 1.02 degrees a day, Mars at
     // most 0.8 forwards; by 0.15 to 1.4 degrees a day, so the quarter turns between its
     // targets take 60 days at the least, and 30 days hold at most one of them.
-    {rough_elongation,      elongation_of,     apparent_elongation,      shape::angle_crossing, 30.0},
+    {rough_elongation,      elongation_of,     nullptr,     apparent_elongation,      shape::angle_crossing, 30.0},
 };
 // clang-format on
 constexpr std::size_t family_count = std::size(families);
@@ -710,23 +738,14 @@ double bracket_on_defining(G g, int direction, bool angle, double a, double b, d
     return NOT_A_NUMBER;
 }
 
-// Returns the family's quantity at the sample t: for the model of the sky, from the places
-// of the same instant that another family sampled in this window if one did (the samples
-// of the families meet to the rounding of their dates), else computed and kept.
+// Returns the family's quantity at the sample t, from what another family sampled at the
+// same instant in this window where they share it.
 double sample(const family_info& fam, search_cache& cache, double t) {
-    if (fam.of_places == nullptr) return fam.quantity(t);
-    const double same = 4.0 * std::numeric_limits<double>::epsilon() * std::fabs(t);
-    for (std::size_t i = 0; i < cache.samples; ++i) {
-        if (std::fabs(cache.sampled_at[i] - t) <= same) return fam.of_places(cache.sampled[i]);
+    if (fam.of_places != nullptr) return fam.of_places(shared(cache.sky_samples, t, rough_sky));
+    if (fam.of_position != nullptr) {
+        return fam.of_position(shared(cache.orbit_samples, t, mars_position));
     }
-    rough_places p;
-    rough_sky(p, t);
-    if (cache.samples < MOST_SAMPLES) {
-        cache.sampled_at[cache.samples] = t;
-        cache.sampled[cache.samples] = p;
-        ++cache.samples;
-    }
-    return fam.of_places(p);
+    return fam.quantity(t);
 }
 
 // Adds the event of the kind k that the last two (crossings) or three (extrema) samples of
@@ -750,7 +769,7 @@ void find_in_bracket(const kind_info& k, const family_state& s, search_cache& ca
         if (!bracketed) return;
         const bool rough = fam.defining != nullptr;
         const auto slope = [&fam, angle, rough](double t) {
-            return rough ? rough_rate(fam.quantity, t, angle) : rate(fam.quantity, t, angle);
+            return rate(fam.quantity, t, angle, rough ? ROUGH_RATE_STEP : RATE_STEP);
         };
         double curvature = NOT_A_NUMBER;
         jd = refine(slope, s.t[0], s.t[2], slope(s.t[0]), slope(s.t[2]), resolution, &curvature);
@@ -852,7 +871,8 @@ event_search_status find_events(double start_tt, double stop_tt, event_set wante
     std::size_t lost = 0;
     for (double window_start = start_tt;;) {
         const double window_end = std::min(window_start + WINDOW, stop_tt);
-        cache.samples = 0;
+        cache.sky_samples.count = 0;
+        cache.orbit_samples.count = 0;
         const bool last = window_end >= stop_tt;
         for (std::size_t f = 0; f < family_count; ++f) {
             family_state& s = state[f];

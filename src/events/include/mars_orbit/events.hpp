@@ -127,7 +127,7 @@ MARS_ORBIT_API event_search_status check_event_span(double start_tt, double stop
 //     after the stop, so that no event is missed; each bracket is then refined to 1 ms,
 //     or to a few units in the last place of the date where a double resolves less. The
 //     extrema are the zeros of the quantity's rate, differentiated numerically (over
-//     +-0.05 day for the heliocentric distance, +-0.001 day for the apparent places).
+//     +-0.02 day for the heliocentric distance, +-0.001 day for the apparent places).
 //  3. The events of the sky are defined by the apparent places of mars_and_sun_of_date
 //     (mars_orbit/sky.hpp): Mars and the Sun on the true ecliptic and equinox of date,
 //     the nutation IAU 2000B (within 62 mas of 2000A over 1000-3000, 2.3 mas over
