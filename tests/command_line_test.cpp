@@ -372,7 +372,8 @@ TEST(command_line, lists_events_for_people_and_as_tables) {
     const captured_run json = run_with_input({"--events", "perihelion", "--format", "json",
                                               "--from", "2025-01-01", "--to", "2027-01-01"},
                                              "");
-    EXPECT_EQ(json.output.rfind("{\"jd_tt\":2461125.79596019", 0), 0U) << json.output;
+    // The instant to 1e-6 day: its last digits are the refinement's millisecond.
+    EXPECT_EQ(json.output.rfind("{\"jd_tt\":2461125.795960", 0), 0U) << json.output;
     EXPECT_NE(json.output.find(",\"date_tt\":\"2026-03-26T07:06:10.960\",\"event\":\"perihelion\","
                                "\"value\":1.38125668"),
               std::string::npos)

@@ -425,8 +425,8 @@ struct family_info {
 };
 
 // The families, in the order of `family`.
-// The apsides' samples, 40 days apart from a step before the start, hold those of the
-// nodes (40 days apart from the start), which take the theory's positions from them. The
+// The apsides' samples, 100 days apart from a step before the start, hold those of the
+// nodes (100 days apart from the start), which take the theory's positions from them. The
 // sky's come last, the stationary points first of them: their samples, 15 days apart
 // from a step before the start, hold those of the distance and the elongation (30 days
 // apart from two steps before it and from the start), which take the model's places from
@@ -439,14 +439,16 @@ constexpr family_info families[] = {
     // the least (half the period of 687 days, less the eccentricity's share); the
     // perturbations change its rate by under 1e-6 AU/day against the 1.3e-3 AU/day of the
     // orbit, and add no extremum. A local extremum of the samples brackets each one as
-    // long as three samples fit in the shortest time between them: 40 days do.
-    {heliocentric_distance, nullptr,           radius_of,   nullptr,                  shape::extremum,       40.0},
+    // long as three samples fit in the shortest time between them: 100 days do.
+    {heliocentric_distance, nullptr,           radius_of,   nullptr,                  shape::extremum,      100.0},
     // Nodes: the latitude passes 0 twice per orbit, at least 300 days apart (the orbit's
-    // halves, 687/2 days apart, less the eccentricity's share), and nowhere else.
-    {heliocentric_latitude, nullptr,           latitude_of, nullptr,                  shape::crossing,       40.0},
+    // halves, 687/2 days apart, less the eccentricity's share), and nowhere else: 100
+    // days hold at most one of them.
+    {heliocentric_latitude, nullptr,           latitude_of, nullptr,                  shape::crossing,      100.0},
     // Seasons: Ls only increases, by 0.4 to 0.6 degree a day; the seasons last 142 to 194
-    // days, so 30 days never hold two of their starts.
-    {solar_longitude,       nullptr,           nullptr,     nullptr,                  shape::angle_crossing, 30.0},
+    // days, so 60 days never hold two of their starts, and Ls moves by 36 degrees at the
+    // most between samples.
+    {solar_longitude,       nullptr,           nullptr,     nullptr,                  shape::angle_crossing, 60.0},
     // Mars's longitude turns back at a stationary point and forwards at the next, 58 to
     // 81 days later, around each opposition; between the loops it advances for some 700
     // days. Three samples or more fall in each retrograde stretch at 15 days: two in it
