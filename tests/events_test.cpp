@@ -255,8 +255,10 @@ TEST(events, the_sky_instants_are_at_their_roots_and_extrema) {
 // them: each side of a difference with its own Earth of eraEpv00, nothing moved. The
 // Earth's acceleration turns the aberration (a / c) and so the longitude's rate: an Earth
 // moved by the Sun's pull alone had put the stationary points up to 0.8 s off. What is
-// left is the rounding of the doubles, the rates' own noise near J2000 (10 to 30 ms), and
-// the truncation of the difference.
+// left is the rounding of the doubles, which gives the rates a noise of a few ms near
+// J2000 and up to a second a thousand years away (as does eraEpv00's velocity, which
+// parts there from the rate of its position by 1e-9 AU/day), and the truncation of the
+// difference.
 TEST(events, the_flat_instants_are_where_the_rates_of_the_apparent_places_vanish) {
     constexpr double H = 0.003;
     // Rates (degrees or AU a day) over +-H.
@@ -276,18 +278,28 @@ TEST(events, the_flat_instants_are_where_the_rates_of_the_apparent_places_vanish
         const double slope = (rate(jd + 0.01) - rate(jd - 0.01)) / 0.02;
         return -rate(jd) / slope;
     };
-    constexpr double TOLERANCE = 0.06 / 86400.0;
     const event_set flat = event_bit(event_kind::retrograde_begins) |
                            event_bit(event_kind::retrograde_ends) |
                            event_bit(event_kind::closest_approach);
-    const std::vector<mars_event> events = events_between(2451545.0, 2451545.0 + 7305.0, flat);
-    ASSERT_GT(events.size(), 25u);
-    for (const mars_event& e : events) {
-        const double off = e.kind == event_kind::closest_approach
-                               ? to_zero(distance_rate, e.jd_tt)
-                               : to_zero(longitude_rate, e.jd_tt);
-        EXPECT_LT(std::fabs(off), TOLERANCE)
-            << event_name(e.kind) << " " << e.jd_tt << ": " << off * 86400.0 << " s";
+    const struct {
+        double start;
+        double tolerance;  // seconds
+    } spans[] = {
+        {2451545.0, 0.04},  // 2000-2020
+        {2086302.5, 1.5},   // 1000-1020
+        {2809482.5, 1.5},   // 2980-3000
+    };
+    for (const auto& span : spans) {
+        const std::vector<mars_event> events =
+            events_between(span.start, span.start + 7305.0, flat);
+        ASSERT_GT(events.size(), 25u);
+        for (const mars_event& e : events) {
+            const double off = e.kind == event_kind::closest_approach
+                                   ? to_zero(distance_rate, e.jd_tt)
+                                   : to_zero(longitude_rate, e.jd_tt);
+            EXPECT_LT(std::fabs(off) * 86400.0, span.tolerance)
+                << event_name(e.kind) << " " << e.jd_tt << ": " << off * 86400.0 << " s";
+        }
     }
 }
 

@@ -173,12 +173,13 @@ TEST(sky, light_is_deflected_near_conjunction) {
 // Magnitude and phase at oppositions.
 
 // The short lunar series against eraMoon98, and the Earth's acceleration of sky_earth_at
-// (the Sun's pull and that Moon's) against the central difference of eraEpv00's
-// velocities: the Sun's pull alone leaves out 1.7e-6 AU/day^2.
+// (the Sun's pull and that Moon's) and of sky_earth_with_planets against the central
+// difference of eraEpv00's velocities: the Sun's pull alone leaves out 1.7e-6 AU/day^2.
 TEST(sky, the_moon_and_the_earths_acceleration) {
     double worst_direction = 0.0;
     double worst_distance = 0.0;
     double worst_acceleration = 0.0;
+    double worst_with_planets = 0.0;
     for (double jd = 2415020.5; jd < 2488069.5; jd += 7.3) {
         double moon[3];
         approximate_moon(moon, jd);
@@ -192,16 +193,22 @@ TEST(sky, the_moon_and_the_earths_acceleration) {
         sky_earth after;
         sky_earth_at(before, jd - 0.001);
         sky_earth_at(after, jd + 0.001);
+        sky_earth with_planets;
+        sky_earth_with_planets(with_planets, jd);
         double error[3];
+        double planets_error[3];
         for (int i = 0; i < 3; ++i) {
-            error[i] = (after.vb[i] - before.vb[i]) / ((jd + 0.001) - (jd - 0.001)) -
-                       earth.acceleration[i];
+            const double measured = (after.vb[i] - before.vb[i]) / ((jd + 0.001) - (jd - 0.001));
+            error[i] = measured - earth.acceleration[i];
+            planets_error[i] = measured - with_planets.acceleration[i];
         }
         worst_acceleration = std::max(worst_acceleration, eraPm(error));
+        worst_with_planets = std::max(worst_with_planets, eraPm(planets_error));
     }
     EXPECT_LT(worst_direction, 0.38);
     EXPECT_LT(worst_distance, 0.004);
     EXPECT_LT(worst_acceleration, 3e-8);
+    EXPECT_LT(worst_with_planets, 8e-10);
 }
 
 TEST(sky, magnitude_and_phase_at_published_oppositions) {

@@ -252,6 +252,10 @@ struct search_cache {
     double light_time_at;    // their instant
     ecliptic_places places;  // the last apparent places at an instant
     double places_at;        // that instant, or NaN
+    // The Earth of the stationary points' rates, with the planets' pulls
+    // (sky_earth_with_planets), and whether it is there.
+    sky_earth planets_earth;
+    bool planets_ready;
     // The samples of the window being sampled that families share: the model's places,
     // by the sky's families, and the theory's position, by the apsides and the nodes.
     shared_samples<rough_places> sky_samples;
@@ -303,15 +307,20 @@ double light_time_near(const search_cache& cache, double jd) {
                                                                    : NOT_A_NUMBER;
 }
 
-// Fills out with the apparent places at jd, the Earth from the cache when it is near: the
+// Fills out with the apparent places at jd, an Earth of the cache when one is near: the
 // last ones again if they were at jd.
 void apparent(ecliptic_places& out, search_cache& cache, double jd) {
     if (jd == cache.places_at) {
         out = cache.places;
         return;
     }
-    if (!cache.ready || !(std::fabs(jd - cache.earth.jd_tt) <= EARTH_REUSE)) fetch_earth(cache, jd);
-    mars_and_sun_of_date(out, jd, cache.earth, light_time_near(cache, jd));
+    const sky_earth* earth = &cache.earth;
+    if (cache.planets_ready && std::fabs(jd - cache.planets_earth.jd_tt) <= EARTH_REUSE) {
+        earth = &cache.planets_earth;
+    } else if (!cache.ready || !(std::fabs(jd - cache.earth.jd_tt) <= EARTH_REUSE)) {
+        fetch_earth(cache, jd);
+    }
+    mars_and_sun_of_date(out, jd, *earth, light_time_near(cache, jd));
     cache.light_time = out.light_time;
     cache.light_time_at = jd;
     cache.places = out;
@@ -346,45 +355,59 @@ double apparent_distance(search_cache& cache, double jd) {
 // less, as the angle between them is taken from their cross product.
 constexpr double APPARENT_RATE_STEP = 0.001;
 
-// The farthest (days) a rate takes the Earth of the cache from its instant when its
-// acceleration is measured: the acceleration's error (MEASURED_ACCELERATION_SPAN) times
-// this is the error of the Earth's velocity, at most 2e-12 AU/day, which moves a
-// stationary point by about a millisecond.
+// The farthest (days) the rate of the distance takes the Earth of the cache from its
+// instant when its acceleration is measured: the Sun's own acceleration (1e-8 AU/day^2,
+// which the heliocentric position is moved by as well) times this is the error of the
+// Earth's velocity, at most 1e-12 AU/day, which moves a closest approach by 4 ms.
 constexpr double RATE_EARTH_REUSE = 1e-4;
 
-// The apparent places at jd - h and jd + h, the Earth of eraEpv00 at jd, or that of the
-// cache where it is near with a measured acceleration.
+// The farthest (days) the rate of the longitude takes the Earth with the planets' pulls
+// from its instant: its velocity is then within 3.8e-12 AU/day (sky_earth_with_planets,
+// 1900-2100), which moves a stationary point by under 3 ms, and the error of its
+// acceleration turns the aberration's rate by 4e-12 radian a day, under 2 ms.
+constexpr double PLANETS_EARTH_REUSE = 0.005;
+
+// The apparent places at jd - h and jd + h from earth.
 void apparent_pair(ecliptic_places& before, ecliptic_places& after, search_cache& cache,
-                   double jd) {
-    if (!cache.measured || !(std::fabs(jd - cache.earth.jd_tt) <= RATE_EARTH_REUSE)) {
-        fetch_earth(cache, jd);
-    }
+                   const sky_earth& earth, double jd) {
     // Both sides from the light time of the last places: it is found to 1e-14 day from
     // there, and the sides' errors part by under 1e-20 day (mars_and_sun_of_date), far
     // below what would turn the direction's rate.
     const double hint = light_time_near(cache, jd);
-    mars_and_sun_of_date(before, jd - APPARENT_RATE_STEP, cache.earth, hint);
-    mars_and_sun_of_date(after, jd + APPARENT_RATE_STEP, cache.earth, hint);
+    mars_and_sun_of_date(before, jd - APPARENT_RATE_STEP, earth, hint);
+    mars_and_sun_of_date(after, jd + APPARENT_RATE_STEP, earth, hint);
     cache.light_time = after.light_time;
     cache.light_time_at = jd + APPARENT_RATE_STEP;
 }
 
-// Rate of Mars's apparent longitude of date (degrees per day).
+// Rate of Mars's apparent longitude of date (degrees per day), with the Earth with the
+// planets' pulls: one eraEpv00 an event.
 double apparent_longitude_rate(search_cache& cache, double jd) {
+    if (!cache.planets_ready ||
+        !(std::fabs(jd - cache.planets_earth.jd_tt) <= PLANETS_EARTH_REUSE)) {
+        sky_earth_with_planets(cache.planets_earth, jd);
+        cache.planets_ready = true;
+    }
     ecliptic_places a;
     ecliptic_places b;
-    apparent_pair(a, b, cache, jd);
+    apparent_pair(a, b, cache, cache.planets_earth, jd);
     const double* u = a.mars_direction;
     const double* v = b.mars_direction;
     const double turn = std::atan2(u[0] * v[1] - u[1] * v[0], u[0] * v[0] + u[1] * v[1]);
     return turn * (180.0 / ERFA_DPI) / (2.0 * APPARENT_RATE_STEP);
 }
 
-// Rate of Mars's distance from the Earth (AU per day).
+// Rate of Mars's distance from the Earth (AU per day), with the Earth of eraEpv00 at jd or
+// one near it with a measured acceleration: the distance is flatter at its least than
+// the longitude at a stationary point, and a velocity within 4e-11 AU/day would move a
+// closest approach by 20 ms.
 double apparent_distance_rate(search_cache& cache, double jd) {
     ecliptic_places a;
     ecliptic_places b;
-    apparent_pair(a, b, cache, jd);
+    if (!cache.measured || !(std::fabs(jd - cache.earth.jd_tt) <= RATE_EARTH_REUSE)) {
+        fetch_earth(cache, jd);
+    }
+    apparent_pair(a, b, cache, cache.earth, jd);
     return (b.delta - a.delta) / (2.0 * APPARENT_RATE_STEP);
 }
 

@@ -497,8 +497,59 @@ constexpr double GAUSSIAN_GRAVITATIONAL_CONSTANT = 0.01720209895;
 constexpr double SUN_GM = GAUSSIAN_GRAVITATIONAL_CONSTANT * GAUSSIAN_GRAVITATIONAL_CONSTANT;
 
 // Mass parameter of the Moon (AU^3/day^2): the Sun's over the Sun-to-Earth-and-Moon mass
-// ratio 328900.56 (IAU 2009 system) and over the Earth-to-Moon ratio plus one.
-constexpr double MOON_GM = SUN_GM / 328900.56 / (1.0 + earth_moon_mass_ratio);
+// ratio (IAU 2009 system) and over the Earth-to-Moon ratio plus one.
+constexpr double SUN_TO_EARTH_AND_MOON = 328900.56;
+constexpr double MOON_GM = SUN_GM / SUN_TO_EARTH_AND_MOON / (1.0 + earth_moon_mass_ratio);
+
+// The planets whose pulls sky_earth_with_planets adds: eraPlan94's number and the
+// Sun-to-planet mass ratio (IAU 2009 System of Astronomical Constants, Luzum et al. 2011,
+// Celest. Mech. Dyn. Astr. 110, 293). Uranus and Neptune pull the Earth and the Sun by
+// under 4e-11 AU/day^2.
+struct planet_mass {
+    int number;
+    double sun_ratio;
+};
+// clang-format off
+constexpr planet_mass PLANET_MASSES[] = {
+    {1, 6023597.400},  // Mercury
+    {2,  408523.719},  // Venus
+    {4, 3098703.590},  // Mars
+    {5,    1047.348644},  // Jupiter
+    {6,    3497.9018},  // Saturn
+};
+// clang-format on
+
+// Step (days) of the Moon's velocity from approximate_moon, for the rate of its pull: the
+// central difference is within 1e-5 of the velocity there.
+constexpr double MOON_VELOCITY_STEP = 0.01;
+
+// Adds to a (AU/day^2) the pull of a body of mass parameter gm (AU^3/day^2) at r (AU) from
+// the body pulled, and to j (AU/day^3), where it is given, the pull's rate for their
+// relative velocity v (AU/day).
+void add_pull(double a[3], double j[3], const double r[3], const double v[3], double gm) {
+    const double r2 = dot(r, r);
+    const double r3 = r2 * std::sqrt(r2);
+    const double rv = dot(r, v);
+    for (int i = 0; i < 3; ++i) {
+        a[i] += gm * r[i] / r3;
+        if (j != nullptr) j[i] += gm * (v[i] / r3 - 3.0 * r[i] * rv / (r3 * r2));
+    }
+}
+
+// Sets the Earth's acceleration and jerk in out to the Sun's pull, from its heliocentric
+// position and velocity, and the Sun's own acceleration to 0.
+void start_pulls(sky_earth& out) {
+    double r[3];
+    double v[3];
+    for (int i = 0; i < 3; ++i) {
+        out.acceleration[i] = 0.0;
+        out.jerk[i] = 0.0;
+        out.sun_acceleration[i] = 0.0;
+        r[i] = -out.ph[i];
+        v[i] = -out.vh[i];
+    }
+    add_pull(out.acceleration, out.jerk, r, v, SUN_GM);
+}
 
 // The Moon's low-precision series (The Astronomical Almanac, Section D): the ecliptic
 // longitude, latitude and horizontal parallax (degrees) of date as sums of
@@ -561,12 +612,15 @@ double moon_series(const moon_term (&terms)[N], double t, bool cosine) {
 void frame_for_events(earth_frame& f, const sky_earth& earth, double d) {
     const double dt = d - (earth.jd_tt - ERFA_DJ00);
     for (int i = 0; i < 3; ++i) {
-        // The same in both origins, to the Sun's own acceleration (1e-8 AU/day^2).
+        // The heliocentric acceleration less the Sun's own; the same jerk in both origins,
+        // to the rate of the Sun's acceleration (2e-11 AU/day^3).
         const double a = earth.acceleration[i];
-        f.ph[i] = earth.ph[i] + dt * (earth.vh[i] + 0.5 * dt * a);
-        f.pb[i] = earth.pb[i] + dt * (earth.vb[i] + 0.5 * dt * a);
-        f.vh[i] = earth.vh[i] + dt * a;
-        f.vb[i] = earth.vb[i] + dt * a;
+        const double ah = a - earth.sun_acceleration[i];
+        const double j = earth.jerk[i];
+        f.ph[i] = earth.ph[i] + dt * (earth.vh[i] + 0.5 * dt * (ah + dt / 3.0 * j));
+        f.pb[i] = earth.pb[i] + dt * (earth.vb[i] + 0.5 * dt * (a + dt / 3.0 * j));
+        f.vh[i] = earth.vh[i] + dt * (ah + 0.5 * dt * j);
+        f.vb[i] = earth.vb[i] + dt * (a + 0.5 * dt * j);
     }
     double dpsi = 0.0;
     double deps = 0.0;
@@ -649,13 +703,41 @@ void mars_sky_from_site_fitted(sky_place& out, topocentric_place& site_out, doub
 void sky_earth_at(sky_earth& out, double jd_tt) noexcept {
     out.jd_tt = jd_tt;
     earth_direct(out.pb, out.vb, out.ph, out.vh, jd_tt - ERFA_DJ00);
-    const double r = norm(out.ph);
-    const double pull = -SUN_GM / (r * r * r);
+    start_pulls(out);
+    // The Moon's velocity from the series over +-MOON_VELOCITY_STEP.
     double moon[3];
+    double before[3];
+    double after[3];
     approximate_moon(moon, jd_tt);
-    const double m = norm(moon);
-    const double moon_pull = MOON_GM / (m * m * m);
-    for (int i = 0; i < 3; ++i) out.acceleration[i] = pull * out.ph[i] + moon_pull * moon[i];
+    approximate_moon(before, jd_tt - MOON_VELOCITY_STEP);
+    approximate_moon(after, jd_tt + MOON_VELOCITY_STEP);
+    double velocity[3];
+    for (int i = 0; i < 3; ++i) velocity[i] = (after[i] - before[i]) / (2.0 * MOON_VELOCITY_STEP);
+    add_pull(out.acceleration, out.jerk, moon, velocity, MOON_GM);
+}
+
+void sky_earth_with_planets(sky_earth& out, double jd_tt) noexcept {
+    out.jd_tt = jd_tt;
+    earth_direct(out.pb, out.vb, out.ph, out.vh, jd_tt - ERFA_DJ00);
+    start_pulls(out);
+    double moon[2][3];
+    eraMoon98(ERFA_DJ00, jd_tt - ERFA_DJ00, moon);
+    add_pull(out.acceleration, out.jerk, moon[0], moon[1], MOON_GM);
+    for (const planet_mass& planet : PLANET_MASSES) {
+        double pv[2][3];
+        eraPlan94(ERFA_DJ00, jd_tt - ERFA_DJ00, planet.number, pv);
+        const double gm = SUN_GM / planet.sun_ratio;
+        double r[3];
+        double v[3];
+        for (int i = 0; i < 3; ++i) {
+            r[i] = pv[0][i] - out.ph[i];
+            v[i] = pv[1][i] - out.vh[i];
+        }
+        add_pull(out.acceleration, out.jerk, r, v, gm);
+        add_pull(out.sun_acceleration, nullptr, pv[0], pv[1], gm);
+    }
+    // The Earth and the Moon pull the Sun too, from about the Earth.
+    add_pull(out.sun_acceleration, nullptr, out.ph, out.vh, SUN_GM / SUN_TO_EARTH_AND_MOON);
 }
 
 void approximate_moon(double out[3], double jd_tt) noexcept {

@@ -130,17 +130,31 @@ struct sky_earth {
     double vb[3];
     double ph[3];
     double vh[3];
-    // Its acceleration (AU/day^2), with which mars_and_sun_of_date moves it: the Sun's
-    // attraction, or a better one where the caller has it (the velocities of two nearby
-    // instants, which have the Moon's pull as well).
+    // Its barycentric acceleration (AU/day^2) and that acceleration's rate (AU/day^3),
+    // with which mars_and_sun_of_date moves it; the heliocentric position moves by the
+    // acceleration less the Sun's own, sun_acceleration (the planets' pull on the Sun,
+    // or 0 where it is not known: 1e-8 AU/day^2).
     double acceleration[3];
+    double jerk[3];
+    double sun_acceleration[3];
 };
 
 // Fills out with the Earth at the Julian date jd_tt (TT), from eraEpv00, and as its
-// acceleration the Sun's attraction and the Moon's (of approximate_moon): within 3e-8
-// AU/day^2 of the true one, which the planets' pulls (2e-8) and the Moon's 0.3 degree make
-// up, against the Moon's 1.7e-6 that the Sun's attraction alone leaves out.
+// acceleration and jerk the Sun's attraction and the Moon's (of approximate_moon): within
+// 3e-8 AU/day^2 of the true acceleration, which the planets' pulls (2e-8) and the Moon's
+// 0.3 degree make up, against the Moon's 1.7e-6 that the Sun's attraction alone leaves
+// out; sun_acceleration is 0.
 MARS_ORBIT_API void sky_earth_at(sky_earth& out, double jd_tt) noexcept;
+
+// The same with the pulls of the Moon of eraMoon98 and of Mercury, Venus, Mars, Jupiter
+// and Saturn of eraPlan94, on the Earth and on the Sun (sun_acceleration), at about a
+// sixth of the cost of eraEpv00 more.
+// Notes:
+//  1. Against the central difference of eraEpv00's velocities the acceleration is within
+//     7.5e-10 AU/day^2 over 1900-2100 (every 1.37 days) and 4e-9 near the years 1000 and
+//     2900; moved 0.01 day by mars_and_sun_of_date, the Earth's velocity is within
+//     7.5e-12 and 4.1e-11 AU/day, its position within 0.02 m and 0.22 m.
+MARS_ORBIT_API void sky_earth_with_planets(sky_earth& out, double jd_tt) noexcept;
 
 // The Earth-to-Moon mass ratio (IAU 2009 System of Astronomical Constants): the geocentre
 // lies 1 / (1 + ratio) of the Earth-Moon distance from their barycentre.
@@ -167,12 +181,16 @@ struct ecliptic_places {
 
 // Fills out with the places at the Julian date jd_tt (TT), the Earth taken from earth.
 // Notes:
-//  1. The Earth at jd_tt is earth moved by its velocity and acceleration over
-//     jd_tt - earth.jd_tt. With the pulls of sky_earth_at that is within 0.3 m over 0.01
-//     day and 22 m over 0.05 day (1900-2100, every 3.7 days). Take a new sky_earth_at for
-//     instants farther apart. The acceleration also turns the aberration, by a / c: a rate
-//     of the direction taken across earth.jd_tt is off by its error over c, 1.6e-10
-//     radian a day for the 2.8e-8 AU/day^2 of the pulls (a stationary point by 70 ms).
+//  1. The Earth at jd_tt is earth moved by its velocity, acceleration and jerk over
+//     jd_tt - earth.jd_tt. With the pulls of sky_earth_at that is within 0.18 m over 0.01
+//     day and 4.5 m over 0.05 day (1900-2100, every 1.37 days), with those of
+//     sky_earth_with_planets 0.02 m and 0.14 m. Take a new Earth for instants farther
+//     apart. The acceleration also turns the aberration, by a / c: a rate of the direction
+//     taken across earth.jd_tt is off by its error over c, 1.7e-10 radian a day for the
+//     3e-8 AU/day^2 of sky_earth_at's pulls (a stationary point by 70 ms), 4e-12 for
+//     sky_earth_with_planets'. eraEpv00's velocity itself parts from the rate of its
+//     position by up to 2e-11 AU/day over 1900-2100 and 1e-9 AU/day near the years 1000
+//     and 2900.
 //  2. Mars as mars_sky has it (light time, deflection, aberration). The Sun: its light
 //     time and annual aberration (eraAb).
 //  3. The orientation is IAU 2006 precession and IAU 2000B nutation (eraPn06, eraNut00b),
