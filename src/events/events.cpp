@@ -245,15 +245,13 @@ P shared(shared_samples<P>& store, double t, void (*compute)(P& out, double jd))
 // The Earth of the last apparent places, kept for the next ones at nearby instants.
 struct search_cache {
     sky_earth earth;
-    double pulls[3];  // the Sun's and the Moon's pull on it, as sky_earth_at gives them
     bool ready;
-    bool measured;           // earth.acceleration is measured, not the pulls alone
     double light_time;       // of the last apparent places (days), or NaN
     double light_time_at;    // their instant
     ecliptic_places places;  // the last apparent places at an instant
     double places_at;        // that instant, or NaN
-    // The Earth of the stationary points' rates, with the planets' pulls
-    // (sky_earth_with_planets), and whether it is there.
+    // The Earth of the rates, with the planets' pulls (sky_earth_with_planets), and
+    // whether it is there.
     sky_earth planets_earth;
     bool planets_ready;
     // The samples of the window being sampled that families share: the model's places,
@@ -262,34 +260,10 @@ struct search_cache {
     shared_samples<spherical_position> orbit_samples;
 };
 
-// The farthest apart (days) two Earths of eraEpv00 give a measured acceleration. What the
-// pulls of sky_earth_at leave out (the planets' pulls and the Moon's error, 3e-8
-// AU/day^2) is measured from the two velocities, as its mean over their interval, and
-// added to the pulls at the newer Earth: the error is the rate of change of what they
-// leave out (the Moon's error turns with the Moon, 0.23 radian a day: 7e-9 AU/day^3)
-// times half the interval, 4e-10 AU/day^2 at 0.1 day. The Earth's acceleration enters the
-// rate of the aberration (a / c), so that 4e-10 AU/day^2 moves a stationary point by
-// about a millisecond; the Moon's whole pull, 1.7e-6, would move it by seconds.
-constexpr double MEASURED_ACCELERATION_SPAN = 0.1;
-
-// Fetches the Earth of eraEpv00 at jd into the cache, with the acceleration measured from
-// the Earth it held where that was near.
+// Fetches the Earth of eraEpv00 at jd into the cache.
 void fetch_earth(search_cache& cache, double jd) {
-    const sky_earth before = cache.earth;
-    double before_pulls[3];
-    std::copy(cache.pulls, cache.pulls + 3, before_pulls);
-    const bool near = cache.ready && std::fabs(jd - before.jd_tt) <= MEASURED_ACCELERATION_SPAN &&
-                      jd != before.jd_tt;
     sky_earth_at(cache.earth, jd);
-    std::copy(cache.earth.acceleration, cache.earth.acceleration + 3, cache.pulls);
     cache.ready = true;
-    cache.measured = near;
-    if (!near) return;
-    for (int i = 0; i < 3; ++i) {
-        const double mean = (cache.earth.vb[i] - before.vb[i]) / (jd - before.jd_tt);
-        const double left_out = mean - 0.5 * (cache.pulls[i] + before_pulls[i]);
-        cache.earth.acceleration[i] = cache.pulls[i] + left_out;
-    }
 }
 
 // The farthest (days) the apparent places take the Earth of the cache from its instant:
@@ -349,23 +323,29 @@ double apparent_distance(search_cache& cache, double jd) {
 }
 
 // Step (days) of the rates of the apparent places: central differences over +-0.001 day,
-// with the Earth of eraEpv00 at the instant itself, so that what its motion leaves out is
-// the same on both sides. The truncation, h^2/6 of the third derivative over the second,
-// moves a stationary point by about 0.5 ms; the rounding of the directions (1e-16) by far
+// both sides from one Earth, moved to each. The truncation, h^2/6 of the third derivative over the
+// second, moves a stationary point by about 0.5 ms; the rounding of the directions (1e-16) by far
 // less, as the angle between them is taken from their cross product.
 constexpr double APPARENT_RATE_STEP = 0.001;
 
-// The farthest (days) the rate of the distance takes the Earth of the cache from its
-// instant when its acceleration is measured: the Sun's own acceleration (1e-8 AU/day^2,
-// which the heliocentric position is moved by as well) times this is the error of the
-// Earth's velocity, at most 1e-12 AU/day, which moves a closest approach by 4 ms.
-constexpr double RATE_EARTH_REUSE = 1e-4;
+// The farthest (days) the rates take the Earth with the planets' pulls from its instant.
+// Its velocity is then within 3.8e-12 AU/day at 0.005 day and 1.5e-12 at 0.002 day
+// (sky_earth_with_planets, 1900-2100), and the error of its acceleration turns the
+// aberration's rate by 4e-12 radian a day: a stationary point moves by under 3 + 2 ms, a
+// closest approach, flatter, by the radial part of the velocity's error over the
+// distance's second derivative (2.4e-5 AU/day^2 at the least), under 6 ms.
+constexpr double LONGITUDE_RATE_REUSE = 0.005;
+constexpr double DISTANCE_RATE_REUSE = 0.002;
 
-// The farthest (days) the rate of the longitude takes the Earth with the planets' pulls
-// from its instant: its velocity is then within 3.8e-12 AU/day (sky_earth_with_planets,
-// 1900-2100), which moves a stationary point by under 3 ms, and the error of its
-// acceleration turns the aberration's rate by 4e-12 radian a day, under 2 ms.
-constexpr double PLANETS_EARTH_REUSE = 0.005;
+// Returns the Earth with the planets' pulls of the cache, fetched at jd unless it is within
+// reuse (days) of jd.
+const sky_earth& planets_earth_near(search_cache& cache, double jd, double reuse) {
+    if (!cache.planets_ready || !(std::fabs(jd - cache.planets_earth.jd_tt) <= reuse)) {
+        sky_earth_with_planets(cache.planets_earth, jd);
+        cache.planets_ready = true;
+    }
+    return cache.planets_earth;
+}
 
 // The apparent places at jd - h and jd + h from earth.
 void apparent_pair(ecliptic_places& before, ecliptic_places& after, search_cache& cache,
@@ -380,34 +360,22 @@ void apparent_pair(ecliptic_places& before, ecliptic_places& after, search_cache
     cache.light_time_at = jd + APPARENT_RATE_STEP;
 }
 
-// Rate of Mars's apparent longitude of date (degrees per day), with the Earth with the
-// planets' pulls: one eraEpv00 an event.
+// Rate of Mars's apparent longitude of date (degrees per day).
 double apparent_longitude_rate(search_cache& cache, double jd) {
-    if (!cache.planets_ready ||
-        !(std::fabs(jd - cache.planets_earth.jd_tt) <= PLANETS_EARTH_REUSE)) {
-        sky_earth_with_planets(cache.planets_earth, jd);
-        cache.planets_ready = true;
-    }
     ecliptic_places a;
     ecliptic_places b;
-    apparent_pair(a, b, cache, cache.planets_earth, jd);
+    apparent_pair(a, b, cache, planets_earth_near(cache, jd, LONGITUDE_RATE_REUSE), jd);
     const double* u = a.mars_direction;
     const double* v = b.mars_direction;
     const double turn = std::atan2(u[0] * v[1] - u[1] * v[0], u[0] * v[0] + u[1] * v[1]);
     return turn * (180.0 / ERFA_DPI) / (2.0 * APPARENT_RATE_STEP);
 }
 
-// Rate of Mars's distance from the Earth (AU per day), with the Earth of eraEpv00 at jd or
-// one near it with a measured acceleration: the distance is flatter at its least than
-// the longitude at a stationary point, and a velocity within 4e-11 AU/day would move a
-// closest approach by 20 ms.
+// Rate of Mars's distance from the Earth (AU per day).
 double apparent_distance_rate(search_cache& cache, double jd) {
     ecliptic_places a;
     ecliptic_places b;
-    if (!cache.measured || !(std::fabs(jd - cache.earth.jd_tt) <= RATE_EARTH_REUSE)) {
-        fetch_earth(cache, jd);
-    }
-    apparent_pair(a, b, cache, cache.earth, jd);
+    apparent_pair(a, b, cache, planets_earth_near(cache, jd, DISTANCE_RATE_REUSE), jd);
     return (b.delta - a.delta) / (2.0 * APPARENT_RATE_STEP);
 }
 
