@@ -211,6 +211,31 @@ TEST(sky, the_moon_and_the_earths_acceleration) {
     EXPECT_LT(worst_with_planets, 8e-10);
 }
 
+// On the mean ecliptic of date the longitudes are the true ones less the nutation in
+// longitude, and the elongation and the distance the same.
+TEST(sky, the_mean_places_of_date_are_the_true_ones_less_the_nutation) {
+    for (double jd = 2086302.5; jd < 2816787.5; jd += 3652.5 + 0.37) {
+        sky_earth earth;
+        sky_earth_at(earth, jd);
+        ecliptic_places apparent;
+        ecliptic_places mean;
+        mars_and_sun_of_date(apparent, jd, earth);
+        mars_and_sun_mean_of_date(mean, jd, earth);
+        double dpsi = 0.0;
+        double deps = 0.0;
+        eraNut00b(ERFA_DJ00, jd - ERFA_DJ00, &dpsi, &deps);
+        const double nutation = dpsi * ERFA_DR2D;
+        const auto turn = [](double x) { return std::remainder(x, 360.0); };
+        EXPECT_NEAR(turn(apparent.mars_longitude - mean.mars_longitude - nutation), 0.0, 1e-12);
+        EXPECT_NEAR(turn(apparent.sun_longitude - mean.sun_longitude - nutation), 0.0, 1e-12);
+        EXPECT_NEAR(turn((apparent.mars_longitude - apparent.sun_longitude) -
+                         (mean.mars_longitude - mean.sun_longitude)),
+                    0.0, 1e-12);
+        EXPECT_NEAR(mean.delta, apparent.delta, 1e-15);
+        EXPECT_NEAR(mean.mars_direction[2], apparent.mars_direction[2], 1e-15);
+    }
+}
+
 TEST(sky, magnitude_and_phase_at_published_oppositions) {
     // The Astronomical Almanac (US Naval Observatory and HM Nautical Almanac Office) for
     // 2003 and 2020 gives Mars at -2.9 at the opposition of 2003-08-28 and -2.6 at that of

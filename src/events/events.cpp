@@ -248,8 +248,9 @@ struct search_cache {
     bool ready;
     double light_time;       // of the last apparent places (days), or NaN
     double light_time_at;    // their instant
-    ecliptic_places places;  // the last apparent places at an instant
+    ecliptic_places places;  // the last apparent places at an instant, of date
     double places_at;        // that instant, or NaN
+    bool places_mean;        // whether they are on the mean ecliptic and equinox
     // The Earth of the rates, with the planets' pulls (sky_earth_with_planets), and
     // whether it is there.
     sky_earth planets_earth;
@@ -281,10 +282,12 @@ double light_time_near(const search_cache& cache, double jd) {
                                                                    : NOT_A_NUMBER;
 }
 
-// Fills out with the apparent places at jd, an Earth of the cache when one is near: the
-// last ones again if they were at jd.
+// Fills out with the apparent places at jd on the mean ecliptic and equinox of date
+// (mars_and_sun_mean_of_date), an Earth of the cache when one is near: the last ones
+// again if they were at jd. The elongation and the distance are the same on the true
+// ecliptic, and cost half as much without the nutation.
 void apparent(ecliptic_places& out, search_cache& cache, double jd) {
-    if (jd == cache.places_at) {
+    if (jd == cache.places_at && cache.places_mean) {
         out = cache.places;
         return;
     }
@@ -294,11 +297,12 @@ void apparent(ecliptic_places& out, search_cache& cache, double jd) {
     } else if (!cache.ready || !(std::fabs(jd - cache.earth.jd_tt) <= EARTH_REUSE)) {
         fetch_earth(cache, jd);
     }
-    mars_and_sun_of_date(out, jd, *earth, light_time_near(cache, jd));
+    mars_and_sun_mean_of_date(out, jd, *earth, light_time_near(cache, jd));
     cache.light_time = out.light_time;
     cache.light_time_at = jd;
     cache.places = out;
     cache.places_at = jd;
+    cache.places_mean = true;
 }
 
 // Mars-minus-Sun apparent longitude (degrees, [0, 360)).
@@ -308,11 +312,15 @@ double apparent_elongation(search_cache& cache, double jd) {
     return reduce_degrees(p.mars_longitude - p.sun_longitude);
 }
 
-// Mars's apparent longitude of date (degrees, [0, 360)).
+// Mars's apparent longitude on the true ecliptic and equinox of date (degrees, [0, 360)):
+// the mean one and the nutation in longitude (IAU 2000B, as mars_and_sun_of_date).
 double apparent_mars_longitude(search_cache& cache, double jd) {
     ecliptic_places p;
     apparent(p, cache, jd);
-    return p.mars_longitude;
+    double dpsi = 0.0;
+    double deps = 0.0;
+    eraNut00b(ERFA_DJ00, jd - ERFA_DJ00, &dpsi, &deps);
+    return reduce_degrees(p.mars_longitude + dpsi * (180.0 / ERFA_DPI));
 }
 
 // Mars's distance from the Earth (AU).
@@ -347,15 +355,17 @@ const sky_earth& planets_earth_near(search_cache& cache, double jd, double reuse
     return cache.planets_earth;
 }
 
-// The apparent places at jd - h and jd + h from earth.
+// The apparent places at jd - h and jd + h from earth, on the true ecliptic and equinox
+// of date, or on the mean ones where mean is true.
 void apparent_pair(ecliptic_places& before, ecliptic_places& after, search_cache& cache,
-                   const sky_earth& earth, double jd) {
+                   const sky_earth& earth, double jd, bool mean) {
+    const auto places = mean ? mars_and_sun_mean_of_date : mars_and_sun_of_date;
     // Both sides from the light time of the last places: it is found to 1e-14 day from
     // there, and the sides' errors part by under 1e-20 day (mars_and_sun_of_date), far
     // below what would turn the direction's rate.
     const double hint = light_time_near(cache, jd);
-    mars_and_sun_of_date(before, jd - APPARENT_RATE_STEP, earth, hint);
-    mars_and_sun_of_date(after, jd + APPARENT_RATE_STEP, earth, hint);
+    places(before, jd - APPARENT_RATE_STEP, earth, hint);
+    places(after, jd + APPARENT_RATE_STEP, earth, hint);
     cache.light_time = after.light_time;
     cache.light_time_at = jd + APPARENT_RATE_STEP;
 }
@@ -364,7 +374,8 @@ void apparent_pair(ecliptic_places& before, ecliptic_places& after, search_cache
 double apparent_longitude_rate(search_cache& cache, double jd) {
     ecliptic_places a;
     ecliptic_places b;
-    apparent_pair(a, b, cache, planets_earth_near(cache, jd, LONGITUDE_RATE_REUSE), jd);
+    // The nutation's rate is the longitude's too: on the true ecliptic.
+    apparent_pair(a, b, cache, planets_earth_near(cache, jd, LONGITUDE_RATE_REUSE), jd, false);
     const double* u = a.mars_direction;
     const double* v = b.mars_direction;
     const double turn = std::atan2(u[0] * v[1] - u[1] * v[0], u[0] * v[0] + u[1] * v[1]);
@@ -375,7 +386,7 @@ double apparent_longitude_rate(search_cache& cache, double jd) {
 double apparent_distance_rate(search_cache& cache, double jd) {
     ecliptic_places a;
     ecliptic_places b;
-    apparent_pair(a, b, cache, planets_earth_near(cache, jd, DISTANCE_RATE_REUSE), jd);
+    apparent_pair(a, b, cache, planets_earth_near(cache, jd, DISTANCE_RATE_REUSE), jd, true);
     return (b.delta - a.delta) / (2.0 * APPARENT_RATE_STEP);
 }
 

@@ -609,7 +609,7 @@ double moon_series(const moon_term (&terms)[N], double t, bool cosine) {
 // Fills the frame f at d (days from J2000.0) with the Earth of earth moved to d by its
 // velocity and acceleration, and the orientation of IAU 2006 precession and IAU 2000B
 // nutation.
-void frame_for_events(earth_frame& f, const sky_earth& earth, double d) {
+void frame_for_events(earth_frame& f, const sky_earth& earth, double d, bool nutation) {
     const double dt = d - (earth.jd_tt - ERFA_DJ00);
     for (int i = 0; i < 3; ++i) {
         // The heliocentric acceleration less the Sun's own; the same jerk in both origins,
@@ -624,7 +624,7 @@ void frame_for_events(earth_frame& f, const sky_earth& earth, double d) {
     }
     double dpsi = 0.0;
     double deps = 0.0;
-    eraNut00b(ERFA_DJ00, d, &dpsi, &deps);
+    if (nutation) eraNut00b(ERFA_DJ00, d, &dpsi, &deps);
     double epsa = 0.0;
     double rb[3][3];
     double rp[3][3];
@@ -633,6 +633,46 @@ void frame_for_events(earth_frame& f, const sky_earth& earth, double d) {
     eraPn06(ERFA_DJ00, d, dpsi, deps, &epsa, rb, rp, rbp, rn, f.npb);
     f.true_obliquity = epsa + deps;
     f.equation_of_origins = NOT_A_NUMBER;
+}
+
+// Fills out with the places of mars_and_sun_of_date at jd_tt from earth, on the true
+// ecliptic and equinox of date when nutation is true, else on the mean ones.
+void places_of_date(ecliptic_places& out, double jd_tt, const sky_earth& earth,
+                    double light_time_hint, bool nutation) {
+    earth_frame f;
+    frame_for_events(f, earth, jd_tt - ERFA_DJ00, nutation);
+    const observer ob = at_centre(f);
+    double m[3];
+    double p[3];
+    // Each evaluation shrinks the light time's error by the rate of the distance over the
+    // speed of light, under 1e-4: from 0, three bring it to 1e-14 day; from a nearby
+    // instant's, one moved along the orbit.
+    out.light_time = std::isfinite(light_time_hint)
+                         ? light_time_along_orbit(m, p, f, ob, jd_tt, light_time_hint)
+                         : light_time(m, p, f, ob, jd_tt, 0.0, 3);
+    out.delta = norm(p);
+    double pt[3];
+    apparent_direction(pt, m, p, f, ob);
+    to_ecliptic(out.mars_direction, pt, f.true_obliquity);
+    out.mars_longitude =
+        eraAnp(std::atan2(out.mars_direction[1], out.mars_direction[0])) * DEGREES_PER_RADIAN;
+
+    // The Sun where its light left it, seen with the annual aberration.
+    double to_sun[3];
+    const double tau = norm(f.ph) / ERFA_DC;
+    for (int i = 0; i < 3; ++i) to_sun[i] = -f.ph[i] - tau * (f.vb[i] - f.vh[i]);
+    double distance = 0.0;
+    double direction[3];
+    eraPn(to_sun, &distance, direction);
+    double v[3];
+    for (int i = 0; i < 3; ++i) v[i] = f.vb[i] / ERFA_DC;
+    double aberrated[3];
+    eraAb(direction, v, distance, std::sqrt(1.0 - dot(v, v)), aberrated);
+    double of_date[3];
+    eraRxp(f.npb, aberrated, of_date);
+    double sun[3];
+    to_ecliptic(sun, of_date, f.true_obliquity);
+    out.sun_longitude = eraAnp(std::atan2(sun[1], sun[0])) * DEGREES_PER_RADIAN;
 }
 
 // No fit: every date computed directly.
@@ -763,40 +803,12 @@ void approximate_moon(double out[3], double jd_tt) noexcept {
 
 void mars_and_sun_of_date(ecliptic_places& out, double jd_tt, const sky_earth& earth,
                           double light_time_hint) noexcept {
-    earth_frame f;
-    frame_for_events(f, earth, jd_tt - ERFA_DJ00);
-    const observer ob = at_centre(f);
-    double m[3];
-    double p[3];
-    // Each evaluation shrinks the light time's error by the rate of the distance over the
-    // speed of light, under 1e-4: from 0, three bring it to 1e-14 day; from a nearby
-    // instant's, one moved along the orbit.
-    out.light_time = std::isfinite(light_time_hint)
-                         ? light_time_along_orbit(m, p, f, ob, jd_tt, light_time_hint)
-                         : light_time(m, p, f, ob, jd_tt, 0.0, 3);
-    out.delta = norm(p);
-    double pt[3];
-    apparent_direction(pt, m, p, f, ob);
-    to_ecliptic(out.mars_direction, pt, f.true_obliquity);
-    out.mars_longitude =
-        eraAnp(std::atan2(out.mars_direction[1], out.mars_direction[0])) * DEGREES_PER_RADIAN;
+    places_of_date(out, jd_tt, earth, light_time_hint, true);
+}
 
-    // The Sun where its light left it, seen with the annual aberration.
-    double to_sun[3];
-    const double tau = norm(f.ph) / ERFA_DC;
-    for (int i = 0; i < 3; ++i) to_sun[i] = -f.ph[i] - tau * (f.vb[i] - f.vh[i]);
-    double distance = 0.0;
-    double direction[3];
-    eraPn(to_sun, &distance, direction);
-    double v[3];
-    for (int i = 0; i < 3; ++i) v[i] = f.vb[i] / ERFA_DC;
-    double aberrated[3];
-    eraAb(direction, v, distance, std::sqrt(1.0 - dot(v, v)), aberrated);
-    double of_date[3];
-    eraRxp(f.npb, aberrated, of_date);
-    double sun[3];
-    to_ecliptic(sun, of_date, f.true_obliquity);
-    out.sun_longitude = eraAnp(std::atan2(sun[1], sun[0])) * DEGREES_PER_RADIAN;
+void mars_and_sun_mean_of_date(ecliptic_places& out, double jd_tt, const sky_earth& earth,
+                               double light_time_hint) noexcept {
+    places_of_date(out, jd_tt, earth, light_time_hint, false);
 }
 
 void mars_sky_many(std::span<sky_place> out, std::span<const double> jd_tt, sky_fit& fit) noexcept {

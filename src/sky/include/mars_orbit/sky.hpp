@@ -206,6 +206,15 @@ MARS_ORBIT_API void mars_and_sun_of_date(
     ecliptic_places& out, double jd_tt, const sky_earth& earth,
     double light_time_hint = std::numeric_limits<double>::quiet_NaN()) noexcept;
 
+// The same on the mean ecliptic and equinox of date, without the nutation, at about half
+// the cost: the nutation turns every longitude of date alike, by the nutation in longitude
+// about the ecliptic's pole, so that the difference of the two longitudes, the latitudes
+// and the distance are those of mars_and_sun_of_date (to the rounding), and each longitude
+// is that of mars_and_sun_of_date less the nutation in longitude.
+MARS_ORBIT_API void mars_and_sun_mean_of_date(
+    ecliptic_places& out, double jd_tt, const sky_earth& earth,
+    double light_time_hint = std::numeric_limits<double>::quiet_NaN()) noexcept;
+
 // ---------------------------------------------------------------------------------------
 // Many dates.
 
