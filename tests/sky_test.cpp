@@ -180,7 +180,8 @@ TEST(sky, the_moon_and_the_earths_acceleration) {
     double worst_distance = 0.0;
     double worst_acceleration = 0.0;
     double worst_with_planets = 0.0;
-    for (double jd = 2415020.5; jd < 2488069.5; jd += 7.3) {
+    for (int i = 0; i < 10000; ++i) {
+        const double jd = 2415020.5 + 7.3 * i;  // 1900-2100
         double moon[3];
         approximate_moon(moon, jd);
         double pv[2][3];
@@ -214,7 +215,8 @@ TEST(sky, the_moon_and_the_earths_acceleration) {
 // On the mean ecliptic of date the longitudes are the true ones less the nutation in
 // longitude, and the elongation and the distance the same.
 TEST(sky, the_mean_places_of_date_are_the_true_ones_less_the_nutation) {
-    for (double jd = 2086302.5; jd < 2816787.5; jd += 3652.5 + 0.37) {
+    for (int i = 0; i < 200; ++i) {
+        const double jd = 2086302.5 + 3652.87 * i;  // 1000-3000
         sky_earth earth;
         sky_earth_at(earth, jd);
         ecliptic_places apparent;
