@@ -223,15 +223,22 @@ struct shared_samples {
     std::size_t count;
 };
 
-// Returns the record of t in store if another family's sample put it there (the samples of
-// the families meet to the rounding of their dates), else computes it by compute and
-// keeps it while there is room.
+// Returns the record of t in store if a family's sample put it there (the samples of the
+// families meet to the rounding of their dates), or nullptr.
 template <class P>
-P shared(shared_samples<P>& store, double t, void (*compute)(P& out, double jd)) {
+const P* kept_at(const shared_samples<P>& store, double t) {
     const double same = 4.0 * std::numeric_limits<double>::epsilon() * std::fabs(t);
     for (std::size_t i = 0; i < store.count; ++i) {
-        if (std::fabs(store.at[i] - t) <= same) return store.value[i];
+        if (std::fabs(store.at[i] - t) <= same) return &store.value[i];
     }
+    return nullptr;
+}
+
+// Returns the record of t in store if another family's sample put it there, else
+// computes it by compute and keeps it while there is room.
+template <class P>
+P shared(shared_samples<P>& store, double t, void (*compute)(P& out, double jd)) {
+    if (const P* kept = kept_at(store, t)) return *kept;
     P p;
     compute(p, t);
     if (store.count < MOST_SAMPLES) {
@@ -400,6 +407,31 @@ double rate(double (*f)(double), double jd, bool angle, double step) {
     return (angle ? signed_angle(change) : change) / (2.0 * step);
 }
 
+// The farthest (degrees) Mars is from conjunction where the stationary points' samples
+// may be left out. The stationary points of 1000-3000, and near 8000 years either side
+// of J2000, lie 129 to 147 degrees from the Sun, the longitude falling between them;
+// within 90 degrees of conjunction it only rises (the Earth's velocity is nearly along
+// the line of sight, and Mars's own carries it forwards).
+constexpr double NEAR_CONJUNCTION = 80.0;
+
+// Whether the model's places p put Mars within NEAR_CONJUNCTION of the Sun.
+bool near_conjunction(const rough_places& p) {
+    return std::fabs(signed_angle(p.mars_longitude - p.sun_longitude)) < NEAR_CONJUNCTION;
+}
+
+// Whether the stationary points' sample at t may be left out: it is none of the
+// elongation's, whose samples a step either side (sampled before in this window) put Mars
+// within NEAR_CONJUNCTION of the Sun. Between them the elongation stays that near, as it
+// only decreases, by 42 degrees at the most in 30 days: the longitude rises all the way,
+// and the samples either side hold no stationary point.
+bool far_from_stations(const search_cache& cache, double t, double step) {
+    if (kept_at(cache.sky_samples, t) != nullptr) return false;
+    const rough_places* before = kept_at(cache.sky_samples, t - step);
+    const rough_places* after = kept_at(cache.sky_samples, t + step);
+    return before != nullptr && after != nullptr && near_conjunction(*before) &&
+           near_conjunction(*after);
+}
+
 // ---------------------------------------------------------------------------------------
 // Families: the quantities sampled, and the events each gives.
 
@@ -424,16 +456,19 @@ struct family_info {
     shape how;
     // Sampling interval (days), and why it cannot step over an event.
     double step;
+    // Whether the sample at t may be left out, no event of the family being near it;
+    // nullptr where every sample is taken.
+    bool (*needless)(const search_cache& cache, double t, double step);
 };
 
 // The families, in the order of `family`.
 // The apsides' samples, 100 days apart from a step before the start, hold those of the
 // nodes (100 days apart from the start), which take the theory's positions from them. The
-// sky's come last, the stationary points first of them: their samples, 15 days apart
-// from a step before the start, hold those of the distance and the elongation (30 days
-// apart from two steps before it and from the start), which take the model's places from
-// them.
-enum class family : unsigned char { apsides, nodes, seasons, stations, distance, elongation };
+// sky's come last: the samples of the distance and the elongation (30 days apart from two
+// steps before the start and from the start) are every other one of the stationary
+// points' (15 days apart from a step before the start), which take the model's places
+// from them, and leave out those of the others where Mars is far from opposition.
+enum class family : unsigned char { apsides, nodes, seasons, distance, elongation, stations };
 
 // clang-format off
 constexpr family_info families[] = {
@@ -442,28 +477,29 @@ constexpr family_info families[] = {
     // perturbations change its rate by under 1e-6 AU/day against the 1.3e-3 AU/day of the
     // orbit, and add no extremum. A local extremum of the samples brackets each one as
     // long as three samples fit in the shortest time between them: 100 days do.
-    {heliocentric_distance, nullptr,           radius_of,   nullptr,                  shape::extremum,      100.0},
+    {heliocentric_distance, nullptr,           radius_of,   nullptr,                  shape::extremum,      100.0, nullptr},
     // Nodes: the latitude passes 0 twice per orbit, at least 300 days apart (the orbit's
     // halves, 687/2 days apart, less the eccentricity's share), and nowhere else: 100
     // days hold at most one of them.
-    {heliocentric_latitude, nullptr,           latitude_of, nullptr,                  shape::crossing,      100.0},
+    {heliocentric_latitude, nullptr,           latitude_of, nullptr,                  shape::crossing,      100.0, nullptr},
     // Seasons: Ls only increases, by 0.4 to 0.6 degree a day; the seasons last 142 to 194
     // days, so 60 days never hold two of their starts, and Ls moves by 36 degrees at the
     // most between samples.
-    {solar_longitude,       nullptr,           nullptr,     nullptr,                  shape::angle_crossing, 60.0},
+    {solar_longitude,       nullptr,           nullptr,     nullptr,                  shape::angle_crossing, 60.0, nullptr},
+    // The distance has one minimum (near opposition) and one maximum (near conjunction)
+    // per synodic period of 780 days, 330 days apart at the least.
+    {rough_distance,        distance_of,       nullptr,     apparent_distance_rate,   shape::extremum,       30.0, nullptr},
+    // Mars minus the Sun only decreases: the Sun moves 0.95 to 1.02 degrees a day, Mars at
+    // most 0.8 forwards; by 0.15 to 1.4 degrees a day, so the quarter turns between its
+    // targets take 60 days at the least, and 30 days hold at most one of them.
+    {rough_elongation,      elongation_of,     nullptr,     apparent_elongation,      shape::angle_crossing, 30.0, nullptr},
     // Mars's longitude turns back at a stationary point and forwards at the next, 58 to
     // 81 days later, around each opposition; between the loops it advances for some 700
     // days. Three samples or more fall in each retrograde stretch at 15 days: two in it
     // make the samples fall, so that they rise to a local maximum at the first stationary
-    // point and from a local minimum at the second.
-    {rough_mars_longitude,  mars_longitude_of, nullptr,     apparent_longitude_rate,  shape::angle_extremum, 15.0},
-    // The distance has one minimum (near opposition) and one maximum (near conjunction)
-    // per synodic period of 780 days, 330 days apart at the least.
-    {rough_distance,        distance_of,       nullptr,     apparent_distance_rate,   shape::extremum,       30.0},
-    // Mars minus the Sun only decreases: the Sun moves 0.95 to 1.02 degrees a day, Mars at
-    // most 0.8 forwards; by 0.15 to 1.4 degrees a day, so the quarter turns between its
-    // targets take 60 days at the least, and 30 days hold at most one of them.
-    {rough_elongation,      elongation_of,     nullptr,     apparent_elongation,      shape::angle_crossing, 30.0},
+    // point and from a local minimum at the second. Near conjunction the samples between
+    // the elongation's are left out (far_from_stations).
+    {rough_mars_longitude,  mars_longitude_of, nullptr,     apparent_longitude_rate,  shape::angle_extremum, 15.0, far_from_stations},
 };
 // clang-format on
 constexpr std::size_t family_count = std::size(families);
@@ -900,6 +936,9 @@ event_search_status find_events(double start_tt, double stop_tt, event_set wante
                     t = final;
                 }
                 ++s.next;
+                if (fam.needless != nullptr && t < final && fam.needless(cache, t, fam.step)) {
+                    continue;
+                }
                 const int kept = std::min(s.samples, 2);
                 if (s.samples >= 3) {
                     s.t[0] = s.t[1];

@@ -964,21 +964,22 @@ def events(start: float | Time, stop: float | Time, kinds: str | Iterable[str] |
     Notes
     -----
     Each quantity is sampled at an interval shorter than the shortest time between two
-    of its events (40 days for the apsides and nodes, 30 for the seasons, the elongation
-    and the distance, 15 for the stationary points), so that none is missed, from a step
-    before the start to a step after the stop; each bracket is refined to 1 ms, or
-    where the quantity is flat (stationary points, closest approach) to what the doubles
-    resolve: a few milliseconds near the present, about 0.1 s a thousand years away.
+    of its events (100 days for the apsides and nodes, 60 for the seasons, 30 for the
+    elongation and the distance, 15 for the stationary points), so that none is missed,
+    from a step before the start to a step after the stop; each bracket is refined to
+    1 ms, or where the quantity is flat (stationary points, closest approach) to what the
+    doubles resolve: within 3.1 ms and 30 ms near the present, up to 0.07 s and a second
+    a thousand years away.
     Spans that start at other dates are sampled at other instants, so an instant may
-    differ between them within that tolerance (measured over 1995-2031: up to 0.3 ms,
-    and 12 ms for the flat ones), and an event that close to an end of the span may fall
+    differ between them within that tolerance (measured over 1995-2031: up to 0.8 ms,
+    and 5 ms for the flat ones), and an event that close to an end of the span may fall
     on either side of it. The
     events of the sky use the apparent places of date (IAU 2000B nutation, within 62 mas
     of 2000A over 1000-3000). Against published instants the oppositions and closest
     approaches of 2003-2025 come within 8 minutes: the theory's few arcseconds of Mars.
 
-    Every kind over the 2000 years 1000-3000 takes about 1.7 s on the development
-    machine, the apsides, nodes and seasons alone 0.16 s; the cost grows linearly with
+    Every kind over the 2000 years 1000-3000 takes SPEED_ALL on the development
+    machine, the apsides, nodes and seasons alone SPEED_ORBIT; the cost grows linearly with
     the span. The search runs without the GIL, and cannot be interrupted.
 
     Examples

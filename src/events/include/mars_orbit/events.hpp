@@ -122,8 +122,8 @@ MARS_ORBIT_API event_search_status check_event_span(double start_tt, double stop
 //  1. An event is reported when start_tt <= jd_tt <= stop_tt.
 //  2. Each quantity is sampled at an interval shorter than the shortest time between two
 //     of its events (the interval and its reason are in events.cpp, beside each quantity:
-//     40 days for the apsides and nodes, 30 for the seasons, the elongation and the
-//     distance, 15 for the stationary points), from a step before the start to a step
+//     100 days for the apsides and nodes, 60 for the seasons, 30 for the elongation and
+//     the distance, 15 for the stationary points), from a step before the start to a step
 //     after the stop, so that no event is missed; each bracket is then refined to 1 ms,
 //     or to a few units in the last place of the date where a double resolves less. The
 //     extrema are the zeros of the quantity's rate, differentiated numerically (over
@@ -132,19 +132,21 @@ MARS_ORBIT_API event_search_status check_event_span(double start_tt, double stop
 //     (mars_orbit/sky.hpp): Mars and the Sun on the true ecliptic and equinox of date,
 //     the nutation IAU 2000B (within 62 mas of 2000A over 1000-3000, 2.3 mas over
 //     1900-2100, and the same for both bodies). They are sampled and first refined on a
-//     geometric model (the Earth-Moon barycentre of eraPlan94, the theory's Mars), then
-//     polished on the apparent places by secant steps. Where the quantity is flat (the
-//     stationary points, the closest approach) its rate is found only to the rounding of
-//     the doubles: the instant is then the closest the rounding allows, within a few
-//     milliseconds near the present and about 0.1 s a thousand years away.
+//     geometric model (eraPlan94's Earth-Moon barycentre and a short lunar series, the
+//     theory's Mars, light time and aberration to first order), then polished on the
+//     apparent places by secant steps, with one eraEpv00 an event. Where the quantity is
+//     flat (the stationary points, the closest approach) its rate is found only to the
+//     rounding of the doubles: against the rates of fresh Earths either side, the
+//     closest approaches of 2000-2040 lie within 3.1 ms and the stationary points within
+//     30 ms, and near the years 1000 and 3000 within 0.07 s and a second (README, Events).
 //  4. Against published instants (README, Events) the oppositions and closest approaches
-//     of 2003-2025 come within 7 minutes: the theory's few arcseconds of Mars.
+//     of 2003-2025 come within 7.5 minutes: the theory's few arcseconds of Mars.
 //  5. Where a quantity is NaN (dates beyond about 52 millennia from J2000, where the
 //     elements no longer describe an ellipse), no event is found. The events of the sky
 //     are searched only within sky_event_limit of J2000: a span reaching beyond it with
 //     one of them asked for gives sky_outside_span and no event.
-//  6. Costs 1.1 to 1.4 s for every kind over the 2000 years 1000-3000 on the development
-//     machine, 0.16 s of it for the apsides, nodes and seasons (bench/README.md), and
+//  6. Costs SPEED_ALL for every kind over the 2000 years 1000-3000 on the development
+//     machine, SPEED_ORBIT of it for the apsides, nodes and seasons (bench/README.md), and
 //     grows linearly with the span.
 MARS_ORBIT_API event_search_status find_events(double start_tt, double stop_tt, event_set kinds,
                                                bool (*sink)(void* context, const mars_event& event),
