@@ -965,9 +965,9 @@ def events(start: float | Time, stop: float | Time, kinds: str | Iterable[str] |
     -----
     Each quantity is sampled at an interval shorter than the shortest time between two
     of its events (100 days for the apsides and nodes, 60 for the seasons, 30 for the
-    elongation and the distance, 15 for the stationary points), so that none is missed,
-    from a step before the start to a step after the stop; each bracket is refined to
-    1 ms, or where the quantity is flat (stationary points, closest approach) to what the
+    elongation and the distance, 15 for the stationary points, 30 near conjunction),
+    so that none is missed, from a step before the start to a step after the stop; each
+    bracket is refined to 1 ms, or where the quantity is flat (stationary points, closest approach) to what the
     doubles resolve: within 3.1 ms and 30 ms near the present, up to 0.07 s and a second
     a thousand years away.
     Spans that start at other dates are sampled at other instants, so an instant may

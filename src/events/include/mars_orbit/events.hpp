@@ -123,9 +123,10 @@ MARS_ORBIT_API event_search_status check_event_span(double start_tt, double stop
 //  2. Each quantity is sampled at an interval shorter than the shortest time between two
 //     of its events (the interval and its reason are in events.cpp, beside each quantity:
 //     100 days for the apsides and nodes, 60 for the seasons, 30 for the elongation and
-//     the distance, 15 for the stationary points), from a step before the start to a step
-//     after the stop, so that no event is missed; each bracket is then refined to 1 ms,
-//     or to a few units in the last place of the date where a double resolves less. The
+//     the distance, 15 for the stationary points, 30 within 80 degrees of conjunction),
+//     from a step before the start to a step after the stop, so that no event is missed;
+//     each bracket is then refined to 1 ms, or to a few units in the last place of the
+//     date where a double resolves less. The
 //     extrema are the zeros of the quantity's rate, differentiated numerically (over
 //     +-0.02 day for the heliocentric distance, +-0.001 day for the apparent places).
 //  3. The events of the sky are defined by the apparent places of mars_and_sun_of_date
