@@ -734,9 +734,11 @@ double polish(G g, double t0, double slope) {
     if (g0 == 0.0) return t0;
     double t1 = t0 - g0 / slope;
     for (int step = 0; step < 12 && std::fabs(t1 - start) <= POLISH_REACH; ++step) {
-        // A step below the resolution: the zero lies within it of t0, which is the instant
-        // to the resolution, and whose places, just evaluated, give the event's value.
-        if (std::fabs(t1 - t0) <= finest(t1, MILLISECOND)) return t0;
+        // A step below a tenth of the resolution: the zero lies within it of t0, which is
+        // the instant, and whose places, just evaluated, give the event's value. (Within
+        // the resolution itself, two searches sampled at other instants could part by
+        // twice that.)
+        if (std::fabs(t1 - t0) <= finest(t1, 0.1 * MILLISECOND)) return t0;
         const double g1 = g(t1);
         if (std::isnan(g1)) break;
         if (g1 == 0.0) return t1;

@@ -968,10 +968,10 @@ def events(start: float | Time, stop: float | Time, kinds: str | Iterable[str] |
     elongation and the distance, 15 for the stationary points, 30 near conjunction),
     so that none is missed, from a step before the start to a step after the stop; each
     bracket is refined to 1 ms, or where the quantity is flat (stationary points, closest approach) to what the
-    doubles resolve: within 3.1 ms and 30 ms near the present, up to 0.07 s and a second
+    doubles resolve: within 2.6 ms and 30 ms near the present, up to 0.07 s and a second
     a thousand years away.
     Spans that start at other dates are sampled at other instants, so an instant may
-    differ between them within that tolerance (measured over 1995-2031: up to 0.8 ms,
+    differ between them within that tolerance (measured over 1995-2031: up to 0.4 ms,
     and 5 ms for the flat ones), and an event that close to an end of the span may fall
     on either side of it. The
     events of the sky use the apparent places of date (IAU 2000B nutation, within 62 mas
