@@ -360,7 +360,7 @@ TEST(command_line, lists_events_for_people_and_as_tables) {
               "          delta  magnitude\n"
               "            day                     date                         -         by event"
               "             AU        mag\n"
-              " 2460688.064735  2025-01-12T13:33:13.067          closest_approach         0.642272"
+              " 2460688.064735  2025-01-12T13:33:13.068          closest_approach         0.642272"
               "    0.642272302      -1.42\n"
               " 2460691.610686  2025-01-16T02:39:23.271                opposition       116.210759"
               "    0.643667844      -1.44\n"

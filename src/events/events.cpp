@@ -189,23 +189,6 @@ double mars_longitude_of(const rough_places& p) {
     return reduce_degrees(p.mars_longitude);
 }
 
-// The same at jd.
-double rough_elongation(double jd) {
-    rough_places p;
-    rough_sky(p, jd);
-    return elongation_of(p);
-}
-double rough_distance(double jd) {
-    rough_places p;
-    rough_sky(p, jd);
-    return distance_of(p);
-}
-double rough_mars_longitude(double jd) {
-    rough_places p;
-    rough_sky(p, jd);
-    return mars_longitude_of(p);
-}
-
 // ---------------------------------------------------------------------------------------
 // The apparent places, which define the events of the sky.
 
@@ -402,7 +385,8 @@ constexpr double ROUGH_RATE_STEP = 0.01;
 
 // Returns the rate (per day) of f at jd, an angle (degrees) when angle is true: the
 // central difference over +-step (days).
-double rate(double (*f)(double), double jd, bool angle, double step) {
+template <class F>
+double rate(F f, double jd, bool angle, double step) {
     const double change = f(jd + step) - f(jd - step);
     return (angle ? signed_angle(change) : change) / (2.0 * step);
 }
@@ -445,9 +429,10 @@ enum class shape : unsigned char {
 
 // One sampled quantity.
 struct family_info {
-    double (*quantity)(double jd);  // sampled, and refined first
-    // The quantity from the model's places of the sky, or from the theory's position,
-    // where families sampled at the same instants share those; else nullptr.
+    // The quantity sampled and refined first: at a date; or, for the sky's, from the
+    // model's places (quantity nullptr); or from the theory's position where families
+    // sampled at the same instants share it. Those not used are nullptr.
+    double (*quantity)(double jd);
     double (*of_places)(const rough_places& p);
     double (*of_position)(const spherical_position& p);
     // The quantity that defines the events (for an extremum, its rate), which polishes the
@@ -488,18 +473,18 @@ constexpr family_info families[] = {
     {solar_longitude,       nullptr,           nullptr,     nullptr,                  shape::angle_crossing, 60.0, nullptr},
     // The distance has one minimum (near opposition) and one maximum (near conjunction)
     // per synodic period of 780 days, 330 days apart at the least.
-    {rough_distance,        distance_of,       nullptr,     apparent_distance_rate,   shape::extremum,       30.0, nullptr},
+    {nullptr,               distance_of,       nullptr,     apparent_distance_rate,   shape::extremum,       30.0, nullptr},
     // Mars minus the Sun only decreases: the Sun moves 0.95 to 1.02 degrees a day, Mars at
     // most 0.8 forwards; by 0.15 to 1.4 degrees a day, so the quarter turns between its
     // targets take 60 days at the least, and 30 days hold at most one of them.
-    {rough_elongation,      elongation_of,     nullptr,     apparent_elongation,      shape::angle_crossing, 30.0, nullptr},
+    {nullptr,               elongation_of,     nullptr,     apparent_elongation,      shape::angle_crossing, 30.0, nullptr},
     // Mars's longitude turns back at a stationary point and forwards at the next, 58 to
     // 81 days later, around each opposition; between the loops it advances for some 700
     // days. Three samples or more fall in each retrograde stretch at 15 days: two in it
     // make the samples fall, so that they rise to a local maximum at the first stationary
     // point and from a local minimum at the second. Near conjunction the samples between
     // the elongation's are left out (far_from_stations).
-    {rough_mars_longitude,  mars_longitude_of, nullptr,     apparent_longitude_rate,  shape::angle_extremum, 15.0, far_from_stations},
+    {nullptr,               mars_longitude_of, nullptr,     apparent_longitude_rate,  shape::angle_extremum, 15.0, far_from_stations},
 };
 // clang-format on
 constexpr std::size_t family_count = std::size(families);
@@ -763,6 +748,16 @@ double polish(G g, double t0, double slope) {
     return NOT_A_NUMBER;
 }
 
+// Takes the light time of the model's places p at at (the light-time corrected distance
+// over c, within 1e-7 day of the apparent places' near J2000) as the start of the next
+// apparent places' where they are near, so that even the first of a polishing evaluates
+// the theory once.
+void start_light_time(search_cache& cache, const rough_places& p, double at) {
+    if (std::isnan(at)) return;
+    cache.light_time = p.delta / ERFA_DC;
+    cache.light_time_at = at;
+}
+
 // Returns the zero of g, passed in the kind's direction, within [a, b] widened by up to
 // two steps on either side, refined by Brent's method; NaN where g passes none there. For
 // where the model and the apparent places part by more than polishing mends: far from
@@ -800,6 +795,16 @@ void find_in_bracket(const kind_info& k, const family_state& s, search_cache& ca
     const double resolution = fam.defining != nullptr ? ROUGH_RESOLUTION : MILLISECOND;
     // Step (days) of the model's slope for the first polishing step.
     constexpr double SLOPE_STEP = 0.01;
+    // The family's quantity, refined first; for the sky's, from the model's places, the
+    // last of which are kept.
+    rough_places model{};
+    double model_at = NOT_A_NUMBER;
+    const auto quantity = [&fam, &model, &model_at](double t) {
+        if (fam.of_places == nullptr) return fam.quantity(t);
+        rough_sky(model, t);
+        model_at = t;
+        return fam.of_places(model);
+    };
     double jd = NOT_A_NUMBER;
     if (is_extremum(fam.how)) {
         if (s.samples < 3) return;
@@ -810,8 +815,8 @@ void find_in_bracket(const kind_info& k, const family_state& s, search_cache& ca
             k.direction > 0 ? (rise < 0.0 && then >= 0.0) : (rise > 0.0 && then <= 0.0);
         if (!bracketed) return;
         const bool rough = fam.defining != nullptr;
-        const auto slope = [&fam, angle, rough](double t) {
-            return rate(fam.quantity, t, angle, rough ? ROUGH_RATE_STEP : RATE_STEP);
+        const auto slope = [&quantity, angle, rough](double t) {
+            return rate(quantity, t, angle, rough ? ROUGH_RATE_STEP : RATE_STEP);
         };
         double curvature = NOT_A_NUMBER;
         jd = refine(slope, s.t[0], s.t[2], slope(s.t[0]), slope(s.t[2]), resolution, &curvature);
@@ -822,6 +827,7 @@ void find_in_bracket(const kind_info& k, const family_state& s, search_cache& ca
                 curvature = (slope(jd + SLOPE_STEP) - slope(jd - SLOPE_STEP)) / (2.0 * SLOPE_STEP);
             }
             const auto rate_of = [&fam, &cache](double t) { return fam.defining(cache, t); };
+            start_light_time(cache, model, model_at);
             jd = polish(rate_of, jd, curvature);
             if (std::isnan(jd)) {
                 jd = bracket_on_defining(rate_of, k.direction, false, s.t[0], s.t[2], fam.step);
@@ -837,7 +843,7 @@ void find_in_bracket(const kind_info& k, const family_state& s, search_cache& ca
         // An angle's jump from +180 to -180 is no crossing: the quantity moves far less than
         // half a turn between samples.
         if (!passes || (angle && std::fabs(gb - ga) > 180.0)) return;
-        const auto g = [&k, &fam](double t) { return offset(k, fam.quantity(t)); };
+        const auto g = [&k, &quantity](double t) { return offset(k, quantity(t)); };
         double slope = NOT_A_NUMBER;
         jd = refine(g, s.t[b - 1], s.t[b], ga, gb, resolution, &slope);
         if (fam.defining != nullptr && !std::isnan(jd)) {
@@ -847,6 +853,7 @@ void find_in_bracket(const kind_info& k, const family_state& s, search_cache& ca
             const auto defining = [&k, &fam, &cache](double t) {
                 return offset(k, fam.defining(cache, t));
             };
+            start_light_time(cache, model, model_at);
             jd = polish(defining, jd, slope);
             if (std::isnan(jd)) {
                 jd =
