@@ -978,8 +978,8 @@ def events(start: float | Time, stop: float | Time, kinds: str | Iterable[str] |
     of 2000A over 1000-3000). Against published instants the oppositions and closest
     approaches of 2003-2025 come within 8 minutes: the theory's few arcseconds of Mars.
 
-    Every kind over the 2000 years 1000-3000 takes SPEED_ALL on the development
-    machine, the apsides, nodes and seasons alone SPEED_ORBIT; the cost grows linearly with
+    Every kind over the 2000 years 1000-3000 takes 0.69 to 0.87 s on the development
+    machine, the apsides, nodes and seasons alone 0.07 to 0.09 s; the cost grows linearly with
     the span. The search runs without the GIL, and cannot be interrupted.
 
     Examples

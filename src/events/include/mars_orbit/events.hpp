@@ -146,8 +146,8 @@ MARS_ORBIT_API event_search_status check_event_span(double start_tt, double stop
 //     elements no longer describe an ellipse), no event is found. The events of the sky
 //     are searched only within sky_event_limit of J2000: a span reaching beyond it with
 //     one of them asked for gives sky_outside_span and no event.
-//  6. Costs SPEED_ALL for every kind over the 2000 years 1000-3000 on the development
-//     machine, SPEED_ORBIT of it for the apsides, nodes and seasons (bench/README.md), and
+//  6. Costs 0.69 to 0.87 s for every kind over the 2000 years 1000-3000 on the development
+//     machine, 0.07 to 0.09 s of it for the apsides, nodes and seasons (bench/README.md), and
 //     grows linearly with the span.
 MARS_ORBIT_API event_search_status find_events(double start_tt, double stop_tt, event_set kinds,
                                                bool (*sink)(void* context, const mars_event& event),
