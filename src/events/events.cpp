@@ -8,8 +8,9 @@
 // lunar series, the theory's Mars, aberration and light time to first order, precession
 // and the nutation's largest terms), within arcseconds of the apparent places, and the
 // instant is then polished on the apparent places themselves (mars_and_sun_of_date) by
-// secant steps from there: two or three evaluations of those an event, with one Earth of
-// eraEpv00 for a root and two for an extremum, whose rate needs the Earth's acceleration.
+// secant steps from there: two to four evaluations of those an event, with one Earth of
+// eraEpv00 (for the rates of an extremum, with the planets' pulls: the Earth's
+// acceleration turns the aberration, and so the rates).
 //
 // Notation: t a Julian date (TT, days); q(t) the sampled quantity of a family; g(t) the
 // quantity less an event's target (an angle taken to (-180, 180]), whose zero the event is.
@@ -232,15 +233,15 @@ P shared(shared_samples<P>& store, double t, void (*compute)(P& out, double jd))
     return p;
 }
 
-// The Earth of the last apparent places, kept for the next ones at nearby instants.
+// What the search keeps from one evaluation to the next: the Earths of the last apparent
+// places, for the next ones at nearby instants, their light time, and the samples shared.
 struct search_cache {
     sky_earth earth;
     bool ready;
     double light_time;       // of the last apparent places (days), or NaN
     double light_time_at;    // their instant
-    ecliptic_places places;  // the last apparent places at an instant, of date
+    ecliptic_places places;  // the last apparent places at an instant, mean of date
     double places_at;        // that instant, or NaN
-    bool places_mean;        // whether they are on the mean ecliptic and equinox
     // The Earth of the rates, with the planets' pulls (sky_earth_with_planets), and
     // whether it is there.
     sky_earth planets_earth;
@@ -277,7 +278,7 @@ double light_time_near(const search_cache& cache, double jd) {
 // again if they were at jd. The elongation and the distance are the same on the true
 // ecliptic, and cost half as much without the nutation.
 void apparent(ecliptic_places& out, search_cache& cache, double jd) {
-    if (jd == cache.places_at && cache.places_mean) {
+    if (jd == cache.places_at) {
         out = cache.places;
         return;
     }
@@ -292,7 +293,6 @@ void apparent(ecliptic_places& out, search_cache& cache, double jd) {
     cache.light_time_at = jd;
     cache.places = out;
     cache.places_at = jd;
-    cache.places_mean = true;
 }
 
 // Mars-minus-Sun apparent longitude (degrees, [0, 360)).
@@ -321,9 +321,10 @@ double apparent_distance(search_cache& cache, double jd) {
 }
 
 // Step (days) of the rates of the apparent places: central differences over +-0.001 day,
-// both sides from one Earth, moved to each. The truncation, h^2/6 of the third derivative over the
-// second, moves a stationary point by about 0.5 ms; the rounding of the directions (1e-16) by far
-// less, as the angle between them is taken from their cross product.
+// both sides from one Earth, moved to each. The truncation, h^2/6 of the third derivative
+// over the second, moves a stationary point by about 0.5 ms; the rounding of the
+// directions (1e-16) by far less, as the angle between them is taken from their cross
+// product.
 constexpr double APPARENT_RATE_STEP = 0.001;
 
 // The farthest (days) the rates take the Earth with the planets' pulls from its instant.

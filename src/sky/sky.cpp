@@ -607,8 +607,8 @@ double moon_series(const moon_term (&terms)[N], double t, bool cosine) {
 }
 
 // Fills the frame f at d (days from J2000.0) with the Earth of earth moved to d by its
-// velocity and acceleration, and the orientation of IAU 2006 precession and IAU 2000B
-// nutation.
+// velocity, acceleration and jerk, and the orientation of IAU 2006 precession, with IAU
+// 2000B nutation when nutation is true.
 void frame_for_events(earth_frame& f, const sky_earth& earth, double d, bool nutation) {
     const double dt = d - (earth.jd_tt - ERFA_DJ00);
     for (int i = 0; i < 3; ++i) {

@@ -151,9 +151,9 @@ MARS_ORBIT_API void sky_earth_at(sky_earth& out, double jd_tt) noexcept;
 // sixth of the cost of eraEpv00 more.
 // Notes:
 //  1. Against the central difference of eraEpv00's velocities the acceleration is within
-//     7.5e-10 AU/day^2 over 1900-2100 (every 1.37 days) and 4e-9 near the years 1000 and
+//     7.8e-10 AU/day^2 over 1900-2100 (every 1.37 days) and 4.2e-9 near the years 1000 and
 //     2900; moved 0.01 day by mars_and_sun_of_date, the Earth's velocity is within
-//     7.5e-12 and 4.1e-11 AU/day, its position within 0.02 m and 0.22 m.
+//     7.6e-12 and 4.2e-11 AU/day, its position within 0.02 m and 0.22 m.
 MARS_ORBIT_API void sky_earth_with_planets(sky_earth& out, double jd_tt) noexcept;
 
 // The Earth-to-Moon mass ratio (IAU 2009 System of Astronomical Constants): the geocentre
