@@ -367,6 +367,38 @@ TEST(events, a_span_gives_the_events_of_a_longer_one_within_it) {
     }
 }
 
+// Each event of the sky found alone, by a span that begins or ends just short of it: the
+// model's instant can lie a little outside a span that holds the apparent one, and the
+// roots of the elongation were sampled only within the span, so that an opposition 86 s
+// inside the start of a span was lost.
+TEST(events, an_event_just_inside_either_end_of_a_span_is_found) {
+    const event_set sky =
+        event_bit(event_kind::opposition) | event_bit(event_kind::conjunction) |
+        event_bit(event_kind::quadrature_east) | event_bit(event_kind::quadrature_west) |
+        event_bit(event_kind::closest_approach) | event_bit(event_kind::retrograde_begins) |
+        event_bit(event_kind::retrograde_ends);
+    for (const double from : {2447892.5, 2451545.0 - 3650000.0, 2451545.0 + 3600000.0}) {
+        for (const mars_event& e : events_between(from, from + 4000.0, sky)) {
+            for (const double margin : {0.001, 0.01, 0.3}) {
+                const struct {
+                    double start;
+                    double stop;
+                } spans[] = {{e.jd_tt - margin, e.jd_tt + 20.0},
+                             {e.jd_tt - 20.0, e.jd_tt + margin}};
+                for (const auto& span : spans) {
+                    bool seen = false;
+                    for (const mars_event& f :
+                         events_between(span.start, span.stop, event_bit(e.kind))) {
+                        seen = seen || std::fabs(f.jd_tt - e.jd_tt) < 0.01;
+                    }
+                    EXPECT_TRUE(seen) << event_name(e.kind) << " " << e.jd_tt << " in "
+                                      << span.start << " to " << span.stop;
+                }
+            }
+        }
+    }
+}
+
 // Near the ends of the sky's span, ERFA's Earth and the model part by more than near
 // J2000, and the instants are placed on the apparent places from wider brackets: still one
 // of each kind per synodic period, none lost. Beyond the span the orbit's events go on.

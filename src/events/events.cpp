@@ -451,9 +451,9 @@ struct family_info {
 // The apsides' samples, 100 days apart from a step before the start, hold those of the
 // nodes (100 days apart from the start), which take the theory's positions from them. The
 // sky's come last: the samples of the distance and the elongation (30 days apart from two
-// steps before the start and from the start) are every other one of the stationary
-// points' (15 days apart from a step before the start), which take the model's places
-// from them, and leave out those of the others where Mars is far from opposition.
+// steps before the start) are every other one of the stationary points' (15 days apart
+// from a step before the start), which take the model's places from them, and leave out
+// those of the others where Mars is far from opposition.
 enum class family : unsigned char { apsides, nodes, seasons, distance, elongation, stations };
 
 // clang-format off
@@ -931,7 +931,10 @@ event_search_status find_events(double start_tt, double stop_tt, event_set wante
             // An extremum is seen in three samples, the middle one nearest it: the samples
             // of an extremum run from a step before the start to a step after the stop,
             // so that one near either end (or in a span shorter than a step) is seen too.
-            const double reach = is_extremum(fam.how) ? fam.step : 0.0;
+            // So do those of the sky's roots, which the model brackets: its instant may
+            // lie outside a span that holds the apparent places' one (by up to 0.3 day
+            // near the ends of the sky's span).
+            const double reach = is_extremum(fam.how) || fam.defining != nullptr ? fam.step : 0.0;
             const double first = start_tt - reach;
             const double final = stop_tt + reach;
             const double until = last ? final : window_end;
