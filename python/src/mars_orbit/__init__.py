@@ -966,21 +966,21 @@ def events(start: float | Time, stop: float | Time, kinds: str | Iterable[str] |
     Each quantity is sampled at an interval shorter than the shortest time between two
     of its events (100 days for the apsides and nodes, 60 for the seasons, 30 for the
     elongation and the distance, 15 for the stationary points, 30 near conjunction),
-    so that none is missed, from a step before the start to a step after the stop; each
-    bracket is refined to 1 ms, or where the quantity is flat (stationary points, closest approach) to what the
-    doubles resolve: within 2.6 ms and 30 ms near the present, up to 0.07 s and a second
-    a thousand years away.
-    Spans that start at other dates are sampled at other instants, so an instant may
-    differ between them within that tolerance (measured over 1995-2031: up to 0.4 ms,
-    and 5 ms for the flat ones), and an event that close to an end of the span may fall
-    on either side of it. The
-    events of the sky use the apparent places of date (IAU 2000B nutation, within 62 mas
-    of 2000A over 1000-3000). Against published instants the oppositions and closest
-    approaches of 2003-2025 come within 8 minutes: the theory's few arcseconds of Mars.
+    so that none is missed, from a step before the start to a step after the stop;
+    each bracket is refined to 1 ms, or where the quantity is flat (stationary points,
+    closest approach) to what the doubles resolve: within 4 ms and 30 ms near the
+    present, up to 0.07 s and a second a thousand years away. Spans that start at
+    other dates are sampled at other instants, so an instant may differ between them
+    within that tolerance (measured over 2000-2040, 2000 spans: up to 0.5 ms, and
+    0.05 s for the flat ones), and an event that close to an end of the span may fall
+    on either side of it. The events of the sky use the apparent places of date (IAU
+    2000B nutation, within 62 mas of 2000A over 1000-3000). Against published instants
+    the oppositions and closest approaches of 2003-2025 come within 8 minutes: the
+    theory's few arcseconds of Mars.
 
     Every kind over the 2000 years 1000-3000 takes 0.69 to 0.87 s on the development
-    machine, the apsides, nodes and seasons alone 0.07 to 0.09 s; the cost grows linearly with
-    the span. The search runs without the GIL, and cannot be interrupted.
+    machine, the apsides, nodes and seasons alone 0.07 to 0.09 s; the cost grows
+    linearly with the span. The search runs without the GIL, and cannot be interrupted.
 
     Examples
     --------

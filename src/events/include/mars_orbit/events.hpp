@@ -138,7 +138,7 @@ MARS_ORBIT_API event_search_status check_event_span(double start_tt, double stop
 //     apparent places by secant steps, with one eraEpv00 an event. Where the quantity is
 //     flat (the stationary points, the closest approach) its rate is found only to the
 //     rounding of the doubles: against the rates of fresh Earths either side, the
-//     closest approaches of 2000-2040 lie within 2.6 ms and the stationary points within
+//     closest approaches of 2000-2040 lie within 4 ms and the stationary points within
 //     30 ms, and near the years 1000 and 3000 within 0.07 s and a second (README, Events).
 //  4. Against published instants (README, Events) the oppositions and closest approaches
 //     of 2003-2025 come within 7.5 minutes: the theory's few arcseconds of Mars.
