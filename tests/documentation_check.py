@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
 """Checks that the documentation of the command line names what the program accepts:
 the columns and options that `mars_orbit --help` lists (made from the program's own
-tables) against the column table of README.md and the columns and options of the man page
-doc/mars_orbit.1. A column or option added to the program and not to the documents, or
-one left in them after it went, fails the check and is named.
+tables) against the column table and the options of doc/command_line.md, the command
+line's reference, and the columns and options of the man page doc/mars_orbit.1. A column
+or option added to the program and not to the documents, or one left in them after it
+went, fails the check and is named. The commands that README.md and the other pages of
+doc/ show (`mars_orbit --scale utc ...`) may use only options and columns that --help
+lists.
 
     python3 documentation_check.py path/to/mars_orbit path/to/source/root
 
@@ -52,11 +55,13 @@ def help_options(text):
     return names
 
 
-def readme_columns(readme):
-    """The column names of README's column table: each name in backticks in the first cell
-    of the rows of the table whose header begins "| Column |"."""
-    lines = readme.split("\n")
-    start = next(i for i, line in enumerate(lines) if line.startswith("| Column |"))
+def reference_columns(reference):
+    """The column names of the reference's column table: each name in backticks in the
+    first cell of the rows of the table whose header begins "| Column |"."""
+    lines = reference.split("\n")
+    start = next((i for i, line in enumerate(lines) if line.startswith("| Column |")), None)
+    if start is None:
+        return []
     names = []
     for line in lines[start + 2:]:
         if not line.startswith("|"):
@@ -92,15 +97,41 @@ def man_options(man):
     return names
 
 
-def readme_options(readme):
-    """The option names that README's section on the command line shows in code: every
-    --name inside backticks from its heading to the next one of its level."""
-    start = readme.index("\n## The command line")
-    end = readme.index("\n## ", start + 1)
+def reference_options(reference):
+    """The option names that the reference shows in code: every --name inside backticks."""
     names = []
-    for code in re.findall(r"`([^`]*)`", readme[start:end]):
+    for code in re.findall(r"`([^`]*)`", reference):
         names += re.findall(r"(--[a-z][a-z-]*)", code)
     return sorted(set(names))
+
+
+def shown_commands(page):
+    """The arguments of each mars_orbit command that a page shows: the rest of a line of a
+    code block, or of a span in backticks, after the word mars_orbit (./build/mars_orbit
+    too), up to a pipe, a redirection or the end of the line or span."""
+    codes = re.findall(r"```[a-z]*\n(.*?)```", page, flags=re.S)
+    codes += re.findall(r"(?<!`)`([^`\n]+)`(?!`)", re.sub(r"```.*?```", "", page, flags=re.S))
+    codes += [line for line in page.split("\n") if line.startswith("    ")]
+    commands = []
+    for code in codes:
+        for line in code.split("\n"):
+            for match in re.finditer(r"(?:^|[\s/$(])mars_orbit((?: +[^\s|<>;&)`]+)*)", line):
+                commands.append(match.group(1).split())
+    return commands
+
+
+def shown_names(pages):
+    """The options and the columns (the values of --columns) of the commands the pages
+    show: (page, option) and (page, column) pairs."""
+    options, columns = [], []
+    for name, page in pages.items():
+        for words in shown_commands(page):
+            for i, word in enumerate(words):
+                if re.fullmatch(r"--[a-z][a-z-]*", word):
+                    options.append((name, word))
+                    if word == "--columns" and i + 1 < len(words):
+                        columns += [(name, c) for c in words[i + 1].split(",") if c != "all"]
+    return options, columns
 
 
 def compare(what, wanted, got, faults):
@@ -116,19 +147,33 @@ def compare(what, wanted, got, faults):
 def main():
     program, root = sys.argv[1], sys.argv[2]
     text = help_text(program)
-    with open(os.path.join(root, "README.md"), encoding="utf-8") as f:
-        readme = f.read()
+    with open(os.path.join(root, "doc", "command_line.md"), encoding="utf-8") as f:
+        reference = f.read()
     with open(os.path.join(root, "doc", "mars_orbit.1"), encoding="utf-8") as f:
         man = f.read()
+    pages = {}
+    doc = os.path.join(root, "doc")
+    for name in ["README.md"] + sorted(os.path.join("doc", n) for n in os.listdir(doc)
+                                       if n.endswith(".md")):
+        with open(os.path.join(root, name), encoding="utf-8") as f:
+            pages[name] = f.read()
     columns = help_columns(text)
     options = help_options(text)
     faults = []
     if len(columns) < 2 or len(options) < 2:
         faults.append(f"--help lists too little: columns {columns}, options {options}")
-    compare("README's column table", columns, readme_columns(readme), faults)
+    compare("doc/command_line.md's column table", columns, reference_columns(reference),
+            faults)
     compare("the man page's columns", columns, man_columns(man), faults)
     compare("the man page's options", options, man_options(man), faults)
-    compare("README", options, readme_options(readme), faults)
+    compare("doc/command_line.md", options, reference_options(reference), faults)
+    shown_options, shown_columns = shown_names(pages)
+    for page, option in shown_options:
+        if option not in options:
+            faults.append(f"{page} shows the option {option}, which --help does not have")
+    for page, column in shown_columns:
+        if column not in columns:
+            faults.append(f"{page} shows the column {column}, which --help does not have")
     for fault in faults:
         print(fault)
     print(f"{len(columns)} columns and {len(options)} options checked: "

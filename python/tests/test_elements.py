@@ -9,7 +9,7 @@ import pytest
 import mars_orbit
 from conftest import report_of, same_values
 
-# The program's report for J2000.0 (README, "A session").
+# The program's report for J2000.0 (doc/console.md, "A session").
 J2000_REPORT = [
     "Mars, epoch 2451545.000, equinox J2000.0",
     "Inclination    1.84982",
