@@ -13,7 +13,7 @@ against the full VSOP87B Mars of tests/data/mars_vsop87b.csv.
 2. The accuracy: the same astrometric place from VSOP87B's Mars at the 400 dates (moved
    over the light time by the program's own motion of Mars, which is far more accurate
    than the few arcseconds measured): the largest angle must stay within 7.5" in
-   1900-2100 and 31" in 1000-3000. Prints the table of README's accuracy of the sky.
+   1900-2100 and 31" in 1000-3000. Prints the table of doc/sky.md's accuracy of the sky.
 
 Exit status 0 when both hold, 1 otherwise.
 """

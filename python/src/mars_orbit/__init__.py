@@ -792,7 +792,7 @@ def sky(jd: ArrayLike | Time, scale: Literal["tt", "ut", "utc"] = "tt",
 
         - ``ra_topocentric``, ``dec_topocentric``: apparent, true equator and equinox of
           date, seen from the site (the parallax reaches 23")
-        - ``hour_angle``: local apparent sidereal time - ra_topocentric, (-180, 180],
+        - ``hour_angle``: local apparent sidereal time - ra_topocentric, [-180, 180),
           west positive
         - ``altitude``: above the horizon, without refraction
         - ``altitude_refracted``: with Saemundsson's refraction for 1010 hPa and 10 C;

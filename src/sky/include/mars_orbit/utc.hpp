@@ -8,8 +8,9 @@
 // exist (use UT). After the table's last entry no new leap second is assumed.
 //
 // Precision: a Julian date is one double, which holds an instant to 20 microseconds near
-// the present; the conversions are exact to that rounding (their round trip within 2
-// units in the last place, tests/utc_test.cpp).
+// the present; the conversions are exact to that rounding. Their round trip is measured
+// by the test utc.across_leap_seconds (tests/sky_test.cpp) and python/tests/test_utc.py;
+// the figure is in doc/time_scales.md (UTC).
 #pragma once
 
 #include <cstddef>

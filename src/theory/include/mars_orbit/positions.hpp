@@ -51,11 +51,10 @@ MARS_ORBIT_API double eccentric_anomaly(double mean_anomaly, double eccentricity
 //     aberration or other correction is applied. The frame is the frame of the elements.
 //  2. If any of the six elements used is NaN or infinite, or the eccentricity is negative
 //     or not below 1, every coordinate is NaN.
-//  3. For the elements of mars_elements, the positions differ from the VSOP87B ephemeris
-//     by at most 2.8" in longitude, 0.52" in latitude and 890 km in radius at 256 dates
-//     of 1900-2100, and 13", 0.68" and 1990 km at 400 dates of 1000-3000; allow about
-//     3", 0.6", 1400 km and 16", 0.9", 2600 km for any date of those spans (README,
-//     Accuracy).
+//  3. Accuracy: for the elements of mars_elements, the positions against the VSOP87B
+//     ephemeris over 1900-2100 and 1000-3000 are measured by vsop87b_test
+//     (tests/vsop87b_test.cpp); the figures are in doc/theory.md (Accuracy), and the
+//     accuracy of a single position in README.md (Accuracy).
 MARS_ORBIT_API void heliocentric_rectangular(rectangular_position& out,
                                              const orbital_elements& elements) noexcept;
 

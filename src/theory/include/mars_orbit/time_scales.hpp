@@ -17,7 +17,7 @@ namespace mars_orbit {
 //  2. The segments meet to within 0.26 s (largest at 1600), not exactly: Delta T jumps by
 //     the published model's own amounts at its boundaries (continuous only at 2150).
 //  3. A model, not observations: uncertain by minutes before 1600 and centuries ahead, and
-//     above the observed Delta T by about 5 s in 2025 (README, Time scales and calendars).
+//     above the observed Delta T since about 2015 (doc/time_scales.md, Known drift).
 //  4. NaN gives NaN; an infinity of either sign, and |jd_ut| beyond about 8.7e157 where the
 //     value exceeds the largest double, give +infinity.
 MARS_ORBIT_API double delta_t(double jd_ut) noexcept;
