@@ -6,7 +6,7 @@ line's reference, and the columns and options of the man page doc/mars_orbit.1. 
 or option added to the program and not to the documents, or one left in them after it
 went, fails the check and is named. The commands that README.md and the other pages of
 doc/ show (`mars_orbit --scale utc ...`) may use only options and columns that --help
-lists.
+lists, and every link between the pages must lead to a file and a heading that exist.
 
     python3 documentation_check.py path/to/mars_orbit path/to/source/root
 
@@ -134,6 +134,44 @@ def shown_names(pages):
     return options, columns
 
 
+def heading_anchor(heading):
+    """The anchor a Markdown renderer (GitHub's) gives a heading: lower case, the
+    characters other than letters, digits, blanks, hyphens and underscores dropped, the
+    blanks made hyphens."""
+    text = heading.strip().lower()
+    text = re.sub(r"[^\w\- ]", "", text)
+    return text.replace(" ", "-")
+
+
+def page_anchors(page):
+    """The anchors of the headings of a Markdown page, outside its code blocks."""
+    text = re.sub(r"```.*?```", "", page, flags=re.S)
+    return {heading_anchor(m.group(1)) for m in re.finditer(r"^#+ (.*)$", text, flags=re.M)}
+
+
+def broken_links(root, names):
+    """The links of the pages named (paths from root) that lead nowhere: a relative link
+    to a file that does not exist, or to a heading its page does not have."""
+    faults = []
+    for name in names:
+        with open(os.path.join(root, name), encoding="utf-8") as f:
+            page = f.read()
+        text = re.sub(r"```.*?```", "", page, flags=re.S)
+        for target in re.findall(r"\]\(([^)\s]+)\)", text):
+            if re.match(r"[a-z]+:", target):
+                continue
+            path, _, anchor = target.partition("#")
+            full = os.path.normpath(os.path.join(root, os.path.dirname(name), path)) \
+                if path else os.path.join(root, name)
+            if not os.path.exists(full):
+                faults.append(f"{name} links to {target}, which does not exist")
+            elif anchor and full.endswith(".md"):
+                with open(full, encoding="utf-8") as f:
+                    if anchor not in page_anchors(f.read()):
+                        faults.append(f"{name} links to {target}, a heading its page lacks")
+    return faults
+
+
 def compare(what, wanted, got, faults):
     """Adds to faults what wanted (from --help) has that got lacks, and the reverse."""
     missing = [n for n in wanted if n not in got]
@@ -174,6 +212,11 @@ def main():
     for page, column in shown_columns:
         if column not in columns:
             faults.append(f"{page} shows the column {column}, which --help does not have")
+    linked = list(pages) + [n for n in (os.path.join("bench", "README.md"),
+                                        os.path.join("python", "README.md"),
+                                        os.path.join("web", "README.md"))
+                            if os.path.exists(os.path.join(root, n))]
+    faults += broken_links(root, linked)
     for fault in faults:
         print(fault)
     print(f"{len(columns)} columns and {len(options)} options checked: "
