@@ -252,7 +252,8 @@ MARS_ORBIT_API void prepare_sky_fit(sky_fit& fit, std::span<const double> jd_tt)
 // The same as mars_sky, with the Earth and the orientation from fit when its segment holds
 // the date (else as mars_sky computes them).
 // Notes:
-//  1. A place differs from mars_sky's by under 1 mas in angle and 1 m in distance: the
+//  1. The fits are within 0.3 m of eraEpv00's Earth and 0.14 mas of mars_sky's matrix, so
+//     a place differs from mars_sky's by under 1 mas in angle and 1 m in distance: the
 //     test sky.fits_agree_with_the_direct_chain (tests/sky_test.cpp) measures it over
 //     many dates and prints the largest differences (doc/sky.md, Speed).
 MARS_ORBIT_API void mars_sky_fitted(sky_place& out, double jd_tt, const sky_fit& fit) noexcept;
