@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <limits>
 #include <numbers>
+#include <span>
 #include <string_view>
 
 #include "command_line.hpp"
@@ -490,6 +491,20 @@ WASM_EXPORT(parsed_value) double parsed_value() {
     return parsed_date;
 }
 
+namespace {
+
+// Writes the calendar date and time t into the calendar fields.
+void store_calendar_fields(const calendar_time& t) {
+    calendar_fields[0] = t.year;
+    calendar_fields[1] = t.month;
+    calendar_fields[2] = t.day;
+    calendar_fields[3] = t.hour;
+    calendar_fields[4] = t.minute;
+    calendar_fields[5] = t.second;
+}
+
+}  // namespace
+
 // Finds the Julian date of a calendar date and time in the calendar `calendar` (0 mixed,
 // 1 proleptic Gregorian), every field a number as the page read it. Returns 0 with the
 // Julian date as the parsed value, or the calendar_fault of the first field that does not
@@ -526,22 +541,82 @@ int calendar_to_jd(double year, double month, double day, double hour, double mi
 WASM_EXPORT(calendar_from_jd) int calendar_from_jd(double jd, int calendar) {
     calendar_time t;
     if (!calendar_from_julian_date(t, jd, calendar_of(calendar))) return 0;
-    calendar_fields[0] = t.year;
-    calendar_fields[1] = t.month;
-    calendar_fields[2] = t.day;
-    calendar_fields[3] = t.hour;
-    calendar_fields[4] = t.minute;
-    calendar_fields[5] = t.second;
+    store_calendar_fields(t);
     return 1;
 }
 
+// Reads the text buffer's content as a DATE by the command line's reader: a Julian date in
+// the console's number grammar, or a calendar date YYYY-MM-DD[Thh:mm[:ss[.fff]]], in the
+// calendar `calendar` (0 mixed, 1 proleptic Gregorian) and the time scale `scale` (0 TT,
+// 1 UT). Returns 0 with the Julian date as the parsed value, or the code of the fault (a
+// line of date_faults, from 0), the parsed value then NaN; the calendar fields get the
+// calendar date and time as far as they were read, for the words of a fault.
+WASM_EXPORT(read_date) int read_date(int calendar, int scale) {
+    parsed_date = NOT_A_NUMBER;
+    double jd = NOT_A_NUMBER;
+    calendar_time t{};
+    const cl::date_fault fault = cl::read_date(std::string_view(text, text_length),
+                                               calendar_of(calendar), scale_of(scale), jd, t);
+    store_calendar_fields(t);
+    if (fault == cl::date_fault::none) parsed_date = jd;
+    return static_cast<int>(fault);
+}
+
 // Reads the text buffer's content as a step by the command line's reader (a number of
-// days, or a number with unit d, h, m or s). Returns the step in days, or NaN if the
-// command line refuses it.
-WASM_EXPORT(read_step) double read_step() {
+// days, or a number with unit d, h, m or s). Returns 0 with the step in days as the parsed
+// value, or the code of the fault (a line of step_faults, from 0), the parsed value then
+// NaN.
+WASM_EXPORT(read_step) int read_step() {
+    parsed_date = NOT_A_NUMBER;
     double days = NOT_A_NUMBER;
-    if (cl::parse_step(std::string_view(text, text_length), days) != nullptr) return NOT_A_NUMBER;
-    return days;
+    const cl::step_fault fault = cl::read_step(std::string_view(text, text_length), days);
+    if (fault == cl::step_fault::none) parsed_date = days;
+    return static_cast<int>(fault);
+}
+
+namespace {
+
+// The names of the faults of read_date and read_step, by code.
+// clang-format off
+constexpr std::string_view date_fault_names[] = {
+    "none", "empty", "too_long", "not_a_date", "year_too_far", "month_digits", "day_separator",
+    "day_digits", "time_separator", "hour_digits", "minute_separator", "minute_digits",
+    "second_separator", "second_digits", "fraction_digits", "text_after_second", "hour_range",
+    "minute_range", "second_range", "month_range", "reform", "no_such_day", "past_calendar_end",
+    "utc_before_1960", "no_leap_second",
+};
+constexpr std::string_view step_fault_names[] = {
+    "none", "not_a_step", "not_positive", "too_large", "too_small",
+};
+// clang-format on
+static_assert(std::size(date_fault_names) ==
+              static_cast<std::size_t>(cl::date_fault::no_leap_second) + 1);
+static_assert(std::size(step_fault_names) ==
+              static_cast<std::size_t>(cl::step_fault::too_small) + 1);
+
+// Writes the names, one a line, into the text buffer; returns their number.
+int put_names(std::span<const std::string_view> names) {
+    open_text();
+    for (const std::string_view name : names) {
+        put(name);
+        put("\n");
+    }
+    close_text();
+    return static_cast<int>(names.size());
+}
+
+}  // namespace
+
+// Writes into the text buffer the names of read_date's faults, one a line, by code.
+// Returns their number.
+WASM_EXPORT(date_faults) int date_faults() {
+    return put_names(date_fault_names);
+}
+
+// Writes into the text buffer the names of read_step's faults, one a line, by code.
+// Returns their number.
+WASM_EXPORT(step_faults) int step_faults() {
+    return put_names(step_fault_names);
 }
 
 // Writes into the text buffer, for each of the first `columns` columns of the columns
