@@ -158,10 +158,12 @@ constexpr std::size_t value_count = cl::column_count + point_values + figure_cou
 char text[text_capacity];
 std::size_t text_length;
 double values[value_count];
-cl::row_values last_row;      // the columns of the last compute, for cells
-double points[3 * max_rows];  // x, y, z (AU) of each point, or pairs for the side view
-double calendar_fields[6];    // year, month, day, hour, minute, second
-double parsed_date;           // the number read by read_julian_date, or calendar_to_jd's
+cl::row_values last_row;           // the columns of the last compute, for cells
+orbital_elements last_elements{};  // the elements of the last compute
+double points[3 * max_rows];       // x, y, z (AU) of each point of an orbit or a table
+double side_points[max_rows];      // across the line of nodes and z (AU) of each side point
+double calendar_fields[6];         // year, month, day, hour, minute, second
+double parsed_date;                // the number read by read_julian_date, or calendar_to_jd's
 unsigned char table_columns[cl::column_count];  // the table's columns, by index
 mars_event found_events[max_events];            // the events of the last search
 double event_values[4 * max_events];            // kind, jd_tt, jd_ut (days), value of each event
@@ -301,9 +303,14 @@ WASM_EXPORT(values_address) double* values_address() {
     return values;
 }
 
-// Returns the address of the points of orbit_points, side_view_points and table.
+// Returns the address of the points of orbit and table.
 WASM_EXPORT(points_address) double* points_address() {
     return points;
+}
+
+// Returns the address of the side view's points of orbit.
+WASM_EXPORT(side_points_address) double* side_points_address() {
+    return side_points;
 }
 
 // Returns the address of the calendar fields of calendar_from_jd: year, month, day, hour,
@@ -394,7 +401,7 @@ WASM_EXPORT(compute) void compute(double date, int scale, double mars_longitude,
     double jd_tt = NOT_A_NUMBER;
     double jd_ut = NOT_A_NUMBER;
     cl::to_both_scales(date, scale_of(scale), jd_tt, jd_ut);
-    orbital_elements el;
+    orbital_elements& el = last_elements;
     mars_elements(el, jd_tt);
     cl::row_context context;
     context.scale = scale_of(scale);
@@ -429,47 +436,35 @@ WASM_EXPORT(compute) void compute(double date, int scale, double mars_longitude,
     figures[season_south_figure] = season_at(ls, false);
 }
 
-namespace {
+// Writes into the text buffer the console's ten-line report for the elements of the last
+// compute, byte for byte: the report of its date in TT without another evaluation of the
+// theory. Returns its length (bytes).
+WASM_EXPORT(last_report) std::size_t last_report() {
+    open_text();
+    text_io::write_report(text_stream, last_elements);
+    close_text();
+    return text_length;
+}
 
-// Calls store(i, position, elements) for n points (2 <= n <= the table's most rows) of the
-// orbit of the elements at the Julian date jd (TT), at mean anomalies 360 i / n degrees,
-// position heliocentric (AU, ecliptic J2000.0). Returns n, or 0 for a bad n.
-template <typename Store>
-int each_orbit_point(double jd, int n, Store store) {
-    if (n < 2 || static_cast<std::size_t>(n) > max_rows) return 0;
-    orbital_elements el;
-    mars_elements(el, jd);
+// Fills points with n points (2 <= n <= the table's most rows, n even) of the orbit of
+// the elements of the last compute, at mean anomalies 360 i / n degrees, as x, y, z (AU,
+// ecliptic J2000.0); and side_points with every other one of them (i even, n / 2 points)
+// seen along the line of nodes, as pairs of the coordinate across the line of nodes and z
+// (AU). Returns n, or 0 for a bad n.
+WASM_EXPORT(orbit) int orbit(int n) {
+    if (n < 2 || n % 2 != 0 || static_cast<std::size_t>(n) > max_rows) return 0;
     for (int i = 0; i < n; ++i) {
         rectangular_position p;
-        heliocentric_rectangular(p, at_mean_anomaly(el, 360.0 * i / n));
-        store(i, p, el);
+        heliocentric_rectangular(p, at_mean_anomaly(last_elements, 360.0 * i / n));
+        points[3 * i] = p.x;
+        points[3 * i + 1] = p.y;
+        points[3 * i + 2] = p.z;
+        if (i % 2 == 0) {
+            side_points[i] = across_nodes(p, last_elements.node);
+            side_points[i + 1] = p.z;
+        }
     }
     return n;
-}
-
-}  // namespace
-
-// Fills points with n points (2 <= n <= the table's most rows) of the orbit of the
-// elements at the Julian date jd (TT), at mean anomalies 360 i / n degrees, as x, y, z
-// (AU, ecliptic J2000.0). Returns the number of points written (0 for a bad n).
-WASM_EXPORT(orbit_points) int orbit_points(double jd, int n) {
-    return each_orbit_point(jd, n,
-                            [](int i, const rectangular_position& p, const orbital_elements&) {
-                                points[3 * i] = p.x;
-                                points[3 * i + 1] = p.y;
-                                points[3 * i + 2] = p.z;
-                            });
-}
-
-// Fills points with n points of the same orbit as orbit_points seen along its line of
-// nodes: pairs of the coordinate across the line of nodes and z (AU). Returns the number
-// of points written (0 for a bad n).
-WASM_EXPORT(side_view_points) int side_view_points(double jd, int n) {
-    return each_orbit_point(jd, n,
-                            [](int i, const rectangular_position& p, const orbital_elements& el) {
-                                points[2 * i] = across_nodes(p, el.node);
-                                points[2 * i + 1] = p.z;
-                            });
 }
 
 // Reads the text buffer's content as a Julian date in the console's number grammar, white

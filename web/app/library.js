@@ -124,20 +124,26 @@ export async function loadLibrary() {
                                                           jdUT: v[4 * i + 2], value: v[4 * i + 3] }));
         },
         rowsLimit: x.table_rows_limit(),
-        // The console's ten-line report for the Julian date jd (TT), as text.
-        report(jd) {
-            x.report(jd);
-            return text();
-        },
         // Every value for the Julian date in the scale ("tt" or "ut"), keyed by its name:
         // the command line's columns (the local times at the east longitude on Mars
         // marsLongitude, degrees, or none for NaN), the points of the drawing and the
-        // figures. With cellNames, also .cells: for each of those columns { unit, text } as
-        // the command line's aligned table writes them.
-        compute(date, scale, marsLongitude = NaN, cellNames = []) {
+        // figures; and, from the same elements, .report: the console's ten-line report of
+        // the date (in TT) as text. With cellNames, also .cells: for each of those columns
+        // { unit, text } as the command line's aligned table writes them. With orbitPoints
+        // (even), also .orbit: that many points (x, y, z triples, AU) of the orbit at equal
+        // steps of mean anomaly from perihelion, and .side: every other one of them seen
+        // along the line of nodes (pairs of the coordinate across it and z, AU).
+        compute(date, scale, marsLongitude = NaN, cellNames = [], orbitPoints = 0) {
             x.compute(date, scaleCode(scale), marsLongitude, 1);
             const v = doubles(x.values_address(), valueCount);
             const result = Object.fromEntries(names.map((name, i) => [name, v[i]]));
+            x.last_report();
+            result.report = text();
+            if (orbitPoints > 0) {
+                const n = x.orbit(orbitPoints);
+                result.orbit = doubles(x.points_address(), 3 * n);
+                result.side = doubles(x.side_points_address(), n);
+            }
             if (cellNames.length > 0) {
                 const chosen = new Uint8Array(x.memory.buffer, x.columns_address(), allColumns.length);
                 cellNames.forEach((name, i) => {
@@ -148,14 +154,6 @@ export async function loadLibrary() {
                                                                                      text: lines[3 * i + 2] ?? "" }]));
             }
             return result;
-        },
-        // n points (x, y, z triples, AU) of the orbit of the elements at jd (TT).
-        orbit(jd, n) {
-            return doubles(x.points_address(), 3 * x.orbit_points(jd, n));
-        },
-        // n points (across the line of nodes, z; AU) of that orbit seen along its nodes.
-        sideView(jd, n) {
-            return doubles(x.points_address(), 2 * x.side_view_points(jd, n));
         },
         // { jd } for a calendar date and time, or { fault } naming the field that does not
         // exist (year_too_far, month, day, reform, hour, minute, second).

@@ -21,7 +21,7 @@ import { installLink } from "./link.js";
 import { PANEL_CELLS, installPanels } from "./panels.js";
 import { installTable } from "./table.js";
 import { installTime } from "./time.js";
-import { installViews } from "./views.js";
+import { ORBIT_POINTS, installViews } from "./views.js";
 
 // How long (ms) input must rest before the page announces its summary and records a step
 // in the history.
@@ -60,11 +60,12 @@ export function main(library) {
                   playButton, reducedMotion, marsLongitudeField, scale, calendar };
 
     // The values of the instant shown, with the text of the columns of the sky's and Mars's
-    // panels.
+    // panels, the console's report and the points of the drawn orbit, from one computation
+    // of the date.
     function currentView() {
         const key = `${state.instant.date} ${state.instant.scale} ${state.marsLongitude}`;
         if (key !== viewKey) {
-            view = library.compute(state.instant.date, state.instant.scale, state.marsLongitude, PANEL_CELLS);
+            view = library.compute(state.instant.date, state.instant.scale, state.marsLongitude, PANEL_CELLS, ORBIT_POINTS);
             viewKey = key;
         }
         return view;

@@ -80,7 +80,7 @@ export function installPanels(app) {
         const far = byId("far-note");
         far.innerHTML = note;
         far.hidden = note === "";
-        const text = library.report(v.jd_tt);
+        const text = v.report;
         report.textContent = text;
         byId("report-units").textContent = blockUnits(text);
         byId("stale-note").hidden = !state.invalid;

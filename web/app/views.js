@@ -7,16 +7,16 @@ import { circleBox, drawnWidth, growBox, labelPixels, outward, placeLabels, poin
 import { quantity } from "./format.js";
 import { NO_ELLIPSE, NO_INCLINATION } from "./library.js";
 
-// Points of the drawn orbits (equal steps of mean anomaly).
-const ORBIT_POINTS = 720;
-const SIDE_POINTS = 360;
+// Points of the drawn orbit (equal steps of mean anomaly), of which the side view draws
+// every other one.
+export const ORBIT_POINTS = 720;
 // A span longer than this (days, a thousand years) shows the orbit turning: its path no
 // longer lies on one orbit.
 const LONG_SPAN = 365250;
 
 // Adds this part of the page to app, the page's shared state and parts.
 export function installViews(app) {
-    const { library, state, drawing, side } = app;
+    const { state, drawing, side } = app;
 
     // The path of the last table: whether the date shown is inside its span.
     function pathState(v) {
@@ -31,7 +31,7 @@ export function installViews(app) {
     function renderDrawing(v) {
         const orbitShown = (v.validity & NO_ELLIPSE) === 0 &&
             ["x", "y", "perihelion_x", "aphelion_x", "ascending_node_x", "descending_node_x"].every((n) => Number.isFinite(v[n]));
-        const orbit = orbitShown ? library.orbit(v.jd_tt, ORBIT_POINTS) : [];
+        const orbit = orbitShown ? v.orbit : [];
         const path = pathState(v);
         const pathPoints = path ? state.table.result.points : [];
         // The Earth where Mars has a place in its sky.
@@ -171,7 +171,7 @@ export function installViews(app) {
             byId("side-desc").textContent = byId("side-caption").textContent;
             return;
         }
-        const points = library.sideView(v.jd_tt, SIDE_POINTS);
+        const points = v.side;
         let across = 1;
         let height = 0;
         for (let i = 0; i < points.length; i += 2) {
