@@ -1,8 +1,9 @@
-// The C interface of the WebAssembly module behind the web page: the console's report
-// text; the values of the command line's table columns for a date (the sky's and Mars's
-// time with them), with the points and figures of the drawings and the text of the
-// columns as the command line's aligned table writes them; the calendar conversions, with
-// the field a date fails on; the command line's reader of steps; a table over a span as
+// The C interface of the WebAssembly module behind the web page: the values of the
+// command line's table columns for a date (the sky's and Mars's time with them), with the
+// points and figures of the drawings, the drawn orbit, the console's report text and the
+// text of the columns as the command line's aligned table writes them, all from one
+// evaluation of the theory; the calendar conversions, with the field a date fails on; the
+// command line's readers of a DATE and a STEP, with their faults; a table over a span as
 // the command line's CSV, in the columns the page asks for; and the events between two
 // dates.
 //
@@ -379,7 +380,8 @@ WASM_EXPORT(describe) int describe() {
 }
 
 // Writes into the text buffer the console's ten-line report for the Julian date jd (TT),
-// byte for byte. Returns its length (bytes).
+// byte for byte (last_report gives that of the date of the last compute). Returns its
+// length (bytes).
 WASM_EXPORT(report) std::size_t report(double jd) {
     orbital_elements elements;
     mars_elements(elements, jd);
@@ -396,7 +398,8 @@ WASM_EXPORT(report) std::size_t report(double jd) {
 // the two nodes and the Earth (AU), ecliptic and equinox J2000.0; then Mars's coordinate
 // across the line of nodes (AU), the mean synodic period (days), the validity bits and the
 // seasons of the two hemispheres. With `sky` 0, the sky's columns, the Earth and its bit
-// of validity are left NaN (and 0), which costs far less: for the dates alone, say.
+// of validity are left NaN (and 0), which costs far less: for the dates alone, say. The
+// elements evaluated are kept for last_report and orbit.
 WASM_EXPORT(compute) void compute(double date, int scale, double mars_longitude, int sky) {
     double jd_tt = NOT_A_NUMBER;
     double jd_ut = NOT_A_NUMBER;
