@@ -824,10 +824,11 @@ def sky(jd: ArrayLike | Time, scale: Literal["tt", "ut", "utc"] = "tt",
     nutation; a site's place neglects polar motion (under 0.5"). The elongation, phase
     angle and distances are geometric.
 
-    Accuracy: the astrometric place is within 7.1" of an independent computation from
-    the full VSOP87B Mars over 1900-2100 and 29" over 1000-3000 (README, "Accuracy of the
-    sky"), nearly all of it the theory's own heliocentric error seen from nearby; the
-    magnitude leaves out the terms for Mars's rotation and season (up to about 0.1 mag).
+    Accuracy: the astrometric place is within 7.3" of an independent computation from
+    the full VSOP87B Mars over 1900-2100 and 52" over 1000-3000, largest at the closest
+    approaches (README, "Accuracy of the sky"), nearly all of it the theory's own
+    heliocentric error seen from nearby; the magnitude leaves out the terms for Mars's
+    rotation and season (up to about 0.1 mag).
 
     Arrays of dates an hour apart or closer share Chebyshev fits of the Earth and its
     orientation over 32-day segments, a few microseconds a date against some 110 for a
