@@ -346,11 +346,42 @@ void write_csv_row(output_stream& out, const table_format& table, const row_valu
 // format_number, dates as strings, null for a value that is not finite.
 void write_json_row(output_stream& out, const table_format& table, const row_values& row);
 
+// How a number is written for people (--format table, the events' lines of text): its
+// decimals, and the period of a quantity that turns (360 for an angle in [0, 360), 24 for
+// a clock in [0, 24)) or 0.
+struct number_layout {
+    int decimals;
+    double period;
+};
+
+// Returns the layout of the value of an event of kind k: a distance in AU to 9 decimals,
+// the Mars Year (the spring equinox's) as an integer, the angles to 6 decimals.
+number_layout event_value_layout(event_kind k) noexcept;
+
+// Room for the text of any number format_fixed writes.
+inline constexpr std::size_t fixed_capacity = 64;
+
+// Writes the value into text[0 .. fixed_capacity-1] with the layout's decimals, as
+// printf's %f rounds (and writes what is not finite), in at most width characters (at
+// most fixed_capacity, at least 7):
+//  - a value of a quantity that turns that rounds to the period is written as 0 (a clock
+//    never reads 24, an angle never 360);
+//  - a value that rounds to zero has no sign;
+//  - a value too wide for the width loses decimals, then is written with an exponent and
+//    as many digits as fit (1.000000000e+20).
+// Returns the number of characters (no NUL).
+std::size_t format_fixed(char* text, double value, number_layout layout,
+                         std::size_t width) noexcept;
+
 // Appends one line of the aligned table of table's columns (--format table): each value
-// right-aligned in its column (table_column_width), numbers with the decimals of their
-// unit, dates as format_date, right ascensions and hour angles as hours, minutes and
-// seconds of time (12h34m56.789s), declinations as degrees, arcminutes and arcseconds
-// (+12°34′56.78″), blanks for a value that is not finite.
+// right-aligned in its column (table_column_width), numbers as format_fixed writes them
+// with the decimals of their unit (an event's value with its kind's), dates as
+// format_date (further than year -9999 or 99999 from year 0, to the second or the minute,
+// so as to fit), right ascensions and hour angles as hours, minutes and seconds of time
+// (12h34m56.789s; an hour angle of +12h is -12h), declinations as degrees, arcminutes and
+// arcseconds (+12°34′56.78″), blanks for a value that is not finite. A Mars Year is the
+// one that its Ls, as the table rounds it, has begun: the year that begins at an Ls that
+// reads 0.000000.
 void write_table_row(output_stream& out, const table_format& table, const row_values& row);
 
 // Returns the width (characters) of column c in --format table: the widest of its name,

@@ -70,7 +70,9 @@ constexpr option_info OPTIONS[] = {
      "csv: a header line, then a row per date;\n"
      "json: one JSON object per date and line;\n"
      "table: aligned columns for people, under their\n"
-     "names and units, RA in h m s and Dec in d m s"},
+     "names and units, RA in h m s and Dec in d m s,\n"
+     "rounded within each column's range (a clock\n"
+     "never reads 24, an angle never 360)"},
     {option_id::columns,  "--columns",  "LIST", {},
      "the columns for csv, json and table, comma-\n"
      "separated, in that order; 'all' is every column\n"
