@@ -3,6 +3,7 @@
 // standard-input reader on memory streams.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cfloat>
 #include <charconv>
@@ -993,6 +994,52 @@ TEST(command_line, writes_the_aligned_table_within_the_columns_ranges) {
                   c.cell)
             << name << " " << c.value;
         EXPECT_EQ(code_points(line), code_points(header)) << name << " " << c.value;
+    }
+}
+
+// The lines of a text, without their newlines.
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = text.find('\n', start);
+        lines.push_back(text.substr(start, end - start));
+        start = end == std::string::npos ? text.size() : end + 1;
+    }
+    return lines;
+}
+
+// --help: the meaning of every column whole, on as many lines as it needs within 80
+// characters, and every example that goes on over lines with a backslash at each break.
+TEST(command_line, help_wraps_the_meanings_and_breaks_the_examples_as_a_shell_reads_them) {
+    memory_output help;
+    write_help(*help.out);
+    const std::vector<std::string> lines = lines_of(help.written());
+    for (const std::string& line : lines) EXPECT_LE(code_points(line), 80U) << line;
+    for (const column_info& c : column_table) {
+        std::string start = "  ";
+        start.append(c.name).push_back(' ');
+        const auto at = std::find_if(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.rfind(start, 0) == 0;
+        });
+        ASSERT_NE(at, lines.end()) << c.name;
+        // The meaning begins after the unit; its next lines are indented to its column.
+        const std::size_t column = at->find(std::string(c.meaning.substr(0, 8)));
+        ASSERT_NE(column, std::string::npos) << *at;
+        std::string meaning = at->substr(column);
+        for (auto next = at + 1;
+             next != lines.end() && next->size() > column && next->find_first_not_of(' ') == column;
+             ++next) {
+            meaning.push_back(' ');
+            meaning.append(*next, column);
+        }
+        EXPECT_EQ(meaning, c.meaning) << c.name;
+    }
+    const auto examples = std::find(lines.begin(), lines.end(), "Examples:");
+    ASSERT_NE(examples, lines.end());
+    for (auto line = examples + 1; line != lines.end() && !line->empty(); ++line) {
+        const bool continued = line + 1 != lines.end() && (line + 1)->rfind("   ", 0) == 0;
+        const bool broken = line->size() >= 2 && line->substr(line->size() - 2) == " \\";
+        EXPECT_EQ(broken, continued) << *line;
     }
 }
 

@@ -193,9 +193,9 @@ constexpr char EXIT_STATUS[] =
     "  mars_orbit --format csv --columns date_tt,solar_longitude,mars_year 2025-03-01\n"
     "  mars_orbit --format json --mars-longitude 137.4 \\\n"
     "      --columns local_mean_solar_time,local_true_solar_time 2025-03-01T06:30\n"
-    "  mars_orbit --format table --scale utc --site 48.85,2.35 --columns\n"
-    "    date_utc,ra,dec,magnitude,altitude,azimuth --from now --to 2027-12-31 \\\n"
-    "    --step 7d\n";
+    "  mars_orbit --format table --scale utc --site 48.85,2.35 \\\n"
+    "      --columns date_utc,ra,dec,magnitude,altitude,azimuth \\\n"
+    "      --from now --to 2027-12-31 --step 7d\n";
 
 // Width of the option column of --help, and the indent of its help lines; the widest
 // line of --help.
@@ -671,6 +671,35 @@ bool parse_command_line(std::span<const char* const> args, command_line_options&
     return true;
 }
 
+namespace {
+
+// Appends the words of text to lines, whose last line is filled up to the column `indent`:
+// as many words to a line as fit in HELP_WIDTH characters (a word longer than that alone
+// on its line), the lines after the first indented to the same column, then a newline.
+void append_wrapped(std::string& lines, std::string_view text, std::size_t indent) {
+    std::size_t line_start = lines.rfind('\n') + 1;  // 0 when lines has one line
+    bool first = true;
+    while (!text.empty()) {
+        const std::size_t blank = text.find(' ');
+        const std::string_view word = text.substr(0, blank);
+        text = blank == std::string_view::npos ? std::string_view() : text.substr(blank + 1);
+        if (word.empty()) continue;
+        const std::size_t used = lines.size() - line_start;
+        if (!first && used + 1 + word.size() > HELP_WIDTH) {
+            lines += '\n';
+            line_start = lines.size();
+            lines.append(indent, ' ');
+        } else if (!first) {
+            lines += ' ';
+        }
+        lines += word;
+        first = false;
+    }
+    lines += '\n';
+}
+
+}  // namespace
+
 void write_help(output_stream& out) {
     text_io::put_literal(out, USAGE);
     for (const option_info& option : OPTIONS) {
@@ -693,13 +722,13 @@ void write_help(output_stream& out) {
         name_width = std::max(name_width, c.name.size());
         unit_width = std::max(unit_width, c.unit.size());
     }
+    const std::size_t meaning_column = 2 + name_width + 2 + unit_width + 1;
     for (const column_info& c : column_table) {
         std::string line = "  " + std::string(c.name);
         line.resize(2 + name_width + 2, ' ');
         line += c.unit;
-        line.resize(2 + name_width + 2 + unit_width + 1, ' ');
-        line += c.meaning;
-        line += '\n';
+        line.resize(meaning_column, ' ');
+        append_wrapped(line, c.meaning, meaning_column);
         text_io::put_text(out, line.data(), line.size());
     }
     // The events, from the search's own names and values.
