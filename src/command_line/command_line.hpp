@@ -351,7 +351,7 @@ void write_json_row(output_stream& out, const table_format& table, const row_val
 // a clock in [0, 24)) or 0.
 struct number_layout {
     int decimals;
-    double period;
+    int period;
 };
 
 // Returns the layout of the value of an event of kind k: a distance in AU to 9 decimals,

@@ -387,30 +387,30 @@ namespace {
 struct unit_layout {
     std::string_view unit;
     int decimals;
-    double period;
+    int period;
     int integer_width;
 };
 
 // clang-format off
 constexpr unit_layout UNIT_LAYOUTS[] = {
 //   unit          decimals  period  integer width
-    {"day",        6,        0.0,    8},   // Julian dates: 0.09 s
-    {"degree",     6,        360.0,  4},   // 0.004"; the angles in [0, 360) turn
-    {"degree E",   6,        360.0,  4},
-    {"hour",       6,        24.0,   2},   // the clocks on Mars, [0, 24): 0.004 s
-    {"degree/day", 9,        0.0,    2},
-    {"AU",         9,        0.0,    3},   // 150 m
-    {"s",          3,        0.0,    6},
-    {"arcsec",     3,        0.0,    4},
-    {"mag",        2,        0.0,    3},
-    {"integer",    0,        0.0,    7},   // the Mars Year
-    {"-",          7,        0.0,    2},
+    {"day",        6,        0,      8},   // Julian dates: 0.09 s
+    {"degree",     6,        360,    4},   // 0.004"; the angles in [0, 360) turn
+    {"degree E",   6,        360,    4},
+    {"hour",       6,        24,     2},   // the clocks on Mars, [0, 24): 0.004 s
+    {"degree/day", 9,        0,      2},
+    {"AU",         9,        0,      3},   // 150 m
+    {"s",          3,        0,      6},
+    {"arcsec",     3,        0,      4},
+    {"mag",        2,        0,      3},
+    {"integer",    0,        0,      7},   // the Mars Year
+    {"-",          7,        0,      2},
 };
 // clang-format on
 
 // Decimals and width of the numbers of a unit not in the table (sol, and the values of
 // the events, whose layout is their kind's).
-constexpr unit_layout OTHER_UNIT = {"", 6, 0.0, 8};
+constexpr unit_layout OTHER_UNIT = {"", 6, 0, 8};
 
 constexpr const unit_layout& layout_of(std::string_view unit) {
     for (const unit_layout& layout : UNIT_LAYOUTS) {
@@ -445,15 +445,12 @@ constexpr std::size_t values_width(int integer_width, int decimals) {
 }
 
 constexpr bool number_columns_hold_any_number() {
-    for (const column_info& c : column_table) {
+    return std::all_of(std::begin(column_table), std::end(column_table), [](const column_info& c) {
         const unit_layout& layout = layout_of(c.unit);
-        if (c.kind == column_kind::number &&
-            std::max(values_width(layout.integer_width, layout.decimals), c.name.size()) <
-                NARROWEST_NUMBER) {
-            return false;
-        }
-    }
-    return true;
+        return c.kind != column_kind::number ||
+               std::max(values_width(layout.integer_width, layout.decimals), c.name.size()) >=
+                   NARROWEST_NUMBER;
+    });
 }
 static_assert(number_columns_hold_any_number());
 
@@ -548,10 +545,10 @@ std::size_t format_table_date(char* text, column_kind kind, double jd, calendar_
 }
 
 // Returns whether value, written with the decimals, reads the period or more.
-bool rounds_to_period(double value, int decimals, double period) {
+bool rounds_to_period(double value, int decimals, int period) {
     char text[number_capacity + 330];
     std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    return period > 0.0 && std::strtod(text, nullptr) >= period;
+    return period > 0 && std::strtod(text, nullptr) >= period;
 }
 
 // Appends text right-aligned in width characters, after the gap unless it is the first.
@@ -573,17 +570,17 @@ number_layout event_value_layout(event_kind k) noexcept {
         case event_kind::perihelion:
         case event_kind::aphelion:
         case event_kind::closest_approach:
-            return {9, 0.0};  // AU, to 150 m
+            return {9, 0};  // AU, to 150 m
         case event_kind::northern_spring_equinox:
-            return {0, 0.0};  // the Mars Year that begins
+            return {0, 0};  // the Mars Year that begins
         default:
-            return {6, 360.0};  // longitudes and Ls, to 0.004"
+            return {6, 360};  // longitudes and Ls, to 0.004"
     }
 }
 
 std::size_t format_fixed(char* text, double value, number_layout layout,
                          std::size_t width) noexcept {
-    width = std::min(width, fixed_capacity);
+    width = std::clamp(width, NARROWEST_NUMBER, fixed_capacity);
     // A value of a quantity that turns that rounds to a whole turn is the turn's start.
     if (rounds_to_period(value, layout.decimals, layout.period)) value -= layout.period;
     char written[number_capacity + 330];
