@@ -70,7 +70,7 @@ struct sky_site {
 struct topocentric_place {
     double ra;                  // apparent topocentric, true equator and equinox of date
     double dec;                 // apparent topocentric, true equator and equinox of date
-    double hour_angle;          // local apparent sidereal time - ra, (-180, 180], west +
+    double hour_angle;          // local apparent sidereal time - ra, [-180, 180), west +
     double altitude;            // above the horizon, without refraction
     double altitude_refracted;  // with refraction (refracted_altitude); NaN below -1
     double azimuth;             // from north through east, [0, 360)
