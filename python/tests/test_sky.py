@@ -106,9 +106,9 @@ class Stopped(Exception):
 
 
 def test_ctrl_c_stops_a_long_call():
-    # 200 000 dates a week apart, none sharing a fit: some 20 s of work. A SIGINT 0.2 s in
-    # runs its handler within the call, which stops with the handler's exception.
-    dates = 2451545.0 + 7.0 * np.arange(200_000)
+    # 300 000 dates 3.5 days apart, none sharing a fit: some 14 s of work. A SIGINT 0.2 s
+    # in runs its handler within the call, which stops with the handler's exception.
+    dates = 2451545.0 + 3.5 * np.arange(300_000)
     handled = []
 
     def handler(signum, frame):
@@ -126,8 +126,8 @@ def test_ctrl_c_stops_a_long_call():
     finally:
         signal.signal(signal.SIGINT, previous)
     # Handled while the call ran, a block of dates and the signal's interval after it came:
-    # not at its end, some 20 s later.
-    assert len(handled) == 1 and handled[0] - started < 5.0
+    # not at its end, some 14 s later.
+    assert len(handled) == 1 and handled[0] - started < 3.0
 
 
 def test_not_finite_dates_give_nan():
