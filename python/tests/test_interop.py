@@ -101,11 +101,16 @@ def test_astropy_time_turns_the_earth_by_its_own_ut1(astropy):
     np.testing.assert_allclose(turned, HELD_UT1_UTC, rtol=0, atol=1e-3)
     np.testing.assert_allclose(mars_orbit.sky(held.ut1, site=PARIS)["hour_angle"],
                                by_ut1["hour_angle"], rtol=0, atol=1e-9)
-    # Before 1960 a Time has no UTC: the UT of delta_t, as for its Julian date in TT.
-    old = time.Time([[2415020.0, 2433282.5]], format="jd", scale="tt")
-    got = mars_orbit.sky(old, site=PARIS)
-    assert got.shape == (1, 2)
-    assert same_values(got, mars_orbit.sky(old.jd1 + old.jd2, site=PARIS))
+    # Before 1960 a Time has no UTC: the UT of delta_t, as for its Julian date in TT; the
+    # dates of the same Time from 1960 on turn the Earth by their UTC.
+    mixed = time.Time([[2415020.0, 2433282.5], [2460691.5, 2457570.625]], format="jd",
+                      scale="tt")
+    got = mars_orbit.sky(mixed, site=PARIS)
+    assert got.shape == (2, 2)
+    assert same_values(got[0], mars_orbit.sky((mixed.jd1 + mixed.jd2)[0], site=PARIS))
+    from_utc = mars_orbit.sky(mixed[1].utc.jd1 + mixed[1].utc.jd2, "utc", PARIS)
+    np.testing.assert_allclose(got[1]["hour_angle"], from_utc["hour_angle"], rtol=0,
+                               atol=1e-8)
 
 
 def test_astropy_is_not_let_download(astropy, monkeypatch):
