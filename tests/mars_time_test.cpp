@@ -248,6 +248,30 @@ TEST(MarsYear, OutsideTheYearsCountedIsNaN) {
     }
 }
 
+// The batch form gives mars_year's bits on each side of every start, across both ends of
+// the years counted, and for dates with no Ls.
+TEST(MarsYear, BatchFormIsTheOneDateCall) {
+    std::vector<double> dates;
+    for (int n = mars_year_first; n <= mars_year_last; n += 7) {
+        const double start = mars_orbit::mars_year_start(n);
+        dates.insert(dates.end(), {start - BEFORE_START, start, start + 343.0});
+    }
+    dates.insert(dates.end(),
+                 {mars_orbit::mars_year_start(mars_year_first) - 1.0,
+                  mars_orbit::mars_year_start(mars_year_last) + 700.0, NaN, INF, -INF, 1e300});
+    std::vector<double> years(dates.size() + 1, -1.0);
+    mars_orbit::mars_year_many(std::span(years).first(dates.size()), dates);
+    for (std::size_t i = 0; i < dates.size(); ++i) {
+        const double one = mars_orbit::mars_year(dates[i]);
+        if (std::isnan(one)) {
+            ASSERT_TRUE(std::isnan(years[i])) << "at JD " << dates[i];
+        } else {
+            ASSERT_EQ(years[i], one) << "at JD " << dates[i];
+        }
+    }
+    EXPECT_EQ(years.back(), -1.0);  // past the dates: not touched
+}
+
 // ---------------------------------------------------------------------------------------
 // Ls over a long span.
 
