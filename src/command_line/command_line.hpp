@@ -251,6 +251,10 @@ struct table_format {
     // The instant of the DATE "now": the system clock when the program started, as a UTC
     // Julian date (NaN: "now" is refused).
     double now_jd_utc = std::numeric_limits<double>::quiet_NaN();
+    // The --leap-seconds file (or empty) and its expiry (a Julian date, TT; NaN: none),
+    // past which a row that uses UTC brings one warning on standard error.
+    std::string_view leap_seconds_file;
+    double leap_seconds_expiry_tt = std::numeric_limits<double>::quiet_NaN();
 };
 
 // Returns a table_format with the defaults: text, mixed calendar, TT, default_columns.
@@ -494,13 +498,19 @@ bool parse_command_line(std::span<const char* const> args, command_line_options&
                         double now_jd_utc = std::numeric_limits<double>::quiet_NaN(),
                         bool options_only = false);
 
+// Most bytes of a leap-seconds.list file: a hundred times the IETF file of 2017.
+inline constexpr std::size_t leap_second_file_limit = 1 << 20;
+
 // Reads an IETF leap-seconds.list file from in (named name in messages) and puts its
 // table in use (use_leap_seconds). Lines are read with bounded memory, each at most
-// leap_second_line_limit characters and at most leap_second_capacity entries. Returns
-// true; else false with error set to a one-line message "leap-second file 'NAME', line
-// N: ..." (or about the file as a whole), the table in use unchanged.
+// leap_second_line_limit characters (a longer line is refused as soon as its limit is
+// passed), at most leap_second_capacity entries and leap_second_file_limit bytes in all.
+// Returns true with expiry_jd_utc set to the file's expiry (its "#@" line, a UTC Julian
+// date; NaN without one); else false with error set to a one-line message "leap-second
+// file 'NAME', line N: ..." naming the lines concerned (or about the file as a whole),
+// the table in use unchanged.
 bool read_leap_seconds(input_stream& in, output_stream& out, std::string_view name,
-                       std::string& error);
+                       std::string& error, double& expiry_jd_utc);
 
 // The part of parse_command_line for --events LIST: reads the list and the span (--from
 // and --to, in the table's calendar and scale, into out.events_from and out.events_to in

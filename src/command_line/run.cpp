@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 
 #include "command_line.hpp"
+#include "mars_orbit/utc.hpp"
 
 namespace mars_orbit::command_line {
 
@@ -33,8 +35,10 @@ double clock_jd_utc() {
                SECONDS_PER_DAY;
 }
 
-// Puts the table of the file at path in use; false with error.
-bool load_leap_seconds(std::string_view path, output_stream& out, std::string& error) {
+// Puts the table of the file at path in use and sets expiry to its expiry (NaN: none);
+// false with error.
+bool load_leap_seconds(std::string_view path, output_stream& out, std::string& error,
+                       double& expiry) {
     const std::string name(path);
     const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
@@ -42,7 +46,7 @@ bool load_leap_seconds(std::string_view path, output_stream& out, std::string& e
         return false;
     }
     text_io::open_input(leap_second_input, fd);
-    const bool ok = read_leap_seconds(leap_second_input, out, path, error);
+    const bool ok = read_leap_seconds(leap_second_input, out, path, error, expiry);
     close(fd);
     return ok;
 }
@@ -144,13 +148,16 @@ int run(int argc, char** argv) {
     output_stream& out = standard_output;
     text_io::open_output(out, STDOUT_FILENO);
     // A newer leap-second table is in use before any UTC date is read.
+    double expiry = std::numeric_limits<double>::quiet_NaN();
     if (!parse_command_line(args, options, error, now, true) ||
         (!options.leap_seconds.empty() && options.action == command::table &&
-         !load_leap_seconds(options.leap_seconds, out, error)) ||
+         !load_leap_seconds(options.leap_seconds, out, error, expiry)) ||
         !parse_command_line(args, options, error, now)) {
         report_error(error);
         return 2;
     }
+    options.table.leap_seconds_file = options.leap_seconds;
+    if (!std::isnan(expiry)) tt_from_utc(expiry, options.table.leap_seconds_expiry_tt);
     bool input_ok = true;
     if (options.action == command::help) {
         write_help(out);
