@@ -454,6 +454,28 @@ inline double range_date(const date_range& range, std::uint64_t i) noexcept {
 // in a time that does not grow with the number of rows.
 bool rows_repeat(const date_range& range) noexcept;
 
+// A range of UTC dates stepped on the UTC clock: the rows are the instants at which the
+// clock reads FROM + i * STEP (a day of the clock is 86 400 s whatever its step, so that
+// 06:00 follows 00:00 by 6 h on the clock and by 6 h and the leap second on the day of
+// one). The first row is FROM itself (which may be in a leap second); a reading that a
+// negative step removes (the clock never shows it) is no row, nor is one after TO.
+struct utc_clock_range {
+    date_range clock;  // the readings, Julian dates of the clock (utc_clock_from_utc)
+    double from;       // FROM, the first row (UTC Julian date)
+    double to;         // TO (UTC Julian date)
+    double tolerance;  // how far (days) a row may pass TO: the clock's range_tolerance
+};
+
+// Sets out to the range of UTC Julian dates from `from` to `to` by `step` (days of the
+// clock), as make_range does with the clock's readings. Returns nullptr on success; else a
+// short reason (make_range's, or an end that is not a time of UTC).
+const char* make_utc_range(utc_clock_range& out, double from, double to, double step) noexcept;
+
+// Puts into dates the rows of the range among its readings start .. start + n - 1, in
+// order (some readings may be no row). Returns the number of rows put.
+std::size_t utc_range_rows(const utc_clock_range& range, std::uint64_t start, std::uint64_t n,
+                           double* dates) noexcept;
+
 // Reads one DATE per line of in until its end, skipping empty lines and lines of blanks
 // alone (blanks, tabs and a CR around a DATE are ignored, however many), judging each
 // DATE as parse_date_argument does, and appends their rows to out in groups. Before any
@@ -478,9 +500,10 @@ struct command_line_options {
     command action = command::table;
     table_format table = default_table_format();
     date_source source = date_source::arguments;
-    std::vector<double> dates;      // with date_source::arguments: the DATEs, in table.scale
-    date_range range = {};          // with date_source::range, in table.scale
-    std::string_view leap_seconds;  // --leap-seconds FILE, or empty
+    std::vector<double> dates;       // with date_source::arguments: the DATEs, in table.scale
+    date_range range = {};           // with date_source::range, in table.scale (TT or UT)
+    utc_clock_range utc_range = {};  // with date_source::range and time_scale::utc
+    std::string_view leap_seconds;   // --leap-seconds FILE, or empty
     // With command::events: the kinds asked for, and the span (Julian dates, TT).
     event_set events = 0;
     double events_from = 0.0;

@@ -9,6 +9,7 @@
 // by '-' and a digit; from there on every fault is a fault of the calendar date.
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 
 #include "command_line.hpp"
 #include "mars_orbit/time_scales.hpp"
@@ -55,8 +56,15 @@ static_assert(date_length_limit == 1024, "DATE_TOO_LONG names the limit");
 constexpr const char* UTC_BEFORE_1960 =
     "UTC starts in 1960: use --scale ut for earlier dates (UT by delta T)";
 
+// Writes the number of seconds x (a step of UTC, to 0.1 microsecond) into text as the
+// shortest decimals that give it.
+void write_seconds(char* text, std::size_t size, double x) {
+    std::snprintf(text, size, "%.9g", x);
+}
+
 // Gives the Julian date in UTC of the calendar time t (UTC), with a leap second where the
-// day has one. Returns nullptr, or the reason it has none.
+// day has one. Returns nullptr, or the reason it has none: for a time that a step of UTC
+// takes out of the day's last minute or does not add to it, the day's end and the step.
 const char* utc_date(const calendar_time& t, double& jd) {
     switch (utc_julian_date(t, jd)) {
         case utc_status::ok:
@@ -66,11 +74,35 @@ const char* utc_date(const calendar_time& t, double& jd) {
         case utc_status::no_such_time:
             break;
     }
-    if (t.second >= 60.0) {
+    double length = 0.0;
+    if (!date_exists(t.year, t.month, t.day, calendar_system::gregorian) ||
+        utc_day_length(t.year, t.month, t.day, length) != utc_status::ok) {
+        return "no such day in the Gregorian calendar";
+    }
+    const double step = length - 86400.0;
+    const bool last_minute = t.hour == 23 && t.minute == 59;
+    if (!last_minute || step == 0.0) {
         return "the second must be below 60 (60 only in the last minute of a day that ends "
                "with a leap second)";
     }
-    return "no such day in the Gregorian calendar";
+    // Static storage: the reason is read before the next DATE is.
+    static thread_local char reason[512];
+    char size[32];
+    char end[32];
+    write_seconds(size, sizeof size, std::fabs(step));
+    write_seconds(end, sizeof end, 60.0 + step);
+    if (step < 0.0) {
+        std::snprintf(reason, sizeof reason,
+                      "no such instant in UTC: %04d-%02d-%02d ends at 23:59:%s, where UTC skips "
+                      "%s s ahead to the next midnight (TAI - UTC falls by %s s)",
+                      t.year, t.month, t.day, end, size, size);
+    } else {
+        std::snprintf(reason, sizeof reason,
+                      "no such instant in UTC: %04d-%02d-%02d ends at 23:59:%s (its last minute "
+                      "has %s s more, as TAI - UTC grows by %s s), so the second must be below %s",
+                      t.year, t.month, t.day, end, size, size, end);
+    }
+    return reason;
 }
 
 // Reads the calendar date text, whose year takes its first year_length characters, as a
@@ -410,6 +442,44 @@ const char* make_range(date_range& out, double from, double to, double step) noe
     if (rows_repeat(rows)) return REPEAT;
     out = rows;
     return nullptr;
+}
+
+const char* make_utc_range(utc_clock_range& out, double from, double to, double step) noexcept {
+    double clock_from = 0.0;
+    double clock_to = 0.0;
+    if (utc_clock_from_utc(from, clock_from) != utc_status::ok ||
+        utc_clock_from_utc(to, clock_to) != utc_status::ok) {
+        return "the ends of the range must be times of UTC";
+    }
+    if (to < from) return "--to is before --from";
+    utc_clock_range range{{0.0, 0.0, 0}, from, to, range_tolerance(clock_from, clock_to, step)};
+    if (const char* reason = make_range(range.clock, clock_from, clock_to, step)) return reason;
+    out = range;
+    return nullptr;
+}
+
+std::size_t utc_range_rows(const utc_clock_range& range, std::uint64_t start, std::uint64_t n,
+                           double* dates) noexcept {
+    std::size_t rows = 0;
+    for (std::uint64_t i = start; i < start + n; ++i) {
+        double jd = range.from;
+        // A reading rounded to just before a midnight is the midnight: on the day of a leap
+        // second, the instant before it is a second earlier.
+        double reading = range_date(range.clock, i);
+        const double midnight = std::floor(reading - 0.5) + 1.5;
+        if (midnight - reading <= range.tolerance) reading = midnight;
+        // A reading rounded to just before the time a negative step removes is in it too.
+        double later = 0.0;
+        if (i > 0 && (utc_from_utc_clock(reading + range.tolerance, later) != utc_status::ok ||
+                      utc_from_utc_clock(reading, jd) != utc_status::ok)) {
+            continue;
+        }
+        // A reading up to TO's may still be after TO in time when TO is in a leap second,
+        // whose clock reads the next midnight.
+        if (jd - range.to > range.tolerance) continue;
+        dates[rows++] = jd;
+    }
+    return rows;
 }
 
 }  // namespace mars_orbit::command_line

@@ -642,7 +642,9 @@ bool parse_command_line(std::span<const char* const> args, command_line_options&
             error = "bad value " + quoted(step) + " for --step: " + reason;
             return false;
         }
-        if (const char* reason = make_range(out.range, first, last, days)) {
+        if (const char* reason = out.table.scale == time_scale::utc
+                                     ? make_utc_range(out.utc_range, first, last, days)
+                                     : make_range(out.range, first, last, days)) {
             error = "bad range from " + quoted(from) + " to " + quoted(to) + " by " + quoted(step) +
                     ": " + reason;
             return false;

@@ -78,13 +78,21 @@ void keep_date_piece(void* context, const char* piece, std::size_t size) {
     }
 }
 
-// Writes the rows of the range, group by group.
-void write_range(output_stream& out, const table_format& table, const date_range& range) {
+// Writes the rows of the range (on the UTC clock with time_scale::utc), group by group.
+void write_range(output_stream& out, const table_format& table,
+                 const command_line_options& options) {
+    const bool on_clock = table.scale == time_scale::utc;
+    const date_range& range = on_clock ? options.utc_range.clock : options.range;
     double dates[row_group];
     for (std::uint64_t start = 0; start < range.count && out.error == 0; start += row_group) {
         const std::uint64_t n = std::min<std::uint64_t>(row_group, range.count - start);
-        for (std::uint64_t i = 0; i < n; ++i) dates[i] = range_date(range, start + i);
-        write_rows(out, table, std::span<const double>(dates, n));
+        std::size_t rows = n;
+        if (on_clock) {
+            rows = utc_range_rows(options.utc_range, start, n, dates);
+        } else {
+            for (std::uint64_t i = 0; i < n; ++i) dates[i] = range_date(range, start + i);
+        }
+        write_rows(out, table, std::span<const double>(dates, rows));
     }
 }
 
@@ -177,7 +185,7 @@ int run(int argc, char** argv) {
                 write_rows(out, options.table, options.dates);
                 break;
             case date_source::range:
-                write_range(out, options.table, options.range);
+                write_range(out, options.table, options);
                 break;
             case date_source::standard_input:
                 text_io::open_input(standard_input, STDIN_FILENO);
