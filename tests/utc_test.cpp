@@ -231,6 +231,8 @@ TEST(utc, refuses_what_does_not_exist) {
         {{2017,  1,  1, 24,  0,  0.0},   utc_status::no_such_time},
         {{1968,  1, 31, 23, 59, 59.95},  utc_status::no_such_time},  // removed by a step of 0.1 s
         {{1968,  1, 31, 23, 59, 59.899}, utc_status::ok},
+        {{1964,  3, 31, 23, 59, 60.0999}, utc_status::ok},           // added: 0.1 s
+        {{1964,  3, 31, 23, 59, 60.1},   utc_status::no_such_time},  // the next midnight
         {{1971, 12, 31, 23, 59, 60.107}, utc_status::ok},            // added: 0.107758 s
         {{1971, 12, 31, 23, 59, 60.108}, utc_status::no_such_time},
         {{1959, 12, 31, 23, 59, 59.0},   utc_status::before_1960},

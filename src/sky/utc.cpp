@@ -80,12 +80,12 @@ bool calendar_date_of_midnight(double jd, int& year, int& month, int& day) {
     return eraJd2cal(jd, 0.0, &year, &month, &day, &fraction) == 0;
 }
 
-// Returns the length (seconds of the UTC clock) of the UTC day year-month-day that starts at
-// the midnight day_start (a Julian date): 86 400 s and the step of TAI - UTC at its end, as
-// eraDtf2d and eraUtctai take it: TAI - UTC at the next midnight less its value there had
-// the day's drift (1960-1971) gone on. The step is rounded to the table's resolution, so
-// that a day without one has 86 400 s exactly.
-double length_of_day(int year, int month, int day, double day_start) {
+// Returns the step (seconds) of TAI - UTC at the end of the UTC day year-month-day that
+// starts at the midnight day_start (a Julian date), as eraDtf2d and eraUtctai take it:
+// TAI - UTC at the next midnight less its value there had the day's drift (1960-1971)
+// gone on. It is rounded to the table's resolution, so that a day without one has a step
+// of 0 exactly, and 0.1 s is the double nearest 0.1.
+double step_at_end_of_day(int year, int month, int day, double day_start) {
     double at_start = 0.0;
     double at_noon = 0.0;
     double at_end = 0.0;
@@ -102,7 +102,13 @@ double length_of_day(int year, int month, int day, double day_start) {
         at_end = 2.0 * at_noon - at_start;
     }
     const double step = at_end - (2.0 * at_noon - at_start);
-    return DAY + std::nearbyint(step / STEP_RESOLUTION) * STEP_RESOLUTION;
+    return std::nearbyint(step / STEP_RESOLUTION) * STEP_RESOLUTION;
+}
+
+// Returns the length (seconds of the UTC clock) of the UTC day year-month-day that starts
+// at the midnight day_start: 86 400 s and the step at its end.
+double length_of_day(int year, int month, int day, double day_start) {
+    return DAY + step_at_end_of_day(year, month, day, day_start);
 }
 
 // Sets day_start to the midnight (Julian date) that starts the Gregorian date year-month-day
@@ -193,10 +199,11 @@ utc_status utc_julian_date(const calendar_time& t, double& jd_utc) noexcept {
         return utc_status::no_such_time;
     }
     // Every minute has 60 s but the day's last, which has the step's seconds more (fewer
-    // after a negative one).
+    // after a negative one): 60.1 s on 1964-03-31, so that its 23:59:60.1 is the next day.
     const bool last_minute = t.hour == 23 && t.minute == 59;
     const double minute_length =
-        last_minute ? SECONDS_PER_MINUTE + (length - DAY) : SECONDS_PER_MINUTE;
+        last_minute ? SECONDS_PER_MINUTE + step_at_end_of_day(t.year, t.month, t.day, day_start)
+                    : SECONDS_PER_MINUTE;
     if (!(t.second < minute_length)) return utc_status::no_such_time;
     const double seconds = SECONDS_PER_HOUR * t.hour + SECONDS_PER_MINUTE * t.minute + t.second;
     jd_utc = day_start + seconds / length;

@@ -1,11 +1,13 @@
 // Coordinated Universal Time (UTC) and TT, by ERFA's table of leap seconds (eraDat) or a
 // newer one read from an IETF leap-seconds.list file.
 //
-// A UTC Julian date here is ERFA's quasi Julian date: on the day of a leap second the
-// day's fraction runs over its 86 401 seconds, so 23:59:60.5 is a fraction of the day
-// just under 1. TT - UTC is exact from 1972 on (32.184 s + the leap seconds: 69.184 s
-// since 2017) and follows the published rates of 1960-1971; UTC before 1960 does not
-// exist (use UT). After the table's last entry no new leap second is assumed.
+// A UTC Julian date here is ERFA's quasi Julian date: the day's fraction runs over the
+// day's own length, 86 400 s and the step of UTC at its end (utc_day_length), so that on
+// the day of a leap second 23:59:60.5 is a fraction of the day just under 1, and on the
+// days of 1960-1971 with a step of a fraction of a second the same holds for that step. TT - UTC is
+// exact from 1972 on (32.184 s + the leap seconds: 69.184 s since 2017) and follows the published
+// rates of 1960-1971; UTC before 1960 does not exist (use UT). After the table's last entry no new
+// leap second is assumed.
 //
 // Precision: a Julian date is one double, which holds an instant to 20 microseconds near
 // the present; the conversions are exact to that rounding (their round trip within 2
