@@ -4,10 +4,10 @@
 // "now", and the leap-second files that are refused, hang or have expired.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
-#include <time.h>
 
 #include <chrono>
-#include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -43,7 +43,7 @@ outcome run(const std::vector<std::string>& arguments) {
 
 // Writes text into a file of the test's scratch directory; returns its path.
 std::string scratch_file(const std::string& name, const std::string& text) {
-    const std::string path = ::testing::TempDir() + "mars_orbit_utc_" + name;
+    std::string path = ::testing::TempDir() + "mars_orbit_utc_" + name;
     std::ofstream(path, std::ios::binary) << text;
     return path;
 }
@@ -221,10 +221,13 @@ TEST(utc_command_line, now_in_utc_is_the_clock) {
     const double after = clock_now();
     for (const outcome& r : {utc, tt}) {
         ASSERT_EQ(r.status, 0) << r.error;
-        double jd_utc = 0.0;
-        double jd_tt = 0.0;
-        ASSERT_EQ(std::sscanf(r.output.c_str(), "jd_utc,jd_tt\n%lf,%lf", &jd_utc, &jd_tt), 2)
-            << r.output;
+        const std::string header = "jd_utc,jd_tt\n";
+        ASSERT_EQ(r.output.rfind(header, 0), 0U) << r.output;
+        char* end = nullptr;
+        const double jd_utc = std::strtod(r.output.c_str() + header.size(), &end);
+        ASSERT_EQ(*end, ',') << r.output;
+        const double jd_tt = std::strtod(end + 1, &end);
+        ASSERT_EQ(*end, '\n') << r.output;
         EXPECT_GE(jd_utc, before - 1e-3 / 86400.0) << r.output;
         EXPECT_LE(jd_utc, after + 1e-3 / 86400.0) << r.output;
         EXPECT_NEAR((jd_tt - jd_utc) * 86400.0, 69.184, 1e-3) << r.output;
@@ -243,7 +246,7 @@ TEST(utc_command_line, leap_second_files_that_are_refused) {
     std::vector<std::string> bad_second = own;
     bad_second[1] = "2287785600\t12\n";
     std::vector<std::string> zero_step = own;
-    zero_step.push_back("4102444800\t37\n");
+    zero_step.emplace_back("4102444800\t37\n");
     std::vector<std::string> older = own;
     older.pop_back();
     std::vector<std::string> long_table = own;
@@ -280,9 +283,9 @@ TEST(utc_command_line, leap_second_files_that_are_refused) {
         const std::string path = scratch_file(c.name, c.text);
         const outcome r = run({"--leap-seconds", path, "--scale", "utc", "2020-01-01"});
         EXPECT_EQ(r.status, 2) << c.name;
-        EXPECT_EQ(r.error,
-                  "mars_orbit: leap-second file '" + path + "'" + c.error + "\n" + TRY_HELP)
-            << c.name;
+        std::string expected = "mars_orbit: leap-second file '" + path + "'";
+        expected += c.error + "\n" + TRY_HELP;
+        EXPECT_EQ(r.error, expected) << c.name;
         EXPECT_EQ(r.output, "") << c.name;
     }
     // A file with no line end is refused as soon as its line passes the limit.

@@ -43,26 +43,26 @@ double step_at_end_of_day(int year, int month, int day) {
 // The calendar time of the day at ms milliseconds of the UTC clock after its midnight
 // (the last minute may run past 60 s).
 calendar_time time_of_day(int year, int month, int day, std::int64_t ms) {
-    constexpr std::int64_t LAST_MINUTE = (23 * 60 + 59) * 60000;
+    constexpr std::int64_t LAST_MINUTE = std::int64_t{23 * 60 + 59} * 60000;
     const std::int64_t in_minute = ms < LAST_MINUTE ? ms % 60000 : ms - LAST_MINUTE;
     const int hour = ms < LAST_MINUTE ? static_cast<int>(ms / 3600000) : 23;
     const int minute = ms < LAST_MINUTE ? static_cast<int>(ms % 3600000 / 60000) : 59;
-    return {year,
-            month,
-            day,
-            hour,
-            minute,
-            static_cast<double>(in_minute / 1000) + static_cast<double>(in_minute % 1000) / 1000.0};
+    const std::int64_t whole_seconds = in_minute / 1000;
+    const std::int64_t milliseconds = in_minute % 1000;
+    return {
+        year,   month,
+        day,    hour,
+        minute, static_cast<double>(whole_seconds) + static_cast<double>(milliseconds) / 1000.0};
 }
 
 // The dates (at 00:00) of every day from 1960-01-01 to 2016-12-31.
 std::vector<calendar_time> days_of_1960_to_2016() {
-    std::vector<calendar_time> days;
-    for (double midnight = JD_1960; midnight < 2457754.5; midnight += 1.0) {
-        calendar_time t{};
+    constexpr int DAYS = 20820;  // 2457754.5 - 2436934.5
+    std::vector<calendar_time> days(DAYS);
+    for (int i = 0; i < DAYS; ++i) {
+        calendar_time& t = days[i];
         double fraction = 0.0;
-        EXPECT_EQ(eraJd2cal(midnight, 0.0, &t.year, &t.month, &t.day, &fraction), 0);
-        days.push_back(t);
+        EXPECT_EQ(eraJd2cal(JD_1960 + i, 0.0, &t.year, &t.month, &t.day, &fraction), 0);
     }
     return days;
 }
@@ -539,8 +539,8 @@ std::vector<std::uint64_t> convert_all(const std::vector<double>& dates) {
 
 TEST(utc, eight_threads_give_the_bits_of_one) {
     // Dates over 1960-2030, with the ends of days that have a step.
-    std::vector<double> dates;
-    for (int i = 0; i < 4000; ++i) dates.push_back(JD_1960 - 1.0 + i * 6.4321);
+    std::vector<double> dates(4000);
+    for (int i = 0; i < 4000; ++i) dates[i] = JD_1960 - 1.0 + i * 6.4321;
     for (const double midnight : {2437300.5, 2439887.5, 2441317.5, 2457754.5}) {
         for (int ms = -1500; ms <= 500; ms += 7) dates.push_back(midnight + ms / 1000.0 / DAY);
     }
@@ -548,6 +548,7 @@ TEST(utc, eight_threads_give_the_bits_of_one) {
     constexpr int THREADS = 8;
     std::vector<std::vector<std::uint64_t>> each(THREADS);
     std::vector<std::thread> threads;
+    threads.reserve(THREADS);
     for (int t = 0; t < THREADS; ++t) {
         threads.emplace_back([&each, &dates, t] { each[t] = convert_all(dates); });
     }

@@ -1072,8 +1072,8 @@ PYBIND11_MODULE(_core, m) {
         "utc_from_tt",
         [](const double_array& jd) { return convert_utc(jd, mars_orbit::utc_from_tt); },
         py::arg("jd_tt"));
-    m.def("utc_julian_dates", &utc_julian_dates, py::arg("year"), py::arg("month"),
-          py::arg("day"), py::arg("hour"), py::arg("minute"), py::arg("second"));
+    m.def("utc_julian_dates", &utc_julian_dates, py::arg("year"), py::arg("month"), py::arg("day"),
+          py::arg("hour"), py::arg("minute"), py::arg("second"));
     m.def("utc_calendar_dates", &utc_calendar_dates, py::arg("jd_utc"));
     m.def("utc_day_length", &utc_day_length, py::arg("year"), py::arg("month"), py::arg("day"));
 

@@ -235,14 +235,17 @@ bool utc_calendar_time(calendar_time& out, double jd_utc) noexcept {
         minute = static_cast<int>(ms % MS_PER_HOUR / MS_PER_MINUTE);
         in_minute = ms % MS_PER_MINUTE;
     }
+    // The whole seconds and the milliseconds, each exact, as a double.
     constexpr std::int64_t MS_PER_SECOND = 1000;
+    const std::int64_t whole_seconds = in_minute / MS_PER_SECOND;
+    const std::int64_t milliseconds_left = in_minute % MS_PER_SECOND;
     out = {year,
            month,
            day,
            hour,
            minute,
-           static_cast<double>(in_minute / MS_PER_SECOND) +
-               static_cast<double>(in_minute % MS_PER_SECOND) / MILLISECONDS_PER_SECOND};
+           static_cast<double>(whole_seconds) +
+               static_cast<double>(milliseconds_left) / MILLISECONDS_PER_SECOND};
     return true;
 }
 
