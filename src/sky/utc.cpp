@@ -24,7 +24,6 @@ constexpr double JD_1960 = 2436934.5;
 
 // The first year in which every step is a whole second.
 constexpr int FIRST_WHOLE_SECOND_YEAR = 1972;
-constexpr double TAI_MINUS_UTC_1972 = 10.0;
 
 // Modified Julian date of 1900-01-01, where NTP seconds start.
 constexpr std::int64_t MJD_OF_NTP_EPOCH = 15020;
