@@ -64,6 +64,21 @@ MARS_ORBIT_API std::string_view event_name(event_kind k) noexcept;
 // that is no kind.
 MARS_ORBIT_API bool event_kind_named(std::string_view name, event_kind& k) noexcept;
 
+// How a list of names of kinds reads (event_set_named).
+enum class event_names_status : unsigned char {
+    done,      // every name is a kind, each named once
+    unknown,   // a name is no kind (nor "all")
+    repeated,  // a kind is named a second time ("all" names every kind)
+};
+
+// Sets kinds to the set of the kinds named in names, "all" naming every kind; each kind
+// may be named once only, so that "all" stands alone. The one rule of the command line's
+// --events and of Python's events(). No names is the empty set.
+// Returned: kinds  the set (the kinds up to the first bad name where status is not done)
+//           bad    the index of the first bad name (names.size() where there is none)
+MARS_ORBIT_API event_names_status event_set_named(std::span<const std::string_view> names,
+                                                  event_set& kinds, std::size_t& bad) noexcept;
+
 // One event.
 struct mars_event {
     event_kind kind;
@@ -91,6 +106,9 @@ enum class event_search_status : unsigned char {
     incomplete,
     // Events of the sky were asked for beyond sky_event_limit from J2000.
     sky_outside_span,
+    // Events of the orbit or the seasons were asked for beyond orbit_event_limit from
+    // J2000.
+    orbit_outside_span,
 };
 
 // Farthest from J2000 (days) that the events of the sky (opposition to retrograde_ends)
@@ -101,13 +119,22 @@ enum class event_search_status : unsigned char {
 // limit.
 inline constexpr double sky_event_limit = 10000.0 * 365.25;
 
+// Farthest from J2000 (days) that the events of the orbit and the seasons (the apsides,
+// the nodes, the equinoxes and solstices) are searched: 20 000 Julian years, the years
+// -18000 to 22000. The search's intervals (events.cpp) hold for an orbit like Mars's,
+// whose eccentricity stays within 0.07 to 0.11 there; the theory's cubic elements take
+// it past 0.2 at 30 000 years and past 1 at about 52 000, where its positions end.
+inline constexpr double orbit_event_limit = 20000.0 * 365.25;
+
 // Longest span one search may cover (days): 20 000 Julian years, which a search of every
 // kind covers in about ten seconds. Beyond a few thousand years of J2000 the theory's
 // accuracy no longer holds anyway (README, Far from J2000).
 inline constexpr double event_span_limit = 20000.0 * 365.25;
 
 // Returns the status find_events would give the span for the kinds before it searches:
-// done for a span it takes, else bad_span, too_long or sky_outside_span.
+// done for a span it takes, else bad_span, too_long, sky_outside_span (a kind of the sky
+// asked for beyond sky_event_limit) or orbit_outside_span (one of the others beyond
+// orbit_event_limit; where both are, orbit_outside_span).
 MARS_ORBIT_API event_search_status check_event_span(double start_tt, double stop_tt,
                                                     event_set kinds) noexcept;
 
