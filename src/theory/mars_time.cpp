@@ -91,8 +91,10 @@ constexpr double PASSAGE_GRID = 0x1p-27;
 constexpr double PASSAGE_GRID_REACH = 0x1p26;
 // The width (days) to which a passage is bracketed before its instant is taken on the
 // grid, and the most evaluations of Ls the bracketing may make: a start of a Mars Year,
-// from its bracket of about 25 days, takes 13.5 evaluations on average and 21 at most
-// over the years counted, those on the grid included (bisection alone would take 45).
+// from its bracket of about 25 days, takes 12.6 evaluations on average and 20 at most
+// over the years counted, those on the grid included (bisection alone would take 45); a
+// season of the events, from the 60 days between two samples, 14.7 and 32 over
+// 1000-3000.
 constexpr double PASSAGE_TOLERANCE = PASSAGE_GRID;
 constexpr int PASSAGE_EVALUATIONS = 80;
 // Days added on both sides of the bracket from the rates, so that it holds the crossing
@@ -273,12 +275,22 @@ double solar_longitude_passage(double target, double before, double after) noexc
     }
     // Regula falsi, Illinois variant (an end kept twice has its value halved), with a
     // bisection whenever the chord's point is not well inside the bracket.
+    // The bracketing ends when the bracket, or the step from the last point to the next,
+    // is within the grid's step: the passage is then within a step of the grid or two of
+    // near.
     int moved = 0;  // the end the last step moved: -1 a, +1 b
+    double near = a;
+    double last_point = NOT_A_NUMBER;
     for (int evaluations = 2; b - a > PASSAGE_TOLERANCE && evaluations < PASSAGE_EVALUATIONS;
          ++evaluations) {
         double t = a + (b - a) * (fa / (fa - fb));
         if (!(t > a && t < b)) t = 0.5 * (a + b);
         if (t <= a || t >= b) break;  // a and b are neighbouring doubles
+        if (std::fabs(t - last_point) < PASSAGE_TOLERANCE) {
+            near = t;
+            break;
+        }
+        last_point = t;
         const double ft = solar_longitude_from(target, t);
         if (std::isnan(ft)) return NOT_A_NUMBER;
         if (ft < 0.0) {
@@ -293,10 +305,11 @@ double solar_longitude_passage(double target, double before, double after) noexc
             moved = 1;
         }
     }
-    // The first point of the grid past a, where Ls has not reached the target; at b or
-    // beyond it, it has. Within a step of the grid of each other, a and b leave that point
-    // or the next; a few steps more either way cover what the bracketing left undone.
-    double t = std::floor(a / PASSAGE_GRID) * PASSAGE_GRID + PASSAGE_GRID;
+    // From the first point of the grid past near, the steps of the grid up while Ls has
+    // not reached the target there, or down while it had one step before: the first point
+    // of the grid at which it has, whichever side of it near lay.
+    if (b - a <= PASSAGE_TOLERANCE) near = a;
+    double t = std::floor(near / PASSAGE_GRID) * PASSAGE_GRID + PASSAGE_GRID;
     for (int step = 0; step < 64; ++step) {
         if (solar_longitude_from(target, t) < 0.0) {
             t += PASSAGE_GRID;
