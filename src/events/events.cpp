@@ -1,6 +1,8 @@
-// The search for events: each quantity sampled on a grid from the start of the span, each
-// bracket refined by Brent's method, and the events of all kinds merged in time order a
-// window at a time, so that nothing is allocated.
+// The search for events: each quantity sampled at the multiples of its interval, each
+// bracket refined from its samples alone by Brent's method (the seasons by the theory's
+// own passage of Ls), so that an event's instant is that of every span that holds it, and
+// the events of all kinds merged in time order a window at a time, so that nothing is
+// allocated.
 //
 // The quantities of the sky (the longitudes of Mars and the Sun, the distance) would cost
 // the Earth of eraEpv00 and a precession-nutation matrix at every sample. They are sampled

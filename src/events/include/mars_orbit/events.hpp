@@ -19,7 +19,8 @@ namespace mars_orbit {
 //                                   south (ecliptic and equinox J2000.0)
 //   opposition, conjunction         apparent geocentric ecliptic longitude of date of Mars
 //                                   minus that of the Sun is 180 / 0 degrees
-//   closest_approach                geocentric distance least (a local minimum)
+//   closest_approach                geometric distance from the Earth least (a local
+//                                   minimum): Mars and the Earth at the same instant
 //   quadrature_east, _west          that difference is +90 / -90 degrees
 //   retrograde_begins, _ends        apparent geocentric ecliptic longitude of date of Mars
 //                                   stops increasing / starts increasing again
@@ -146,16 +147,23 @@ MARS_ORBIT_API event_search_status check_event_span(double start_tt, double stop
 //                              to stop the search
 // Returned: the status
 // Notes:
-//  1. An event is reported when start_tt <= jd_tt <= stop_tt.
+//  1. An event is reported when start_tt <= jd_tt <= stop_tt. Its instant and value do
+//     not depend on the span, nor on the other kinds asked for: a span gives exactly the
+//     events of any longer span that fall in it, bit for bit, an event at an end included.
 //  2. Each quantity is sampled at an interval shorter than the shortest time between two
 //     of its events (the interval and its reason are in events.cpp, beside each quantity:
 //     100 days for the apsides and nodes, 60 for the seasons, 30 for the elongation and
 //     the distance, 15 for the stationary points, 30 within 80 degrees of conjunction),
-//     from a step before the start to a step after the stop, so that no event is missed;
-//     each bracket is then refined to 1 ms, or to a few units in the last place of the
-//     date where a double resolves less. The
-//     extrema are the zeros of the quantity's rate, differentiated numerically (over
-//     +-0.02 day for the heliocentric distance, +-0.001 day for the apparent places).
+//     at the multiples of that interval from two steps before the start to two after the
+//     stop (three for the sky's), so that no event is missed; each bracket is then
+//     refined from its samples alone to 1 ms, or to a few units in the last place of the
+//     date where a double resolves less. The extrema are the zeros of the quantity's rate,
+//     differentiated numerically (over +-0.02 day for the heliocentric distance, +-0.001
+//     day for the apparent places and the geometric distance). The seasons' instants are
+//     those of solar_longitude_passage (mars_orbit/mars_time.hpp), the first of a grid of
+//     0.64 ms at which Ls has reached its target: a northern spring equinox is
+//     mars_year_start of the Mars Year it begins, and its value that year (NaN beyond
+//     the years counted).
 //  3. The events of the sky are defined by the apparent places of mars_and_sun_of_date
 //     (mars_orbit/sky.hpp): Mars and the Sun on the true ecliptic and equinox of date,
 //     the nutation IAU 2000B (within 62 mas of 2000A over 1000-3000, 2.3 mas over
@@ -165,14 +173,15 @@ MARS_ORBIT_API event_search_status check_event_span(double start_tt, double stop
 //     apparent places by secant steps, with one eraEpv00 an event. Where the quantity is
 //     flat (the stationary points, the closest approach) its rate is found only to the
 //     rounding of the doubles: against the rates of fresh Earths either side, the
-//     closest approaches of 2000-2040 lie within 4 ms and the stationary points within
-//     30 ms, and near the years 1000 and 3000 within 0.07 s and a second (README, Events).
-//  4. Against published instants (README, Events) the oppositions and closest approaches
-//     of 2003-2025 come within 7.5 minutes: the theory's few arcseconds of Mars.
-//  5. Where a quantity is NaN (dates beyond about 52 millennia from J2000, where the
-//     elements no longer describe an ellipse), no event is found. The events of the sky
-//     are searched only within sky_event_limit of J2000: a span reaching beyond it with
-//     one of them asked for gives sky_outside_span and no event.
+//     closest approaches of 2000-2040 lie within 3 ms and the stationary points within
+//     30 ms, and near the years 1000 and 3000 within 0.04 s and a second (README, Events).
+//  4. Against published instants (README, Events) the oppositions of 2003-2025 come
+//     within 7.5 minutes, the closest approaches within 1.5: the theory's few arcseconds
+//     of Mars.
+//  5. The events of the orbit and the seasons are searched only within
+//     orbit_event_limit of J2000, those of the sky within sky_event_limit: a span
+//     reaching beyond the limit of a kind asked for gives orbit_outside_span or
+//     sky_outside_span and no event.
 //  6. Costs 0.69 to 0.87 s for every kind over the 2000 years 1000-3000 on the development
 //     machine, 0.07 to 0.09 s of it for the apsides, nodes and seasons (bench/README.md), and
 //     grows linearly with the span.
