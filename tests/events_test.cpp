@@ -553,6 +553,7 @@ TEST(events, eight_threads_find_what_one_finds) {
     std::vector<std::vector<mars_event>> found(THREADS);
     std::latch ready(THREADS);
     std::vector<std::thread> threads;
+    threads.reserve(THREADS);
     for (int i = 0; i < THREADS; ++i) {
         threads.emplace_back([&found, &ready, i, start, stop] {
             ready.arrive_and_wait();

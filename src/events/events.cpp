@@ -982,8 +982,8 @@ event_search_status find_events(double start_tt, double stop_tt, event_set wante
     std::size_t lost = 0;
     // The windows are the multiples of WINDOW too: a window holds the samples up to its
     // end, and the shared ones of every search are the same.
-    for (double window_end = (std::floor(first_sample / WINDOW) + 1.0) * WINDOW;;
-         window_end += WINDOW) {
+    for (auto window = static_cast<std::int64_t>(std::floor(first_sample / WINDOW));; ++window) {
+        const double window_end = static_cast<double>(window + 1) * WINDOW;
         cache.sky_samples.count = 0;
         cache.orbit_samples.count = 0;
         bool finished = true;

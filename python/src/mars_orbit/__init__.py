@@ -988,7 +988,7 @@ def events(start: float | Time, stop: float | Time, kinds: str | Iterable[str] |
     1.5 minutes: the theory's few arcseconds of Mars.
 
     Every kind over the 2000 years 1000-3000 takes 0.69 to 0.87 s on the development
-    machine, the apsides, nodes and seasons alone 0.07 to 0.09 s; the cost grows
+    machine, the apsides, nodes and seasons alone 0.07 to 0.12 s; the cost grows
     linearly with the span. The search runs without the GIL, and cannot be interrupted.
 
     Examples

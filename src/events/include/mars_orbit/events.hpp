@@ -183,8 +183,8 @@ MARS_ORBIT_API event_search_status check_event_span(double start_tt, double stop
 //     reaching beyond the limit of a kind asked for gives orbit_outside_span or
 //     sky_outside_span and no event.
 //  6. Costs 0.69 to 0.87 s for every kind over the 2000 years 1000-3000 on the development
-//     machine, 0.07 to 0.09 s of it for the apsides, nodes and seasons (bench/README.md), and
-//     grows linearly with the span.
+//     machine, 0.07 to 0.12 s of it for the apsides, nodes and seasons (bench/README.md),
+//     and grows linearly with the span.
 MARS_ORBIT_API event_search_status find_events(double start_tt, double stop_tt, event_set kinds,
                                                bool (*sink)(void* context, const mars_event& event),
                                                void* context) noexcept;
