@@ -148,7 +148,8 @@ constexpr char USAGE[] =
     "UTC (from 1960), and 23:59:60.xxx is the leap second of a day that has one.\n"
     "With '-', each line holds a DATE, read as an argument is, with any blanks\n"
     "around it ignored; lines of blanks alone are skipped, and so is a UTF-8\n"
-    "byte-order mark at the very start of the input.\n"
+    "byte-order mark at the very start of the input. Each option is given at most\n"
+    "once: one given twice is an error.\n"
     "\n"
     "Options:\n";
 
