@@ -975,6 +975,9 @@ event_search_status find_events(double start_tt, double stop_tt, event_set wante
         s.last = std::ceil(stop_tt / fam.step) + margin;
         first_sample = std::min(first_sample, s.next * fam.step);
     }
+    // No kind asked for: no event, wherever the span lies (the windows below are counted
+    // from a family's first sample).
+    if ((wanted & all_events) == 0) return event_search_status::done;
     mars_event found[window_room()];
     std::size_t count = 0;
     search_cache cache{};
