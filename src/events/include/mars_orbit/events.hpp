@@ -129,7 +129,7 @@ inline constexpr double orbit_event_limit = 20000.0 * 365.25;
 
 // Longest span one search may cover (days): 20 000 Julian years, which a search of every
 // kind covers in about ten seconds. Beyond a few thousand years of J2000 the theory's
-// accuracy no longer holds anyway (README, Far from J2000).
+// accuracy no longer holds anyway (doc/theory.md, Far from J2000).
 inline constexpr double event_span_limit = 20000.0 * 365.25;
 
 // Returns the status find_events would give the span for the kinds before it searches:
@@ -172,19 +172,18 @@ MARS_ORBIT_API event_search_status check_event_span(double start_tt, double stop
 //     theory's Mars, light time and aberration to first order), then polished on the
 //     apparent places by secant steps, with one eraEpv00 an event. Where the quantity is
 //     flat (the stationary points, the closest approach) its rate is found only to the
-//     rounding of the doubles: against the rates of fresh Earths either side, the
-//     closest approaches of 2000-2040 lie within 3 ms and the stationary points within
-//     30 ms, and near the years 1000 and 3000 within 0.04 s and a second (README, Events).
-//  4. Against published instants (README, Events) the oppositions of 2003-2025 come
-//     within 7.5 minutes, the closest approaches within 1.5: the theory's few arcseconds
-//     of Mars.
+//     rounding of the doubles; how far the instants then lie from the rates of fresh
+//     Earths either side, near J2000 and far from it, is in doc/events.md (How exactly),
+//     and events_test checks it.
+//  4. Against published instants the oppositions and closest approaches differ by what
+//     the theory's few arcseconds of Mars make of them: events_test holds them to the
+//     published ones, whose differences doc/events.md lists (How it was checked).
 //  5. The events of the orbit and the seasons are searched only within
 //     orbit_event_limit of J2000, those of the sky within sky_event_limit: a span
 //     reaching beyond the limit of a kind asked for gives orbit_outside_span or
 //     sky_outside_span and no event.
-//  6. Costs 0.69 to 0.87 s for every kind over the 2000 years 1000-3000 on the development
-//     machine, 0.07 to 0.12 s of it for the apsides, nodes and seasons (bench/README.md),
-//     and grows linearly with the span.
+//  6. The cost grows linearly with the span; bm_events_two_millennia times every kind, and
+//     each quantity's kinds, over the 2000 years 1000-3000 (bench/README.md).
 MARS_ORBIT_API event_search_status find_events(double start_tt, double stop_tt, event_set kinds,
                                                bool (*sink)(void* context, const mars_event& event),
                                                void* context) noexcept;
