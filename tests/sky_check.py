@@ -53,10 +53,12 @@ SPANS = (("1900-2100", 2415020.5, 2488069.5, 7.5), ("1000-3000", 2086302.5, 2816
 faults = []
 
 
-def run(program, columns, dates):
-    """The program's csv columns for the TT dates, as an array (one row per date)."""
-    text = "\n".join(repr(float(d)) for d in dates) + "\n"
-    result = subprocess.run([program, "--format", "csv", "--columns", ",".join(columns), "-"],
+def run(program, columns, dates, options=()):
+    """The program's csv columns for the dates (TT unless the options say otherwise), as
+    an array (one row per date)."""
+    text = "\n".join(d if isinstance(d, str) else repr(float(d)) for d in dates) + "\n"
+    result = subprocess.run([program, "--format", "csv", "--columns", ",".join(columns),
+                             *options, "-"],
                             input=text, capture_output=True, text=True, check=True)
     rows = [line.split(",") for line in result.stdout.strip().split("\n")[1:]]
     return np.array([[float(v) for v in row] for row in rows])
@@ -141,12 +143,58 @@ def check_accuracy(program, t, vsop):
                           % (name, a.max(), limit))
 
 
+def check_earth_rotation(program):
+    """3. The site's Earth turned by UT1: the hour angle against erfa.gst06a at the UT1 that
+    erfa.utcut1 gives for the instant's UTC (DUT1 = 0), on leap-second days too and with
+    the dates in TT within the leap-second table's span; outside it, and in UT, at the UT
+    of the program's delta T (its jd_ut). Within 5 mas (a few units in the last place of
+    the Julian dates)."""
+    site = ["--site", "48.85,2.35,35"]
+    longitude = math.radians(2.35)
+    utc_dates = ["1962-06-15T06:00", "1977-12-31T12:00", "1977-12-31T23:59:59",
+                 "2016-12-31T23:59:60.5", "2017-01-01T00:00:00.5", "2025-01-16T00:00",
+                 "2026-12-31T23:00"]
+    columns = ["jd_tt", "jd_utc", "ra_topocentric", "hour_angle"]
+    utc = run(program, columns, utc_dates, ["--scale", "utc", *site])
+    tt = utc[:, 0]
+    # The same instants in TT, and dates in TT outside the table's span (before 1960 and
+    # after ERFA's table, which it calls dubious from 2027), and dates in UT.
+    outside = np.array([2436930.5, 2462000.5, 2470000.25])
+    in_tt = run(program, ["jd_tt", "jd_ut", "ra_topocentric", "hour_angle"],
+                np.concatenate([tt, outside]), site)
+    in_ut = run(program, ["jd_tt", "jd_ut", "ra_topocentric", "hour_angle"],
+                [2436930.5, 2460691.5, 2470000.25], ["--scale", "ut", *site])
+
+    def expected_hour_angle(ut1, rows):
+        gst = erfa.gst06a(ut1, 0.0, rows[:, 0], 0.0)
+        return np.degrees(erfa.anpm(gst + longitude - np.radians(rows[:, 2])))
+
+    def ut1_of_utc(jd_utc):
+        midnight = np.floor(jd_utc - 0.5) + 0.5
+        u1, u2 = erfa.utcut1(midnight, jd_utc - midnight, 0.0)
+        return u1 + u2
+
+    tai1, tai2 = erfa.tttai(tt, 0.0)
+    utc1, utc2 = erfa.taiutc(tai1, tai2)
+    cases = (("UTC", utc, ut1_of_utc(utc[:, 1])),
+             ("TT in the table's span", in_tt[:len(tt)], ut1_of_utc(utc1 + utc2)),
+             ("TT outside it", in_tt[len(tt):], in_tt[len(tt):, 1]),
+             ("UT", in_ut, in_ut[:, 1]))
+    for name, rows, ut1 in cases:
+        off = np.abs(rows[:, 3] - expected_hour_angle(ut1, rows)) * 3600e3
+        print("hour angle from a site, %s: %.3f mas at most" % (name, off.max()))
+        if not off.max() <= 5.0:
+            faults.append("%s: the hour angle is %.3f mas from erfa.gst06a's at the UT1 "
+                          "(dates %s)" % (name, off.max(), rows[off > 5.0, 0]))
+
+
 def main():
     program, data = sys.argv[1], sys.argv[2]
     vsop = np.loadtxt(data, delimiter=",", comments="#", skiprows=6)
     t = vsop[:, 0]
     check_chain(program, t)
     check_accuracy(program, t, vsop)
+    check_earth_rotation(program)
     for fault in faults:
         print(fault)
     print("sky_check: %s" % ("faults" if faults else "the program agrees"))

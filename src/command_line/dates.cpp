@@ -55,12 +55,21 @@ static_assert(date_length_limit == 1024, "DATE_TOO_LONG names the limit");
 constexpr const char* UTC_BEFORE_1960 =
     "UTC starts in 1960: use --scale ut for earlier dates (UT by delta T)";
 
+// The reason for a UTC date past the last day of ERFA's calendar, which its conversions
+// of UTC use.
+constexpr const char* UTC_BEYOND_ERFA =
+    "no such instant in UTC: ERFA's calendar of UTC ends at the Julian date 999999999.5 "
+    "(the year 2733194)";
+constexpr int LAST_YEAR_OF_UTC = 2733194;
+
 // Gives the Julian date in UTC of the calendar time t (UTC), with a leap second where the
 // day has one. Returns nullptr, or the reason it has none.
 const char* utc_date(const calendar_time& t, double& jd) {
     switch (utc_julian_date(t, jd)) {
-        case utc_status::ok:
-            return nullptr;
+        case utc_status::ok: {
+            double jd_tt = 0.0;
+            return tt_from_utc(jd, jd_tt) == utc_status::ok ? nullptr : UTC_BEYOND_ERFA;
+        }
         case utc_status::before_1960:
             return UTC_BEFORE_1960;
         case utc_status::no_such_time:
@@ -70,6 +79,7 @@ const char* utc_date(const calendar_time& t, double& jd) {
         return "the second must be below 60 (60 only in the last minute of a day that ends "
                "with a leap second)";
     }
+    if (t.year >= LAST_YEAR_OF_UTC) return UTC_BEYOND_ERFA;
     return "no such day in the Gregorian calendar";
 }
 
@@ -180,9 +190,10 @@ const char* parse_date(std::string_view text, calendar_system calendar, time_sca
     if (scale == time_scale::utc) {
         double jd_tt = 0.0;
         // NaN and infinities pass, as in the other scales: their rows are empty.
-        if (std::isfinite(value) && tt_from_utc(value, jd_tt) == utc_status::before_1960) {
-            return UTC_BEFORE_1960;
-        }
+        const utc_status status =
+            std::isfinite(value) ? tt_from_utc(value, jd_tt) : utc_status::ok;
+        if (status == utc_status::before_1960) return UTC_BEFORE_1960;
+        if (status != utc_status::ok) return UTC_BEYOND_ERFA;
     }
     jd = value;
     return nullptr;
@@ -202,9 +213,8 @@ const char* parse_date_in_scale(std::string_view text, calendar_system calendar,
     if (std::isnan(now_jd_utc) || tt_from_utc(now_jd_utc, jd_tt) != utc_status::ok) {
         return "the system clock gives no time for 'now'";
     }
-    jd = scale == time_scale::utc  ? now_jd_utc
-         : scale == time_scale::tt ? jd_tt
-                                   : ut_from_tt(jd_tt);
+    // The clock is UTC, and UT1 is UTC to 0.9 s: in UT the clock is taken as it reads.
+    jd = scale == time_scale::tt ? jd_tt : now_jd_utc;
     return nullptr;
 }
 
@@ -216,8 +226,12 @@ const char* parse_site(std::string_view text, sky_site& site) noexcept {
     std::size_t start = 0;
     for (;;) {
         const std::size_t comma = text.find(',', start);
-        const std::string_view field = text.substr(
+        std::string_view field = text.substr(
             start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+        // Blanks after a comma, as map applications copy a place; none before the first.
+        while (start != 0 && !field.empty() && (field[0] == ' ' || field[0] == '\t')) {
+            field.remove_prefix(1);
+        }
         if (count == 3 || field.empty() || field[0] == ' ' || field[0] == '\t') return BAD_SITE;
         if (text_io::scan_date(field.data(), field.size(), values[count]) != field.size()) {
             return BAD_SITE;

@@ -330,21 +330,80 @@ bool is_option(std::string_view arg) {
 
 }  // namespace
 
+namespace {
+
+// The characters beyond ASCII that a message shows as bytes: the controls, and those
+// that are invisible, break the line or reorder the text after them (the format
+// characters: soft hyphen, zero-width spaces and joiners, direction marks, line and
+// paragraph separators, the byte-order mark, ...). First and last of each range.
+constexpr char32_t unshown[][2] = {
+    {0x0080, 0x009f},
+    {0x00ad, 0x00ad},
+    {0x061c, 0x061c},
+    {0x180e, 0x180e},
+    {0x200b, 0x200f},
+    {0x2028, 0x202e},
+    {0x2060, 0x206f},
+    {0xfeff, 0xfeff},
+    {0xfff9, 0xfffb},
+};
+
+// Returns the length (2 to 4 bytes) of the UTF-8 sequence at text[at] if it is one that a
+// message may show as it is: well formed (no overlong form, no surrogate, at most
+// U+10FFFF) and none of unshown. Else 0.
+std::size_t shown_sequence(std::string_view text, std::size_t at) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    std::size_t size = 0;
+    char32_t code = 0;
+    if (lead >= 0xc2 && lead <= 0xdf) {
+        size = 2;
+        code = lead & 0x1fU;
+    } else if (lead >= 0xe0 && lead <= 0xef) {
+        size = 3;
+        code = lead & 0x0fU;
+    } else if (lead >= 0xf0 && lead <= 0xf4) {
+        size = 4;
+        code = lead & 0x07U;
+    } else {
+        return 0;
+    }
+    if (text.size() - at < size) return 0;
+    for (std::size_t i = 1; i < size; ++i) {
+        const auto next = static_cast<unsigned char>(text[at + i]);
+        if ((next & 0xc0U) != 0x80U) return 0;
+        code = (code << 6U) | (next & 0x3fU);
+    }
+    constexpr char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < least[size] || (code >= 0xd800 && code <= 0xdfff) || code > 0x10ffff) return 0;
+    for (const auto& range : unshown) {
+        if (code >= range[0] && code <= range[1]) return 0;
+    }
+    return size;
+}
+
+}  // namespace
+
 std::string quoted(std::string_view text) {
     constexpr std::size_t longest = 60;
     std::string q = "'";
-    for (std::size_t i = 0; i < text.size() && i < longest; ++i) {
+    std::size_t i = 0;
+    for (std::size_t shown = 0; i < text.size() && shown < longest; ++shown) {
         const auto ch = static_cast<unsigned char>(text[i]);
-        if (ch < 0x20 || ch > 0x7e || ch == '\\' || ch == '\'') {
+        if (const std::size_t size = ch > 0x7f ? shown_sequence(text, i) : 0; size != 0) {
+            q.append(text.substr(i, size));
+            i += size;
+        } else if (ch < 0x20 || ch > 0x7e || ch == '\\' || ch == '\'') {
             constexpr char hex[] = "0123456789abcdef";
             q += "\\x";
-            q += hex[ch >> 4];
-            q += hex[ch & 0xf];
+            q += hex[ch >> 4U];
+            q += hex[ch & 0xfU];
+            ++i;
         } else {
             q += static_cast<char>(ch);
+            ++i;
         }
     }
-    if (text.size() > longest) q += "...";
+    if (i < text.size()) q += "...";
     return q + "'";
 }
 

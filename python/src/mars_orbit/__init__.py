@@ -760,8 +760,12 @@ def sky(jd: ArrayLike | Time, scale: Literal["tt", "ut", "utc"] = "tt",
         Julian dates (days), any shape; a Time gives its TT (see ``elements``).
     scale : {"tt", "ut", "utc"}
         Time scale of jd (see ``elements``). It also gives the UT1 that turns the Earth
-        for a site: with "utc" the UTC itself (UT1 - UTC is kept under 0.9 s, 13.5" of
-        the Earth's rotation), else the UT of ``delta_t`` (with "tt", ``ut_from_tt``).
+        for a site, as the program's ``--site`` has it: with "utc" the UTC itself (UT1 -
+        UTC is kept under 0.9 s, 13.5" of the Earth's rotation; through a leap second
+        UT1 runs on, as ERFA's ``eraUtcut1`` has it); with "tt" the UTC of the instant
+        the same way from 1960 to the end of the leap-second table (2027-01-01 with
+        ERFA 2.0.0's), the UT of ``delta_t`` (``ut_from_tt``) outside; with "ut" the UT
+        given.
     site : (latitude, longitude) or (latitude, longitude, height), or EarthLocation
         A place on the Earth: geodetic latitude (degrees, -90 to 90, north positive) and
         longitude (degrees, -360 to 360, east positive) on the WGS84 ellipsoid, and height
@@ -853,12 +857,13 @@ def sky(jd: ArrayLike | Time, scale: Literal["tt", "ut", "utc"] = "tt",
     flat = _flat(dates)
     if scale == "tt":
         jd_tt = flat
-        jd_ut1 = None if place is None else _core.ut_from_tt(flat)
     elif scale == "ut":
-        jd_tt, jd_ut1 = _core.tt_from_ut(flat), flat
+        jd_tt = _core.tt_from_ut(flat)
     else:
-        jd_tt, jd_ut1 = _converted(_core.tt_from_utc, flat, "jd", "UTC"), flat
-    records = _core.sky(jd_tt, None if place is None else jd_ut1, place)
+        jd_tt = _converted(_core.tt_from_utc, flat, "jd", "UTC")
+    # The library's rule for the UT1 of a date in its scale, as the program's.
+    jd_ut1 = None if place is None else _core.ut1_of_dates(flat, scale)
+    records = _core.sky(jd_tt, jd_ut1, place)
     return _shaped(records, dates.shape)
 
 

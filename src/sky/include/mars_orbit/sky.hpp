@@ -31,6 +31,15 @@
 
 namespace mars_orbit {
 
+// Farthest from J2000 (days) that Mars's place in the sky is given: 10 000 Julian years,
+// the years -8000 to 12000. ERFA's Earth (eraEpv00) is a fit to DE405 over 1900-2100,
+// whose errors double by 1800 and 2200, grow tenfold by 1500 and 2500 and sixtyfold by
+// 1000 and 3000 (ERFA's notes to eraEpv00); farther out it and ERFA's other Earth, the
+// Earth-Moon barycentre of eraPlan94 less eraMoon98's Moon, part by 1.5' at 5000 years
+// from J2000 and 11' at 10 000 (tests/sky_test.cpp), by a degree at 20 000, and neither
+// is the Earth's place any more. Beyond it mars_sky gives NaN.
+inline constexpr double sky_date_limit = 10000.0 * 365.25;
+
 // Mars's equatorial radius (km): the IAU Working Group on Cartographic Coordinates and
 // Rotational Elements (Archinal et al. 2018).
 inline constexpr double mars_equatorial_radius_km = 3396.19;
@@ -51,7 +60,8 @@ struct sky_place {
     double magnitude;                    // visual magnitude, Mallama & Hilton (2018)
     double angular_diameter;             // of the equatorial radius (arcseconds)
     double heliocentric_distance;        // r, of Mars at the time light left it (AU)
-    bool earth_outside_span;             // the date is outside 1900-2100 (see above)
+    bool earth_outside_span;             // the date is outside 1900-2100 (see above), or
+                                         // beyond sky_date_limit (the rest then NaN)
 };
 
 // A site on the Earth: geodetic coordinates on the WGS84 ellipsoid.
@@ -88,8 +98,8 @@ MARS_ORBIT_API double refracted_altitude(double altitude) noexcept;
 
 // Fills out with Mars's geocentric place at the Julian date jd_tt (TT).
 // Given:    jd_tt   Julian date, TT (days)
-// Returned: out     every field (NaN for a date that is not finite, or where the theory
-//                   gives no position)
+// Returned: out     every field (NaN for a date that is not finite, beyond
+//                   sky_date_limit from J2000, or where the theory gives no position)
 // Notes:
 //  1. The light time is found by three evaluations of the theory, Mars at t - tau with
 //     tau from the last, the Sun's barycentric motion over tau taken as uniform. The
