@@ -107,8 +107,9 @@ MARS_ORBIT_API double leap_second_table_end() noexcept;
 //    the UT of the delta T model (ut_from_tt), which is some 5 s from UT1 in 2025.
 // NaN for a date that is NaN or has no UTC in the scale utc.
 // Notes:
-//  1. At the ends of the span the UT1 of TT jumps by the model's delta T less TT - UTC:
-//     0.05 s at 1960-01-01, 6.7 s at 2027-01-01 (ERFA 2.0.0's table).
+//  1. At the ends of the span the UT1 of TT jumps by TT - UTC less the model's delta T:
+//     0.024 s back as the span starts at 1960-01-01, 6.5 s back as it ends at 2027-01-01
+//     (ERFA 2.0.0's table), where the model runs 6.5 s above TT - UTC.
 MARS_ORBIT_API double ut1_of_date(double date, time_scale scale) noexcept;
 
 }  // namespace mars_orbit
