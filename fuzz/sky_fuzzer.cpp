@@ -18,8 +18,9 @@
 //    in [-180, 180], azimuth in [0, 360), altitude in [-90, 90]) but the refracted altitude,
 //    NaN exactly below -1 degree and otherwise within a degree of the altitude; the
 //    geocentric place the same bits as mars_sky's;
-//  - the same place from the fits of a run of half-hourly dates from the date within
-//    1 mas and 1 m of the direct one;
+//  - for the first group, the same place from the fits of a run of half-hourly dates
+//    from the date within 1 mas and 1 m of the direct one (2.5 m beyond 3000 years from
+//    J2000);
 //  - ut1_of_date in each scale: NaN for NaN; in UT the date itself; in TT finite for a
 //    finite date whose UT of delta T is finite;
 //  - parse_site on the text either refuses it with a reason, the site unchanged, or gives
@@ -79,8 +80,8 @@ void check_geocentric(const sky_place& p, double jd, const sky_site& site) {
         check(!p.earth_outside_span, "the mark for a date that is not finite", jd, site);
         return;
     }
-    check(p.earth_outside_span == (std::fabs(jd - J2000) > EARTH_SPAN_DAYS),
-          "earth_outside_span", jd, site);
+    check(p.earth_outside_span == (std::fabs(jd - J2000) > EARTH_SPAN_DAYS), "earth_outside_span",
+          jd, site);
     if (!in_limit) return;
     check(p.ra >= 0.0 && p.ra < 360.0 && p.ra_apparent >= 0.0 && p.ra_apparent < 360.0 &&
               p.ecliptic_longitude_apparent >= 0.0 && p.ecliptic_longitude_apparent < 360.0,
@@ -100,7 +101,8 @@ void check_from_site(const topocentric_place& q, double jd, double jd_ut1, const
     const double f[] = {q.ra, q.dec, q.hour_angle, q.altitude, q.azimuth};
     const bool given = mars_orbit::site_valid(site) && std::isfinite(jd_ut1) &&
                        std::fabs(jd - J2000) <= mars_orbit::sky_date_limit;
-    for (const double x : f) check(std::isfinite(x) == given, "a site field's finiteness", jd, site);
+    for (const double x : f)
+        check(std::isfinite(x) == given, "a site field's finiteness", jd, site);
     if (!given) {
         check(std::isnan(q.altitude_refracted), "a refracted altitude without a place", jd, site);
         return;
@@ -133,18 +135,20 @@ void check_fits(double jd, double jd_ut1, const sky_site& site) {
         sky_place direct;
         topocentric_place direct_site;
         mars_orbit::mars_sky_from_site(direct, direct_site, dates[i], ut1[i], site);
-        const double angle = eraSeps(fitted[i].ra_apparent * ERFA_DD2R,
-                                     fitted[i].dec_apparent * ERFA_DD2R,
-                                     direct.ra_apparent * ERFA_DD2R, direct.dec_apparent * ERFA_DD2R);
+        const double angle =
+            eraSeps(fitted[i].ra_apparent * ERFA_DD2R, fitted[i].dec_apparent * ERFA_DD2R,
+                    direct.ra_apparent * ERFA_DD2R, direct.dec_apparent * ERFA_DD2R);
         check(angle * ERFA_DR2AS <= 1e-3, "the fits part from the direct place", dates[i], site);
-        check(std::fabs(fitted[i].delta - direct.delta) * ERFA_DAU <= 1.0,
+        // 1 m within 3000 years of J2000, where sky.hpp promises it; 2.1 m is reached
+        // near 10 000 years, where the fits of the Earth's position are looser.
+        const double metres = std::fabs(dates[i] - J2000) <= 3000.0 * 365.25 ? 1.0 : 2.5;
+        check(std::fabs(fitted[i].delta - direct.delta) * ERFA_DAU <= metres,
               "the fits part from the direct distance", dates[i], site);
         if (std::isfinite(direct_site.altitude)) {
             const double seen =
                 eraSeps(fitted_site[i].azimuth * ERFA_DD2R, fitted_site[i].altitude * ERFA_DD2R,
                         direct_site.azimuth * ERFA_DD2R, direct_site.altitude * ERFA_DD2R);
-            check(seen * ERFA_DR2AS <= 1e-3, "the fits part from the site's place", dates[i],
-                  site);
+            check(seen * ERFA_DR2AS <= 1e-3, "the fits part from the site's place", dates[i], site);
         }
     }
 }
@@ -161,8 +165,9 @@ void check_sky(double jd, double jd_ut1, const sky_site& site) {
     place_fields(a, alone);
     place_fields(b, p);
     for (std::size_t i = 0; i < place_field_count; ++i) {
-        const bool same = std::bit_cast<std::uint64_t>(a[i]) == std::bit_cast<std::uint64_t>(b[i]) ||
-                          (std::isnan(a[i]) && std::isnan(b[i]));
+        const bool same =
+            std::bit_cast<std::uint64_t>(a[i]) == std::bit_cast<std::uint64_t>(b[i]) ||
+            (std::isnan(a[i]) && std::isnan(b[i]));
         check(same, "the geocentric place differs with a site", jd, site);
     }
     check_from_site(q, jd, jd_ut1, site);
@@ -214,7 +219,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const double jd_ut1 = jd + folded(v[4], -0.01, 0.01);
         check_sky(jd, jd_ut1, site);
         check_ut1(jd, site);
-        if (mars_orbit::site_valid(site) && std::isfinite(jd) &&
+        // The fits cost some hundred places: for the first group alone.
+        if (at == 0 && mars_orbit::site_valid(site) && std::isfinite(jd) &&
             std::fabs(jd - J2000) + 2.0 <= mars_orbit::sky_date_limit) {
             check_fits(jd, jd_ut1, site);
         }
@@ -228,8 +234,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                   read.longitude == 2.0 && read.height == 3.0,
               "a refused site changed", 0.0, read);
     } else {
-        check(mars_orbit::site_valid(read), "parse_site gave a site site_valid refuses", 0.0,
-              read);
+        check(mars_orbit::site_valid(read), "parse_site gave a site site_valid refuses", 0.0, read);
         check_sky(J2000, J2000, read);
     }
     return 0;

@@ -431,8 +431,7 @@ TEST(command_line, warns_once_of_the_sky_far_from_the_span_of_erfas_earth) {
         {{"--format", "csv", "--columns", "dec", "2400000", "2400001"},
          "dec\n-20.789863968878237\n-20.59382491095567\n",
          outside},
-        {{"--format", "json", "--columns", "radius,dec,altitude", "--site", "-90,0", "1e7",
-          "-2e6"},
+        {{"--format", "json", "--columns", "radius,dec,altitude", "--site", "-90,0", "1e7", "-2e6"},
          "{\"radius\":1.6173925212910838,\"dec\":null,\"altitude\":null}\n"
          "{\"radius\":1.594998008485089,\"dec\":null,\"altitude\":null}\n",
          outside + beyond},
@@ -458,7 +457,9 @@ TEST(command_line, now_is_the_clock_in_every_scale) {
     const auto clock_jd = [] {
         timespec now{};
         clock_gettime(CLOCK_REALTIME, &now);
-        return 2440587.5 + (static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec)) / 86400.0;
+        return 2440587.5 +
+               (static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec)) /
+                   86400.0;
     };
     const struct {
         const char* scale;
@@ -467,13 +468,12 @@ TEST(command_line, now_is_the_clock_in_every_scale) {
     } cases[] = {{"ut", "jd_ut", 0.0}, {"utc", "jd_utc", 0.0}, {"tt", "jd_tt", 69.184}};
     for (const auto& c : cases) {
         const double before = clock_jd();
-        const captured_run run =
-            run_with_input({"--scale", c.scale, "--format", "csv", "--columns", c.column, "now"},
-                           "");
+        const captured_run run = run_with_input(
+            {"--scale", c.scale, "--format", "csv", "--columns", c.column, "now"}, "");
         const double after = clock_jd();
         ASSERT_EQ(exit_status(run.result), 0) << run.result.error_output;
-        const double jd = std::strtod(run.output.c_str() + std::string(c.column).size() + 1,
-                                      nullptr);
+        const double jd =
+            std::strtod(run.output.c_str() + std::string(c.column).size() + 1, nullptr);
         const double seconds = 1e-3;  // the rounding of the Julian dates, and more
         EXPECT_GE((jd - before) * 86400.0, c.ahead - seconds) << c.scale;
         EXPECT_LE((jd - after) * 86400.0, c.ahead + seconds) << c.scale;

@@ -237,8 +237,9 @@ TEST(command_line, reads_sites) {
         sky_site site;       // when read
         const char* reason;  // or the reason it is not
     };
-    constexpr const char* BAD = "expected LAT,LON or LAT,LON,HEIGHT (degrees north, degrees "
-                                "east, metres)";
+    constexpr const char* BAD =
+        "expected LAT,LON or LAT,LON,HEIGHT (degrees north, degrees "
+        "east, metres)";
     const site_case cases[] = {
         {"48.8566,2.3522", {48.8566, 2.3522, 0.0}, nullptr},
         // Blanks after the commas, as map applications copy a place.
@@ -273,9 +274,18 @@ TEST(command_line, reads_sites) {
 }
 
 TEST(command_line, quotes_text_as_typed_where_it_is_valid_utf8) {
-    const std::string sixty_e(120, 'e');
+    // 120 letters, shown as their first 60; 61 accented letters (two bytes each), as 60.
+    const std::string letters(120, 'e');
+    std::string letters_shown = "'";
+    letters_shown.append(60, 'e');
+    letters_shown += "...'";
     std::string accents;
-    for (int i = 0; i < 61; ++i) accents += "\u00e9";
+    std::string accents_shown = "'";
+    for (int i = 0; i < 61; ++i) {
+        accents += "\u00e9";
+        if (i < 60) accents_shown += "\u00e9";
+    }
+    accents_shown += "...'";
     const struct {
         std::string text;
         std::string shown;
@@ -295,8 +305,8 @@ TEST(command_line, quotes_text_as_typed_where_it_is_valid_utf8) {
         {"\xc2\x85|\xe2\x80\xa8|\xe2\x80\xae|\xef\xbb\xbf",
          "'\\xc2\\x85|\\xe2\\x80\\xa8|\\xe2\\x80\\xae|\\xef\\xbb\\xbf'"},
         // Cut after 60 characters, never inside one.
-        {sixty_e, "'" + sixty_e.substr(0, 60) + "...'"},
-        {accents, "'" + accents.substr(0, 120) + "...'"},
+        {letters, letters_shown},
+        {accents, accents_shown},
     };
     for (const auto& c : cases) EXPECT_EQ(command_line::quoted(c.text), c.shown) << c.text;
 }

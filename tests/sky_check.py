@@ -14,6 +14,10 @@ against the full VSOP87B Mars of tests/data/mars_vsop87b.csv.
    over the light time by the program's own motion of Mars, which is far more accurate
    than the few arcseconds measured): the largest angle must stay within 7.5" in
    1900-2100 and 31" in 1000-3000. Prints the table of README's accuracy of the sky.
+3. The Earth's rotation from a site: the hour angle against erfa.gst06a at the UT1 of
+   erfa.utcut1 (DUT1 = 0) for dates in UTC, leap seconds included, and in TT within the
+   leap-second table's span; at the program's UT of delta T outside it and in UT: within
+   5 mas.
 
 Exit status 0 when both hold, 1 otherwise.
 """
@@ -144,11 +148,8 @@ def check_accuracy(program, t, vsop):
 
 
 def check_earth_rotation(program):
-    """3. The site's Earth turned by UT1: the hour angle against erfa.gst06a at the UT1 that
-    erfa.utcut1 gives for the instant's UTC (DUT1 = 0), on leap-second days too and with
-    the dates in TT within the leap-second table's span; outside it, and in UT, at the UT
-    of the program's delta T (its jd_ut). Within 5 mas (a few units in the last place of
-    the Julian dates)."""
+    """The site's Earth turned by UT1 (3. above): within 5 mas, a few units in the last
+    place of the Julian dates."""
     site = ["--site", "48.85,2.35,35"]
     longitude = math.radians(2.35)
     utc_dates = ["1962-06-15T06:00", "1977-12-31T12:00", "1977-12-31T23:59:59",

@@ -33,8 +33,8 @@ inline void place_fields(double out[place_field_count], const sky_place& p) {
 
 // Copies the fields of q, in the order of their declaration, into out.
 inline void site_fields(double out[site_field_count], const topocentric_place& q) {
-    const double fields[site_field_count] = {q.ra,       q.dec,      q.hour_angle,
-                                             q.altitude, q.altitude_refracted, q.azimuth};
+    const double fields[site_field_count] = {
+        q.ra, q.dec, q.hour_angle, q.altitude, q.altitude_refracted, q.azimuth};
     for (std::size_t i = 0; i < site_field_count; ++i) out[i] = fields[i];
 }
 

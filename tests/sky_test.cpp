@@ -355,9 +355,9 @@ TEST(sky, erfas_earth_is_marked_outside_1900_2100_and_none_is_given_beyond_10000
     };
     const span_case cases[] = {
         // 1800-1900 and 2100-2200, and the ends of 1900-2100.
-        {2378496.5, true}, {2396758.5, true}, {2415019.5, true}, {2415020.5, false},
+        {2378496.5, true},  {2396758.5, true},  {2415019.5, true}, {2415020.5, false},
         {2451545.0, false}, {2488069.5, false}, {2488070.5, true}, {2506331.5, true},
-        {2524593.5, true}, {2086302.5, true},
+        {2524593.5, true},  {2086302.5, true},
     };
     for (const span_case& c : cases) {
         sky_place place;
@@ -368,8 +368,8 @@ TEST(sky, erfas_earth_is_marked_outside_1900_2100_and_none_is_given_beyond_10000
     // Up to sky_date_limit from J2000 a place; beyond it none, and the mark.
     const double limit = 2451545.0 + sky_date_limit;
     const double early = 2451545.0 - sky_date_limit;
-    for (const double t : {limit, early, std::nextafter(limit, 1e300), std::nextafter(early, 0.0),
-                           1e7, -1e300}) {
+    for (const double t :
+         {limit, early, std::nextafter(limit, 1e300), std::nextafter(early, 0.0), 1e7, -1e300}) {
         const bool within = std::fabs(t - 2451545.0) <= sky_date_limit;
         sky_place place;
         topocentric_place seen;

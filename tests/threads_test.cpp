@@ -162,18 +162,18 @@ void add_fields(sky_result& r, const mars_orbit::sky_place& p,
 }
 
 void add_fields(sky_result& r, const mars_orbit::mars_time_record& m) {
-    const double values[] = {m.solar_longitude,       m.mars_year,
-                             m.mars_sol_date,         m.coordinated_mars_time,
-                             m.equation_of_time_mars, m.subsolar_latitude,
-                             m.subsolar_longitude,    m.local_mean_solar_time,
-                             m.local_true_solar_time};
+    const double values[] = {
+        m.solar_longitude,       m.mars_year,         m.mars_sol_date,      m.coordinated_mars_time,
+        m.equation_of_time_mars, m.subsolar_latitude, m.subsolar_longitude, m.local_mean_solar_time,
+        m.local_true_solar_time};
     for (const double v : values) r.fields[r.count++] = v;
 }
 
 bool same_bits(const sky_result& x, const sky_result& y) {
     if (x.count != y.count) return false;
     for (std::size_t i = 0; i < x.count; ++i) {
-        if (std::bit_cast<std::uint64_t>(x.fields[i]) != std::bit_cast<std::uint64_t>(y.fields[i])) {
+        if (std::bit_cast<std::uint64_t>(x.fields[i]) !=
+            std::bit_cast<std::uint64_t>(y.fields[i])) {
             return false;
         }
     }
@@ -181,7 +181,8 @@ bool same_bits(const sky_result& x, const sky_result& y) {
 }
 
 // The sites: both poles, and one between.
-constexpr mars_orbit::sky_site SITES[] = {{90.0, 0.0, 0.0}, {-90.0, 45.0, 2835.0}, {48.85, 2.35, 35.0}};
+constexpr mars_orbit::sky_site SITES[] = {
+    {90.0, 0.0, 0.0}, {-90.0, 45.0, 2835.0}, {48.85, 2.35, 35.0}};
 
 // The sky from the site and the time on Mars (at the site's longitude) at the date.
 sky_result sky_alone(double jd, const mars_orbit::sky_site& site) {
@@ -203,7 +204,8 @@ TEST(Threads, TheSkyAndTheTimeOnMarsAgreeBitForBitWithOneThread) {
     constexpr int DATE_COUNT = 96;
     std::vector<double> dates(DATE_COUNT);
     for (int i = 0; i < DATE_COUNT; ++i) {
-        dates[i] = mars_orbit::J2000 + (i - DATE_COUNT / 2) * 77.123457 * (i % 4 == 0 ? 100.0 : 1.0);
+        dates[i] =
+            mars_orbit::J2000 + (i - DATE_COUNT / 2) * 77.123457 * (i % 4 == 0 ? 100.0 : 1.0);
     }
     constexpr int DENSE = 120;
     std::vector<double> dense(DENSE);

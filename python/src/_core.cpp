@@ -712,11 +712,10 @@ py::tuple convert_utc(const double_array& jd, utc_conversion convert) {
 // "ut" or "utc" (mars_orbit::ut1_of_date), into a new array.
 py::array_t<double> ut1_of_dates(const double_array& jd, const std::string& scale) {
     using mars_orbit::time_scale;
-    const time_scale given = scale == "tt"   ? time_scale::tt
-                             : scale == "ut" ? time_scale::ut
-                             : scale == "utc"
-                                 ? time_scale::utc
-                                 : throw py::value_error("unknown scale " + scale);
+    const time_scale given = scale == "tt"    ? time_scale::tt
+                             : scale == "ut"  ? time_scale::ut
+                             : scale == "utc" ? time_scale::utc
+                                              : throw py::value_error("unknown scale " + scale);
     const std::span<const double> dates = dates_of(jd);
     py::array_t<double> out(static_cast<py::ssize_t>(dates.size()));
     double* values = out.mutable_data();

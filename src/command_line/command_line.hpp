@@ -532,8 +532,8 @@ event_search_status write_events(output_stream& out, const command_line_options&
 // Returns text in single quotes for a message, as typed where it is printable ASCII or
 // valid UTF-8 (10°, Zürich); control characters, bytes that are not valid UTF-8, the
 // characters that are invisible or break or reorder a line (U+FEFF, U+2028, U+202E, ...),
-// quotes and backslashes as \xNN (each byte); cut after 60 characters with "...", so that a message stays on one
-// line.
+// quotes and backslashes as \xNN (each byte); cut after 60 characters with "...", so that a message
+// stays on one line.
 std::string quoted(std::string_view text);
 
 // Appends the --help text: usage, every option and every column with its unit.

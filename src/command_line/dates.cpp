@@ -190,8 +190,7 @@ const char* parse_date(std::string_view text, calendar_system calendar, time_sca
     if (scale == time_scale::utc) {
         double jd_tt = 0.0;
         // NaN and infinities pass, as in the other scales: their rows are empty.
-        const utc_status status =
-            std::isfinite(value) ? tt_from_utc(value, jd_tt) : utc_status::ok;
+        const utc_status status = std::isfinite(value) ? tt_from_utc(value, jd_tt) : utc_status::ok;
         if (status == utc_status::before_1960) return UTC_BEFORE_1960;
         if (status != utc_status::ok) return UTC_BEYOND_ERFA;
     }

@@ -85,7 +85,8 @@ constexpr option_info OPTIONS[] = {
     {option_id::site,     "--site",     "LAT,LON[,HEIGHT]", {},
      "the place of the site columns: geodetic\n"
      "latitude (north +) and longitude (east +) in\n"
-     "degrees, height in metres on WGS84 (default 0)"},
+     "degrees, height in metres on WGS84 (default 0);\n"
+     "blanks may follow the commas"},
     {option_id::leap_seconds, "--leap-seconds", "FILE", {},
      "a newer leap-second table for utc, in IETF\n"
      "leap-seconds.list form, for the one built in"},
@@ -135,8 +136,9 @@ constexpr char USAGE[] =
     "-0100 is 101 BC), with an optional sign; the other fields have two digits. A\n"
     "date that does not exist is an error. An argument that begins with '-' and a\n"
     "digit or a decimal point (-1000.5, -.5) is a DATE. A DATE has at most 1024\n"
-    "characters. 'now' is the system clock, read as UTC. With --scale utc a DATE is\n"
-    "UTC (from 1960), and 23:59:60.xxx is the leap second of a day that has one.\n"
+    "characters. 'now' is the system clock, read as UTC (in UT, as it reads). With\n"
+    "--scale utc a DATE is UTC (from 1960 to ERFA's calendar's end, 999999999.5),\n"
+    "and 23:59:60.xxx is the leap second of a day that has one.\n"
     "With '-', each line holds a DATE, read as an argument is, with any blanks\n"
     "around it ignored; lines of blanks alone are skipped, and so is a UTF-8\n"
     "byte-order mark at the very start of the input.\n"
@@ -173,11 +175,15 @@ constexpr char EXIT_STATUS[] =
     "\n"
     "UTC is TT - 32.184 s - the leap seconds of ERFA's table (or --leap-seconds),\n"
     "with the published rates of 1960-1971; after the table's last entry no new leap\n"
-    "second is assumed. The Earth's rotation for a site is UT1, taken as UTC with\n"
-    "--scale utc (they differ by under 0.9 s) and as the UT of delta T otherwise.\n"
+    "second is assumed. The Earth's rotation for a site is UT1, taken as UTC (they\n"
+    "differ by under 0.9 s): with --scale utc the UTC given, with tt the UTC of the\n"
+    "instant from 1960 to the end of the leap-second table (2027 with ERFA 2.0.0's)\n"
+    "and the UT of delta T outside, with ut the UT given.\n"
     "Refraction (altitude_refracted) is Saemundsson's, for 1010 hPa and 10 C.\n"
     "The astrometric place is within 7\" of one from VSOP87B's Mars in 1900-2100 and\n"
     "29\" in 1000-3000 (README); ERFA's Earth is fitted to DE405 over 1900-2100.\n"
+    "A date outside 1900-2100 brings a warning of the sky's accuracy there; beyond\n"
+    "10000 years from J2000 (the years -8000 to 12000) the sky's columns are empty.\n"
     "\n"
     "Exit status: 0 on success, 1 if standard input cannot be read or standard\n"
     "output cannot be written, 2 for a bad command line or a bad DATE.\n"
@@ -337,15 +343,8 @@ namespace {
 // characters: soft hyphen, zero-width spaces and joiners, direction marks, line and
 // paragraph separators, the byte-order mark, ...). First and last of each range.
 constexpr char32_t unshown[][2] = {
-    {0x0080, 0x009f},
-    {0x00ad, 0x00ad},
-    {0x061c, 0x061c},
-    {0x180e, 0x180e},
-    {0x200b, 0x200f},
-    {0x2028, 0x202e},
-    {0x2060, 0x206f},
-    {0xfeff, 0xfeff},
-    {0xfff9, 0xfffb},
+    {0x0080, 0x009f}, {0x00ad, 0x00ad}, {0x061c, 0x061c}, {0x180e, 0x180e}, {0x200b, 0x200f},
+    {0x2028, 0x202e}, {0x2060, 0x206f}, {0xfeff, 0xfeff}, {0xfff9, 0xfffb},
 };
 
 // Returns the length (2 to 4 bytes) of the UTF-8 sequence at text[at] if it is one that a

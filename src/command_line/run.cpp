@@ -176,8 +176,7 @@ int run(int argc, char** argv) {
                 break;
             case date_source::standard_input:
                 text_io::open_input(standard_input, STDIN_FILENO);
-                input_ok =
-                    write_rows_from_input(standard_input, out, options.table, error, &notes);
+                input_ok = write_rows_from_input(standard_input, out, options.table, error, &notes);
                 break;
         }
     }

@@ -89,7 +89,7 @@ void fill_group(row_inputs& row, column_group g, group_set groups,
             const bool from_site =
                 (groups & group_bit(column_group::site)) != 0 && context.site != nullptr;
             // The Earth turns by the UT1 of the date as given.
-            const double given = context.scale == time_scale::utc ? context.jd_utc
+            const double given = context.scale == time_scale::utc  ? context.jd_utc
                                  : context.scale == time_scale::ut ? row.jd_ut
                                                                    : row.el.epoch;
             const double jd_ut1 = from_site ? ut1_of_date(given, context.scale) : NOT_A_NUMBER;

@@ -808,7 +808,9 @@ def sky(jd: ArrayLike | Time, scale: Literal["tt", "ut", "utc"] = "tt",
 
         The fields are the program's columns of the same names, bit for bit (its rows
         are computed in the same groups of dates). A NaN date gives NaN in every float
-        field, and so does a date where the theory gives no position (see ``position``).
+        field, and so does a date where the theory gives no position (see ``position``)
+        or one more than 10 000 years from J2000 (the years -8000 to 12000, where ERFA's
+        Earth no longer follows the Earth; ``earth_outside_span`` is then true).
 
     Raises
     ------

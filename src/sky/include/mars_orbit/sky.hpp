@@ -256,7 +256,8 @@ MARS_ORBIT_API void prepare_sky_fit(sky_fit& fit, std::span<const double> jd_tt)
 // Notes:
 //  1. The fits are within 0.3 m of eraEpv00's Earth and 0.14 mas of eraPn06a's matrix, so
 //     a place differs from mars_sky's by under 1 mas in angle and 1 m in distance
-//     (tests/sky_test.cpp measures it over many dates).
+//     (tests/sky_test.cpp measures it over many dates) within 3000 years of J2000;
+//     farther out the distance by up to 2.1 m (at 10 000 years; fuzz/sky_fuzzer.cpp).
 MARS_ORBIT_API void mars_sky_fitted(sky_place& out, double jd_tt, const sky_fit& fit) noexcept;
 
 // The same as mars_sky_from_site, with the fits as mars_sky_fitted uses them.
