@@ -8,8 +8,10 @@ against the full VSOP87B Mars of tests/data/mars_vsop87b.csv.
 1. The chain: from the program's own heliocentric Mars (its x, y, z columns) at the dates
    t - tau, the Earth of erfa.epv00, the published VSOP87-to-FK5 matrix of Bretagnon &
    Francou (1988) to twelve decimals, the light time found by iteration, then erfa.ld,
-   erfa.ab and erfa.pnm06a: the program's ra, dec, delta, light_time, ra_apparent and
-   dec_apparent must agree to 1 mas, 1 m and 1 microsecond.
+   erfa.ab and erfa.pnm06a: the program's ra, dec, delta and light_time must agree to
+   1 mas, 1 m and 1 microsecond, and ra_apparent and dec_apparent within the budget of
+   its cheaper precession-nutation (APPARENT_BUDGET: 5 mas in 1900-2100, 50 mas in
+   1000-3000).
 2. The accuracy: the same astrometric place from VSOP87B's Mars at the 400 dates (moved
    over the light time by the program's own motion of Mars, which is far more accurate
    than the few arcseconds measured): the largest angle must stay within 7.5" in
@@ -53,6 +55,11 @@ J2000 = 2451545.0
 # (2.8" and 13" at these dates) seen from as close as 0.37 AU, as measured (7.1" and 29")
 # with a margin of a few percent.
 SPANS = (("1900-2100", 2415020.5, 2488069.5, 7.5), ("1000-3000", 2086302.5, 2816787.5, 31.0))
+
+# The most the program's precession-nutation (IAU 2006 precession, the largest terms of the
+# IAU 2000A nutation) may move its apparent place from that of the full erfa.pnm06a (mas).
+APPARENT_BUDGET = (("1900-2100", 2415020.5, 2488069.5, 5.0),
+                   ("1000-3000", 2086302.5, 2816787.5, 50.0))
 
 faults = []
 
@@ -111,8 +118,15 @@ def check_chain(program, t):
     print("chain at %d dates: astrometric %.3f mas, apparent %.3f mas, distance %.3f m, "
           "light time %.2g s" % (len(t), angle.max(), apparent_angle.max(), distance.max(),
                                  light.max()))
+    for name, start, end, limit in APPARENT_BUDGET:
+        inside = (t >= start) & (t < end)
+        worst = apparent_angle[inside].max()
+        print("apparent place against erfa.pnm06a's, %s: %.3f mas (budget %g)"
+              % (name, worst, limit))
+        if not worst <= limit:
+            faults.append("%s: the apparent place is %.3f mas from the full chain's, more "
+                          "than %g" % (name, worst, limit))
     for what, worst, limit in (("astrometric place (mas)", angle.max(), 1.0),
-                               ("apparent place (mas)", apparent_angle.max(), 1.0),
                                ("distance (m)", distance.max(), 1.0),
                                ("light time (s)", light.max(), 1e-6)):
         if not worst <= limit:

@@ -139,6 +139,10 @@ double deflection_at(double elongation) {
     return 0.00407 * (1.0 + std::cos(psi)) / std::sin(psi);
 }
 
+// The most the sky's precession-nutation turns a direction from eraPnm06a's (arcseconds):
+// the 2.0 mas measured by orientation_test, with a margin.
+constexpr double ORIENTATION_DIFFERENCE = 0.0022;
+
 TEST(sky, aberration_reaches_its_known_size) {
     // The annual aberration is v/c times the sine of the angle to the apex of the Earth's
     // motion: 20.84" at perihelion (30.29 km/s), with the Sun's barycentric motion and the
@@ -151,7 +155,7 @@ TEST(sky, aberration_reaches_its_known_size) {
         largest = std::fmax(largest, shift.aberration);
         EXPECT_LT(shift.aberration, 20.86) << day;
         EXPECT_LE(std::fabs(shift.total - shift.aberration),
-                  1.02 * deflection_at(shift.elongation) + 1e-4)
+                  1.02 * deflection_at(shift.elongation) + 1e-4 + ORIENTATION_DIFFERENCE)
             << day;
     }
     EXPECT_GT(largest, 20.5);
@@ -298,7 +302,11 @@ TEST(sky, altitude_at_meridian_transit) {
             (seen.hour_angle < 0.0 ? lo : hi) = mid;
         }
         mars_sky_from_site(place, seen, lo, lo, site);
-        EXPECT_NEAR(seen.hour_angle, 0.0, 1e-7);
+        // The bisection ends on neighbouring dates, over which the hour angle moves by the
+        // Earth's rotation in a unit in the last place of the date: 361 degrees a day
+        // times 2^-31 day near 2460700, 1.7e-7 degree.
+        const double hour_angle_per_unit = 361.0 * std::ldexp(1.0, -31);
+        EXPECT_NEAR(seen.hour_angle, 0.0, hour_angle_per_unit);
         EXPECT_NEAR(seen.altitude, 90.0 - std::fabs(site.latitude - seen.dec), 1e-6);
         EXPECT_NEAR(std::cos(seen.azimuth * ERFA_DD2R), seen.dec < site.latitude ? -1.0 : 1.0,
                     1e-9);

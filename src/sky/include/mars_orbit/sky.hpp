@@ -1,7 +1,7 @@
 // Where Mars is in the sky: its geocentric astrometric and apparent places, its phase,
 // brightness and size, and its place as seen from a site on the Earth, from this library's
-// heliocentric Mars (mars_orbit/positions.hpp) and the Earth, precession-nutation,
-// aberration and light deflection of ERFA, the IAU's fundamental-astronomy routines.
+// heliocentric Mars (mars_orbit/positions.hpp), the Earth, aberration and light deflection
+// of ERFA, the IAU's fundamental-astronomy routines, and the IAU precession-nutation.
 //
 // Frames and times:
 //  - "ICRS": the Barycentric Celestial Reference System's axes. The theory's Mars, on the
@@ -10,9 +10,12 @@
 //    one ERFA's Earth (eraEpv00) is given in to 24 mas; the IAU 2006 ecliptic or a bare
 //    obliquity instead would move geocentric Mars by up to 0.38". FK5 and ICRS differ by
 //    about 20 mas, below the theory's own error, and are not told apart.
-//  - "of date": the true equator and equinox of the date, by the IAU 2006 precession and
-//    the IAU 2000A nutation (ERFA's eraPn06a). The 2000B nutation would be 2.3 mas off in
-//    1900-2100 but 62 mas at 1000-3000, so the full series is used.
+//  - "of date": the true equator and equinox of the date, by the IAU 2006 precession
+//    (eraPfw06, eraFw2m) and the 100 largest luni-solar terms of the IAU 2000A nutation
+//    on their full arguments, within 1.75 mas of ERFA's whole IAU 2006/2000A matrix
+//    (eraPn06a) over 1900-2100 and 2.0 mas over 1000-3000, at under a fiftieth of its
+//    cost. (The IAU 2000B nutation, on its arguments of constant rate, would be 62 mas
+//    off at 1000-3000.)
 //  - Dates are Julian dates in TT, taken as TDB (they differ by under 1.7 ms, in which the
 //    Earth and Mars move under 60 m: under 0.1 mas at Mars's distance).
 //  - The Earth rotation angle is that of the UT1 given (UTC is UT1 to 0.9 s).
@@ -101,8 +104,10 @@ MARS_ORBIT_API double refracted_altitude(double altitude) noexcept;
 // Returned: out     every field (NaN for a date that is not finite, beyond
 //                   sky_date_limit from J2000, or where the theory gives no position)
 // Notes:
-//  1. The light time is found by three evaluations of the theory, Mars at t - tau with
-//     tau from the last, the Sun's barycentric motion over tau taken as uniform. The
+//  1. The light time is found by two evaluations of the theory: Mars at t, whose light
+//     time is within 1.6e-6 day of the true one, then at t less that light time, moved
+//     along its orbit over the last corrections (to 1e-14 day); the Sun's barycentric
+//     motion over tau taken as uniform. The
 //     astrometric place is the direction from the Earth to that Mars (ICRS); the
 //     apparent place adds the deflection of light by the Sun (eraLd with the Sun-Mars
 //     geometry), the annual aberration (eraAb) and precession-nutation to the date.
@@ -113,15 +118,17 @@ MARS_ORBIT_API double refracted_altitude(double altitude) noexcept;
 //     (Mallama & Hilton 2018, Astronomy and Computing 25, 10), without their terms for
 //     Mars's rotation and season (up to about 0.1 mag).
 //  4. angular_diameter = 2 asin(R / delta), R = mars_equatorial_radius_km.
-//  5. Costs the calls of ERFA it needs (eraEpv00, eraPn06a, eraS06) and three positions.
+//  5. Costs eraEpv00 (about nine tenths of the time, bench/README.md), the orientation
+//     and two evaluations of the theory.
 MARS_ORBIT_API void mars_sky(sky_place& out, double jd_tt) noexcept;
 
 // Fills out and site_out with Mars's geocentric place and its place from the site at the
 // Julian date jd_tt (TT), the Earth rotation angle being that of jd_ut1 (UT1).
 // Notes:
 //  1. The site's position and velocity from the Earth's rotation (eraGd2gc, the
-//     equation of the origins from eraS06 and eraEors); polar motion is neglected (under
-//     0.5", or 15 m on the ground). The light time, deflection and aberration (diurnal
+//     equation of the origins from the largest terms of the CIO locator s of IAU 2006,
+//     within 3.5 mas of eraS06 and eraEors over 1000-3000); polar motion is neglected
+//     (under 0.5", or 15 m on the ground). The light time, deflection and aberration (diurnal
 //     aberration included) are those for the site.
 //  2. An invalid site (site_valid) gives NaN in site_out; so does a jd_ut1 that is not
 //     finite.
@@ -204,8 +211,9 @@ struct ecliptic_places {
 //  2. Mars as mars_sky has it (light time, deflection, aberration). The Sun: its light
 //     time and annual aberration (eraAb).
 //  3. The orientation is IAU 2006 precession and IAU 2000B nutation (eraPn06, eraNut00b),
-//     within 2.3 mas of mars_sky's 2000A over 1900-2100 and 62 mas over 1000-3000: the
-//     same for both bodies, so that the difference of their longitudes hardly feels it.
+//     within 2.3 mas of the full IAU 2000A over 1900-2100 and 62 mas over 1000-3000 (and
+//     of mars_sky's truncated 2000A to 2 mas more): the same for both bodies, so that the
+//     difference of their longitudes hardly feels it.
 //  4. A date that is not finite, or where the theory gives no position, gives NaN.
 //  5. light_time_hint, when finite, is the light time (days) of an instant nearby (within
 //     0.01 day: it changes by under 1e-6 day there): the theory is then evaluated once, at
@@ -254,7 +262,7 @@ MARS_ORBIT_API void prepare_sky_fit(sky_fit& fit, std::span<const double> jd_tt)
 // The same as mars_sky, with the Earth and the orientation from fit when its segment holds
 // the date (else as mars_sky computes them).
 // Notes:
-//  1. The fits are within 0.3 m of eraEpv00's Earth and 0.14 mas of eraPn06a's matrix, so
+//  1. The fits are within 0.3 m of eraEpv00's Earth and 0.14 mas of mars_sky's matrix, so
 //     a place differs from mars_sky's by under 1 mas in angle and 1 m in distance
 //     (tests/sky_test.cpp measures it over many dates) within 3000 years of J2000;
 //     farther out the distance by up to 2.1 m (at 10 000 years; fuzz/sky_fuzzer.cpp).
@@ -270,7 +278,7 @@ MARS_ORBIT_API void mars_sky_from_site_fitted(sky_place& out, topocentric_place&
 // Notes:
 //  1. The dates may come in any order; dates close together in order of the span share
 //     the fits. For dates an hour apart or closer, a date costs a few microseconds
-//     (bench/README.md), against some 110 for mars_sky.
+//     (bench/README.md), against some 42 for mars_sky.
 MARS_ORBIT_API void mars_sky_many(std::span<sky_place> out, std::span<const double> jd_tt,
                                   sky_fit& fit) noexcept;
 
