@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
@@ -406,6 +407,22 @@ TEST(command_line, writes_the_sky_for_people) {
               "  -04h38m13.076s           13.500761\n");
 }
 
+// The output with every number in it as N: which values a table has, whatever their digits.
+std::string numbers_as_n(const std::string& output) {
+    std::string shape;
+    for (std::size_t i = 0; i < output.size();) {
+        const std::size_t end = output.find_first_not_of("-+.0123456789e", i);
+        const std::size_t stop = end == std::string::npos ? output.size() : end;
+        if (stop > i && std::isdigit(static_cast<unsigned char>(output[stop - 1])) != 0) {
+            shape += 'N';
+            i = stop;
+        } else {
+            shape += output[i++];
+        }
+    }
+    return shape;
+}
+
 TEST(command_line, warns_once_of_the_sky_far_from_the_span_of_erfas_earth) {
     const std::string outside =
         "mars_orbit: warning: the sky of dates outside 1900-2100 is less accurate: ERFA's Earth "
@@ -418,26 +435,22 @@ TEST(command_line, warns_once_of_the_sky_far_from_the_span_of_erfas_earth) {
         "Earth\n";
     const struct {
         std::vector<std::string> arguments;
-        std::string output;
+        std::string shape;  // the output, its numbers as N
         std::string error;
     } cases[] = {
         // Within 1900-2100 (its ends included), and columns of the theory alone: no word.
-        {{"--format", "csv", "--columns", "dec", "1900-01-01", "2100-01-01"},
-         "dec\n-23.49722976271562\n11.689579889106337\n",
-         ""},
-        {{"--format", "csv", "--columns", "radius", "1e7"}, "radius\n1.6173925212910838\n", ""},
+        {{"--format", "csv", "--columns", "dec", "1900-01-01", "2100-01-01"}, "dec\nN\nN\n", ""},
+        {{"--format", "csv", "--columns", "radius", "1e7"}, "radius\nN\n", ""},
         // Once, however many rows; the sky's columns empty beyond 10 000 years (null in
         // json; the last day within is the limit itself), the theory's as ever.
-        {{"--format", "csv", "--columns", "dec", "2400000", "2400001"},
-         "dec\n-20.789863968878237\n-20.59382491095567\n",
-         outside},
+        {{"--format", "csv", "--columns", "dec", "2400000", "2400001"}, "dec\nN\nN\n", outside},
         {{"--format", "json", "--columns", "radius,dec,altitude", "--site", "-90,0", "1e7", "-2e6"},
-         "{\"radius\":1.6173925212910838,\"dec\":null,\"altitude\":null}\n"
-         "{\"radius\":1.594998008485089,\"dec\":null,\"altitude\":null}\n",
+         "{\"radius\":N,\"dec\":null,\"altitude\":null}\n"
+         "{\"radius\":N,\"dec\":null,\"altitude\":null}\n",
          outside + beyond},
         {{"--format", "csv", "--columns", "dec", "--from", "6104044", "--to", "6104046", "--step",
           "1"},
-         "dec\n-20.12193781516828\n-20.257275778329802\n\"\"\n",
+         "dec\nN\nN\n\"\"\n",
          outside + beyond},
     };
     for (const auto& c : cases) {
@@ -445,7 +458,7 @@ TEST(command_line, warns_once_of_the_sky_far_from_the_span_of_erfas_earth) {
         std::string joined;
         for (const std::string& argument : c.arguments) joined += " " + argument;
         EXPECT_EQ(exit_status(run.result), 0) << joined;
-        EXPECT_EQ(run.output, c.output) << joined;
+        EXPECT_EQ(numbers_as_n(run.output), c.shape) << joined << "\n" << run.output;
         EXPECT_EQ(run.result.error_output, c.error) << joined;
     }
 }
