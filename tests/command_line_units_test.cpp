@@ -286,6 +286,8 @@ TEST(command_line, quotes_text_as_typed_where_it_is_valid_utf8) {
         if (i < 60) accents_shown += "\u00e9";
     }
     accents_shown += "...'";
+    // U+202E, put together from its bytes: a literal holding it would turn this file's text.
+    const std::string right_to_left = std::string("\xe2\x80") + '\xae';
     const struct {
         std::string text;
         std::string shown;
@@ -302,7 +304,7 @@ TEST(command_line, quotes_text_as_typed_where_it_is_valid_utf8) {
         {"1\xe2\x82", "'1\\xe2\\x82'"},
         // Valid, but a control (U+0085), a line separator, a right-to-left override and a
         // byte-order mark, which would not be seen or would break or turn the line.
-        {"\xc2\x85|\xe2\x80\xa8|\xe2\x80\xae|\xef\xbb\xbf",
+        {"\xc2\x85|\xe2\x80\xa8|" + right_to_left + "|\xef\xbb\xbf",
          "'\\xc2\\x85|\\xe2\\x80\\xa8|\\xe2\\x80\\xae|\\xef\\xbb\\xbf'"},
         // Cut after 60 characters, never inside one.
         {letters, letters_shown},

@@ -202,10 +202,10 @@ TEST(Threads, TheSkyAndTheTimeOnMarsAgreeBitForBitWithOneThread) {
     // it), one alone each; and a run of half-hourly dates that the calls for many dates
     // cover with the fits of one segment.
     constexpr int DATE_COUNT = 96;
+    constexpr int HALF = DATE_COUNT / 2;
     std::vector<double> dates(DATE_COUNT);
     for (int i = 0; i < DATE_COUNT; ++i) {
-        dates[i] =
-            mars_orbit::J2000 + (i - DATE_COUNT / 2) * 77.123457 * (i % 4 == 0 ? 100.0 : 1.0);
+        dates[i] = mars_orbit::J2000 + (i - HALF) * 77.123457 * (i % 4 == 0 ? 100.0 : 1.0);
     }
     constexpr int DENSE = 120;
     std::vector<double> dense(DENSE);

@@ -223,6 +223,10 @@ inline constexpr column default_columns[] = {
 // ---------------------------------------------------------------------------------------
 // What a table looks like.
 
+// The time scale in which the dates are given: the sky library's (mars_orbit/utc.hpp), so
+// that the command line and the library's UT1 of a date (ut1_of_date) share it.
+using mars_orbit::time_scale;
+
 // The form of the output.
 enum class output_format : unsigned char {
     text,   // the console's ten-line block per date
