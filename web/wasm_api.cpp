@@ -1,8 +1,9 @@
-// The C interface of the WebAssembly module behind the web page: the console's report
-// text; the values of the command line's table columns for a date (the sky's and Mars's
-// time with them), with the points and figures of the drawings and the text of the
-// columns as the command line's aligned table writes them; the calendar conversions, with
-// the field a date fails on; the command line's reader of steps; a table over a span as
+// The C interface of the WebAssembly module behind the web page: the values of the
+// command line's table columns for a date (the sky's and Mars's time with them), with the
+// points and figures of the drawings, the drawn orbit, the console's report text and the
+// text of the columns as the command line's aligned table writes them, all from one
+// evaluation of the theory; the calendar conversions, with the field a date fails on; the
+// command line's readers of a DATE and a STEP, with their faults; a table over a span as
 // the command line's CSV, in the columns the page asks for; and the events between two
 // dates.
 //
@@ -19,6 +20,7 @@
 #include <cstdint>
 #include <limits>
 #include <numbers>
+#include <span>
 #include <string_view>
 
 #include "command_line.hpp"
@@ -157,10 +159,12 @@ constexpr std::size_t value_count = cl::column_count + point_values + figure_cou
 char text[text_capacity];
 std::size_t text_length;
 double values[value_count];
-cl::row_values last_row;      // the columns of the last compute, for cells
-double points[3 * max_rows];  // x, y, z (AU) of each point, or pairs for the side view
-double calendar_fields[6];    // year, month, day, hour, minute, second
-double parsed_date;           // the number read by read_julian_date, or calendar_to_jd's
+cl::row_values last_row;           // the columns of the last compute, for cells
+orbital_elements last_elements{};  // the elements of the last compute
+double points[3 * max_rows];       // x, y, z (AU) of each point of an orbit or a table
+double side_points[max_rows];      // across the line of nodes and z (AU) of each side point
+double calendar_fields[6];         // year, month, day, hour, minute, second
+double parsed_date;                // the number read by read_julian_date, or calendar_to_jd's
 unsigned char table_columns[cl::column_count];  // the table's columns, by index
 mars_event found_events[max_events];            // the events of the last search
 double event_values[4 * max_events];            // kind, jd_tt, jd_ut (days), value of each event
@@ -300,9 +304,14 @@ WASM_EXPORT(values_address) double* values_address() {
     return values;
 }
 
-// Returns the address of the points of orbit_points, side_view_points and table.
+// Returns the address of the points of orbit and table.
 WASM_EXPORT(points_address) double* points_address() {
     return points;
+}
+
+// Returns the address of the side view's points of orbit.
+WASM_EXPORT(side_points_address) double* side_points_address() {
+    return side_points;
 }
 
 // Returns the address of the calendar fields of calendar_from_jd: year, month, day, hour,
@@ -371,7 +380,8 @@ WASM_EXPORT(describe) int describe() {
 }
 
 // Writes into the text buffer the console's ten-line report for the Julian date jd (TT),
-// byte for byte. Returns its length (bytes).
+// byte for byte (last_report gives that of the date of the last compute). Returns its
+// length (bytes).
 WASM_EXPORT(report) std::size_t report(double jd) {
     orbital_elements elements;
     mars_elements(elements, jd);
@@ -388,12 +398,13 @@ WASM_EXPORT(report) std::size_t report(double jd) {
 // the two nodes and the Earth (AU), ecliptic and equinox J2000.0; then Mars's coordinate
 // across the line of nodes (AU), the mean synodic period (days), the validity bits and the
 // seasons of the two hemispheres. With `sky` 0, the sky's columns, the Earth and its bit
-// of validity are left NaN (and 0), which costs far less: for the dates alone, say.
+// of validity are left NaN (and 0), which costs far less: for the dates alone, say. The
+// elements evaluated are kept for last_report and orbit.
 WASM_EXPORT(compute) void compute(double date, int scale, double mars_longitude, int sky) {
     double jd_tt = NOT_A_NUMBER;
     double jd_ut = NOT_A_NUMBER;
     cl::to_both_scales(date, scale_of(scale), jd_tt, jd_ut);
-    orbital_elements el;
+    orbital_elements& el = last_elements;
     mars_elements(el, jd_tt);
     cl::row_context context;
     context.scale = scale_of(scale);
@@ -428,47 +439,35 @@ WASM_EXPORT(compute) void compute(double date, int scale, double mars_longitude,
     figures[season_south_figure] = season_at(ls, false);
 }
 
-namespace {
+// Writes into the text buffer the console's ten-line report for the elements of the last
+// compute, byte for byte: the report of its date in TT without another evaluation of the
+// theory. Returns its length (bytes).
+WASM_EXPORT(last_report) std::size_t last_report() {
+    open_text();
+    text_io::write_report(text_stream, last_elements);
+    close_text();
+    return text_length;
+}
 
-// Calls store(i, position, elements) for n points (2 <= n <= the table's most rows) of the
-// orbit of the elements at the Julian date jd (TT), at mean anomalies 360 i / n degrees,
-// position heliocentric (AU, ecliptic J2000.0). Returns n, or 0 for a bad n.
-template <typename Store>
-int each_orbit_point(double jd, int n, Store store) {
-    if (n < 2 || static_cast<std::size_t>(n) > max_rows) return 0;
-    orbital_elements el;
-    mars_elements(el, jd);
+// Fills points with n points (2 <= n <= the table's most rows, n even) of the orbit of
+// the elements of the last compute, at mean anomalies 360 i / n degrees, as x, y, z (AU,
+// ecliptic J2000.0); and side_points with every other one of them (i even, n / 2 points)
+// seen along the line of nodes, as pairs of the coordinate across the line of nodes and z
+// (AU). Returns n, or 0 for a bad n.
+WASM_EXPORT(orbit) int orbit(int n) {
+    if (n < 2 || n % 2 != 0 || static_cast<std::size_t>(n) > max_rows) return 0;
     for (int i = 0; i < n; ++i) {
         rectangular_position p;
-        heliocentric_rectangular(p, at_mean_anomaly(el, 360.0 * i / n));
-        store(i, p, el);
+        heliocentric_rectangular(p, at_mean_anomaly(last_elements, 360.0 * i / n));
+        points[3 * i] = p.x;
+        points[3 * i + 1] = p.y;
+        points[3 * i + 2] = p.z;
+        if (i % 2 == 0) {
+            side_points[i] = across_nodes(p, last_elements.node);
+            side_points[i + 1] = p.z;
+        }
     }
     return n;
-}
-
-}  // namespace
-
-// Fills points with n points (2 <= n <= the table's most rows) of the orbit of the
-// elements at the Julian date jd (TT), at mean anomalies 360 i / n degrees, as x, y, z
-// (AU, ecliptic J2000.0). Returns the number of points written (0 for a bad n).
-WASM_EXPORT(orbit_points) int orbit_points(double jd, int n) {
-    return each_orbit_point(jd, n,
-                            [](int i, const rectangular_position& p, const orbital_elements&) {
-                                points[3 * i] = p.x;
-                                points[3 * i + 1] = p.y;
-                                points[3 * i + 2] = p.z;
-                            });
-}
-
-// Fills points with n points of the same orbit as orbit_points seen along its line of
-// nodes: pairs of the coordinate across the line of nodes and z (AU). Returns the number
-// of points written (0 for a bad n).
-WASM_EXPORT(side_view_points) int side_view_points(double jd, int n) {
-    return each_orbit_point(jd, n,
-                            [](int i, const rectangular_position& p, const orbital_elements& el) {
-                                points[2 * i] = across_nodes(p, el.node);
-                                points[2 * i + 1] = p.z;
-                            });
 }
 
 // Reads the text buffer's content as a Julian date in the console's number grammar, white
@@ -489,6 +488,20 @@ WASM_EXPORT(read_julian_date) int read_julian_date() {
 WASM_EXPORT(parsed_value) double parsed_value() {
     return parsed_date;
 }
+
+namespace {
+
+// Writes the calendar date and time t into the calendar fields.
+void store_calendar_fields(const calendar_time& t) {
+    calendar_fields[0] = t.year;
+    calendar_fields[1] = t.month;
+    calendar_fields[2] = t.day;
+    calendar_fields[3] = t.hour;
+    calendar_fields[4] = t.minute;
+    calendar_fields[5] = t.second;
+}
+
+}  // namespace
 
 // Finds the Julian date of a calendar date and time in the calendar `calendar` (0 mixed,
 // 1 proleptic Gregorian), every field a number as the page read it. Returns 0 with the
@@ -526,22 +539,82 @@ int calendar_to_jd(double year, double month, double day, double hour, double mi
 WASM_EXPORT(calendar_from_jd) int calendar_from_jd(double jd, int calendar) {
     calendar_time t;
     if (!calendar_from_julian_date(t, jd, calendar_of(calendar))) return 0;
-    calendar_fields[0] = t.year;
-    calendar_fields[1] = t.month;
-    calendar_fields[2] = t.day;
-    calendar_fields[3] = t.hour;
-    calendar_fields[4] = t.minute;
-    calendar_fields[5] = t.second;
+    store_calendar_fields(t);
     return 1;
 }
 
+// Reads the text buffer's content as a DATE by the command line's reader: a Julian date in
+// the console's number grammar, or a calendar date YYYY-MM-DD[Thh:mm[:ss[.fff]]], in the
+// calendar `calendar` (0 mixed, 1 proleptic Gregorian) and the time scale `scale` (0 TT,
+// 1 UT). Returns 0 with the Julian date as the parsed value, or the code of the fault (a
+// line of date_faults, from 0), the parsed value then NaN; the calendar fields get the
+// calendar date and time as far as they were read, for the words of a fault.
+WASM_EXPORT(read_date) int read_date(int calendar, int scale) {
+    parsed_date = NOT_A_NUMBER;
+    double jd = NOT_A_NUMBER;
+    calendar_time t{};
+    const cl::date_fault fault = cl::read_date(std::string_view(text, text_length),
+                                               calendar_of(calendar), scale_of(scale), jd, t);
+    store_calendar_fields(t);
+    if (fault == cl::date_fault::none) parsed_date = jd;
+    return static_cast<int>(fault);
+}
+
 // Reads the text buffer's content as a step by the command line's reader (a number of
-// days, or a number with unit d, h, m or s). Returns the step in days, or NaN if the
-// command line refuses it.
-WASM_EXPORT(read_step) double read_step() {
+// days, or a number with unit d, h, m or s). Returns 0 with the step in days as the parsed
+// value, or the code of the fault (a line of step_faults, from 0), the parsed value then
+// NaN.
+WASM_EXPORT(read_step) int read_step() {
+    parsed_date = NOT_A_NUMBER;
     double days = NOT_A_NUMBER;
-    if (cl::parse_step(std::string_view(text, text_length), days) != nullptr) return NOT_A_NUMBER;
-    return days;
+    const cl::step_fault fault = cl::read_step(std::string_view(text, text_length), days);
+    if (fault == cl::step_fault::none) parsed_date = days;
+    return static_cast<int>(fault);
+}
+
+namespace {
+
+// The names of the faults of read_date and read_step, by code.
+// clang-format off
+constexpr std::string_view date_fault_names[] = {
+    "none", "empty", "too_long", "not_a_date", "year_too_far", "month_digits", "day_separator",
+    "day_digits", "time_separator", "hour_digits", "minute_separator", "minute_digits",
+    "second_separator", "second_digits", "fraction_digits", "text_after_second", "hour_range",
+    "minute_range", "second_range", "month_range", "reform", "no_such_day", "past_calendar_end",
+    "utc_before_1960", "no_leap_second", "utc_past_calendar",
+};
+constexpr std::string_view step_fault_names[] = {
+    "none", "not_a_step", "not_positive", "too_large", "too_small",
+};
+// clang-format on
+static_assert(std::size(date_fault_names) ==
+              static_cast<std::size_t>(cl::date_fault::utc_past_calendar) + 1);
+static_assert(std::size(step_fault_names) ==
+              static_cast<std::size_t>(cl::step_fault::too_small) + 1);
+
+// Writes the names, one a line, into the text buffer; returns their number.
+int put_names(std::span<const std::string_view> names) {
+    open_text();
+    for (const std::string_view name : names) {
+        put(name);
+        put("\n");
+    }
+    close_text();
+    return static_cast<int>(names.size());
+}
+
+}  // namespace
+
+// Writes into the text buffer the names of read_date's faults, one a line, by code.
+// Returns their number.
+WASM_EXPORT(date_faults) int date_faults() {
+    return put_names(date_fault_names);
+}
+
+// Writes into the text buffer the names of read_step's faults, one a line, by code.
+// Returns their number.
+WASM_EXPORT(step_faults) int step_faults() {
+    return put_names(step_fault_names);
 }
 
 // Writes into the text buffer, for each of the first `columns` columns of the columns

@@ -408,6 +408,51 @@ inline constexpr std::size_t date_length_limit = 1024;
 const char* parse_date_argument(std::string_view text, calendar_system calendar,
                                 double& jd) noexcept;
 
+// What is wrong with a DATE, as read_date finds it: the first fault from the left, so a
+// form's fault (the field's digits, a separator) before a range's (hour 24, month 13), and
+// both before a date that does not exist in the calendar (a day beyond its month, one of
+// the ten days the reform left out) or in UTC.
+enum class date_fault : unsigned char {
+    none,
+    empty,              // no text
+    too_long,           // longer than date_length_limit
+    not_a_date,         // neither a Julian date nor the start of a calendar date
+    year_too_far,       // the year is beyond calendar_year_limit
+    month_digits,       // the month has not two digits
+    day_separator,      // no '-' after the month
+    day_digits,         // the day has not two digits
+    time_separator,     // something other than 'T' after the day
+    hour_digits,        // the hour has not two digits
+    minute_separator,   // no ':' after the hour
+    minute_digits,      // the minute has not two digits
+    second_separator,   // something other than ':' after the minute
+    second_digits,      // the second has not two digits
+    fraction_digits,    // no digits after the second's decimal point
+    text_after_second,  // more text after the second
+    hour_range,         // the hour is above 23
+    minute_range,       // the minute is above 59
+    second_range,       // the second is 60 or more (61 or more in UTC)
+    month_range,        // the month is not 01 to 12
+    reform,             // one of 1582-10-05 to 1582-10-14 in the mixed calendar
+    no_such_day,        // a day its month does not have
+    past_calendar_end,  // the instant rounds past the end of the calendar
+    utc_before_1960,    // a UTC date before 1960, where UTC does not exist
+    no_leap_second,     // a UTC second of 60 on a day that ends without a leap second
+    utc_past_calendar,  // a UTC date past 999999999.5, where ERFA's calendar of UTC ends
+};
+
+// Reads the whole text as a DATE in the scale, as parse_date_in_scale does but for "now".
+// Returns date_fault::none and sets jd (days); else the fault, jd unchanged. fields gets
+// the calendar date and time of a calendar date as far as they were read (zeros beyond),
+// for the words of a fault.
+date_fault read_date(std::string_view text, calendar_system calendar, time_scale scale, double& jd,
+                     calendar_time& fields) noexcept;
+
+// The command line's reason (static text) for a fault of read_date in the calendar and
+// scale; nullptr for date_fault::none.
+const char* date_fault_reason(date_fault fault, calendar_system calendar,
+                              time_scale scale) noexcept;
+
 // Reads the whole text as a DATE in the scale, as parse_date_argument does, and besides:
 //  - "now" is the instant now_jd_utc (a UTC Julian date), in the scale; refused if NaN;
 //  - with time_scale::utc, a calendar date is a UTC one (the Gregorian calendar, where
@@ -429,6 +474,19 @@ const char* parse_site(std::string_view text, sky_site& site) noexcept;
 // the unit d (days), h (hours), m (minutes) or s (seconds). Returns nullptr and sets
 // days on success; else a short reason, days unchanged.
 const char* parse_step(std::string_view text, double& days) noexcept;
+
+// What is wrong with a STEP, as read_step finds it.
+enum class step_fault : unsigned char {
+    none,
+    not_a_step,    // not a number, or a number followed by anything but d, h, m or s
+    not_positive,  // zero or negative
+    too_large,     // beyond the range of a double
+    too_small,     // below the smallest double once in days
+};
+
+// Reads the whole text as a step, as parse_step does. Returns step_fault::none and sets
+// days; else the fault, days unchanged.
+step_fault read_step(std::string_view text, double& days) noexcept;
 
 // The dates first + i * step for i = 0 .. count-1.
 struct date_range {

@@ -43,51 +43,36 @@ std::size_t calendar_year_length(std::string_view text) {
     return p;
 }
 
-// The reason parse_date_argument gives for a text that is no DATE at all.
-constexpr const char* NOT_A_DATE = "expected a Julian date or YYYY-MM-DD[Thh:mm[:ss[.fff]]]";
-
-// The reason for a DATE longer than date_length_limit.
-constexpr const char* DATE_TOO_LONG = "the DATE is longer than 1024 characters";
-static_assert(date_length_limit == 1024, "DATE_TOO_LONG names the limit");
-
-// The reasons for a UTC date before 1960 and for the utc scale or "now" without the sky
-// library.
-constexpr const char* UTC_BEFORE_1960 =
-    "UTC starts in 1960: use --scale ut for earlier dates (UT by delta T)";
-
-// The reason for a UTC date past the last day of ERFA's calendar, which its conversions
-// of UTC use.
-constexpr const char* UTC_BEYOND_ERFA =
-    "no such instant in UTC: ERFA's calendar of UTC ends at the Julian date 999999999.5 "
-    "(the year 2733194)";
+// The last year of UTC: ERFA's calendar, which its conversions of UTC use, ends in it,
+// at the Julian date 999999999.5.
 constexpr int LAST_YEAR_OF_UTC = 2733194;
 
 // Gives the Julian date in UTC of the calendar time t (UTC), with a leap second where the
-// day has one. Returns nullptr, or the reason it has none.
-const char* utc_date(const calendar_time& t, double& jd) {
-    switch (utc_julian_date(t, jd)) {
+// day has one. Returns date_fault::none, or the fault it has none for.
+date_fault utc_date(const calendar_time& t, double& jd) {
+    double found = 0.0;
+    switch (utc_julian_date(t, found)) {
         case utc_status::ok: {
             double jd_tt = 0.0;
-            return tt_from_utc(jd, jd_tt) == utc_status::ok ? nullptr : UTC_BEYOND_ERFA;
+            if (tt_from_utc(found, jd_tt) != utc_status::ok) return date_fault::utc_past_calendar;
+            jd = found;
+            return date_fault::none;
         }
         case utc_status::before_1960:
-            return UTC_BEFORE_1960;
+            return date_fault::utc_before_1960;
         case utc_status::no_such_time:
             break;
     }
-    if (t.second >= 60.0) {
-        return "the second must be below 60 (60 only in the last minute of a day that ends "
-               "with a leap second)";
-    }
-    if (t.year >= LAST_YEAR_OF_UTC) return UTC_BEYOND_ERFA;
-    return "no such day in the Gregorian calendar";
+    if (t.second >= 60.0) return date_fault::no_leap_second;
+    return t.year >= LAST_YEAR_OF_UTC ? date_fault::utc_past_calendar : date_fault::no_such_day;
 }
 
 // Reads the calendar date text, whose year takes its first year_length characters, as a
-// date in the scale.
-const char* parse_calendar_date(std::string_view text, std::size_t year_length,
-                                calendar_system calendar, time_scale scale, double& jd) {
-    calendar_time t{0, 0, 0, 0, 0, 0.0};
+// date in the scale; t gets the fields as far as they are read.
+date_fault read_calendar_date(std::string_view text, std::size_t year_length,
+                              calendar_system calendar, time_scale scale, double& jd,
+                              calendar_time& t) {
+    t = calendar_time{0, 0, 0, 0, 0, 0.0};
     // The year: its digits saturate far beyond the calendar's range.
     const bool negative = text[0] == '-';
     long long year = 0;
@@ -95,55 +80,53 @@ const char* parse_calendar_date(std::string_view text, std::size_t year_length,
         year = year * 10 + (text[i] - '0');
         if (year > calendar_year_limit) year = static_cast<long long>(calendar_year_limit) + 1;
     }
-    if (year > calendar_year_limit) return "the year is beyond +-1000000000";
+    if (year > calendar_year_limit) return date_fault::year_too_far;
     t.year = static_cast<int>(negative ? -year : year);
 
     std::size_t p = year_length + 1;  // after the '-' that follows the year
     if (!two_digits(text, p, t.month) || (p + 2 < text.size() && is_digit(text[p + 2]))) {
-        return "the month must have two digits";
+        return date_fault::month_digits;
     }
     p += 2;
-    if (p == text.size() || text[p] != '-') return "expected '-' and the day after the month";
+    if (p == text.size() || text[p] != '-') return date_fault::day_separator;
     ++p;
     if (!two_digits(text, p, t.day) || (p + 2 < text.size() && is_digit(text[p + 2]))) {
-        return "the day must have two digits";
+        return date_fault::day_digits;
     }
     p += 2;
     int whole_second = 0;
     if (p < text.size()) {
-        if (text[p] != 'T') return "expected 'T' and the time after the day";
+        if (text[p] != 'T') return date_fault::time_separator;
         ++p;
-        if (!two_digits(text, p, t.hour)) return "the hour must have two digits";
+        if (!two_digits(text, p, t.hour)) return date_fault::hour_digits;
         p += 2;
-        if (p == text.size() || text[p] != ':') return "expected ':' and the minute after the hour";
+        if (p == text.size() || text[p] != ':') return date_fault::minute_separator;
         ++p;
-        if (!two_digits(text, p, t.minute)) return "the minute must have two digits";
+        if (!two_digits(text, p, t.minute)) return date_fault::minute_digits;
         p += 2;
         if (p < text.size()) {
-            if (text[p] != ':') return "expected ':' and the second after the minute";
+            if (text[p] != ':') return date_fault::second_separator;
             ++p;
-            if (!two_digits(text, p, whole_second)) return "the second must have two digits";
+            if (!two_digits(text, p, whole_second)) return date_fault::second_digits;
             const std::size_t second_start = p;
             p += 2;
             if (p < text.size()) {
-                if (text[p] != '.') return "unexpected text after the second";
+                if (text[p] != '.') return date_fault::text_after_second;
                 ++p;
                 const std::size_t fraction = p;
                 while (p < text.size() && is_digit(text[p])) ++p;
-                if (p == fraction) return "expected digits after the decimal point";
-                if (p < text.size()) return "unexpected text after the second";
+                if (p == fraction) return date_fault::fraction_digits;
+                if (p < text.size()) return date_fault::text_after_second;
             }
             // Digits with maybe a fraction: the number grammar takes them whole.
             text_io::scan_date(text.data() + second_start, p - second_start, t.second);
         }
-        if (t.hour > 23) return "the hour must be 00 to 23";
-        if (t.minute > 59) return "the minute must be 00 to 59";
+        if (t.hour > 23) return date_fault::hour_range;
+        if (t.minute > 59) return date_fault::minute_range;
         // Below 60 as written whatever its decimals, which the whole second tells; a leap
         // second is the 61st second of a minute, in UTC alone.
         if (whole_second > 60 || (whole_second == 60 && scale != time_scale::utc)) {
-            return scale == time_scale::utc ? "the second must be below 61"
-                                            : "the second must be below 60 (a leap second, "
-                                              "23:59:60, only with --scale utc)";
+            return date_fault::second_range;
         }
         // A second below 60 as written that rounds to 60 (59.99999999999999999) stays in
         // its minute in UTC, where 60 would be a leap second: the largest double below 60
@@ -152,62 +135,134 @@ const char* parse_calendar_date(std::string_view text, std::size_t year_length,
             t.second = std::nextafter(60.0, 0.0);
         }
     }
-    if (t.month < 1 || t.month > 12) return "the month must be 01 to 12";
+    if (t.month < 1 || t.month > 12) return date_fault::month_range;
     if (scale == time_scale::utc) return utc_date(t, jd);
     // The time is valid now; the second, rounded to a double, may be 60
     // (59.99999999999999999), which julian_date carries into the next minute.
     if (!date_exists(t.year, t.month, t.day, calendar)) {
         if (calendar == calendar_system::mixed && t.year == 1582 && t.month == 10 && t.day > 4 &&
             t.day < 15) {
-            return "1582-10-05 to 1582-10-14 do not exist in the mixed calendar (the "
-                   "Gregorian reform); --calendar gregorian has them";
+            return date_fault::reform;
         }
-        return calendar == calendar_system::mixed ? "no such day in the mixed calendar"
-                                                  : "no such day in the Gregorian calendar";
+        return date_fault::no_such_day;
     }
     const double instant = julian_date(t, calendar);
     // At the end of the calendar the instant, rounded to a double, may fall past it, where
     // no date column could write it back.
     calendar_time back{};
-    if (!calendar_from_julian_date(back, instant, calendar)) {
-        return "the instant lies past the end of the calendar's last year, 1000000000";
-    }
+    if (!calendar_from_julian_date(back, instant, calendar)) return date_fault::past_calendar_end;
     jd = instant;
-    return nullptr;
-}
-
-// Reads the whole text as a DATE in the scale (parse_date_in_scale without "now").
-const char* parse_date(std::string_view text, calendar_system calendar, time_scale scale,
-                       double& jd) {
-    if (text.empty()) return "the DATE is empty";
-    if (text.size() > date_length_limit) return DATE_TOO_LONG;
-    const std::size_t year_length = calendar_year_length(text);
-    if (year_length != 0) return parse_calendar_date(text, year_length, calendar, scale, jd);
-    // The console's parser skips white space; a DATE has none.
-    if (text[0] == ' ' || text[0] == '\t') return NOT_A_DATE;
-    double value = 0.0;
-    if (text_io::scan_date(text.data(), text.size(), value) != text.size()) return NOT_A_DATE;
-    if (scale == time_scale::utc) {
-        double jd_tt = 0.0;
-        // NaN and infinities pass, as in the other scales: their rows are empty.
-        const utc_status status = std::isfinite(value) ? tt_from_utc(value, jd_tt) : utc_status::ok;
-        if (status == utc_status::before_1960) return UTC_BEFORE_1960;
-        if (status != utc_status::ok) return UTC_BEYOND_ERFA;
-    }
-    jd = value;
-    return nullptr;
+    return date_fault::none;
 }
 
 }  // namespace
 
+date_fault read_date(std::string_view text, calendar_system calendar, time_scale scale, double& jd,
+                     calendar_time& fields) noexcept {
+    fields = calendar_time{0, 0, 0, 0, 0, 0.0};
+    if (text.empty()) return date_fault::empty;
+    if (text.size() > date_length_limit) return date_fault::too_long;
+    const std::size_t year_length = calendar_year_length(text);
+    if (year_length != 0) {
+        return read_calendar_date(text, year_length, calendar, scale, jd, fields);
+    }
+    // The console's parser skips white space; a DATE has none.
+    if (text[0] == ' ' || text[0] == '\t') return date_fault::not_a_date;
+    double value = 0.0;
+    if (text_io::scan_date(text.data(), text.size(), value) != text.size()) {
+        return date_fault::not_a_date;
+    }
+    if (scale == time_scale::utc) {
+        double jd_tt = 0.0;
+        // NaN and infinities pass, as in the other scales: their rows are empty.
+        const utc_status status = std::isfinite(value) ? tt_from_utc(value, jd_tt) : utc_status::ok;
+        if (status == utc_status::before_1960) return date_fault::utc_before_1960;
+        if (status != utc_status::ok) return date_fault::utc_past_calendar;
+    }
+    jd = value;
+    return date_fault::none;
+}
+
+const char* date_fault_reason(date_fault fault, calendar_system calendar,
+                              time_scale scale) noexcept {
+    static_assert(date_length_limit == 1024, "the reason for too_long names the limit");
+    switch (fault) {
+        case date_fault::none:
+            return nullptr;
+        case date_fault::empty:
+            return "the DATE is empty";
+        case date_fault::too_long:
+            return "the DATE is longer than 1024 characters";
+        case date_fault::not_a_date:
+            return "expected a Julian date or YYYY-MM-DD[Thh:mm[:ss[.fff]]]";
+        case date_fault::year_too_far:
+            return "the year is beyond +-1000000000";
+        case date_fault::month_digits:
+            return "the month must have two digits";
+        case date_fault::day_separator:
+            return "expected '-' and the day after the month";
+        case date_fault::day_digits:
+            return "the day must have two digits";
+        case date_fault::time_separator:
+            return "expected 'T' and the time after the day";
+        case date_fault::hour_digits:
+            return "the hour must have two digits";
+        case date_fault::minute_separator:
+            return "expected ':' and the minute after the hour";
+        case date_fault::minute_digits:
+            return "the minute must have two digits";
+        case date_fault::second_separator:
+            return "expected ':' and the second after the minute";
+        case date_fault::second_digits:
+            return "the second must have two digits";
+        case date_fault::fraction_digits:
+            return "expected digits after the decimal point";
+        case date_fault::text_after_second:
+            return "unexpected text after the second";
+        case date_fault::hour_range:
+            return "the hour must be 00 to 23";
+        case date_fault::minute_range:
+            return "the minute must be 00 to 59";
+        case date_fault::second_range:
+            return scale == time_scale::utc ? "the second must be below 61"
+                                            : "the second must be below 60 (a leap second, "
+                                              "23:59:60, only with --scale utc)";
+        case date_fault::month_range:
+            return "the month must be 01 to 12";
+        case date_fault::reform:
+            return "1582-10-05 to 1582-10-14 do not exist in the mixed calendar (the "
+                   "Gregorian reform); --calendar gregorian has them";
+        case date_fault::no_such_day:
+            return scale != time_scale::utc && calendar == calendar_system::mixed
+                       ? "no such day in the mixed calendar"
+                       : "no such day in the Gregorian calendar";
+        case date_fault::past_calendar_end:
+            return "the instant lies past the end of the calendar's last year, 1000000000";
+        case date_fault::utc_before_1960:
+            return "UTC starts in 1960: use --scale ut for earlier dates (UT by delta T)";
+        case date_fault::no_leap_second:
+            return "the second must be below 60 (60 only in the last minute of a day that ends "
+                   "with a leap second)";
+        case date_fault::utc_past_calendar:
+            return "no such instant in UTC: ERFA's calendar of UTC ends at the Julian date "
+                   "999999999.5 (the year 2733194)";
+    }
+    return "expected a Julian date or YYYY-MM-DD[Thh:mm[:ss[.fff]]]";
+}
+
 const char* parse_date_argument(std::string_view text, calendar_system calendar,
                                 double& jd) noexcept {
-    return parse_date(text, calendar, time_scale::tt, jd);
+    calendar_time fields{};
+    return date_fault_reason(read_date(text, calendar, time_scale::tt, jd, fields), calendar,
+                             time_scale::tt);
 }
 
 const char* parse_date_in_scale(std::string_view text, calendar_system calendar, time_scale scale,
                                 double now_jd_utc, double& jd) noexcept {
-    if (text != "now") return parse_date(text, calendar, scale, jd);
+    if (text != "now") {
+        calendar_time fields{};
+        return date_fault_reason(read_date(text, calendar, scale, jd, fields), calendar, scale);
+    }
     double jd_tt = 0.0;
     if (std::isnan(now_jd_utc) || tt_from_utc(now_jd_utc, jd_tt) != utc_status::ok) {
         return "the system clock gives no time for 'now'";
@@ -267,13 +322,11 @@ bool all_zero(std::string_view number) {
 
 }  // namespace
 
-const char* parse_step(std::string_view text, double& days) noexcept {
-    constexpr const char* BAD_STEP =
-        "expected a positive number of days, or a number with unit d, h, m or s";
-    if (text.empty() || text[0] == ' ' || text[0] == '\t') return BAD_STEP;
+step_fault read_step(std::string_view text, double& days) noexcept {
+    if (text.empty() || text[0] == ' ' || text[0] == '\t') return step_fault::not_a_step;
     double value = 0.0;
     const std::size_t n = text_io::scan_date(text.data(), text.size(), value);
-    if (n == 0) return BAD_STEP;
+    if (n == 0) return step_fault::not_a_step;
     double per_day = 1.0;
     if (n + 1 == text.size()) {
         switch (text[n]) {
@@ -289,23 +342,35 @@ const char* parse_step(std::string_view text, double& days) noexcept {
                 per_day = 86400.0;
                 break;
             default:
-                return BAD_STEP;
+                return step_fault::not_a_step;
         }
     } else if (n != text.size()) {
-        return BAD_STEP;
+        return step_fault::not_a_step;
     }
-    constexpr const char* TOO_SMALL = "the step is too small to be a number of days";
-    constexpr const char* TOO_LARGE = "the step is too large to be a number of days";
     const bool negative = text[0] == '-';
-    if (negative || (value == 0.0 && all_zero(text.substr(0, n)))) {
-        return "the step must be a positive number";
-    }
+    if (negative || (value == 0.0 && all_zero(text.substr(0, n)))) return step_fault::not_positive;
     // A positive number beyond the range of a double became an infinity or zero.
-    if (std::isinf(value)) return TOO_LARGE;
+    if (std::isinf(value)) return step_fault::too_large;
     const double step = value / per_day;
-    if (!(step > 0.0)) return TOO_SMALL;
+    if (!(step > 0.0)) return step_fault::too_small;
     days = step;
-    return nullptr;
+    return step_fault::none;
+}
+
+const char* parse_step(std::string_view text, double& days) noexcept {
+    switch (read_step(text, days)) {
+        case step_fault::none:
+            return nullptr;
+        case step_fault::not_a_step:
+            break;
+        case step_fault::not_positive:
+            return "the step must be a positive number";
+        case step_fault::too_large:
+            return "the step is too large to be a number of days";
+        case step_fault::too_small:
+            return "the step is too small to be a number of days";
+    }
+    return "expected a positive number of days, or a number with unit d, h, m or s";
 }
 
 double range_tolerance(double from, double to, double step) noexcept {

@@ -632,13 +632,13 @@ onOnePage("the calendar and the time scales", () => served(), (thePage) => {
         const page = thePage();
         await page.selectOption("#calendar", "mixed");
         await page.selectOption("#scale", "ut");
-        await makeTable(page, "2024-12-30", "2025-1-2T12:00", "6", "h");
+        await makeTable(page, "2024-12-30", "2025-01-02T12:00", "6", "h");
         const ut = ["jd_ut", "date_ut", ...DEFAULT_COLUMNS.slice(2)];
         const { csv, name } = await downloadTable(page);
         assert.deepEqual(parseCsv(csv)[0], ut, "the dates in UT");
         assertSameTable(csv, run(["--format", "csv", "--scale", "ut", "--columns", ut.join(","), "--from", "2024-12-30",
                                   "--to", "2025-01-02T12:00", "--step", "6h"]), "UT table");
-        assert.match(name, /^mars_orbit_2024-12-30_to_2025-1-2T1200_step_6h_ut\.csv$/);
+        assert.match(name, /^mars_orbit_2024-12-30_to_2025-01-02T1200_step_6h_ut\.csv$/);
         // The chooser offers every column of the command line's tables of dates but those seen
         // from a site, which the page does not have: the program's 'all' without --site.
         const all = parseCsv(run(["--format", "csv", "--columns", "all", "--mars-longitude", "0", "2451545"]))[0];
@@ -664,8 +664,8 @@ onOnePage("the calendar and the time scales", () => served(), (thePage) => {
         const page = thePage();
         await page.selectOption("#calendar", "mixed");
         await page.selectOption("#scale", "tt");
-        for (const [typed, unit, number, program] of [["6h", "h", "6", "6h"], ["30 min", "m", "30", "30m"], ["2.5", "d", "2.5", "2.5d"],
-                                                      ["90s", "s", "90", "90s"], ["1 day", "d", "1", "1d"]]) {
+        for (const [typed, unit, number, program] of [["6h", "h", "6", "6h"], ["30m", "m", "30", "30m"], ["2.5", "d", "2.5", "2.5d"],
+                                                      ["90s", "s", "90", "90s"], ["1d", "d", "1", "1d"]]) {
             await makeTable(page, "2025-01-01", "2025-01-02", typed, "d");
             assert.equal(await page.textContent("#table-note"), "", `no note for ${typed}`);
             assert.equal(await page.inputValue("#span-unit"), unit, `the list shows the unit of ${typed}`);
@@ -677,6 +677,12 @@ onOnePage("the calendar and the time scales", () => served(), (thePage) => {
         for (const [from, to, step, said] of [["1582-10-10", "1583-01-01", "1", /From:.*Gregorian reform.*Calendar/],
                                               ["2025-01-01", "2024-01-01", "1", /To is before From/],
                                               ["2025-01-01", "2026-01-01", "6 weeks", /Step:/],
+                                              // The program's grammar: two digits for the month
+                                              // and the day, T before the time, no blank
+                                              // before a step's unit.
+                                              ["2025-1-1", "2026-01-01", "1", /From: Write a calendar date as year-month-day/],
+                                              ["2025-01-01", "2025-06-21 12:00", "1", /To: Write a calendar date/],
+                                              ["2025-01-01", "2026-01-01", "30 min", /Step: type a positive number/],
                                               ["2025-01-01", "2025-02-30", "1", /To: February 2025 has 28 days/],
                                               ["2025-01-01T24:00", "2026-01-01", "1", /From: The hour must be 00 to 23/],
                                               ["", "2026-01-01", "1", /From: Type a date/],

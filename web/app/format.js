@@ -1,0 +1,58 @@
+// Formatting: dates, times, units and quantities as the page writes them.
+
+export const pad = (n, width) => String(n).padStart(width, "0");
+
+// The year of a calendar time with at least four digits, '-' before a negative one.
+export function formatYear(year) {
+    return year < 0 ? `-${pad(-year, 4)}` : pad(year, 4);
+}
+
+// YYYY-MM-DD hh:mm:ss[.sss] (with the time when withTime) of a calendar time.
+export function formatCalendar(t, withTime = true) {
+    const date = `${formatYear(t.year)}-${pad(t.month, 2)}-${pad(t.day, 2)}`;
+    return withTime ? `${date} ${formatTime(t)}` : date;
+}
+
+// hh:mm:ss, with .sss when the time has milliseconds.
+export function formatTime(t) {
+    const ms = Math.round(t.second * 1000);
+    const seconds = pad(Math.floor(ms / 1000), 2);
+    const fraction = ms % 1000 === 0 ? "" : `.${pad(ms % 1000, 3)}`;
+    return `${pad(t.hour, 2)}:${pad(t.minute, 2)}:${seconds}${fraction}`;
+}
+
+// The shortest text of a calendar time that a date field reads back: YYYY-MM-DD, then
+// Thh:mm, :ss and .sss as far as they are not zero.
+export function formatDateText(t) {
+    const date = formatCalendar(t, false);
+    if (t.hour === 0 && t.minute === 0 && t.second === 0) return date;
+    const clock = `${pad(t.hour, 2)}:${pad(t.minute, 2)}`;
+    return t.second === 0 ? `${date}T${clock}` : `${date}T${clock}:${formatTime(t).slice(6)}`;
+}
+
+// The unit of the module's description (or of the command line's aligned table) as the
+// page writes it after a number.
+export function unitText(unit) {
+    return { degree: "°", "degree/day": "°/day", "degree E": "° E", AU: " AU", day: " days", s: " s",
+             arcsec: "″", hour: " h", sol: " sols", "h m s": "", "° ′ ″": "", integer: "", "-": "", "": "" }[unit] ?? ` ${unit}`;
+}
+
+// The cell { unit, text } of the command line's aligned table with its unit, or "no value"
+// for an empty cell.
+export function cellText(cell) {
+    if (!cell || cell.text === "") return "no value";
+    return `${cell.text}${cell.unit === "-" ? " (no unit)" : unitText(cell.unit)}`;
+}
+
+// hh:mm:ss of a time of day in hours (of the Earth's or Mars's day), or "" when it is not
+// finite: a time shown as a clock, cut to the second.
+export function clockText(hours) {
+    if (!Number.isFinite(hours)) return "";
+    const seconds = Math.floor(hours * 3600);
+    return `${pad(Math.floor(seconds / 3600) % 24, 2)}:${pad(Math.floor(seconds / 60) % 60, 2)}:${pad(seconds % 60, 2)}`;
+}
+
+// The value with the given decimals and unit, or "no value" for a value that is not finite.
+export function quantity(value, decimals, unit = "") {
+    return Number.isFinite(value) ? `${value.toFixed(decimals)}${unitText(unit)}` : "no value";
+}
