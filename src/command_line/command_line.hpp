@@ -128,7 +128,7 @@ inline constexpr column_info column_table[] = {
     {"date_ut",                     column_kind::date,       column_group::universal_time, "date",       "jd_ut as YYYY-MM-DDThh:mm:ss.sss",       [](const row_inputs& r) { return r.jd_ut; }},
     {"delta_t",                     column_kind::number,     column_group::universal_time, "s",          "delta T = TT - UT",                      [](const row_inputs& r) { return r.delta_t; }},
     {"jd_utc",                      column_kind::number,     column_group::utc,            "day",        "Julian date, UTC (from 1960)",           [](const row_inputs& r) { return r.jd_utc; }},
-    {"date_utc",                    column_kind::utc_date,   column_group::utc,            "date",       "jd_utc as a date, 23:59:60 in a leap s", [](const row_inputs& r) { return r.jd_utc; }},
+    {"date_utc",                    column_kind::utc_date,   column_group::utc,            "date",       "UTC date, 23:59:60 in a leap second",    [](const row_inputs& r) { return r.jd_utc; }},
     {"inclination",                 column_kind::number,     column_group::elements,       "degree",     "i, inclination to the ecliptic",         [](const row_inputs& r) { return r.el.inclination; }},
     {"node",                        column_kind::number,     column_group::elements,       "degree",     "longitude of ascending node, [0, 360)",  [](const row_inputs& r) { return r.el.node; }},
     {"arg_perihelion",              column_kind::number,     column_group::elements,       "degree",     "argument of perihelion, [0, 360)",       [](const row_inputs& r) { return r.el.arg_perihelion; }},

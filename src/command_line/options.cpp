@@ -196,7 +196,7 @@ constexpr char EXIT_STATUS[] =
     "  mars_orbit --format csv --columns date_tt,solar_longitude,mars_year 2025-03-01\n"
     "  mars_orbit --format json --mars-longitude 137.4 \\\n"
     "      --columns local_mean_solar_time,local_true_solar_time 2025-03-01T06:30\n"
-    "  mars_orbit --format table --scale utc --site 48.85,2.35 --columns\n"
+    "  mars_orbit --format table --scale utc --site 48.85,2.35 --columns \\\n"
     "    date_utc,ra,dec,magnitude,altitude,azimuth --from now --to 2027-12-31 \\\n"
     "    --step 7d\n";
 
