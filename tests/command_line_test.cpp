@@ -529,11 +529,19 @@ TEST(command_line, help_lists_every_option_and_column) {
         const std::string unit = pattern.substr(pattern.find('*') + 1);
         EXPECT_NE(line.find(" " + unit), std::string::npos) << line;
     }
-    // Fits a terminal.
+    // Fits a terminal; an example that goes on on the next line (indented further) ends
+    // with the shell's '\\', so that it can be pasted.
     std::size_t start = 0;
+    const std::size_t examples = run.output.find("\nExamples:\n");
+    ASSERT_NE(examples, std::string::npos);
     while (start < run.output.size()) {
         const std::size_t end = run.output.find('\n', start);
-        EXPECT_LE(end - start, 80U) << run.output.substr(start, end - start);
+        const std::string line = run.output.substr(start, end - start);
+        EXPECT_LE(line.size(), 80U) << line;
+        if (start > examples && end + 5 < run.output.size() &&
+            run.output.compare(end + 1, 4, "    ") == 0) {
+            EXPECT_EQ(line.back(), '\\') << line;
+        }
         start = end + 1;
     }
 }
