@@ -92,6 +92,8 @@ __all__ = [
     "mars_time_dtype",
     "tt_from_utc",
     "utc_from_tt",
+    "utc_julian_date",
+    "utc_calendar_date",
     "sky",
     "sky_dtype",
     "events",
@@ -714,9 +716,11 @@ def mars_year_start(n: ArrayLike, scale: Literal["tt", "ut", "utc"] = "tt",
     Returns
     -------
     float or numpy.ndarray
-        Julian dates (days, in scale), float64 of n's shape, within 1e-6 day (0.09 s) of
-        the crossing of Ls = 0: ``solar_longitude`` there is in [0, 1e-6) degrees, and
-        1e-6 day earlier Ls has not yet passed 0 (it is just below 360). NaN for a NaN n.
+        Julian dates (days, in scale), float64 of n's shape: the first instant of a grid
+        of 2^-27 day (0.64 ms) at which Ls has passed 0, the instant of the event
+        ``northern_spring_equinox`` of ``events`` bit for bit. ``solar_longitude`` there
+        is in [0, 5e-9) degrees and ``mars_year`` is n; 0.64 ms earlier Ls has not yet
+        passed 0 (it is just below 360). NaN for a NaN n.
 
     Raises
     ------
@@ -1042,8 +1046,9 @@ events_dtype: np.dtype = np.dtype([
 
 def _event_set(kinds: Any) -> int:
     """The library's set of the kinds named by kinds: None (every kind), a name, or an
-    iterable of names; "all" is every kind. TypeError for a value of another type,
-    ValueError for a name that is no kind."""
+    iterable of names; "all" is every kind, and each kind may be named once (the rule of
+    the program's --events). TypeError for a value of another type, ValueError for a name
+    that is no kind or that names a kind again."""
     if kinds is None:
         return _core.all_events
     if isinstance(kinds, str):
@@ -1056,9 +1061,10 @@ def _event_set(kinds: Any) -> int:
                             f"not {type(kinds).__name__}") from None
         if isinstance(kinds, (bytes, bytearray)) or not all(isinstance(n, str) for n in names):
             raise TypeError(f"kinds must be event names (strings), not {kinds!r}")
-    if "all" in names:
-        return _core.all_events
-    kind_set, bad = _core.event_set_named(names)
+    kind_set, bad, repeated = _core.event_set_named(names)
+    if bad >= 0 and repeated:
+        raise ValueError(f"{names[bad]!r} in kinds {names!r} names again a kind named before "
+                         "it: each kind may be named once, and 'all' names every kind")
     if bad >= 0:
         raise ValueError(f"unknown event {names[bad]!r}: expected one of "
                          f"{', '.join(event_kinds)}, or 'all'")
@@ -1085,9 +1091,10 @@ def events(start: float | Time, stop: float | Time, kinds: str | Iterable[str] |
         years apart; a Time gives its TT (see ``elements``). An event is listed when
         its instant is within the span, both ends included.
     kinds : str, iterable of str, or None
-        The kinds of event: a name, several, or None (or "all") for every kind. The
-        names, and what each event's value holds, are the keys and values of
-        ``event_kinds``:
+        The kinds of event: a name, several, or None (or "all") for every kind; each kind
+        named once, as ``--events`` has them ("all" names every kind, so it stands
+        alone). The names, and what each event's value holds, are the keys and values
+        of ``event_kinds``:
 
         - ``perihelion``, ``aphelion``: the theory's heliocentric distance is least /
           greatest (its true extrema); value: that distance (AU)
@@ -1098,7 +1105,8 @@ def events(start: float | Time, stop: float | Time, kinds: str | Iterable[str] |
           ``quadrature_west``: it is +90 / -90; ``retrograde_begins``,
           ``retrograde_ends``: Mars's apparent longitude stops increasing / starts
           again; value: Mars's apparent ecliptic longitude of date
-        - ``closest_approach``: the distance from the Earth is a local minimum; value:
+        - ``closest_approach``: the geometric distance from the Earth (Mars and the
+          Earth at the same instant, as almanacs give it) is a local minimum; value:
           that distance (AU)
         - ``northern_spring_equinox``, ``northern_summer_solstice``,
           ``northern_autumn_equinox``, ``northern_winter_solstice``: Ls passes 0, 90, 180,
@@ -1119,9 +1127,11 @@ def events(start: float | Time, stop: float | Time, kinds: str | Iterable[str] |
     Raises
     ------
     ValueError
-        For a name that is no kind (the message lists them), a start or stop that is
-        not finite, a stop before the start, a span longer than 20 000 Julian years, a
-        UTC date before 1960, or an unknown scale.
+        For a name that is no kind (the message lists them) or a kind named twice, a
+        start or stop that is not finite, a stop before the start, a span longer than
+        20 000 Julian years, a span beyond the years its kinds are searched in (the
+        orbit's and the seasons' events within 20 000 Julian years of J2000, the sky's
+        within 10 000), a UTC date before 1960, or an unknown scale.
     TypeError
         If start or stop is not one real number, or kinds is not names.
 
@@ -1130,20 +1140,21 @@ def events(start: float | Time, stop: float | Time, kinds: str | Iterable[str] |
     Each quantity is sampled at an interval shorter than the shortest time between two
     of its events (100 days for the apsides and nodes, 60 for the seasons, 30 for the
     elongation and the distance, 15 for the stationary points, 30 near conjunction),
-    so that none is missed, from a step before the start to a step after the stop;
-    each bracket is refined to 1 ms, or where the quantity is flat (stationary points,
-    closest approach) to what the doubles resolve: within 4 ms and 30 ms near the
-    present, up to 0.07 s and a second a thousand years away. Spans that start at
-    other dates are sampled at other instants, so an instant may differ between them
-    within that tolerance (measured over 2000-2040, 2000 spans: up to 0.5 ms, and
-    0.05 s for the flat ones), and an event that close to an end of the span may fall
-    on either side of it. The events of the sky use the apparent places of date (IAU
+    so that none is missed, at the multiples of that interval (Julian dates) from
+    beyond the start to beyond the stop; each bracket is refined to 1 ms, or where the
+    quantity is flat (stationary points, closest approach) to what the doubles
+    resolve, from its samples alone. An event's instant and value are therefore the
+    same in every span that holds it: a span gives exactly the events of any longer
+    span that fall in it, bit for bit, an event at either end included. The seasons'
+    instants are the first of a grid of 2^-27 day (0.64 ms) at which Ls has reached
+    its target, so that a Mars Year begins at its equinox's instant, which is
+    ``mars_year_start``'s. The events of the sky use the apparent places of date (IAU
     2000B nutation, within 62 mas of 2000A over 1000-3000). Against published instants
-    the oppositions and closest approaches of 2003-2025 come within 8 minutes: the
-    theory's few arcseconds of Mars.
+    the oppositions of 2003-2025 come within 8 minutes, the closest approaches within
+    1.5 minutes: the theory's few arcseconds of Mars.
 
     Every kind over the 2000 years 1000-3000 takes 0.69 to 0.87 s on the development
-    machine, the apsides, nodes and seasons alone 0.07 to 0.09 s; the cost grows
+    machine, the apsides, nodes and seasons alone 0.07 to 0.12 s; the cost grows
     linearly with the span. The search runs without the GIL, and cannot be interrupted.
 
     Examples
@@ -1173,11 +1184,17 @@ def events(start: float | Time, stop: float | Time, kinds: str | Iterable[str] |
         raise ValueError(f"the span from start {start_tt!r} to stop {stop_tt!r} (TT) is "
                          f"longer than {_core.event_span_limit / 365.25:.0f} Julian years, "
                          "the most one search covers")
-    if status == _core.event_search_status.sky_outside_span:
-        raise ValueError(f"the events of the sky (opposition to retrograde_ends) are searched "
-                         f"only within {_core.sky_event_limit / 365.25:.0f} Julian years of "
-                         "J2000 (the years -8000 to 12000), where ERFA gives the Earth; the "
-                         f"span from {start_tt!r} to {stop_tt!r} (TT) reaches beyond")
+    if status in (_core.event_search_status.sky_outside_span,
+                  _core.event_search_status.orbit_outside_span):
+        raise ValueError(f"the span from {start_tt!r} to {stop_tt!r} (TT) reaches beyond the "
+                         "years its kinds are searched in: the orbit's and the seasons' events "
+                         "(perihelion to descending_node, northern_spring_equinox to "
+                         "northern_winter_solstice) within "
+                         f"{_core.orbit_event_limit / 365.25:.0f} Julian years of J2000, the "
+                         "years -18000 to 22000, where the orbit stays like Mars's; the sky's "
+                         "(opposition to retrograde_ends) within "
+                         f"{_core.sky_event_limit / 365.25:.0f} Julian years, the years -8000 "
+                         "to 12000, where ERFA gives the Earth")
     if status == _core.event_search_status.incomplete:
         warnings.warn("some events of the sky could not be placed on the apparent places, "
                       "and the result lacks them", RuntimeWarning, stacklevel=2)
@@ -1471,6 +1488,125 @@ def calendar_date(jd: ArrayLike,
         raise ValueError(f"Julian date {float(flat[bad])!r}{_at_index(bad, dates.shape)} "
                          "has no calendar date "
                          f"(infinite, or a year beyond {_core.calendar_year_limit:.0e})")
+    return _shaped(records, dates.shape)
+
+
+def utc_julian_date(year: ArrayLike, month: ArrayLike, day: ArrayLike, hour: ArrayLike = 0,
+                    minute: ArrayLike = 0, second: ArrayLike = 0.0,
+                    ) -> NDArray[np.float64] | np.float64:
+    """UTC Julian dates (ERFA's quasi Julian dates, see ``tt_from_utc``) of UTC calendar
+    times: the inverse of ``utc_calendar_date``.
+
+    Parameters
+    ----------
+    year, month, day, hour, minute : array_like of integers
+        The date (Gregorian, from 1960 on) and the time of day, as for ``julian_date``.
+    second : array_like of real numbers
+        Second of the minute, [0, 60), but in the day's last minute, which lasts 60 s and
+        the step of UTC at the day's end: up to 60.999... on the day of a leap second, up
+        to 60.0999... on 1964-03-31 (a step of 0.1 s), below 59.9 on 1968-01-31 (UTC
+        skipped 0.1 s). A NaN second gives NaN, as ``julian_date`` has it.
+
+    The arguments are broadcast against each other.
+
+    Returns
+    -------
+    float or numpy.ndarray
+        UTC Julian dates (days), float64 of the broadcast shape: the midnight that starts
+        the UTC day and the time's seconds over the day's length (86 401 s on the day of a
+        leap second), as ERFA and astropy count them.
+
+    Raises
+    ------
+    ValueError
+        If a time does not exist in UTC (a day that does not exist, 23:59:60 on a day
+        without a leap second, a time past the end of a day that UTC shortened) or is
+        before 1960, naming the first one and why.
+    TypeError
+        If a field is not of integers (second: not of real numbers).
+
+    Examples
+    --------
+    >>> import mars_orbit
+    >>> float(mars_orbit.utc_julian_date(2016, 12, 31, 23, 59, 60.5)) == (
+    ...     2457753.5 + 86400.5 / 86401)
+    True
+    >>> mars_orbit.utc_julian_date(1968, 1, 31, 23, 59, 59.95)
+    Traceback (most recent call last):
+      ...
+    ValueError: no such instant in UTC: 1968-01-31 23:59:59.950: the day ends at 23:59:59.9, where UTC skips 0.1 s ahead (TAI - UTC falls by 0.1 s)
+    """
+    names = ("year", "month", "day", "hour", "minute")
+    fields = [_integer_array(v, n) for v, n in zip((year, month, day, hour, minute), names)]
+    seconds = _real_array(second, "second", "s")
+    try:
+        *fields, seconds = np.broadcast_arrays(*fields, seconds)
+    except ValueError as error:
+        raise ValueError(f"calendar fields cannot be broadcast together: {error}") from None
+    jd, bad, why = _core.utc_julian_dates(*fields, seconds)
+    if bad >= 0:
+        at = np.unravel_index(bad, seconds.shape)
+        y, mo, d, h, mi = (int(f[at]) for f in fields)
+        s = float(seconds[at])
+        time = f"{y:04d}-{mo:02d}-{d:02d} {h:02d}:{mi:02d}:{s:06.3f}"
+        if why == _core.utc_status.before_1960:
+            raise ValueError(f"UTC begins on 1960-01-01: {time} is before it (give earlier "
+                             f"times in UT, scale 'ut')")
+        length = _core.utc_day_length(y, mo, d) if -2**31 <= y < 2**31 else math.nan
+        step = round(length - 86400.0, 7)
+        if h == 23 and mi == 59 and not math.isnan(step) and step != 0.0:
+            end = f"the day ends at 23:59:{60.0 + step:.9g}"
+            if step < 0:
+                why_text = (f"{end}, where UTC skips {-step:.9g} s ahead (TAI - UTC falls by "
+                            f"{-step:.9g} s)")
+            else:
+                why_text = (f"{end}: its last minute has {step:.9g} s more (TAI - UTC grows "
+                            f"by {step:.9g} s)")
+            raise ValueError(f"no such instant in UTC: {time}: {why_text}")
+        leap = " (60 s only in the last minute of a day that ends with a leap second)"
+        raise ValueError(f"no such date or time in UTC: {time}{leap if s >= 60 else ''}")
+    return jd[()] if jd.ndim == 0 else jd
+
+
+def utc_calendar_date(jd_utc: ArrayLike) -> NDArray[np.void] | np.void:
+    """UTC calendar times (Gregorian) of UTC Julian dates: the inverse of
+    ``utc_julian_date``.
+
+    Parameters
+    ----------
+    jd_utc : array_like of real numbers
+        UTC Julian dates (days, ERFA's quasi Julian dates, see ``tt_from_utc``), any shape,
+        from 1960-01-01 (JD 2436934.5) on.
+
+    Returns
+    -------
+    numpy.ndarray or numpy.void
+        Records of ``calendar_dtype`` (a record for a scalar jd_utc), rounded to the nearest
+        millisecond of the UTC clock on every day, whatever its step: during a leap second
+        ``second`` is 60.xxx; an instant within half a millisecond of the day's end is
+        00:00:00.000 of the next day. A NaN date gives the record (0, 0, 0, 0, 0, nan).
+
+    Raises
+    ------
+    ValueError
+        If a date is infinite, before 1960 or beyond the calendar, naming the first.
+
+    Examples
+    --------
+    >>> import mars_orbit
+    >>> d = mars_orbit.utc_calendar_date(2457753.5 + 86400.5 / 86401)
+    >>> int(d["day"]), int(d["hour"]), int(d["minute"]), float(d["second"])
+    (31, 23, 59, 60.5)
+    >>> d = mars_orbit.utc_calendar_date(mars_orbit.utc_julian_date(1971, 12, 31, 23, 59, 59))
+    >>> int(d["minute"]), float(d["second"])
+    (59, 59.0)
+    """
+    dates = _real_array(jd_utc, "jd_utc", "day")
+    flat = _flat(dates)
+    records, bad = _core.utc_calendar_dates(flat)
+    if bad >= 0:
+        raise ValueError(f"UTC Julian date {float(flat[bad])!r} has no UTC calendar date "
+                         f"(infinite, before 1960, where UTC begins, or beyond the calendar)")
     return _shaped(records, dates.shape)
 
 
