@@ -20,8 +20,8 @@ datetimes, and ``datetime64_from_julian_date`` goes back. astropy and pandas are
 recognised by what their objects have: the package needs neither, and imports nothing of
 them but astropy's settings, to keep astropy from downloading while it reads a Time.
 
-Accuracy of the positions against the VSOP87B theory: about 3" in longitude, 0.6" in
-latitude and 1400 km in radius over 1900-2100; 16", 0.9" and 2600 km over 1000-3000.
+Accuracy of the positions against the VSOP87B theory: the project's README.md (Accuracy)
+gives it for a single position, and doc/theory.md the test that measures it.
 
 Time and seasons on Mars come from the same orbit and the IAU pole of Mars: the solar
 longitude Ls (``solar_longitude``), the Mars Year and its start (``mars_year``,
@@ -516,8 +516,8 @@ def position(jd: ArrayLike | Time,
     Notes
     -----
     Geometric positions from the elements through Kepler's equation: no light time or
-    aberration. Against VSOP87B: within about 3", 0.6" and 1400 km over 1900-2100 and
-    16", 0.9" and 2600 km over 1000-3000. NaN where the elements are NaN, which includes
+    aberration. Their accuracy against VSOP87B: the project's README.md and doc/theory.md
+    (Accuracy). NaN where the elements are NaN, which includes
     every date from about 52 500 years after J2000 (51 600 before) on, where the
     eccentricity exceeds 1 (see ``elements`` for dates far from J2000).
 
@@ -986,10 +986,10 @@ def sky(jd: ArrayLike | Time, scale: Literal["tt", "ut", "utc"] = "tt",
     nutation; a site's place neglects polar motion (under 0.5"). The elongation, phase
     angle and distances are geometric.
 
-    Accuracy: the astrometric place is within 7.3" of an independent computation from
-    the full VSOP87B Mars over 1900-2100 and 52" over 1000-3000, largest at the closest
-    approaches (doc/sky.md, "Accuracy of the sky"), nearly all of it the theory's own
-    heliocentric error seen from nearby; the magnitude leaves out the terms for Mars's
+    Accuracy: the astrometric place against an independent computation from the full
+    VSOP87B Mars is in doc/sky.md ("Accuracy of the sky", measured by tests/sky_check.py),
+    largest at the closest approaches, nearly all of it the theory's own heliocentric
+    error seen from nearby; the magnitude leaves out the terms for Mars's
     rotation and season (up to about 0.1 mag).
 
     Arrays of dates an hour apart or closer share Chebyshev fits of the Earth and its
@@ -1150,12 +1150,11 @@ def events(start: float | Time, stop: float | Time, kinds: str | Iterable[str] |
     its target, so that a Mars Year begins at its equinox's instant, which is
     ``mars_year_start``'s. The events of the sky use the apparent places of date (IAU
     2000B nutation, within 62 mas of 2000A over 1000-3000). Against published instants
-    the oppositions of 2003-2025 come within 8 minutes, the closest approaches within
-    1.5 minutes: the theory's few arcseconds of Mars.
+    the oppositions and closest approaches differ by what the theory's few arcseconds of
+    Mars make of them (doc/events.md, "How it was checked").
 
-    Every kind over the 2000 years 1000-3000 takes 0.69 to 0.87 s on the development
-    machine, the apsides, nodes and seasons alone 0.07 to 0.12 s; the cost grows
-    linearly with the span. The search runs without the GIL, and cannot be interrupted.
+    The cost grows linearly with the span; over the 2000 years 1000-3000 it is measured
+    by bm_events_two_millennia (bench/README.md). The search runs without the GIL, and cannot be interrupted.
 
     Examples
     --------
