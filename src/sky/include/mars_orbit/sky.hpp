@@ -227,10 +227,10 @@ MARS_ORBIT_API void mars_and_sun_mean_of_date(
 // Many dates.
 
 // The segments of the fits: 32 days on a grid from J2000.0; the Earth's position and
-// velocity fitted by Chebyshev series of degree 26, the bias-precession-nutation matrix,
+// velocity fitted by Chebyshev series of degree 33, the bias-precession-nutation matrix,
 // the true obliquity and the equation of the origins of degree 22.
 inline constexpr double sky_fit_days = 32.0;
-inline constexpr int sky_fit_earth_degree = 26;
+inline constexpr int sky_fit_earth_degree = 33;
 inline constexpr int sky_fit_orientation_degree = 22;
 
 // The Chebyshev fits of one segment, made by prepare_sky_fit (and the *_many calls) and
