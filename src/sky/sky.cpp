@@ -743,6 +743,17 @@ void mars_sky_from_site_fitted(sky_place& out, topocentric_place& site_out, doub
     }
 }
 
+void sky_earth_heliocentric(double out[3], double jd_tt) noexcept {
+    if (!std::isfinite(jd_tt)) {
+        out[0] = out[1] = out[2] = NOT_A_NUMBER;
+        return;
+    }
+    double pb[3];
+    double vb[3];
+    double vh[3];
+    earth_direct(pb, vb, out, vh, jd_tt - ERFA_DJ00);
+}
+
 void sky_earth_at(sky_earth& out, double jd_tt) noexcept {
     out.jd_tt = jd_tt;
     earth_of_erfa(out.pb, out.vb, out.ph, out.vh, jd_tt - ERFA_DJ00);

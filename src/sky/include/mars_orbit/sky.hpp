@@ -125,6 +125,13 @@ MARS_ORBIT_API void mars_sky(sky_place& out, double jd_tt) noexcept;
 MARS_ORBIT_API void mars_sky_from_site(sky_place& out, topocentric_place& site_out, double jd_tt,
                                        double jd_ut1, const sky_site& site) noexcept;
 
+// Gives out, the Earth's heliocentric position (AU, ICRS axes) at the Julian date jd_tt
+// (TT) as mars_sky takes it: over 1000-3000 from Chebyshev tables of the Earth-Moon
+// barycentre fitted to eraEpv00 and a short lunar series, within 0.5 km of eraEpv00 over
+// 1900-2100 and 6 km over 1000-3000 (tests/earth_test.cpp); eraEpv00 beyond. NaN for a
+// date that is not finite.
+MARS_ORBIT_API void sky_earth_heliocentric(double out[3], double jd_tt) noexcept;
+
 // ---------------------------------------------------------------------------------------
 // For searches of events: the geocentric longitudes of Mars and of the Sun on the true
 // ecliptic of date, at many instants close together, each costing a fraction of mars_sky.
