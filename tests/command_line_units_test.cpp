@@ -3,6 +3,7 @@
 // standard-input reader on memory streams.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cfloat>
 #include <charconv>
@@ -114,8 +115,27 @@ TEST(command_line, parses_arguments) {
          "csv mixed utc [ra,altitude] dates 2457754.499994213"},
         {{"--calendar", "gregorian", "--scale", "ut", "1"},
          "text gregorian ut " + DEFAULT_COLUMNS + " dates 1"},
-        {{"--format", "csv", "--format", "json", "1"},
-         "json mixed tt " + DEFAULT_COLUMNS + " dates 1"},
+        // An option given twice is refused, whichever it is and however given.
+        {{"--format", "csv", "--format", "json", "1"}, "option --format given twice: give it once"},
+        {{"--format=csv", "--format", "csv", "1"}, "option --format given twice: give it once"},
+        {{"--calendar", "mixed", "--calendar", "mixed", "1"},
+         "option --calendar given twice: give it once"},
+        {{"--scale", "tt", "1", "--scale=ut"}, "option --scale given twice: give it once"},
+        {{"--format", "csv", "--columns", "x", "--columns", "y", "1"},
+         "option --columns given twice: give it once"},
+        {{"--mars-longitude", "10", "--mars-longitude", "20", "1"},
+         "option --mars-longitude given twice: give it once"},
+        {{"--site", "1,2", "--site", "3,4", "1"}, "option --site given twice: give it once"},
+        {{"--leap-seconds", "a", "--leap-seconds", "b", "1"},
+         "option --leap-seconds given twice: give it once"},
+        {{"--events", "opposition", "--events", "conjunction", "--from", "1", "--to", "2"},
+         "option --events given twice: give it once"},
+        {{"--from", "1", "--from", "2", "--to", "3", "--step", "1"},
+         "option --from given twice: give it once"},
+        {{"--from", "1", "--to", "2", "--to", "3", "--step", "1"},
+         "option --to given twice: give it once"},
+        {{"--from", "1", "--to", "3", "--step", "1", "--step", "2"},
+         "option --step given twice: give it once"},
         {{"-"}, text + "input"},
         {{"--format", "csv", "-"}, csv + "input"},
         {{"--", "-1", "-2"}, text + "dates -1 -2"},
@@ -170,6 +190,17 @@ TEST(command_line, parses_arguments) {
         {{"--scale", "utc", "1959-12-31T23:59:59"},
          "bad DATE '1959-12-31T23:59:59': UTC starts in 1960: use --scale ut for earlier dates "
          "(UT by delta T)"},
+        // UTC ends with ERFA's calendar.
+        {{"--scale", "utc", "1e9"},
+         "bad DATE '1e9': no such instant in UTC: ERFA's calendar of UTC ends at the Julian "
+         "date 999999999.5 (the year 2733194)"},
+        {{"--scale", "utc", "2733195-01-01"},
+         "bad DATE '2733195-01-01': no such instant in UTC: ERFA's calendar of UTC ends at the "
+         "Julian date 999999999.5 (the year 2733194)"},
+        // A value is shown as typed where it is valid UTF-8, each other byte as \xNN.
+        {{"--site", "10\u00b0,20", "1"},
+         "bad value '10\u00b0,20' for --site: expected LAT,LON or LAT,LON,HEIGHT (degrees "
+         "north, degrees east, metres)"},
         {{"--scale", "utc", "2436934.4"},
          "bad DATE '2436934.4': UTC starts in 1960: use --scale ut for earlier dates (UT by "
          "delta T)"},
@@ -218,6 +249,88 @@ TEST(command_line, parses_arguments) {
         for (const char* arg : c.args) joined += std::string(" ") + arg;
         EXPECT_EQ(ok ? describe(options) : error, c.outcome) << "arguments:" << joined;
     }
+}
+
+TEST(command_line, reads_sites) {
+    struct site_case {
+        const char* text;
+        sky_site site;       // when read
+        const char* reason;  // or the reason it is not
+    };
+    constexpr const char* BAD =
+        "expected LAT,LON or LAT,LON,HEIGHT (degrees north, degrees "
+        "east, metres)";
+    const site_case cases[] = {
+        {"48.8566,2.3522", {48.8566, 2.3522, 0.0}, nullptr},
+        // Blanks after the commas, as map applications copy a place.
+        {"48.8566, 2.3522", {48.8566, 2.3522, 0.0}, nullptr},
+        {"-33.87,\t 151.21,  35", {-33.87, 151.21, 35.0}, nullptr},
+        // The bounds are sites.
+        {"-90,0", {-90.0, 0.0, 0.0}, nullptr},
+        {"90,-360,100000", {90.0, -360.0, 100000.0}, nullptr},
+        {"0,360,-12000", {0.0, 360.0, -12000.0}, nullptr},
+        {" 48.8566,2.3522", {}, BAD},
+        {"48.8566 ,2.3522", {}, BAD},
+        {"48.8566,2.3522 ", {}, BAD},
+        {"48.8566, ", {}, BAD},
+        {"48.8566,,2", {}, BAD},
+        {"-90.000001,0", {}, "the latitude must be within -90 to 90 degrees"},
+        {"0,360.5", {}, "the longitude must be within -360 to 360 degrees"},
+        {"0,0,-12001", {}, "the height must be within -12000 to 100000 metres"},
+    };
+    for (const site_case& c : cases) {
+        sky_site site{1.0, 2.0, 3.0};
+        const char* reason = parse_site(c.text, site);
+        if (c.reason == nullptr) {
+            ASSERT_EQ(reason, nullptr) << c.text << ": " << reason;
+            EXPECT_EQ(site.latitude, c.site.latitude) << c.text;
+            EXPECT_EQ(site.longitude, c.site.longitude) << c.text;
+            EXPECT_EQ(site.height, c.site.height) << c.text;
+        } else {
+            EXPECT_STREQ(reason, c.reason) << c.text;
+            EXPECT_EQ(site.latitude, 1.0) << c.text;
+        }
+    }
+}
+
+TEST(command_line, quotes_text_as_typed_where_it_is_valid_utf8) {
+    // 120 letters, shown as their first 60; 61 accented letters (two bytes each), as 60.
+    const std::string letters(120, 'e');
+    std::string letters_shown = "'";
+    letters_shown.append(60, 'e');
+    letters_shown += "...'";
+    std::string accents;
+    std::string accents_shown = "'";
+    for (int i = 0; i < 61; ++i) {
+        accents += "\u00e9";
+        if (i < 60) accents_shown += "\u00e9";
+    }
+    accents_shown += "...'";
+    // U+202E, put together from its bytes: a literal holding it would turn this file's text.
+    const std::string right_to_left = std::string("\xe2\x80") + '\xae';
+    const struct {
+        std::string text;
+        std::string shown;
+    } cases[] = {
+        {"Z\u00fcrich 10\u00b0 \u65e5 \U0001f52d", "'Z\u00fcrich 10\u00b0 \u65e5 \U0001f52d'"},
+        {"it's a\\b\n", "'it\\x27s a\\x5cb\\x0a'"},
+        // Not UTF-8: a lone lead byte, a lone continuation, an overlong '/', a surrogate,
+        // beyond U+10FFFF, a sequence cut by the end.
+        {"\xc3(", "'\\xc3('"},
+        {"\x80", "'\\x80'"},
+        {"\xc0\xaf", "'\\xc0\\xaf'"},
+        {"\xed\xa0\x80", "'\\xed\\xa0\\x80'"},
+        {"\xf4\x90\x80\x80", "'\\xf4\\x90\\x80\\x80'"},
+        {"1\xe2\x82", "'1\\xe2\\x82'"},
+        // Valid, but a control (U+0085), a line separator, a right-to-left override and a
+        // byte-order mark, which would not be seen or would break or turn the line.
+        {"\xc2\x85|\xe2\x80\xa8|" + right_to_left + "|\xef\xbb\xbf",
+         "'\\xc2\\x85|\\xe2\\x80\\xa8|\\xe2\\x80\\xae|\\xef\\xbb\\xbf'"},
+        // Cut after 60 characters, never inside one.
+        {letters, letters_shown},
+        {accents, accents_shown},
+    };
+    for (const auto& c : cases) EXPECT_EQ(command_line::quoted(c.text), c.shown) << c.text;
 }
 
 TEST(command_line, reads_dates_in_the_calendar_given_anywhere) {
@@ -898,6 +1011,148 @@ TEST(command_line, writes_csv_and_json_rows) {
     write_csv_row(*one.out, table, row);
     write_csv_row(*one.out, table, missing);
     EXPECT_EQ(one.written(), "date_tt\n2000-01-01T12:00:00.000\n\"\"\n");
+}
+
+// Returns the number of characters (code points) of the UTF-8 text.
+std::size_t code_points(const std::string& text) {
+    std::size_t n = 0;
+    for (const char ch : text) n += (static_cast<unsigned char>(ch) & 0xc0) != 0x80 ? 1 : 0;
+    return n;
+}
+
+// --format table writes each value within its column's range and width: a clock never at
+// 24 h, an angle in [0, 360) never at 360, an hour angle in [-180, 180) never at +12h,
+// the Mars Year as an integer, and the year that an Ls which reads 0.000000 begins; no
+// "-0"; a value too wide for its column with fewer decimals or an exponent, a date far
+// from year 0 to the second or the minute, so that every row is as wide as the header.
+TEST(command_line, writes_the_aligned_table_within_the_columns_ranges) {
+    constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+    const auto opposition = static_cast<double>(static_cast<unsigned>(event_kind::opposition));
+    const auto equinox =
+        static_cast<double>(static_cast<unsigned>(event_kind::northern_spring_equinox));
+    const auto approach = static_cast<double>(static_cast<unsigned>(event_kind::closest_approach));
+    const struct {
+        column shown;
+        double value;
+        std::string cell;
+        column other = column_named("jd_ut");  // a second value the row holds
+        double other_value = NaN;
+    } cases[] = {
+        {column_named("coordinated_mars_time"), 23.999999959487468, "0.000000"},
+        {column_named("local_mean_solar_time"), 23.9999995, "0.000000"},
+        {column_named("local_true_solar_time"), 23.9999994, "23.999999"},
+        {column_named("solar_longitude"), 359.99999999906845, "0.000000"},
+        {column_named("solar_longitude"), 359.9999994, "359.999999"},
+        {column_named("azimuth"), 359.9999999978, "0.000000"},
+        {column_named("subsolar_longitude"), 359.9999999, "0.000000"},
+        {column_named("node"), 0.0, "0.000000"},
+        {column_named("latitude"), -1e-9, "0.000000"},
+        {column_named("equation_of_time_mars"), -0.0, "0.000000"},
+        {column_named("ra"), 359.9999999999, "00h00m00.000s"},
+        {column_named("hour_angle"), 179.9999999999, "-12h00m00.000s"},
+        {column_named("hour_angle"), -179.9999999999, "-12h00m00.000s"},
+        {column_named("hour_angle"), 179.99999, "11h59m59.998s"},
+        // The Mars Year: an integer, and the one its Ls as shown has begun.
+        {column_named("mars_year"), 37.0, "37", column_named("solar_longitude"), 359.9999994},
+        {column_named("mars_year"), 37.0, "38", column_named("solar_longitude"),
+         359.99999999906845},
+        {column_named("mars_year"), -5000.0, "-5000", column_named("solar_longitude"), 12.5},
+        {column_named("mars_year"), 5000.0, "", column_named("solar_longitude"), 359.99999999},
+        // An event's value with its kind's decimals and range.
+        {column_named("value"), 38.0, "38", column_named("event"), equinox},
+        {column_named("value"), 359.99999999, "0.000000", column_named("event"), opposition},
+        {column_named("value"), 0.3727101234567, "0.372710123", column_named("event"), approach},
+        // Too wide for the column: fewer decimals, then an exponent.
+        {column_named("jd_tt"), 2451545.0, "2451545.000000"},
+        {column_named("jd_tt"), -9999999.5, "-9999999.500000"},
+        {column_named("jd_tt"), 1e8, "100000000.00000"},
+        {column_named("jd_tt"), -3.6e11, "-360000000000.0"},
+        {column_named("jd_tt"), 1e20, "1.000000000e+20"},
+        {column_named("jd_tt"), 1e300, "1.00000000e+300"},
+        {column_named("jd_tt"), -1e300, "-1.0000000e+300"},
+        {column_named("jd_tt"), -1.7976931348623157e308, "-1.7976931e+308"},
+        {column_named("delta_t"), 8.64e24, "8.6400e+24"},
+        {column_named("magnitude"), -1e300, "-1.0e+300"},
+        {column_named("eccentricity"), 1e300, "1.00000e+300"},
+        // Dates: to the millisecond from year -9999 to 99999, then to the second, the minute.
+        {column_named("date_tt"), 0.0, "-4712-01-01T12:00:00.000"},
+        {column_named("date_tt"), -1930000.0, "-9997-12-13T12:00:00.000"},
+        {column_named("date_tt"), 1e8, "269078-08-07T12:00:00"},
+        {column_named("date_tt"), 1e8 + 0.9999999 / 86400.0, "269078-08-07T12:00:01"},
+        {column_named("date_tt"), 3.6e11, "985641810-06-01T12:00:00"},
+        {column_named("date_tt"), -3.6e11, "-985630996-08-19T12:00"},
+        {column_named("date_tt"), 1e20, ""},
+    };
+    for (const auto& c : cases) {
+        table_format table = default_table_format();
+        table.format = output_format::table;
+        table.columns_used = 1;
+        table.columns[0] = c.shown;
+        row_values row{};
+        for (double& v : row.value) v = NaN;
+        row.value[static_cast<std::size_t>(c.shown)] = c.value;
+        row.value[static_cast<std::size_t>(c.other)] = c.other_value;
+        memory_output out;
+        write_table_start(*out.out, table);
+        write_table_row(*out.out, table, row);
+        const std::string written = out.written();
+        const std::size_t units_end = written.find('\n', written.find('\n') + 1);
+        const std::string header = written.substr(0, written.find('\n'));
+        const std::string line = written.substr(units_end + 1, written.size() - units_end - 2);
+        const std::string name(info(c.shown).name);
+        EXPECT_EQ(line.substr(line.find_first_not_of(' ') == std::string::npos
+                                  ? line.size()
+                                  : line.find_first_not_of(' ')),
+                  c.cell)
+            << name << " " << c.value;
+        EXPECT_EQ(code_points(line), code_points(header)) << name << " " << c.value;
+    }
+}
+
+// The lines of a text, without their newlines.
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = text.find('\n', start);
+        lines.push_back(text.substr(start, end - start));
+        start = end == std::string::npos ? text.size() : end + 1;
+    }
+    return lines;
+}
+
+// --help: the meaning of every column whole, on as many lines as it needs within 80
+// characters, and every example that goes on over lines with a backslash at each break.
+TEST(command_line, help_wraps_the_meanings_and_breaks_the_examples_as_a_shell_reads_them) {
+    memory_output help;
+    write_help(*help.out);
+    const std::vector<std::string> lines = lines_of(help.written());
+    for (const std::string& line : lines) EXPECT_LE(code_points(line), 80U) << line;
+    for (const column_info& c : column_table) {
+        std::string start = "  ";
+        start.append(c.name).push_back(' ');
+        const auto at = std::find_if(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.rfind(start, 0) == 0;
+        });
+        ASSERT_NE(at, lines.end()) << c.name;
+        // The meaning begins after the unit; its next lines are indented to its column.
+        const std::size_t column = at->find(std::string(c.meaning.substr(0, 8)));
+        ASSERT_NE(column, std::string::npos) << *at;
+        std::string meaning = at->substr(column);
+        for (auto next = at + 1;
+             next != lines.end() && next->size() > column && next->find_first_not_of(' ') == column;
+             ++next) {
+            meaning.push_back(' ');
+            meaning.append(*next, column);
+        }
+        EXPECT_EQ(meaning, c.meaning) << c.name;
+    }
+    const auto examples = std::find(lines.begin(), lines.end(), "Examples:");
+    ASSERT_NE(examples, lines.end());
+    for (auto line = examples + 1; line != lines.end() && !line->empty(); ++line) {
+        const bool continued = line + 1 != lines.end() && (line + 1)->rfind("   ", 0) == 0;
+        const bool broken = line->size() >= 2 && line->substr(line->size() - 2) == " \\";
+        EXPECT_EQ(broken, continued) << *line;
+    }
 }
 
 TEST(command_line, text_rows_are_the_console_report) {

@@ -3,7 +3,8 @@
 the same chain, written here with NumPy and ERFA's Python binding (python3-erfa), and
 against the full VSOP87B Mars of tests/data/mars_vsop87b.csv.
 
-    python3 sky_check.py path/to/mars_orbit path/to/mars_vsop87b.csv
+    python3 sky_check.py path/to/mars_orbit path/to/mars_vsop87b.csv \
+        path/to/mars_vsop87b_closest.csv
 
 1. The chain: from the program's own heliocentric Mars (its x, y, z columns) at the dates
    t - tau, the Earth of erfa.epv00, the published VSOP87-to-FK5 matrix of Bretagnon &
@@ -12,12 +13,19 @@ against the full VSOP87B Mars of tests/data/mars_vsop87b.csv.
    budget of its cheaper Earth and precession-nutation (BUDGET: 5 mas and 1 km in
    1900-2100, 50 mas and 10 km in 1000-3000), its light time within the distance's
    budget over c.
-2. The accuracy: the same astrometric place from VSOP87B's Mars at the 400 dates (moved
-   over the light time by the program's own motion of Mars, which is far more accurate
-   than the few arcseconds measured): the largest angle must stay within 7.5" in
-   1900-2100 and 31" in 1000-3000. Prints the table of README's accuracy of the sky.
+2. The accuracy: the same astrometric place from VSOP87B's Mars (moved over the light
+   time by the program's own motion of Mars, which is far more accurate than the
+   arcseconds measured) at the 400 dates and at every closest approach of 1000-3000
+   (tests/data/mars_vsop87b_closest.csv), where the theory's heliocentric error is seen
+   from nearest: the largest angle of each span must stay within its ACCURACY_LIMIT.
+   The closest approaches that the program lists must all be among those dates. Prints
+   the table of README's accuracy of the sky.
+3. The Earth's rotation from a site: the hour angle against erfa.gst06a at the UT1 of
+   erfa.utcut1 (DUT1 = 0) for dates in UTC, leap seconds included, and in TT within the
+   leap-second table's span; at the program's UT of delta T outside it and in UT: within
+   5 mas.
 
-Exit status 0 when both hold, 1 otherwise.
+Exit status 0 when all hold, 1 otherwise.
 """
 
 import math
@@ -48,10 +56,16 @@ MAS = math.radians(1 / 3600e3)
 METRE = 1 / erfa.DAU
 C_METRES_PER_SECOND = erfa.CMPS
 J2000 = 2451545.0
-# The spans, and the largest angle allowed in each: the theory's own heliocentric error
-# (2.8" and 13" at these dates) seen from as close as 0.37 AU, as measured (7.1" and 29")
-# with a margin of a few percent.
-SPANS = (("1900-2100", 2415020.5, 2488069.5, 7.5), ("1000-3000", 2086302.5, 2816787.5, 31.0))
+# The spans (Julian dates, TT), and the largest angle (arcseconds) allowed in each over
+# the random dates and the closest approaches together: the theory's own heliocentric
+# error seen from as close as 0.37 AU, as measured (7.29" and 51.71", both at a closest
+# approach) with a margin of a few percent.
+SPANS = (("1900-2100", 2415020.5, 2488069.5), ("1000-3000", 2086302.5, 2816787.5))
+ACCURACY_LIMIT = {"1900-2100": 7.5, "1000-3000": 53.0}
+# A closest approach of the program's listing and the date of the data that stands for it
+# may differ by this (days): the data's dates are rounded, and the instant of the minimum
+# moves by minutes with its definition (light time or geometric distance).
+APPROACH_MATCH = 1.0 / 24.0
 
 # The most the program's precession-nutation (IAU 2006 precession, the largest terms of the
 # IAU 2000A nutation) may move its apparent place from that of the full erfa.pnm06a (mas).
@@ -62,10 +76,12 @@ BUDGET = (("1900-2100", 2415020.5, 2488069.5, 5.0, 1000.0),
 faults = []
 
 
-def run(program, columns, dates):
-    """The program's csv columns for the TT dates, as an array (one row per date)."""
-    text = "\n".join(repr(float(d)) for d in dates) + "\n"
-    result = subprocess.run([program, "--format", "csv", "--columns", ",".join(columns), "-"],
+def run(program, columns, dates, options=()):
+    """The program's csv columns for the dates (TT unless the options say otherwise), as
+    an array (one row per date)."""
+    text = "\n".join(d if isinstance(d, str) else repr(float(d)) for d in dates) + "\n"
+    result = subprocess.run([program, "--format", "csv", "--columns", ",".join(columns),
+                             *options, "-"],
                             input=text, capture_output=True, text=True, check=True)
     rows = [line.split(",") for line in result.stdout.strip().split("\n")[1:]]
     return np.array([[float(v) for v in row] for row in rows])
@@ -130,7 +146,11 @@ def check_chain(program, t):
                               % (name, what, got_worst, most))
 
 
-def check_accuracy(program, t, vsop):
+def astrometric_error(program, vsop):
+    """The angles (arcseconds) and distances (km) between the program's astrometric places
+    and those from VSOP87B's Mars at the dates of vsop (rows: date, longitude, latitude,
+    radius)."""
+    t = vsop[:, 0]
     lon, lat, r = np.radians(vsop[:, 1]), np.radians(vsop[:, 2]), vsop[:, 3]
     vsop_now = np.stack([r * np.cos(lat) * np.cos(lon), r * np.cos(lat) * np.sin(lon),
                          r * np.sin(lat)], axis=-1) @ VSOP87_TO_FK5.T
@@ -145,25 +165,98 @@ def check_accuracy(program, t, vsop):
     got = run(program, ["ra", "dec", "delta"], t)
     angle = separation(unit(p), direction(got[:, 0], got[:, 1])) * 206264.806
     distance_km = np.abs(np.linalg.norm(p, axis=-1) - got[:, 2]) * erfa.DAU / 1e3
-    print("| Span | Dates | Angle, largest (rms) | Distance, largest (rms) |")
-    print("|---|---|---|---|")
-    for name, start, end, limit in SPANS:
-        inside = (t >= start) & (t < end)
-        a, d = angle[inside], distance_km[inside]
-        print("| %s | %d | %.2f″ (%.2f″) | %.0f km (%.0f km) |" % (
-            name, inside.sum(), a.max(), math.sqrt(np.mean(a * a)), d.max(),
-            math.sqrt(np.mean(d * d))))
-        if not a.max() <= limit:
+    return angle, distance_km
+
+
+def check_approaches(program, approaches):
+    """Adds a fault for each closest approach of 1000-3000 that the program lists and that
+    has no date of the data within APPROACH_MATCH."""
+    _, start, end = SPANS[-1]
+    result = subprocess.run([program, "--events", "closest_approach", "--from", repr(start),
+                             "--to", repr(end), "--format", "csv", "--columns", "jd_tt"],
+                            capture_output=True, text=True, check=True)
+    listed = np.array([float(line.split(",")[0])
+                       for line in result.stdout.strip().split("\n")[1:]])
+    dates = np.sort(approaches[:, 0])
+    at = np.clip(np.searchsorted(dates, listed), 1, len(dates) - 1)
+    nearest = np.minimum(np.abs(dates[at] - listed), np.abs(dates[at - 1] - listed))
+    missing = listed[nearest > APPROACH_MATCH]
+    print("closest approaches listed in 1000-3000: %d, in the data: %d" % (len(listed),
+                                                                          len(dates)))
+    if len(listed) != len(dates) or len(missing) > 0:
+        faults.append("the closest approaches of the data are not the %d the program lists "
+                      "(first missing: %s)" % (len(listed), missing[:3]))
+
+
+def check_accuracy(program, random, approaches):
+    measured = [("random", random, *astrometric_error(program, random)),
+                ("closest approaches", approaches, *astrometric_error(program, approaches))]
+    print("| Span | Dates | Number | Angle, largest (rms) | Distance, largest (rms) |")
+    print("|---|---|---|---|---|")
+    for name, start, end in SPANS:
+        largest = 0.0
+        for kind, vsop, angle, distance_km in measured:
+            inside = (vsop[:, 0] >= start) & (vsop[:, 0] < end)
+            a, d = angle[inside], distance_km[inside]
+            largest = max(largest, a.max())
+            print("| %s | %s | %d | %.2f″ (%.2f″) | %.0f km (%.0f km) |" % (
+                name, kind, inside.sum(), a.max(), math.sqrt(np.mean(a * a)), d.max(),
+                math.sqrt(np.mean(d * d))))
+        if not largest <= ACCURACY_LIMIT[name]:
             faults.append("%s: the astrometric place is %.2f\" from VSOP87B's, more than %g\""
-                          % (name, a.max(), limit))
+                          % (name, largest, ACCURACY_LIMIT[name]))
+
+
+def check_earth_rotation(program):
+    """The site's Earth turned by UT1 (3. above): within 5 mas, a few units in the last
+    place of the Julian dates."""
+    site = ["--site", "48.85,2.35,35"]
+    longitude = math.radians(2.35)
+    utc_dates = ["1962-06-15T06:00", "1977-12-31T12:00", "1977-12-31T23:59:59",
+                 "2016-12-31T23:59:60.5", "2017-01-01T00:00:00.5", "2025-01-16T00:00",
+                 "2026-12-31T23:00"]
+    columns = ["jd_tt", "jd_utc", "ra_topocentric", "hour_angle"]
+    utc = run(program, columns, utc_dates, ["--scale", "utc", *site])
+    tt = utc[:, 0]
+    # The same instants in TT, and dates in TT outside the table's span (before 1960 and
+    # after ERFA's table, which it calls dubious from 2027), and dates in UT.
+    outside = np.array([2436930.5, 2462000.5, 2470000.25])
+    in_tt = run(program, ["jd_tt", "jd_ut", "ra_topocentric", "hour_angle"],
+                np.concatenate([tt, outside]), site)
+    in_ut = run(program, ["jd_tt", "jd_ut", "ra_topocentric", "hour_angle"],
+                [2436930.5, 2460691.5, 2470000.25], ["--scale", "ut", *site])
+
+    def expected_hour_angle(ut1, rows):
+        gst = erfa.gst06a(ut1, 0.0, rows[:, 0], 0.0)
+        return np.degrees(erfa.anpm(gst + longitude - np.radians(rows[:, 2])))
+
+    def ut1_of_utc(jd_utc):
+        midnight = np.floor(jd_utc - 0.5) + 0.5
+        u1, u2 = erfa.utcut1(midnight, jd_utc - midnight, 0.0)
+        return u1 + u2
+
+    tai1, tai2 = erfa.tttai(tt, 0.0)
+    utc1, utc2 = erfa.taiutc(tai1, tai2)
+    cases = (("UTC", utc, ut1_of_utc(utc[:, 1])),
+             ("TT in the table's span", in_tt[:len(tt)], ut1_of_utc(utc1 + utc2)),
+             ("TT outside it", in_tt[len(tt):], in_tt[len(tt):, 1]),
+             ("UT", in_ut, in_ut[:, 1]))
+    for name, rows, ut1 in cases:
+        off = np.abs(rows[:, 3] - expected_hour_angle(ut1, rows)) * 3600e3
+        print("hour angle from a site, %s: %.3f mas at most" % (name, off.max()))
+        if not off.max() <= 5.0:
+            faults.append("%s: the hour angle is %.3f mas from erfa.gst06a's at the UT1 "
+                          "(dates %s)" % (name, off.max(), rows[off > 5.0, 0]))
 
 
 def main():
-    program, data = sys.argv[1], sys.argv[2]
-    vsop = np.loadtxt(data, delimiter=",", comments="#", skiprows=6)
-    t = vsop[:, 0]
-    check_chain(program, t)
-    check_accuracy(program, t, vsop)
+    program, data, closest = sys.argv[1], sys.argv[2], sys.argv[3]
+    random = np.loadtxt(data, delimiter=",", comments="#", skiprows=6)
+    approaches = np.loadtxt(closest, delimiter=",", comments="#", skiprows=6)
+    check_chain(program, random[:, 0])
+    check_approaches(program, approaches)
+    check_accuracy(program, random, approaches)
+    check_earth_rotation(program)
     for fault in faults:
         print(fault)
     print("sky_check: %s" % ("faults" if faults else "the program agrees"))

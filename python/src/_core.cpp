@@ -19,6 +19,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <numeric>
 #include <optional>
 #include <span>
 #include <string>
@@ -268,22 +269,25 @@ py::array_t<double> map_tt_dates(const double_array& jd, bool ut, F f) {
     return map_dates(jd, [f](double jd_ut) { return f(mars_orbit::tt_from_ut(jd_ut)); });
 }
 
-// Ls (degrees, [0, 360)) at the dates jd (days; TT, or UT if ut), by the library's batch
-// form, block by block for UT dates.
-py::array_t<double> solar_longitude(const double_array& jd, bool ut) {
+// A batch form of the library: fills out[i] with a quantity of the date jd_tt[i] (TT).
+using batch_form = void (*)(std::span<double> out, std::span<const double> jd_tt) noexcept;
+
+// Returns many(jd) for the dates jd (days; TT, or UT if ut) as a new array of doubles,
+// block by block for UT dates.
+py::array_t<double> batch_of_dates(const double_array& jd, bool ut, batch_form many) {
     const std::span<const double> dates = dates_of(jd);
     py::array_t<double> out(static_cast<py::ssize_t>(dates.size()));
     const std::span<double> values{out.mutable_data(), dates.size()};
     {
         const py::gil_scoped_release unlocked;
         if (!ut) {
-            mars_orbit::solar_longitude_many(values, dates);
+            many(values, dates);
         } else {
             double tt[block_size];
             for (std::size_t first = 0; first < dates.size(); first += block_size) {
                 const std::size_t n = std::min(block_size, dates.size() - first);
                 dates_in_tt({tt, n}, dates.subspan(first, n), true);
-                mars_orbit::solar_longitude_many(values.subspan(first, n), {tt, n});
+                many(values.subspan(first, n), {tt, n});
             }
         }
     }
@@ -708,6 +712,105 @@ py::tuple convert_utc(const double_array& jd, utc_conversion convert) {
     return py::make_tuple(out, first_bad, why);
 }
 
+// The UT1 that turns the Earth at every date of jd (days), given in the scale named "tt",
+// "ut" or "utc" (mars_orbit::ut1_of_date), into a new array.
+py::array_t<double> ut1_of_dates(const double_array& jd, const std::string& scale) {
+    using mars_orbit::time_scale;
+    const time_scale given = scale == "tt"    ? time_scale::tt
+                             : scale == "ut"  ? time_scale::ut
+                             : scale == "utc" ? time_scale::utc
+                                              : throw py::value_error("unknown scale " + scale);
+    const std::span<const double> dates = dates_of(jd);
+    py::array_t<double> out(static_cast<py::ssize_t>(dates.size()));
+    double* values = out.mutable_data();
+    const py::gil_scoped_release unlocked;
+    for (std::size_t i = 0; i < dates.size(); ++i) {
+        values[i] = mars_orbit::ut1_of_date(dates[i], given);
+    }
+    return out;
+}
+
+// UTC Julian dates of the UTC calendar times given field by field (Gregorian; the second up
+// to the end of the day's last minute, mars_orbit::utc_julian_date): six arrays of one
+// shape, any strides. Returns the dates (C order, that shape), the flat index in C order
+// of the first time that has none, or -1, and the status that refused it. A NaN second
+// gives a NaN date, as does the record of a NaN date (all 0, a NaN second).
+py::tuple utc_julian_dates(const integer_array& year, const integer_array& month,
+                           const integer_array& day, const integer_array& hour,
+                           const integer_array& minute, const double_array& second) {
+    const auto walk = strided<6>({&year, &month, &day, &hour, &minute, &second});
+    py::array_t<double> out(walk.shape);
+    double* jd = out.mutable_data();
+    utc_status why = utc_status::ok;
+    py::ssize_t first_bad = -1;
+    {
+        const py::gil_scoped_release unlocked;
+        first_bad = walk_elements(walk, [&](std::size_t i, const std::array<const char*, 6>& p) {
+            const double second_given = read_at<double>(p[5]);
+            calendar_time t{};
+            jd[i] = std::numeric_limits<double>::quiet_NaN();
+            if (!to_int(t.year, read_at<std::int64_t>(p[0])) ||
+                !to_int(t.month, read_at<std::int64_t>(p[1])) ||
+                !to_int(t.day, read_at<std::int64_t>(p[2])) ||
+                !to_int(t.hour, read_at<std::int64_t>(p[3])) ||
+                !to_int(t.minute, read_at<std::int64_t>(p[4]))) {
+                why = utc_status::no_such_time;
+                return false;
+            }
+            if (std::isnan(second_given)) {
+                if (t.year == 0 && t.month == 0 && t.day == 0 && t.hour == 0 && t.minute == 0) {
+                    return true;
+                }
+                t.second = 0.0;
+                why = mars_orbit::utc_julian_date(t, jd[i]);
+                jd[i] = second_given;
+                return why == utc_status::ok;
+            }
+            t.second = second_given;
+            why = mars_orbit::utc_julian_date(t, jd[i]);
+            return why == utc_status::ok;
+        });
+    }
+    return py::make_tuple(out, first_bad, why);
+}
+
+// UTC calendar times (Gregorian, to the millisecond, mars_orbit::utc_calendar_time) of the
+// UTC Julian dates jd. Returns the records and the index of the first date that has none
+// (infinite, before 1960 or beyond the calendar), or -1. A NaN date gives the record
+// 0-00-00 00:00 with a NaN second.
+py::tuple utc_calendar_dates(const double_array& jd) {
+    const std::span<const double> dates = dates_of(jd);
+    py::array_t<calendar_time> out(static_cast<py::ssize_t>(dates.size()));
+    calendar_time* records = out.mutable_data();
+    py::ssize_t first_bad = -1;
+    {
+        const py::gil_scoped_release unlocked;
+        std::memset(static_cast<void*>(records), 0, dates.size() * sizeof(calendar_time));
+        for (std::size_t i = 0; i < dates.size(); ++i) {
+            calendar_time t{0, 0, 0, 0, 0, std::numeric_limits<double>::quiet_NaN()};
+            if (!std::isnan(dates[i]) && !mars_orbit::utc_calendar_time(t, dates[i])) {
+                first_bad = static_cast<py::ssize_t>(i);
+                break;
+            }
+            calendar_time& r = records[i];
+            r.year = t.year;
+            r.month = t.month;
+            r.day = t.day;
+            r.hour = t.hour;
+            r.minute = t.minute;
+            r.second = t.second;
+        }
+    }
+    return py::make_tuple(out, first_bad);
+}
+
+// The length (seconds) of the UTC day year-month-day (mars_orbit::utc_day_length), or NaN.
+double utc_day_length(int year, int month, int day) {
+    double seconds = std::numeric_limits<double>::quiet_NaN();
+    mars_orbit::utc_day_length(year, month, day, seconds);
+    return seconds;
+}
+
 // ---------------------------------------------------------------------------------------
 // Mars in the sky.
 
@@ -768,9 +871,34 @@ void store_sky(sky_record& r, const sky_place& p, const topocentric_place& t) no
 // dates, and the places are the program's bit for bit.
 constexpr std::size_t sky_block = 64;
 
+// Returns true if the Julian date a comes before b, a NaN after every number: the order in
+// which the dates of sky are computed.
+bool earlier(double a, double b) noexcept {
+    return !std::isnan(a) && (std::isnan(b) || a < b);
+}
+
+// The time between two looks for a signal (Ctrl-C) while a long computation runs without
+// the GIL: short enough for a prompt stop, long enough that the GIL is seldom taken.
+constexpr std::chrono::milliseconds signal_interval{50};
+
+// Returns true if a signal came since the last look and its Python handler raised (the
+// exception is then set: throw py::error_already_set once the GIL is held again). Looks
+// at most every signal_interval since last, which it updates; call it without the GIL.
+bool interrupted(std::chrono::steady_clock::time_point& last) {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - last < signal_interval) return false;
+    last = now;
+    const py::gil_scoped_acquire locked;
+    return PyErr_CheckSignals() != 0;
+}
+
 // Mars in the sky at the Julian dates jd_tt (TT); with a site (latitude, longitude in
 // degrees, height in metres), seen from there too, the Earth turned by the UT1 dates
-// jd_ut1 (one for each date). One set of fits for the whole call.
+// jd_ut1 (one for each date). One set of fits for the whole call. The dates are computed
+// in time order (a NaN last, equal dates in the order given), so that dates close in time
+// share the fits whatever order they come in, and each record goes back to its date's
+// place: bit for bit the records of the dates sorted. A signal whose handler raises (Ctrl-C)
+// stops the call between two blocks with the handler's exception.
 py::array_t<sky_record> sky(const double_array& jd_tt, const std::optional<double_array>& jd_ut1,
                             const std::optional<std::array<double, 3>>& site) {
     const std::span<const double> dates = dates_of(jd_tt);
@@ -787,30 +915,60 @@ py::array_t<sky_record> sky(const double_array& jd_tt, const std::optional<doubl
     }
     py::array_t<sky_record> out(static_cast<py::ssize_t>(dates.size()));
     sky_record* records = out.mutable_data();
+    bool stopped = false;
     {
         const py::gil_scoped_release unlocked;
         // The padding after earth_outside_span is part of each record's bytes: zero.
         std::memset(static_cast<void*>(records), 0, dates.size() * sizeof(sky_record));
+        // Dates out of time order are computed on sorted copies; order[k] is the index of
+        // the k-th date in time order (empty when the dates are in order already).
+        std::vector<std::size_t> order;
+        std::vector<double> sorted_tt;
+        std::vector<double> sorted_ut1;
+        std::span<const double> tt = dates;
+        std::span<const double> ut1 = ut1_dates;
+        if (!std::is_sorted(dates.begin(), dates.end(), earlier)) {
+            order.resize(dates.size());
+            std::iota(order.begin(), order.end(), std::size_t{0});
+            std::stable_sort(order.begin(), order.end(), [dates](std::size_t a, std::size_t b) {
+                return earlier(dates[a], dates[b]);
+            });
+            sorted_tt.resize(dates.size());
+            for (std::size_t k = 0; k < order.size(); ++k) sorted_tt[k] = dates[order[k]];
+            tt = sorted_tt;
+            if (site) {
+                sorted_ut1.resize(dates.size());
+                for (std::size_t k = 0; k < order.size(); ++k) sorted_ut1[k] = ut1_dates[order[k]];
+                ut1 = sorted_ut1;
+            }
+        }
         constexpr double nan = std::numeric_limits<double>::quiet_NaN();
         topocentric_place from_site[sky_block];
         std::fill(std::begin(from_site), std::end(from_site),
                   topocentric_place{nan, nan, nan, nan, nan, nan});
         sky_place places[sky_block];
         sky_fit fit{};
-        for (std::size_t first = 0; first < dates.size(); first += sky_block) {
-            const std::size_t n = std::min(sky_block, dates.size() - first);
+        auto last_look = std::chrono::steady_clock::now();
+        for (std::size_t first = 0; first < tt.size(); first += sky_block) {
+            const std::size_t n = std::min(sky_block, tt.size() - first);
             if (site) {
                 mars_orbit::mars_sky_from_site_many({places, n}, {from_site, n},
-                                                    dates.subspan(first, n),
-                                                    ut1_dates.subspan(first, n), place, fit);
+                                                    tt.subspan(first, n), ut1.subspan(first, n),
+                                                    place, fit);
             } else {
-                mars_orbit::mars_sky_many({places, n}, dates.subspan(first, n), fit);
+                mars_orbit::mars_sky_many({places, n}, tt.subspan(first, n), fit);
             }
             for (std::size_t i = 0; i < n; ++i) {
-                store_sky(records[first + i], places[i], from_site[i]);
+                const std::size_t k = first + i;
+                store_sky(records[order.empty() ? k : order[k]], places[i], from_site[i]);
+            }
+            if (interrupted(last_look)) {
+                stopped = true;
+                break;
             }
         }
     }
+    if (stopped) throw py::error_already_set();
     return out;
 }
 
@@ -862,18 +1020,19 @@ py::tuple find_events(double start_tt, double stop_tt, event_set kinds) {
     return py::make_tuple(instants, kind, values, status);
 }
 
-// The set of the kinds named (event_kind_named): the set and the index of the first name
-// that is no kind, or -1 (the set then empty).
+// The set of the kinds named, by the rule of the library's event_set_named ("all" is every
+// kind, each kind named once): the set, the index of the first bad name or -1, and
+// whether that name names again a kind named before it (else it is no kind).
 py::tuple event_set_named(const std::vector<std::string>& names) {
+    const std::vector<std::string_view> views(names.begin(), names.end());
     event_set kinds = 0;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        event_kind k{};
-        if (!mars_orbit::event_kind_named(names[i], k)) {
-            return py::make_tuple(event_set{0}, static_cast<py::ssize_t>(i));
-        }
-        kinds |= mars_orbit::event_bit(k);
+    std::size_t bad = 0;
+    const mars_orbit::event_names_status status = mars_orbit::event_set_named(views, kinds, bad);
+    if (status == mars_orbit::event_names_status::done) {
+        return py::make_tuple(kinds, py::ssize_t{-1}, false);
     }
-    return py::make_tuple(kinds, py::ssize_t{-1});
+    return py::make_tuple(event_set{0}, static_cast<py::ssize_t>(bad),
+                          status == mars_orbit::event_names_status::repeated);
 }
 
 // Returns the shortest time (seconds) of `repeats` calls of run(), with the GIL released.
@@ -958,7 +1117,14 @@ PYBIND11_MODULE(_core, m) {
     define_quantity("aphelion_distance", mars_orbit::aphelion_distance);
     define_quantity("sidereal_period", mars_orbit::sidereal_period);
     define_quantity("time_of_perihelion", mars_orbit::time_of_perihelion);
-    m.def("solar_longitude", &solar_longitude, py::arg("jd"), py::arg("ut"));
+    // The quantities of Mars's season that the library computes for many dates at once.
+    const auto define_batch = [&m](const char* name, batch_form many) {
+        m.def(
+            name, [many](const double_array& jd, bool ut) { return batch_of_dates(jd, ut, many); },
+            py::arg("jd"), py::arg("ut"));
+    };
+    define_batch("solar_longitude", mars_orbit::solar_longitude_many);
+    define_batch("mars_year", mars_orbit::mars_year_many);
     m.def("mars_year_start", &mars_year_start, py::arg("n"), py::arg("ut"));
     m.def("mars_time", &mars_times, py::arg("jd"), py::arg("east_longitude"), py::arg("ut"));
     // The quantities of a date alone, each a library function of the date in TT.
@@ -967,7 +1133,6 @@ PYBIND11_MODULE(_core, m) {
             name, [f](const double_array& jd, bool ut) { return map_tt_dates(jd, ut, f); },
             py::arg("jd"), py::arg("ut"));
     };
-    define_of_tt("mars_year", mars_orbit::mars_year);
     define_of_tt("mars_sol_date", mars_orbit::mars_sol_date);
     define_of_tt("coordinated_mars_time", mars_orbit::coordinated_mars_time);
     m.def("julian_dates", &julian_dates, py::arg("year"), py::arg("month"), py::arg("day"),
@@ -991,12 +1156,17 @@ PYBIND11_MODULE(_core, m) {
         "utc_from_tt",
         [](const double_array& jd) { return convert_utc(jd, mars_orbit::utc_from_tt); },
         py::arg("jd_tt"));
+    m.def("utc_julian_dates", &utc_julian_dates, py::arg("year"), py::arg("month"), py::arg("day"),
+          py::arg("hour"), py::arg("minute"), py::arg("second"));
+    m.def("utc_calendar_dates", &utc_calendar_dates, py::arg("jd_utc"));
+    m.def("utc_day_length", &utc_day_length, py::arg("year"), py::arg("month"), py::arg("day"));
 
     PYBIND11_NUMPY_DTYPE(sky_record, ra, dec, delta, light_time, ra_apparent, dec_apparent,
                          ecliptic_longitude_apparent, ecliptic_latitude_apparent, elongation,
                          phase_angle, illuminated_fraction, magnitude, angular_diameter,
                          heliocentric_distance, ra_topocentric, dec_topocentric, hour_angle,
                          altitude, altitude_refracted, azimuth, earth_outside_span);
+    m.def("ut1_of_dates", &ut1_of_dates, py::arg("jd"), py::arg("scale"));
     m.def("sky", &sky, py::arg("jd_tt"), py::arg("jd_ut1"), py::arg("site"));
     m.def("time_sky_many", &time_sky_many, py::arg("jd_tt"), py::arg("repeats"));
     m.def(
@@ -1012,8 +1182,10 @@ PYBIND11_MODULE(_core, m) {
         .value("bad_span", event_search_status::bad_span)
         .value("too_long", event_search_status::too_long)
         .value("incomplete", event_search_status::incomplete)
-        .value("sky_outside_span", event_search_status::sky_outside_span);
+        .value("sky_outside_span", event_search_status::sky_outside_span)
+        .value("orbit_outside_span", event_search_status::orbit_outside_span);
     m.attr("sky_event_limit") = mars_orbit::sky_event_limit;
+    m.attr("orbit_event_limit") = mars_orbit::orbit_event_limit;
     m.attr("event_span_limit") = mars_orbit::event_span_limit;
     m.attr("all_events") = mars_orbit::all_events;
     // The kinds in the order of event_kind: their names and what their values hold.

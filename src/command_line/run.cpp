@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 
 #include "command_line.hpp"
+#include "mars_orbit/utc.hpp"
 
 namespace mars_orbit::command_line {
 
@@ -33,8 +35,10 @@ double clock_jd_utc() {
                SECONDS_PER_DAY;
 }
 
-// Puts the table of the file at path in use; false with error.
-bool load_leap_seconds(std::string_view path, output_stream& out, std::string& error) {
+// Puts the table of the file at path in use and sets expiry to its expiry (NaN: none);
+// false with error.
+bool load_leap_seconds(std::string_view path, output_stream& out, std::string& error,
+                       double& expiry) {
     const std::string name(path);
     const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
@@ -42,7 +46,7 @@ bool load_leap_seconds(std::string_view path, output_stream& out, std::string& e
         return false;
     }
     text_io::open_input(leap_second_input, fd);
-    const bool ok = read_leap_seconds(leap_second_input, out, path, error);
+    const bool ok = read_leap_seconds(leap_second_input, out, path, error, expiry);
     close(fd);
     return ok;
 }
@@ -74,13 +78,22 @@ void keep_date_piece(void* context, const char* piece, std::size_t size) {
     }
 }
 
-// Writes the rows of the range, group by group.
-void write_range(output_stream& out, const table_format& table, const date_range& range) {
+// Writes the rows of the range (on the UTC clock with time_scale::utc), group by group,
+// marking in notes what their sky met.
+void write_range(output_stream& out, const table_format& table, const command_line_options& options,
+                 row_notes& notes) {
+    const bool on_clock = table.scale == time_scale::utc;
+    const date_range& range = on_clock ? options.utc_range.clock : options.range;
     double dates[row_group];
     for (std::uint64_t start = 0; start < range.count && out.error == 0; start += row_group) {
         const std::uint64_t n = std::min<std::uint64_t>(row_group, range.count - start);
-        for (std::uint64_t i = 0; i < n; ++i) dates[i] = range_date(range, start + i);
-        write_rows(out, table, std::span<const double>(dates, n));
+        std::size_t rows = n;
+        if (on_clock) {
+            rows = utc_range_rows(options.utc_range, start, n, dates);
+        } else {
+            for (std::uint64_t i = 0; i < n; ++i) dates[i] = range_date(range, start + i);
+        }
+        write_rows(out, table, std::span<const double>(dates, rows), &notes);
     }
 }
 
@@ -92,7 +105,7 @@ void report_error(const std::string& message) {
 }  // namespace
 
 bool write_rows_from_input(input_stream& in, output_stream& out, const table_format& table,
-                           std::string& error) {
+                           std::string& error, row_notes* notes) {
     double dates[row_group];
     std::size_t pending = 0;
     input_date line;
@@ -106,7 +119,7 @@ bool write_rows_from_input(input_stream& in, output_stream& out, const table_for
         } else {
             // The line is not all in the input block, so reading it may wait for a person
             // or another program: the rows so far go out first, whatever the block holds.
-            write_rows(out, table, std::span<const double>(dates, pending));
+            write_rows(out, table, std::span<const double>(dates, pending), notes);
             pending = 0;
             if (!text_io::read_line_pieces(in, out, keep_date_piece, &line)) break;
         }
@@ -118,18 +131,18 @@ bool write_rows_from_input(input_stream& in, output_stream& out, const table_for
         double jd = 0.0;
         if (const char* reason =
                 parse_date_in_scale(text, table.calendar, table.scale, table.now_jd_utc, jd)) {
-            write_rows(out, table, std::span<const double>(dates, pending));
+            write_rows(out, table, std::span<const double>(dates, pending), notes);
             error = "standard input, line " + std::to_string(number) + ": bad DATE " +
                     quoted(text) + ": " + reason;
             return false;
         }
         dates[pending++] = jd;
         if (pending == row_group) {
-            write_rows(out, table, std::span<const double>(dates, pending));
+            write_rows(out, table, std::span<const double>(dates, pending), notes);
             pending = 0;
         }
     }
-    write_rows(out, table, std::span<const double>(dates, pending));
+    write_rows(out, table, std::span<const double>(dates, pending), notes);
     return true;
 }
 
@@ -144,18 +157,24 @@ int run(int argc, char** argv) {
     output_stream& out = standard_output;
     text_io::open_output(out, STDOUT_FILENO);
     // A newer leap-second table is in use before any UTC date is read.
+    double expiry = std::numeric_limits<double>::quiet_NaN();
     if (!parse_command_line(args, options, error, now, true) ||
         (!options.leap_seconds.empty() && options.action == command::table &&
-         !load_leap_seconds(options.leap_seconds, out, error)) ||
+         !load_leap_seconds(options.leap_seconds, out, error, expiry)) ||
         !parse_command_line(args, options, error, now)) {
         report_error(error);
         return 2;
     }
+    options.table.leap_seconds_file = options.leap_seconds;
+    if (!std::isnan(expiry)) tt_from_utc(expiry, options.table.leap_seconds_expiry_tt);
+    // The file vouches for UTC, and so for UT1 as UTC, up to its expiry.
+    use_leap_second_expiry(expiry);
     bool input_ok = true;
+    row_notes notes;
     if (options.action == command::help) {
         write_help(out);
     } else if (options.action == command::events) {
-        if (write_events(out, options) == event_search_status::incomplete) {
+        if (write_events(out, options, &notes) == event_search_status::incomplete) {
             text_io::flush_output(out);
             std::fprintf(stderr,
                          "mars_orbit: some events of the sky could not be placed on the apparent "
@@ -167,16 +186,21 @@ int run(int argc, char** argv) {
         write_table_start(out, options.table);
         switch (options.source) {
             case date_source::arguments:
-                write_rows(out, options.table, options.dates);
+                write_rows(out, options.table, options.dates, &notes);
                 break;
             case date_source::range:
-                write_range(out, options.table, options.range);
+                write_range(out, options.table, options, notes);
                 break;
             case date_source::standard_input:
                 text_io::open_input(standard_input, STDIN_FILENO);
-                input_ok = write_rows_from_input(standard_input, out, options.table, error);
+                input_ok = write_rows_from_input(standard_input, out, options.table, error, &notes);
                 break;
         }
+    }
+    // What the rows' sky met, once, after the rows that met it.
+    if (const std::string text = notes_text(notes); !text.empty()) {
+        text_io::flush_output(out);
+        std::fputs(text.c_str(), stderr);
     }
     if (const int status = text_io::standard_streams_status(out, standard_input); status != 0) {
         return status;
