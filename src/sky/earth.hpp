@@ -9,8 +9,11 @@
 // segments hold it, with the wobble taken from the Moon's geocentric position divided by
 // 1 + the Earth-to-Moon mass ratio. What the lunar series gets wrong (against the Moon
 // that eraEpv00's Earth carries) is what the table cannot absorb: a wobble of lunar
-// period, 0.2-0.4 km over 1900-2100 and up to 5 km near the years 1000 and 3000, most of it
-// eraEpv00's and the series' own disagreement there (tests/earth_test.cpp measures it).
+// period, under 0.5 km over 1900-2100 and up to 5.4 km near the years 1000 and 3000 (with
+// eraMoon98 instead of the series, much the same: the two Moons agree to 1.5 km, and part
+// from the one in eraEpv00 alike; tests/earth_test.cpp measures it). The Sun's
+// barycentric motion (Jupiter's and Saturn's periods) takes 512-day segments. The tables
+// hold 2.3 MB of doubles.
 //
 // Notation:
 //   d        days from J2000.0 (TDB, TT taken for it)
@@ -67,11 +70,13 @@ void moon_series(double p[3], double v[3], double d) noexcept;
 // AU/day, ICRS axes) at d from the tables and moon_series; returns false, leaving them as
 // they were, where d is outside the tables' span (or not a number).
 // Notes:
-//  1. Against eraEpv00 (tests/earth_test.cpp, thousands of dates): the heliocentric
-//     position within 0.5 km over 1900-2100 and 6 km over 1000-3000, the velocities
-//     within a few mm/s; the barycentric position within the Sun's table's error more.
-//  2. Costs under a microsecond: two Chebyshev sums with their derivatives and
-//     moon_series.
+//  1. Against eraEpv00 (tests/earth_test.cpp, 20 000 dates in each span): the
+//     heliocentric position within 0.46 km over 1900-2100 and 5.4 km over 1000-3000, the
+//     velocities within 0.1 m/s (0.07 mas of aberration); the barycentric position within
+//     20 km, the Sun's table's error, which the sky's places do not see (they take Mars
+//     from the Sun and the Sun from the heliocentric Earth).
+//  2. Costs about a microsecond (moon_series four fifths of it, the two Chebyshev sums
+//     with their derivatives the rest), where eraEpv00 takes 39.
 bool earth_tabulated(double pb[3], double vb[3], double ph[3], double vh[3], double d) noexcept;
 
 }  // namespace mars_orbit::detail

@@ -113,7 +113,7 @@ void earth_of_erfa(double pb[3], double vb[3], double ph[3], double vh[3], doubl
 
 // Gives the same for the sky's places: from the tables of the barycentre and the Sun and the
 // lunar series (earth.hpp) over 1000-3000, within 0.5 km of eraEpv00 over 1900-2100 and 6 km
-// over 1000-3000 in under a microsecond, where eraEpv00 takes 39; eraEpv00 beyond.
+// over 1000-3000 in about a microsecond, where eraEpv00 takes 39; eraEpv00 beyond.
 void earth_direct(double pb[3], double vb[3], double ph[3], double vh[3], double d) {
     if (!detail::earth_tabulated(pb, vb, ph, vh, d)) earth_of_erfa(pb, vb, ph, vh, d);
 }
