@@ -392,6 +392,12 @@ void write_table_row(output_stream& out, const table_format& table, const row_va
 // its unit and its values.
 std::size_t table_column_width(column c) noexcept;
 
+// Says once on standard error (once in the process) that the row of the date jd_tt (TT)
+// is past the expiry of the --leap-seconds file (table.leap_seconds_expiry_tt), if it is
+// and the row uses UTC: its scale, or a column of UTC. write_row calls it for every row;
+// a listing that writes its rows otherwise (the events' text) calls it for each of them.
+void warn_if_past_expiry(const table_format& table, double jd_tt);
+
 // Appends the row for the elements el and the date jd_ut (UT) of the same instant in
 // table's format: the console's report block for text, else a CSV, JSON or table line.
 void write_row(output_stream& out, const table_format& table, const orbital_elements& el,

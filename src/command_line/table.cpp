@@ -685,10 +685,6 @@ void write_table_row(output_stream& out, const table_format& table, const row_va
     text_io::put_literal(out, "\n");
 }
 
-namespace {
-
-// Says once on standard error that a row's date is past the expiry of the leap-second
-// file, if it is and the row uses UTC (its scale or its columns).
 void warn_if_past_expiry(const table_format& table, double jd_tt) {
     static std::atomic<bool> warned{false};
     if (!(jd_tt > table.leap_seconds_expiry_tt)) return;
@@ -706,8 +702,6 @@ void warn_if_past_expiry(const table_format& table, double jd_tt) {
                  static_cast<int>(table.leap_seconds_file.size()), table.leap_seconds_file.data(),
                  t.year, t.month, t.day);
 }
-
-}  // namespace
 
 void write_row(output_stream& out, const table_format& table, const orbital_elements& el,
                double jd_ut, const row_context* context) {
