@@ -377,6 +377,12 @@ inline constexpr std::size_t fixed_capacity = 64;
 std::size_t format_fixed(char* text, double value, number_layout layout,
                          std::size_t width) noexcept;
 
+// Returns the value of the number column c as --format table shows it: rounded to the
+// decimals of its unit, and a whole turn of a quantity that turns as 0 (Ls 359.9999997 is
+// 0), so that what is derived from the value shown (the season of an Ls) agrees with it.
+// A value that is not finite is returned as it is.
+double shown_number(column c, double value) noexcept;
+
 // Appends one line of the aligned table of table's columns (--format table): each value
 // right-aligned in its column (table_column_width), numbers as format_fixed writes them
 // with the decimals of their unit (an event's value with its kind's), dates as

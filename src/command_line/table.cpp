@@ -604,6 +604,15 @@ std::size_t format_fixed(char* text, double value, number_layout layout,
     return length;
 }
 
+double shown_number(column c, double value) noexcept {
+    if (!std::isfinite(value)) return value;
+    const unit_layout& unit = layout_of(info(c).unit);
+    char text[fixed_capacity + 1];
+    const std::size_t n = format_fixed(text, value, {unit.decimals, unit.period}, fixed_capacity);
+    text[n] = '\0';
+    return std::strtod(text, nullptr);
+}
+
 std::size_t table_column_width(column c) noexcept {
     const column_info& i = info(c);
     std::size_t values = 0;
