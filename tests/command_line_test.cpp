@@ -5,9 +5,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
+#include <cstdlib>
+#include <ctime>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -147,6 +150,14 @@ struct error_case {
 };
 
 const std::string NOT_A_DATE = "expected a Julian date or YYYY-MM-DD[Thh:mm[:ss[.fff]]]";
+
+// The refusal of a span of events beyond the years its kinds are searched in.
+const std::string EVENT_YEARS =
+    "the span of --events reaches beyond the years its kinds are searched in: the orbit's and "
+    "the seasons' events (perihelion to descending_node, northern_spring_equinox to "
+    "northern_winter_solstice) within 20000 years of J2000, the years -18000 to 22000, where "
+    "the orbit stays like Mars's; the sky's (opposition to retrograde_ends) within 10000 years, "
+    "the years -8000 to 12000, where ERFA gives the Earth\n";
 
 TEST(command_line, reports_each_error) {
     const std::string bad_table = MARS_ORBIT_TEST_DATA "/leap-seconds-bad.list";
@@ -314,12 +325,51 @@ TEST(command_line, reports_each_error) {
          2,
          "",
          "mars_orbit: bad DATE '1e400' for --to: the events need a finite date\n"},
+        // The years each kind is searched in; beyond them a span is refused, not listed
+        // empty.
         {{"--events", "perihelion,opposition", "--from", "12000-01-01", "--to", "12001-01-01"},
          "",
          2,
          "",
-         "mars_orbit: the events of the sky (opposition to retrograde_ends) are searched only "
-         "within 10000 years of J2000 (the years -8000 to 12000), where ERFA gives the Earth\n"},
+         "mars_orbit: " + EVENT_YEARS},
+        {{"--events", "perihelion", "--from", "-60000-01-01", "--to", "-50000-01-01"},
+         "",
+         2,
+         "",
+         "mars_orbit: " + EVENT_YEARS},
+        {{"--events", "northern_winter_solstice", "--from", "21990-01-01", "--to", "22010-01-01"},
+         "",
+         2,
+         "",
+         "mars_orbit: " + EVENT_YEARS},
+        // Each kind named once: 'all' names every kind.
+        {{"--events", "opposition,opposition", "--from", "2025-01-01", "--to", "2026-01-01"},
+         "",
+         2,
+         "",
+         "mars_orbit: event 'opposition' named twice in --events 'opposition,opposition' ('all' "
+         "names every kind)\n"},
+        {{"--events", "all,perihelion", "--from", "2025-01-01", "--to", "2026-01-01"},
+         "",
+         2,
+         "",
+         "mars_orbit: event 'perihelion' named twice in --events 'all,perihelion' ('all' names "
+         "every kind)\n"},
+        {{"--events", "all,all", "--from", "2025-01-01", "--to", "2026-01-01"},
+         "",
+         2,
+         "",
+         "mars_orbit: 'all' in --events 'all,all' names again kinds named before it\n"},
+        {{"--events", "aphelion,all", "--from", "2025-01-01", "--to", "2026-01-01"},
+         "",
+         2,
+         "",
+         "mars_orbit: 'all' in --events 'aphelion,all' names again kinds named before it\n"},
+        {{"--events", "all", "--events", "all", "--from", "2025-01-01", "--to", "2026-01-01"},
+         "",
+         2,
+         "",
+         "mars_orbit: option --events given twice: give it once\n"},
         {{"--format", "csv", "--columns", "jd_tt,value", "1"},
          "",
          2,
@@ -360,14 +410,14 @@ TEST(command_line, lists_events_for_people_and_as_tables) {
               "          delta  magnitude\n"
               "            day                     date                         -         by event"
               "             AU        mag\n"
-              " 2460688.064735  2025-01-12T13:33:13.068          closest_approach      0.642272302"
-              "    0.642272302      -1.42\n"
+              " 2460688.068118  2025-01-12T13:38:05.401          closest_approach      0.642278096"
+              "    0.642272303      -1.42\n"
               " 2460691.610686  2025-01-16T02:39:23.271                opposition       116.210759"
               "    0.643667844      -1.44\n"
               " 2461456.160769  2027-02-19T15:51:30.420                opposition       150.768857"
               "    0.677931719      -1.28\n"
-              " 2461456.506227  2027-02-20T00:08:58.045          closest_approach      0.677918232"
-              "    0.677918232      -1.28\n");
+              " 2461456.509597  2027-02-20T00:13:49.159          closest_approach      0.677918455"
+              "    0.677918234      -1.28\n");
     // JSON names the event as a string; a span without events is an empty listing.
     const captured_run json = run_with_input({"--events", "perihelion", "--format", "json",
                                               "--from", "2025-01-01", "--to", "2027-01-01"},
@@ -382,6 +432,56 @@ TEST(command_line, lists_events_for_people_and_as_tables) {
         {"--events", "perihelion", "--from", "2025-01-01", "--to", "2025-02-01"}, "");
     EXPECT_EQ(exit_status(none.result), 0);
     EXPECT_EQ(none.output, "");
+}
+
+// An event at either end of a span is in it, the span of no length at its instant too:
+// the perihelion of 2001, found by a year's span, is the same row from a span that ends at
+// it, one that begins at it and one that is nothing but it. (Sampled from each span's
+// start, its instant moved with the span, and a span cut at it lost it on both sides.)
+TEST(command_line, an_event_at_an_end_of_the_span_is_listed) {
+    const std::string row =
+        "jd_tt,date_tt,event,value\n"
+        "2452194.8148944858,2001-10-12T07:33:26.884,perihelion,1.3814121523773177\n";
+    const char* const spans[][2] = {{"2001-01-01", "2002-01-01"},
+                                    {"2452164.8148944858", "2452194.8148944858"},
+                                    {"2452194.8148944858", "2452224.8148944858"},
+                                    {"2452194.8148944858", "2452194.8148944858"}};
+    for (const auto& span : spans) {
+        const captured_run run = run_with_input(
+            {"--events", "perihelion", "--format", "csv", "--from", span[0], "--to", span[1]}, "");
+        EXPECT_EQ(exit_status(run.result), 0) << run.result.error_output;
+        EXPECT_EQ(run.output, row) << span[0] << " " << span[1];
+    }
+    // A span of no length without an event is an empty listing.
+    const captured_run none = run_with_input(
+        {"--events", "perihelion", "--format", "csv", "--from", "2452194.8", "--to", "2452194.8"},
+        "");
+    EXPECT_EQ(exit_status(none.result), 0) << none.result.error_output;
+    EXPECT_EQ(none.output, "jd_tt,date_tt,event,value\n");
+}
+
+// The row of a northern spring equinox reads the year that begins, Ls 0 and that Mars
+// Year; beyond the Mars Years counted, the text says that the year is not counted (it
+// printed "nan").
+TEST(command_line, the_rows_of_a_spring_equinox) {
+    const captured_run csv =
+        run_with_input({"--events", "northern_spring_equinox", "--format", "csv", "--columns",
+                        "solar_longitude,mars_year", "--from", "2024-01-01", "--to", "2025-01-01"},
+                       "");
+    EXPECT_EQ(exit_status(csv.result), 0) << csv.result.error_output;
+    EXPECT_EQ(csv.output,
+              "jd_tt,date_tt,event,value,solar_longitude,mars_year\n"
+              "2460626.897946425,2024-11-12T09:33:02.571,northern_spring_equinox,38,"
+              "9.295035852119327e-10,38\n");
+    const captured_run text = run_with_input(
+        {"--events", "northern_spring_equinox", "--from", "11357-01-01", "--to", "11360-01-01"},
+        "");
+    EXPECT_EQ(exit_status(text.result), 0) << text.result.error_output;
+    EXPECT_EQ(text.output,
+              "11357-09-26T08:35:44.274  northern_spring_equinox   5000  the Mars Year that "
+              "begins\n"
+              "11359-08-14T08:10:42.018  northern_spring_equinox   none  the Mars Year that "
+              "begins: the Mars Years are counted from -5000 to 5000 only\n");
 }
 
 TEST(command_line, writes_the_sky_for_people) {
@@ -402,6 +502,92 @@ TEST(command_line, writes_the_sky_for_people) {
               "   00h39m43.462s           61.602776\n"
               "                          12h14m40.434s  +01°08′52.42″    1.215523460       0.57"
               "  -04h38m13.076s           13.500761\n");
+}
+
+// The output with every number in it as N: which values a table has, whatever their digits.
+std::string numbers_as_n(const std::string& output) {
+    std::string shape;
+    for (std::size_t i = 0; i < output.size();) {
+        const std::size_t end = output.find_first_not_of("-+.0123456789e", i);
+        const std::size_t stop = end == std::string::npos ? output.size() : end;
+        if (stop > i && std::isdigit(static_cast<unsigned char>(output[stop - 1])) != 0) {
+            shape += 'N';
+            i = stop;
+        } else {
+            shape += output[i++];
+        }
+    }
+    return shape;
+}
+
+TEST(command_line, warns_once_of_the_sky_far_from_the_span_of_erfas_earth) {
+    const std::string outside =
+        "mars_orbit: warning: the sky of dates outside 1900-2100 is less accurate: ERFA's Earth "
+        "is fitted to DE405 over 1900-2100, its errors double by 1800 and 2200, grow tenfold by "
+        "1500 and 2500 and sixtyfold by 1000 and 3000, and it parts from ERFA's other Earth by "
+        "1.5' at 5000 years from J2000 and 11' at 10000\n";
+    const std::string beyond =
+        "mars_orbit: warning: the sky columns are empty for dates more than 10000 years from "
+        "J2000 (outside the years -8000 to 12000), where ERFA's Earth no longer follows the "
+        "Earth\n";
+    const struct {
+        std::vector<std::string> arguments;
+        std::string shape;  // the output, its numbers as N
+        std::string error;
+    } cases[] = {
+        // Within 1900-2100 (its ends included), and columns of the theory alone: no word.
+        {{"--format", "csv", "--columns", "dec", "1900-01-01", "2100-01-01"}, "dec\nN\nN\n", ""},
+        {{"--format", "csv", "--columns", "radius", "1e7"}, "radius\nN\n", ""},
+        // Once, however many rows; the sky's columns empty beyond 10 000 years (null in
+        // json; the last day within is the limit itself), the theory's as ever.
+        {{"--format", "csv", "--columns", "dec", "2400000", "2400001"}, "dec\nN\nN\n", outside},
+        {{"--format", "json", "--columns", "radius,dec,altitude", "--site", "-90,0", "1e7", "-2e6"},
+         "{\"radius\":N,\"dec\":null,\"altitude\":null}\n"
+         "{\"radius\":N,\"dec\":null,\"altitude\":null}\n",
+         outside + beyond},
+        {{"--format", "csv", "--columns", "dec", "--from", "6104044", "--to", "6104046", "--step",
+          "1"},
+         "dec\nN\nN\n\"\"\n",
+         outside + beyond},
+    };
+    for (const auto& c : cases) {
+        const captured_run run = run_with_input(c.arguments, "");
+        std::string joined;
+        for (const std::string& argument : c.arguments) joined += " " + argument;
+        EXPECT_EQ(exit_status(run.result), 0) << joined;
+        EXPECT_EQ(numbers_as_n(run.output), c.shape) << joined << "\n" << run.output;
+        EXPECT_EQ(run.result.error_output, c.error) << joined;
+    }
+}
+
+TEST(command_line, now_is_the_clock_in_every_scale) {
+    // The clock is UTC: in UT it is taken as it reads (UT1 is UTC to 0.9 s), in TT it is
+    // 69.184 s on (TT - UTC since 2017). The instants are compared to the clock read
+    // around the run.
+    const auto clock_jd = [] {
+        timespec now{};
+        clock_gettime(CLOCK_REALTIME, &now);
+        return 2440587.5 +
+               (static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec)) /
+                   86400.0;
+    };
+    const struct {
+        const char* scale;
+        const char* column;
+        double ahead;  // of the clock (s)
+    } cases[] = {{"ut", "jd_ut", 0.0}, {"utc", "jd_utc", 0.0}, {"tt", "jd_tt", 69.184}};
+    for (const auto& c : cases) {
+        const double before = clock_jd();
+        const captured_run run = run_with_input(
+            {"--scale", c.scale, "--format", "csv", "--columns", c.column, "now"}, "");
+        const double after = clock_jd();
+        ASSERT_EQ(exit_status(run.result), 0) << run.result.error_output;
+        const double jd =
+            std::strtod(run.output.c_str() + std::string(c.column).size() + 1, nullptr);
+        const double seconds = 1e-3;  // the rounding of the Julian dates, and more
+        EXPECT_GE((jd - before) * 86400.0, c.ahead - seconds) << c.scale;
+        EXPECT_LE((jd - after) * 86400.0, c.ahead + seconds) << c.scale;
+    }
 }
 
 TEST(command_line, a_newer_leap_second_table_is_used) {
@@ -440,11 +626,19 @@ TEST(command_line, help_lists_every_option_and_column) {
         const std::string unit = pattern.substr(pattern.find('*') + 1);
         EXPECT_NE(line.find(" " + unit), std::string::npos) << line;
     }
-    // Fits a terminal.
+    // Fits a terminal; an example that goes on on the next line (indented further) ends
+    // with the shell's '\\', so that it can be pasted.
     std::size_t start = 0;
+    const std::size_t examples = run.output.find("\nExamples:\n");
+    ASSERT_NE(examples, std::string::npos);
     while (start < run.output.size()) {
         const std::size_t end = run.output.find('\n', start);
-        EXPECT_LE(end - start, 80U) << run.output.substr(start, end - start);
+        const std::string line = run.output.substr(start, end - start);
+        EXPECT_LE(line.size(), 80U) << line;
+        if (start > examples && end + 5 < run.output.size() &&
+            run.output.compare(end + 1, 4, "    ") == 0) {
+            EXPECT_EQ(line.back(), '\\') << line;
+        }
         start = end + 1;
     }
 }

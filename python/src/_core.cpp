@@ -712,6 +712,24 @@ py::tuple convert_utc(const double_array& jd, utc_conversion convert) {
     return py::make_tuple(out, first_bad, why);
 }
 
+// The UT1 that turns the Earth at every date of jd (days), given in the scale named "tt",
+// "ut" or "utc" (mars_orbit::ut1_of_date), into a new array.
+py::array_t<double> ut1_of_dates(const double_array& jd, const std::string& scale) {
+    using mars_orbit::time_scale;
+    const time_scale given = scale == "tt"    ? time_scale::tt
+                             : scale == "ut"  ? time_scale::ut
+                             : scale == "utc" ? time_scale::utc
+                                              : throw py::value_error("unknown scale " + scale);
+    const std::span<const double> dates = dates_of(jd);
+    py::array_t<double> out(static_cast<py::ssize_t>(dates.size()));
+    double* values = out.mutable_data();
+    const py::gil_scoped_release unlocked;
+    for (std::size_t i = 0; i < dates.size(); ++i) {
+        values[i] = mars_orbit::ut1_of_date(dates[i], given);
+    }
+    return out;
+}
+
 // UTC Julian dates of the UTC calendar times given field by field (Gregorian; the second up
 // to the end of the day's last minute, mars_orbit::utc_julian_date): six arrays of one
 // shape, any strides. Returns the dates (C order, that shape), the flat index in C order
@@ -1002,18 +1020,19 @@ py::tuple find_events(double start_tt, double stop_tt, event_set kinds) {
     return py::make_tuple(instants, kind, values, status);
 }
 
-// The set of the kinds named (event_kind_named): the set and the index of the first name
-// that is no kind, or -1 (the set then empty).
+// The set of the kinds named, by the rule of the library's event_set_named ("all" is every
+// kind, each kind named once): the set, the index of the first bad name or -1, and
+// whether that name names again a kind named before it (else it is no kind).
 py::tuple event_set_named(const std::vector<std::string>& names) {
+    const std::vector<std::string_view> views(names.begin(), names.end());
     event_set kinds = 0;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        event_kind k{};
-        if (!mars_orbit::event_kind_named(names[i], k)) {
-            return py::make_tuple(event_set{0}, static_cast<py::ssize_t>(i));
-        }
-        kinds |= mars_orbit::event_bit(k);
+    std::size_t bad = 0;
+    const mars_orbit::event_names_status status = mars_orbit::event_set_named(views, kinds, bad);
+    if (status == mars_orbit::event_names_status::done) {
+        return py::make_tuple(kinds, py::ssize_t{-1}, false);
     }
-    return py::make_tuple(kinds, py::ssize_t{-1});
+    return py::make_tuple(event_set{0}, static_cast<py::ssize_t>(bad),
+                          status == mars_orbit::event_names_status::repeated);
 }
 
 // Returns the shortest time (seconds) of `repeats` calls of run(), with the GIL released.
@@ -1147,6 +1166,7 @@ PYBIND11_MODULE(_core, m) {
                          phase_angle, illuminated_fraction, magnitude, angular_diameter,
                          heliocentric_distance, ra_topocentric, dec_topocentric, hour_angle,
                          altitude, altitude_refracted, azimuth, earth_outside_span);
+    m.def("ut1_of_dates", &ut1_of_dates, py::arg("jd"), py::arg("scale"));
     m.def("sky", &sky, py::arg("jd_tt"), py::arg("jd_ut1"), py::arg("site"));
     m.def("time_sky_many", &time_sky_many, py::arg("jd_tt"), py::arg("repeats"));
     m.def(
@@ -1162,8 +1182,10 @@ PYBIND11_MODULE(_core, m) {
         .value("bad_span", event_search_status::bad_span)
         .value("too_long", event_search_status::too_long)
         .value("incomplete", event_search_status::incomplete)
-        .value("sky_outside_span", event_search_status::sky_outside_span);
+        .value("sky_outside_span", event_search_status::sky_outside_span)
+        .value("orbit_outside_span", event_search_status::orbit_outside_span);
     m.attr("sky_event_limit") = mars_orbit::sky_event_limit;
+    m.attr("orbit_event_limit") = mars_orbit::orbit_event_limit;
     m.attr("event_span_limit") = mars_orbit::event_span_limit;
     m.attr("all_events") = mars_orbit::all_events;
     // The kinds in the order of event_kind: their names and what their values hold.

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "command_line.hpp"
+#include "mars_orbit/mars_time.hpp"
 #include "mars_orbit/time_scales.hpp"
 #include "mars_orbit/utc.hpp"
 
@@ -18,6 +19,7 @@ struct listing {
     output_stream* out;
     const command_line_options* options;
     group_set groups;
+    row_notes* notes;  // what the rows' sky met, or none
 };
 
 // Width of the event's name in a line of text: the longest, northern_summer_solstice.
@@ -35,12 +37,24 @@ void write_event_line(output_stream& out, const table_format& table, const mars_
     const std::string_view name = event_name(e.kind);
     text_io::put_text(out, name.data(), name.size());
     for (std::size_t i = name.size(); i < NAME_WIDTH + 2; ++i) text_io::put_literal(out, " ");
+    const std::string_view meaning = event_value_meaning(e.kind);
+    if (std::isnan(e.value)) {
+        // The one value that can be missing: the Mars Year of an equinox beyond the years
+        // counted.
+        text_io::put_literal(out, "none  ");
+        text_io::put_text(out, meaning.data(), meaning.size());
+        char why[96];
+        const int n_why =
+            std::snprintf(why, sizeof why, ": the Mars Years are counted from %d to %d only\n",
+                          mars_year_first, mars_year_last);
+        if (n_why > 0) text_io::put_text(out, why, static_cast<std::size_t>(n_why));
+        return;
+    }
     char value[fixed_capacity];
     const std::size_t written =
         format_fixed(value, e.value, event_value_layout(e.kind), fixed_capacity);
     text_io::put_text(out, value, written);
     text_io::put_literal(out, "  ");
-    const std::string_view meaning = event_value_meaning(e.kind);
     text_io::put_text(out, meaning.data(), meaning.size());
     text_io::put_literal(out, "\n");
 }
@@ -57,6 +71,7 @@ bool write_event(void* context, const mars_event& e) {
     row_of.mars_longitude = table.mars_longitude;
     row_of.event = static_cast<double>(static_cast<unsigned>(e.kind));
     row_of.event_value = e.value;
+    row_of.notes = l.notes;
     if (table.scale == time_scale::utc) utc_from_tt(e.jd_tt, row_of.jd_utc);
     const double jd_ut = ut_from_tt(e.jd_tt);
     if (table.format == output_format::text) {
@@ -72,9 +87,10 @@ bool write_event(void* context, const mars_event& e) {
 
 }  // namespace
 
-event_search_status write_events(output_stream& out, const command_line_options& options) {
+event_search_status write_events(output_stream& out, const command_line_options& options,
+                                 row_notes* notes) {
     // Text shows the date in the scale, whatever the table's format would compute.
-    listing l{&out, &options, groups_of_columns(options.table)};
+    listing l{&out, &options, groups_of_columns(options.table), notes};
     write_table_start(out, options.table);
     return find_events(options.events_from, options.events_to, options.events, write_event, &l);
 }

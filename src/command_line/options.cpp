@@ -87,7 +87,8 @@ constexpr option_info OPTIONS[] = {
     {option_id::site,     "--site",     "LAT,LON[,HEIGHT]", {},
      "the place of the site columns: geodetic\n"
      "latitude (north +) and longitude (east +) in\n"
-     "degrees, height in metres on WGS84 (default 0)"},
+     "degrees, height in metres on WGS84 (default 0);\n"
+     "blanks may follow the commas"},
     {option_id::leap_seconds, "--leap-seconds", "FILE", {},
      "a newer leap-second table for utc, in IETF\n"
      "leap-seconds.list form, for the one built in:\n"
@@ -126,6 +127,15 @@ constexpr option_info OPTIONS[] = {
 };
 // clang-format on
 
+// The years each kind of event is searched in (events.hpp: orbit_event_limit and
+// sky_event_limit from J2000), for the errors and --help.
+constexpr char EVENT_YEARS[] =
+    "the orbit's and the seasons' events (perihelion to descending_node, "
+    "northern_spring_equinox to northern_winter_solstice) within 20000 years of J2000, the "
+    "years -18000 to 22000, where the orbit stays like Mars's; the sky's (opposition to "
+    "retrograde_ends) within 10000 years, the years -8000 to 12000, where ERFA gives the Earth";
+static_assert(orbit_event_limit == 20000.0 * 365.25 && sky_event_limit == 10000.0 * 365.25);
+
 // The usage and the text around the tables of --help.
 constexpr char USAGE[] =
     "Usage: mars_orbit                        the console: Julian dates at a prompt\n"
@@ -145,13 +155,15 @@ constexpr char USAGE[] =
     "-0100 is 101 BC), with an optional sign; the other fields have two digits. A\n"
     "date that does not exist is an error. An argument that begins with '-' and a\n"
     "digit or a decimal point (-1000.5, -.5) is a DATE. A DATE has at most 1024\n"
-    "characters. 'now' is the system clock, read as UTC. With --scale utc a DATE is\n"
-    "UTC (from 1960), and 23:59:60.xxx is the leap second of a day that has one; a\n"
-    "day's last minute has 60 s and the day's step of UTC (1960-1971: 23:59:60.05 on\n"
-    "1964-03-31 exists, 23:59:59.95 on 1968-01-31 does not).\n"
+    "characters. 'now' is the system clock, read as UTC (in UT, as it reads). With\n"
+    "--scale utc a DATE is UTC (from 1960 to ERFA's calendar's end, 999999999.5),\n"
+    "and 23:59:60.xxx is the leap second of a day that has one; a day's last minute\n"
+    "has 60 s and the day's step of UTC (1960-1971: 23:59:60.05 on 1964-03-31\n"
+    "exists, 23:59:59.95 on 1968-01-31 does not).\n"
     "With '-', each line holds a DATE, read as an argument is, with any blanks\n"
     "around it ignored; lines of blanks alone are skipped, and so is a UTF-8\n"
-    "byte-order mark at the very start of the input.\n"
+    "byte-order mark at the very start of the input. Each option is given at most\n"
+    "once: one given twice is an error.\n"
     "\n"
     "Options:\n";
 
@@ -185,12 +197,17 @@ constexpr char EXIT_STATUS[] =
     "\n"
     "UTC is TT - 32.184 s - the leap seconds of ERFA's table (or --leap-seconds),\n"
     "with the published rates of 1960-1971; after the table's last entry no new leap\n"
-    "second is assumed. The Earth's rotation for a site is UT1, taken as UTC with\n"
-    "--scale utc (they differ by under 0.9 s) and as the UT of delta T otherwise.\n"
+    "second is assumed. The Earth's rotation for a site is UT1, taken as UTC (they\n"
+    "differ by under 0.9 s): with --scale utc the UTC given, with tt the UTC of the\n"
+    "instant from 1960 to the end of the leap-second table (2027 with ERFA 2.0.0's,\n"
+    "or a --leap-seconds file's expiry) and the UT of delta T outside, with ut the UT\n"
+    "given.\n"
     "Refraction (altitude_refracted) is Saemundsson's, for 1010 hPa and 10 C.\n"
     "The astrometric place is within 7.3\" of one from VSOP87B's Mars in 1900-2100 and\n"
     "52\" in 1000-3000, measured at random dates and at every closest approach, where\n"
     "the error is largest (README); ERFA's Earth is fitted to DE405 over 1900-2100.\n"
+    "A date outside 1900-2100 brings a warning of the sky's accuracy there; beyond\n"
+    "10000 years from J2000 (the years -8000 to 12000) the sky's columns are empty.\n"
     "\n"
     "Exit status: 0 on success, 1 if standard input cannot be read or standard\n"
     "output cannot be written, 2 for a bad command line or a bad DATE.\n"
@@ -221,6 +238,27 @@ std::string value_text(const option_info& option) {
         text += choice;
     }
     return text;
+}
+
+// Returns text broken at blanks into lines of at most HELP_WIDTH - 1 characters (a word
+// longer than that on a line of its own), each ended by a line break.
+std::string wrapped(std::string_view text) {
+    std::string out;
+    std::size_t line_start = 0;
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = text.find(' ', start);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view word = text.substr(start, end - start);
+        if (out.size() > line_start && out.size() - line_start + 1 + word.size() >= HELP_WIDTH) {
+            out += '\n';
+            line_start = out.size();
+        } else if (out.size() > line_start) {
+            out += ' ';
+        }
+        out += word;
+        start = end + 1;
+    }
+    return out + '\n';
 }
 
 // Returns the entry of the option called name, or nullptr.
@@ -343,21 +381,73 @@ bool is_option(std::string_view arg) {
 
 }  // namespace
 
+namespace {
+
+// The characters beyond ASCII that a message shows as bytes: the controls, and those
+// that are invisible, break the line or reorder the text after them (the format
+// characters: soft hyphen, zero-width spaces and joiners, direction marks, line and
+// paragraph separators, the byte-order mark, ...). First and last of each range.
+constexpr char32_t unshown[][2] = {
+    {0x0080, 0x009f}, {0x00ad, 0x00ad}, {0x061c, 0x061c}, {0x180e, 0x180e}, {0x200b, 0x200f},
+    {0x2028, 0x202e}, {0x2060, 0x206f}, {0xfeff, 0xfeff}, {0xfff9, 0xfffb},
+};
+
+// Returns the length (2 to 4 bytes) of the UTF-8 sequence at text[at] if it is one that a
+// message may show as it is: well formed (no overlong form, no surrogate, at most
+// U+10FFFF) and none of unshown. Else 0.
+std::size_t shown_sequence(std::string_view text, std::size_t at) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    std::size_t size = 0;
+    char32_t code = 0;
+    if (lead >= 0xc2 && lead <= 0xdf) {
+        size = 2;
+        code = lead & 0x1fU;
+    } else if (lead >= 0xe0 && lead <= 0xef) {
+        size = 3;
+        code = lead & 0x0fU;
+    } else if (lead >= 0xf0 && lead <= 0xf4) {
+        size = 4;
+        code = lead & 0x07U;
+    } else {
+        return 0;
+    }
+    if (text.size() - at < size) return 0;
+    for (std::size_t i = 1; i < size; ++i) {
+        const auto next = static_cast<unsigned char>(text[at + i]);
+        if ((next & 0xc0U) != 0x80U) return 0;
+        code = (code << 6U) | (next & 0x3fU);
+    }
+    constexpr char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < least[size] || (code >= 0xd800 && code <= 0xdfff) || code > 0x10ffff) return 0;
+    for (const auto& range : unshown) {
+        if (code >= range[0] && code <= range[1]) return 0;
+    }
+    return size;
+}
+
+}  // namespace
+
 std::string quoted(std::string_view text) {
     constexpr std::size_t longest = 60;
     std::string q = "'";
-    for (std::size_t i = 0; i < text.size() && i < longest; ++i) {
+    std::size_t i = 0;
+    for (std::size_t shown = 0; i < text.size() && shown < longest; ++shown) {
         const auto ch = static_cast<unsigned char>(text[i]);
-        if (ch < 0x20 || ch > 0x7e || ch == '\\' || ch == '\'') {
+        if (const std::size_t size = ch > 0x7f ? shown_sequence(text, i) : 0; size != 0) {
+            q.append(text.substr(i, size));
+            i += size;
+        } else if (ch < 0x20 || ch > 0x7e || ch == '\\' || ch == '\'') {
             constexpr char hex[] = "0123456789abcdef";
             q += "\\x";
-            q += hex[ch >> 4];
-            q += hex[ch & 0xf];
+            q += hex[ch >> 4U];
+            q += hex[ch & 0xfU];
+            ++i;
         } else {
             q += static_cast<char>(ch);
+            ++i;
         }
     }
-    if (text.size() > longest) q += "...";
+    if (i < text.size()) q += "...";
     return q + "'";
 }
 
@@ -375,28 +465,31 @@ bool parse_end(const char* option, std::string_view text, const table_format& ta
     return true;
 }
 
-// Reads the comma-separated list of event names (or 'all') into kinds. Returns false with
-// error.
+// Reads the comma-separated list of event names (or 'all') into kinds, by the rule of
+// event_set_named. Returns false with error.
 bool parse_event_list(std::string_view list, event_set& kinds, std::string& error) {
-    kinds = 0;
-    return each_name(list, [&](std::string_view name) {
-        event_kind kind{};
-        if (name == "all") {
-            kinds |= all_events;
-        } else if (event_kind_named(name, kind)) {
-            if ((kinds & event_bit(kind)) != 0) {
-                error = "event " + quoted(name) + " given twice in --events";
-                return false;
-            }
-            kinds |= event_bit(kind);
-        } else {
-            error = name.empty()
-                        ? "empty event name in --events " + quoted(list)
-                        : "unknown event " + quoted(name) + " in --events (--help lists them)";
-            return false;
-        }
+    std::vector<std::string_view> names;
+    each_name(list, [&names](std::string_view name) {
+        names.push_back(name);
         return true;
     });
+    std::size_t bad = 0;
+    switch (event_set_named(names, kinds, bad)) {
+        case event_names_status::done:
+            return true;
+        case event_names_status::repeated:
+            error = names[bad] == "all"
+                        ? "'all' in --events " + quoted(list) + " names again kinds named before it"
+                        : "event " + quoted(names[bad]) + " named twice in --events " +
+                              quoted(list) + " ('all' names every kind)";
+            return false;
+        case event_names_status::unknown:
+            break;
+    }
+    error = names[bad].empty()
+                ? "empty event name in --events " + quoted(list)
+                : "unknown event " + quoted(names[bad]) + " in --events (--help lists them)";
+    return false;
 }
 
 // The columns of a listing of events: the date in the scale, then the event and its value,
@@ -474,9 +567,9 @@ bool parse_events(std::string_view list, std::string_view from, std::string_view
             error = "the span of --events is longer than 20000 years";
             return false;
         case event_search_status::sky_outside_span:
-            error =
-                "the events of the sky (opposition to retrograde_ends) are searched only within "
-                "10000 years of J2000 (the years -8000 to 12000), where ERFA gives the Earth";
+        case event_search_status::orbit_outside_span:
+            error = std::string("the span of --events reaches beyond the years its kinds are ") +
+                    "searched in: " + EVENT_YEARS;
             return false;
         default:
             break;
@@ -496,6 +589,7 @@ bool parse_command_line(std::span<const char* const> args, command_line_options&
     std::string_view columns;
     std::string_view events;
     bool standard_input = false;
+    bool given[std::size(OPTIONS)] = {};
     bool columns_given = false;
     bool every_column = false;
     bool only_dates = false;
@@ -521,6 +615,13 @@ bool parse_command_line(std::span<const char* const> args, command_line_options&
             error = "unknown option " + quoted(name);
             return false;
         }
+        // An option given twice would silently keep one of its values.
+        bool& seen = given[static_cast<std::size_t>(option - OPTIONS)];
+        if (seen) {
+            error = "option " + std::string(option->name) + " given twice: give it once";
+            return false;
+        }
+        seen = true;
         const bool takes_value = !option->value.empty() || !option->choices.empty();
         std::string_view value;
         if (equals != std::string_view::npos) {
@@ -756,6 +857,14 @@ void write_help(output_stream& out) {
         line += '\n';
         text_io::put_text(out, line.data(), line.size());
     }
+    const std::string about =
+        wrapped(std::string("\nBoth ends of the span are in it: a span lists exactly the events of "
+                            "any longer span that fall in it, at the same instants, which do not "
+                            "depend on the span. closest_approach is the least geometric "
+                            "distance (Mars and the Earth at the same instant), as almanacs give "
+                            "it. Searched: ") +
+                EVENT_YEARS + ".");
+    text_io::put_text(out, about.data(), about.size());
     // The default list, broken into lines of at most HELP_WIDTH characters.
     std::string defaults =
         "\nDefault columns (--columns all is every column, the local solar times only\n"
