@@ -994,9 +994,9 @@ def sky(jd: ArrayLike | Time, scale: Literal["tt", "ut", "utc"] = "tt",
     rotation and season (up to about 0.1 mag).
 
     Arrays of dates an hour apart or closer share Chebyshev fits of the Earth and its
-    orientation over 32-day segments, a few microseconds a date against some 110 for a
-    date alone, in whatever order they come; the fitted places are within 1 mas and 1 m
-    of the direct ones. The call runs without the GIL and looks for signals every 50 ms:
+    orientation over 32-day segments, in whatever order they come: under 3 microseconds a
+    date, against some 4.5 for dates a day or more apart (bench/README.md); the fitted
+    places are within 1 mas and 1 m of the direct ones. The call runs without the GIL and looks for signals every 50 ms:
     Ctrl-C stops it with KeyboardInterrupt.
 
     Examples
