@@ -186,14 +186,13 @@ MARS_ORBIT_API void mars_sky(sky_place& out, double jd_tt) noexcept;
 //     of -1 degree. The hour angle is local apparent sidereal time (the Earth rotation
 //     angle less the equation of the origins, plus the longitude) less ra, by eraAnpm.
 //  5. No state is kept: calls on different threads may overlap.
-//  6. Costs mars_sky and one evaluation of the theory more (bench/README.md).
-// References:
+//  6. Costs mars_sky and one evaluation of the theory more (not benchmarked on its own).
+// References: those of mars_sky, and
 //  Kaplan, G. H. 2005, The IAU Resolutions on Astronomical Reference Systems, Time Scales
 //  and Earth Rotation Models, USNO Circular 179 (the CIO-based Earth rotation).
 //  Petit, G. & Luzum, B. (eds.) 2010, IERS Conventions (2010), IERS Technical Note 36,
 //  ch. 5 (the Earth rotation angle, the CIO locator s, the equation of the origins).
 //  NIMA 2000, Department of Defense World Geodetic System 1984, TR8350.2, 3rd ed. (WGS84).
-//  and those of mars_sky.
 // Accuracy: the geocentric place as mars_sky. The place from the site has no
 //  independent check in the suite: tests/sky_test.cpp, altitude_at_meridian_transit, holds
 //  it to its own geometry at three sites (hour angle 0 and altitude 90 - |latitude - dec|
@@ -236,8 +235,9 @@ struct sky_earth {
 //     is the Sun's over the Sun-to-Earth-and-Moon mass ratio and over 1 +
 //     earth_moon_mass_ratio. The Moon's velocity, for the jerk, is the central difference
 //     of approximate_moon over +-0.01 day.
-//  2. A jd_tt that is not finite gives NaN in every field but jd_tt. Outside 1900-2100
-//     eraEpv00's Earth is less accurate (see mars_sky).
+//  2. A jd_tt that is not finite gives NaN in every field but jd_tt and
+//     sun_acceleration. Outside 1900-2100 eraEpv00's Earth is less accurate (see
+//     mars_sky).
 //  3. No state: calls on different threads may overlap.
 // References:
 //  ERFA's eraEpv00; IAU 1976 System of Astronomical Constants (k); Luzum, B. et al. 2011,
@@ -250,15 +250,17 @@ MARS_ORBIT_API void sky_earth_at(sky_earth& out, double jd_tt) noexcept;
 // The same with the pulls of the Moon of eraMoon98 and of Mercury, Venus, Mars, Jupiter
 // and Saturn of eraPlan94, on the Earth and on the Sun (sun_acceleration), at about a
 // sixth of the cost of eraEpv00 more.
+// Given:    jd_tt  the instant (Julian date, TT, taken as TDB)
+// Returned: out    as sky_earth_at, and sun_acceleration (AU/day^2)
 // Notes:
 //  1. Against the central difference of eraEpv00's velocities the acceleration is within
 //     7.8e-10 AU/day^2 over 1900-2100 (every 1.37 days) and 4.2e-9 near the years 1000 and
 //     2900; moved 0.01 day by mars_and_sun_of_date, the Earth's velocity is within
 //     7.6e-12 and 4.2e-11 AU/day, its position within 0.02 m and 0.22 m.
-//  2. Given and Returned as sky_earth_at; sun_acceleration (AU/day^2) is the pull of the
-//     five planets and of the Earth and Moon (taken at the Earth) on the Sun. The Moon's
-//     position and velocity are eraMoon98's, the planets' eraPlan94's (heliocentric);
-//     Uranus and Neptune, under 4e-11 AU/day^2, are left out.
+//  2. sun_acceleration is the pull on the Sun of the five planets and of the Earth and
+//     Moon (taken at the Earth). The Moon's position and velocity are eraMoon98's, the
+//     planets' eraPlan94's (heliocentric); Uranus and Neptune, under 4e-11 AU/day^2,
+//     are left out.
 //  3. A jd_tt that is not finite gives NaN in every field but jd_tt. eraPlan94 is meant
 //     for 1000-3000; it is used as it comes outside.
 //  4. No state: calls on different threads may overlap.
@@ -278,14 +280,15 @@ inline constexpr double earth_moon_mass_ratio = 81.30056;
 // The Moon's geocentric position at the Julian date jd_tt (TT), from the low-precision
 // series of The Astronomical Almanac (Section D), for the Moon's pull on the Earth and for
 // models, not for the Moon's place.
-// Returned: out  x, y, z (AU), mean equator and equinox of J2000.0
+// Given:    jd_tt  the date (Julian date, TT)
+// Returned: out    x, y, z (AU), mean equator and equinox of J2000.0
 // Notes:
 //  1. Within 0.38 degree in direction and 0.4% in distance of eraMoon98 over 1900-2100,
 //     and 0.52 degree over 1000-3000 (the series leaves out the slow terms of the mean
 //     longitude).
-//  2. Given: jd_tt, the date (Julian date, TT). The series' longitude is of the ecliptic
-//     of date, taken to J2000.0 by the general precession in longitude alone, then to the
-//     equator by the IAU 2006 obliquity of J2000.0 (84381.406").
+//  2. The series' longitude is of the ecliptic of date, taken to J2000.0 by the general
+//     precession in longitude alone, then to the equator by the IAU 2006 obliquity of
+//     J2000.0 (84381.406").
 //  3. jd_tt is not validated: NaN gives NaN; far from J2000 the series is used as it
 //     comes. No state: calls on different threads may overlap.
 // References:
