@@ -63,6 +63,7 @@ inline constexpr event_set all_events = (event_set{1} << event_kind_count) - 1;
 //           value of event_kind that is no kind
 // Notes:
 //  1. No state: calls on different threads may overlap.
+// References: none (the library's own names).
 // Accuracy: exact; the names as the program lists and writes them,
 //  python/tests/test_events.py, test_event_kinds_as_the_program_lists_them, and
 //  tests/command_line_test.cpp (the events' rows).
@@ -75,6 +76,7 @@ MARS_ORBIT_API std::string_view event_name(event_kind k) noexcept;
 //           true if name is a kind's name
 // Notes:
 //  1. No state: calls on different threads may overlap.
+// References: none (the library's own names).
 // Accuracy: exact; the command line's --events, tests/command_line_test.cpp (names read
 //  and refused), and python/tests/test_events.py, test_unknown_kinds.
 MARS_ORBIT_API bool event_kind_named(std::string_view name, event_kind& k) noexcept;
@@ -97,6 +99,7 @@ struct mars_event {
 //           "heliocentric distance (AU)"); an empty view for a value that is no kind
 // Notes:
 //  1. No state: calls on different threads may overlap.
+// References: none (the library's own names).
 // Accuracy: exact; the values themselves, tests/events_test.cpp,
 //  each_instant_is_at_its_root_or_extremum and the_sky_instants_are_at_their_roots_and_extrema.
 MARS_ORBIT_API std::string_view event_value_meaning(event_kind k) noexcept;
@@ -139,6 +142,7 @@ inline constexpr double event_span_limit = 20000.0 * 365.25;
 //     sky (opposition to retrograde_ends) asked for and an end more than sky_event_limit
 //     from J2000. Checked in that order. Bits of kinds that are no kind are ignored.
 //  2. No state: calls on different threads may overlap.
+// References: none (the library's own limits, beside their constants above).
 // Accuracy: exact; tests/events_test.cpp, bad_spans_are_refused.
 MARS_ORBIT_API event_search_status check_event_span(double start_tt, double stop_tt,
                                                     event_set kinds) noexcept;
