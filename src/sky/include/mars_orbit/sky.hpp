@@ -83,6 +83,7 @@ struct topocentric_place {
 //  1. The test that mars_sky_from_site and its forms make before they use a site. The
 //     bounds take in the deepest ground and the air up to 100 km; the longitude may be
 //     written either way round.
+// References: none (the library's own bounds; the ellipsoid is WGS84, NIMA 2000, TR8350.2).
 // Accuracy: exact comparisons; tests/sky_test.cpp, refraction_of_the_standard_atmosphere,
 //  and python/tests/test_sky.py, test_sites_that_are_not_on_the_earth.
 MARS_ORBIT_API bool site_valid(const sky_site& site) noexcept;
@@ -404,6 +405,7 @@ struct sky_fit {
 //  2. Fewer than 48 dates, a first date that is not finite or more than 1e9 days from
 //     J2000, or a date among the 48 outside the segment (NaN included): no fit is made.
 //  3. fit is written: not to be shared with a thread that uses it meanwhile.
+// References: Press, W. H. et al. 2007, Numerical Recipes, 3rd ed., 5.8 (Chebyshev fits).
 // Accuracy: tests/sky_test.cpp, a_fit_is_made_only_for_enough_dates_of_one_segment.
 MARS_ORBIT_API void prepare_sky_fit(sky_fit& fit, std::span<const double> jd_tt) noexcept;
 
