@@ -173,6 +173,7 @@ MARS_ORBIT_API const char* use_leap_seconds(std::span<const leap_second_entry> e
 //                        the last use_leap_seconds
 // Notes:
 //  1. Reads the table: not to be called while another thread changes it.
+// References: ERFA's eraGetLeapSeconds.
 // Accuracy: exact; tests/sky_test.cpp, utc.a_newer_table_takes_the_place_of_erfas.
 MARS_ORBIT_API void last_leap_second(int& year, int& month) noexcept;
 
