@@ -81,6 +81,7 @@ MARS_ORBIT_API void mars_elements_many(std::span<orbital_elements> out,
 //     from 2^53 on the exact remainder (fmod). A result that would round to 360 is 0,
 //     and -0 gives +0.
 //  2. No state: calls on different threads may overlap.
+// References: none.
 // Accuracy: tests/theory_test.cpp, reduce_degrees.edge_values.
 MARS_ORBIT_API double reduce_degrees(double x) noexcept;
 
