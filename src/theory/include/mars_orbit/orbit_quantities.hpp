@@ -15,12 +15,16 @@ namespace mars_orbit {
 // Notes:
 //  1. A NaN or infinite field gives NaN (reduce_degrees). No state: calls on different
 //     threads may overlap.
+// References: none (the definition).
 // Accuracy: one rounding and the exact reduction; tests/orbit_quantities_test.cpp,
 //  LongitudeOfPerihelion.
 MARS_ORBIT_API double longitude_of_perihelion(const orbital_elements& elements) noexcept;
 
 // Returns the true anomaly nu (radians, (-pi, pi]) for the eccentric anomaly E (radians,
 // any finite value) and the eccentricity e (0 <= e < 1).
+// Given:    eccentric_anomaly  E (radians, any finite value)
+//           eccentricity       e (0 <= e < 1)
+// Returned: nu (radians, (-pi, pi])
 // Notes:
 //  1. nu = 2 atan2(sqrt(1 + e) sin(E/2), sqrt(1 - e) cos(E/2)) with E first reduced
 //     exactly to [-pi, pi]: nu is on the same half-turn as E (the sign of sin E), and
@@ -41,6 +45,7 @@ MARS_ORBIT_API double true_anomaly(double eccentric_anomaly, double eccentricity
 // Returned: q = a (1 - e) (AU)
 // Notes:
 //  1. Nothing is checked: a NaN field gives NaN, an e above 1 a negative distance.
+// References: none (the definition).
 // Accuracy: one rounding each of 1 - e and the product; tests/orbit_quantities_test.cpp,
 //  Apsides.
 MARS_ORBIT_API double perihelion_distance(const orbital_elements& elements) noexcept;
@@ -50,6 +55,7 @@ MARS_ORBIT_API double perihelion_distance(const orbital_elements& elements) noex
 // Returned: Q = a (1 + e) (AU)
 // Notes:
 //  1. Nothing is checked: a NaN field gives NaN.
+// References: none (the definition).
 // Accuracy: as perihelion_distance; tests/orbit_quantities_test.cpp, Apsides.
 MARS_ORBIT_API double aphelion_distance(const orbital_elements& elements) noexcept;
 
@@ -81,6 +87,7 @@ MARS_ORBIT_API double sidereal_period(const orbital_elements& elements) noexcept
 //     at exactly n), and for the elements of the day within 3 minutes of the least
 //     heliocentric distance (perihelia of 2022-06-21 and 2024-05-08).
 //  2. A NaN field, or an infinite M, gives NaN; n = 0 gives an infinity, or NaN at M' = 0.
+// References: none (the definition, for the elements as a fixed ellipse).
 // Accuracy: tests/orbit_quantities_test.cpp, TimeOfPerihelion (the figures of note 1).
 MARS_ORBIT_API double time_of_perihelion(const orbital_elements& elements) noexcept;
 
