@@ -84,6 +84,7 @@ MARS_ORBIT_API void heliocentric_rectangular(rectangular_position& out,
 //  2. Infinite coordinates without a NaN give an infinite radius and the direction atan2
 //     gives them. Any frame: the angles are those of the axes given.
 //  3. No state: calls on different threads may overlap.
+// References: none.
 // Accuracy: within a few units in the last place (atan2, hypot); tests/positions_test.cpp,
 //  HeliocentricSpherical.
 MARS_ORBIT_API void heliocentric_spherical(spherical_position& out,
