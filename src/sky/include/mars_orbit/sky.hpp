@@ -39,6 +39,7 @@ namespace mars_orbit {
 inline constexpr double mars_equatorial_radius_km = 3396.19;
 
 // Mars seen from the centre of the Earth at one date. Angles in degrees.
+// The ranges [0, 360) are eraAnp's: an angle within a rounding below 0 may come out as 360.
 struct sky_place {
     double ra;                           // astrometric right ascension, ICRS, [0, 360)
     double dec;                          // astrometric declination, ICRS, [-90, 90]
@@ -65,10 +66,13 @@ struct sky_site {
 };
 
 // Mars seen from a site at one date. Angles in degrees.
+// The ranges are eraAnp's, eraAnpm's and eraHd2ae's: within a rounding of their ends an
+// angle may come out as 360 (ra, azimuth), as -0 (azimuth due north) or as either of
+// -180 and 180 (hour_angle).
 struct topocentric_place {
     double ra;                  // apparent topocentric, true equator and equinox of date, [0, 360)
     double dec;                 // apparent topocentric, true equator and equinox of date
-    double hour_angle;          // local apparent sidereal time - ra, [-180, 180), west +
+    double hour_angle;          // local apparent sidereal time - ra, [-180, 180], west +
     double altitude;            // above the horizon, without refraction, [-90, 90]
     double altitude_refracted;  // with refraction (refracted_altitude); NaN below -1
     double azimuth;             // from north through east, [0, 360)
@@ -169,7 +173,7 @@ MARS_ORBIT_API void mars_sky(sky_place& out, double jd_tt) noexcept;
 // Returned: out       the geocentric place, field for field what mars_sky gives
 //           site_out  the place from the site (degrees; see topocentric_place): ra, dec
 //                     apparent topocentric on the true equator and equinox of date, ra
-//                     in [0, 360); hour_angle in [-180, 180), west positive; altitude in
+//                     in [0, 360); hour_angle in [-180, 180], west positive; altitude in
 //                     [-90, 90] without refraction; altitude_refracted; azimuth in
 //                     [0, 360) from north through east
 // Notes:
@@ -301,6 +305,7 @@ inline constexpr double earth_moon_mass_ratio = 81.30056;
 MARS_ORBIT_API void approximate_moon(double out[3], double jd_tt) noexcept;
 
 // Mars and the Sun seen from the centre of the Earth at one instant.
+// The ranges [0, 360) are eraAnp's, as in sky_place.
 struct ecliptic_places {
     double mars_longitude;  // Mars, apparent, true ecliptic and equinox of date (degrees, [0, 360))
     double sun_longitude;   // the Sun, apparent, the same frame (degrees, [0, 360))
