@@ -360,13 +360,13 @@ TEST(command_line, lists_events_for_people_and_as_tables) {
               "          delta  magnitude\n"
               "            day                     date                         -         by event"
               "             AU        mag\n"
-              " 2460688.064735  2025-01-12T13:33:13.068          closest_approach         0.642272"
+              " 2460688.064735  2025-01-12T13:33:13.068          closest_approach      0.642272302"
               "    0.642272302      -1.42\n"
               " 2460691.610686  2025-01-16T02:39:23.271                opposition       116.210759"
               "    0.643667844      -1.44\n"
               " 2461456.160769  2027-02-19T15:51:30.420                opposition       150.768857"
               "    0.677931719      -1.28\n"
-              " 2461456.506227  2027-02-20T00:08:58.045          closest_approach         0.677918"
+              " 2461456.506227  2027-02-20T00:08:58.045          closest_approach      0.677918232"
               "    0.677918232      -1.28\n");
     // JSON names the event as a string; a span without events is an empty listing.
     const captured_run json = run_with_input({"--events", "perihelion", "--format", "json",

@@ -8,8 +8,9 @@ The spans of the C++ benchmark of the sky library, from 2025-01-01: dates 1 minu
 into a buffer made beforehand, timed inside the compiled module with no Python in the
 loop; the Python side is the whole call mars_orbit.sky(jd), with its argument checks,
 its groups of 64 dates and the allocation of the records, and once more with a site
-(whose UT1 takes ut_from_tt of every date). The runs alternate; each figure is the
-fastest of R runs.
+(whose UT1 takes ut_from_tt of every date), and once more on the same dates shuffled
+(a random order, the same for every run), which sky computes in time order and gives
+back in the order given. The runs alternate; each figure is the fastest of R runs.
 """
 
 import argparse
@@ -31,16 +32,20 @@ def main() -> None:
 
     start = mars_orbit.julian_date(2025, 1, 1)
     print(f"fastest of {args.repeats} runs; microseconds per date")
-    print(f"{'step':>8} {'dates':>6} {'C++':>8} {'sky()':>8} {'ratio':>6} {'site':>8}")
+    print(f"{'step':>8} {'dates':>6} {'C++':>8} {'sky()':>8} {'ratio':>6} {'site':>8} "
+          f"{'shuffled':>8}")
+    rng = np.random.default_rng(1)
     for minutes, n in SPANS:
         jd = start + np.arange(n) * (minutes / 1440)
-        cpp = python = site = float("inf")
+        shuffled = rng.permutation(jd)
+        cpp = python = site = mixed = float("inf")
         for _ in range(args.repeats):
             cpp = min(cpp, _core.time_sky_many(jd, 1))
             python = min(python, fastest(lambda: mars_orbit.sky(jd), 1))
             site = min(site, fastest(lambda: mars_orbit.sky(jd, site=(48.85, 2.35)), 1))
+            mixed = min(mixed, fastest(lambda: mars_orbit.sky(shuffled), 1))
         print(f"{minutes:>6} m {n:>6} {cpp * 1e6 / n:8.2f} {python * 1e6 / n:8.2f} "
-              f"{python / cpp:6.3f} {site * 1e6 / n:8.2f}")
+              f"{python / cpp:6.3f} {site * 1e6 / n:8.2f} {mixed * 1e6 / n:8.2f}")
 
 
 if __name__ == "__main__":

@@ -19,6 +19,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <numeric>
 #include <optional>
 #include <span>
 #include <string>
@@ -268,22 +269,25 @@ py::array_t<double> map_tt_dates(const double_array& jd, bool ut, F f) {
     return map_dates(jd, [f](double jd_ut) { return f(mars_orbit::tt_from_ut(jd_ut)); });
 }
 
-// Ls (degrees, [0, 360)) at the dates jd (days; TT, or UT if ut), by the library's batch
-// form, block by block for UT dates.
-py::array_t<double> solar_longitude(const double_array& jd, bool ut) {
+// A batch form of the library: fills out[i] with a quantity of the date jd_tt[i] (TT).
+using batch_form = void (*)(std::span<double> out, std::span<const double> jd_tt) noexcept;
+
+// Returns many(jd) for the dates jd (days; TT, or UT if ut) as a new array of doubles,
+// block by block for UT dates.
+py::array_t<double> batch_of_dates(const double_array& jd, bool ut, batch_form many) {
     const std::span<const double> dates = dates_of(jd);
     py::array_t<double> out(static_cast<py::ssize_t>(dates.size()));
     const std::span<double> values{out.mutable_data(), dates.size()};
     {
         const py::gil_scoped_release unlocked;
         if (!ut) {
-            mars_orbit::solar_longitude_many(values, dates);
+            many(values, dates);
         } else {
             double tt[block_size];
             for (std::size_t first = 0; first < dates.size(); first += block_size) {
                 const std::size_t n = std::min(block_size, dates.size() - first);
                 dates_in_tt({tt, n}, dates.subspan(first, n), true);
-                mars_orbit::solar_longitude_many(values.subspan(first, n), {tt, n});
+                many(values.subspan(first, n), {tt, n});
             }
         }
     }
@@ -768,9 +772,34 @@ void store_sky(sky_record& r, const sky_place& p, const topocentric_place& t) no
 // dates, and the places are the program's bit for bit.
 constexpr std::size_t sky_block = 64;
 
+// Returns true if the Julian date a comes before b, a NaN after every number: the order in
+// which the dates of sky are computed.
+bool earlier(double a, double b) noexcept {
+    return !std::isnan(a) && (std::isnan(b) || a < b);
+}
+
+// The time between two looks for a signal (Ctrl-C) while a long computation runs without
+// the GIL: short enough for a prompt stop, long enough that the GIL is seldom taken.
+constexpr std::chrono::milliseconds signal_interval{50};
+
+// Returns true if a signal came since the last look and its Python handler raised (the
+// exception is then set: throw py::error_already_set once the GIL is held again). Looks
+// at most every signal_interval since last, which it updates; call it without the GIL.
+bool interrupted(std::chrono::steady_clock::time_point& last) {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - last < signal_interval) return false;
+    last = now;
+    const py::gil_scoped_acquire locked;
+    return PyErr_CheckSignals() != 0;
+}
+
 // Mars in the sky at the Julian dates jd_tt (TT); with a site (latitude, longitude in
 // degrees, height in metres), seen from there too, the Earth turned by the UT1 dates
-// jd_ut1 (one for each date). One set of fits for the whole call.
+// jd_ut1 (one for each date). One set of fits for the whole call. The dates are computed
+// in time order (a NaN last, equal dates in the order given), so that dates close in time
+// share the fits whatever order they come in, and each record goes back to its date's
+// place: bit for bit the records of the dates sorted. A signal whose handler raises (Ctrl-C)
+// stops the call between two blocks with the handler's exception.
 py::array_t<sky_record> sky(const double_array& jd_tt, const std::optional<double_array>& jd_ut1,
                             const std::optional<std::array<double, 3>>& site) {
     const std::span<const double> dates = dates_of(jd_tt);
@@ -787,30 +816,60 @@ py::array_t<sky_record> sky(const double_array& jd_tt, const std::optional<doubl
     }
     py::array_t<sky_record> out(static_cast<py::ssize_t>(dates.size()));
     sky_record* records = out.mutable_data();
+    bool stopped = false;
     {
         const py::gil_scoped_release unlocked;
         // The padding after earth_outside_span is part of each record's bytes: zero.
         std::memset(static_cast<void*>(records), 0, dates.size() * sizeof(sky_record));
+        // Dates out of time order are computed on sorted copies; order[k] is the index of
+        // the k-th date in time order (empty when the dates are in order already).
+        std::vector<std::size_t> order;
+        std::vector<double> sorted_tt;
+        std::vector<double> sorted_ut1;
+        std::span<const double> tt = dates;
+        std::span<const double> ut1 = ut1_dates;
+        if (!std::is_sorted(dates.begin(), dates.end(), earlier)) {
+            order.resize(dates.size());
+            std::iota(order.begin(), order.end(), std::size_t{0});
+            std::stable_sort(order.begin(), order.end(), [dates](std::size_t a, std::size_t b) {
+                return earlier(dates[a], dates[b]);
+            });
+            sorted_tt.resize(dates.size());
+            for (std::size_t k = 0; k < order.size(); ++k) sorted_tt[k] = dates[order[k]];
+            tt = sorted_tt;
+            if (site) {
+                sorted_ut1.resize(dates.size());
+                for (std::size_t k = 0; k < order.size(); ++k) sorted_ut1[k] = ut1_dates[order[k]];
+                ut1 = sorted_ut1;
+            }
+        }
         constexpr double nan = std::numeric_limits<double>::quiet_NaN();
         topocentric_place from_site[sky_block];
         std::fill(std::begin(from_site), std::end(from_site),
                   topocentric_place{nan, nan, nan, nan, nan, nan});
         sky_place places[sky_block];
         sky_fit fit{};
-        for (std::size_t first = 0; first < dates.size(); first += sky_block) {
-            const std::size_t n = std::min(sky_block, dates.size() - first);
+        auto last_look = std::chrono::steady_clock::now();
+        for (std::size_t first = 0; first < tt.size(); first += sky_block) {
+            const std::size_t n = std::min(sky_block, tt.size() - first);
             if (site) {
                 mars_orbit::mars_sky_from_site_many({places, n}, {from_site, n},
-                                                    dates.subspan(first, n),
-                                                    ut1_dates.subspan(first, n), place, fit);
+                                                    tt.subspan(first, n), ut1.subspan(first, n),
+                                                    place, fit);
             } else {
-                mars_orbit::mars_sky_many({places, n}, dates.subspan(first, n), fit);
+                mars_orbit::mars_sky_many({places, n}, tt.subspan(first, n), fit);
             }
             for (std::size_t i = 0; i < n; ++i) {
-                store_sky(records[first + i], places[i], from_site[i]);
+                const std::size_t k = first + i;
+                store_sky(records[order.empty() ? k : order[k]], places[i], from_site[i]);
+            }
+            if (interrupted(last_look)) {
+                stopped = true;
+                break;
             }
         }
     }
+    if (stopped) throw py::error_already_set();
     return out;
 }
 
@@ -958,7 +1017,14 @@ PYBIND11_MODULE(_core, m) {
     define_quantity("aphelion_distance", mars_orbit::aphelion_distance);
     define_quantity("sidereal_period", mars_orbit::sidereal_period);
     define_quantity("time_of_perihelion", mars_orbit::time_of_perihelion);
-    m.def("solar_longitude", &solar_longitude, py::arg("jd"), py::arg("ut"));
+    // The quantities of Mars's season that the library computes for many dates at once.
+    const auto define_batch = [&m](const char* name, batch_form many) {
+        m.def(
+            name, [many](const double_array& jd, bool ut) { return batch_of_dates(jd, ut, many); },
+            py::arg("jd"), py::arg("ut"));
+    };
+    define_batch("solar_longitude", mars_orbit::solar_longitude_many);
+    define_batch("mars_year", mars_orbit::mars_year_many);
     m.def("mars_year_start", &mars_year_start, py::arg("n"), py::arg("ut"));
     m.def("mars_time", &mars_times, py::arg("jd"), py::arg("east_longitude"), py::arg("ut"));
     // The quantities of a date alone, each a library function of the date in TT.
@@ -967,7 +1033,6 @@ PYBIND11_MODULE(_core, m) {
             name, [f](const double_array& jd, bool ut) { return map_tt_dates(jd, ut, f); },
             py::arg("jd"), py::arg("ut"));
     };
-    define_of_tt("mars_year", mars_orbit::mars_year);
     define_of_tt("mars_sol_date", mars_orbit::mars_sol_date);
     define_of_tt("coordinated_mars_time", mars_orbit::coordinated_mars_time);
     m.def("julian_dates", &julian_dates, py::arg("year"), py::arg("month"), py::arg("day"),

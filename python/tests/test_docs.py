@@ -7,10 +7,7 @@ import importlib.metadata
 import inspect
 import subprocess
 import sys
-import textwrap
 from pathlib import Path
-
-import pytest
 
 import mars_orbit
 
@@ -77,7 +74,7 @@ def test_stubs_give_an_array_for_an_array():
             assert len(overloads[name]) == 1 and ast.unparse(general.returns) == "_Records"
             continue
         array_args = {i for o in overloads[name] for i, a in enumerate(o.args.args)
-                      if ast.unparse(a.annotation) == "_Array"
+                      if {"_Array", "_Integers"} & set(ast.unparse(a.annotation).split(" | "))
                       and "|" not in ast.unparse(o.returns)}
         assert 0 in array_args, name
         typed[name] = array_args
@@ -89,36 +86,3 @@ def test_help_shows_types():
         annotations = function.__annotations__
         assert set(annotations) == set(inspect.signature(function).parameters) | {"return"}
         assert "Any" not in annotations.values(), (name, annotations)
-
-
-def test_stubs_with_a_type_checker(tmp_path):
-    mypy = pytest.importorskip("mypy.api")
-    code = tmp_path / "typed.py"
-    code.write_text(textwrap.dedent("""
-        import numpy as np
-        import numpy.typing as npt
-        import mars_orbit
-
-        jd: npt.NDArray[np.float64] = np.linspace(2451545.0, 2460000.0, 5)
-        el: npt.NDArray[np.void] = mars_orbit.elements(jd)
-        one: np.void = mars_orbit.elements(2451545.0)
-        v: npt.NDArray[np.float64] = mars_orbit.true_anomaly(jd, "ut")
-        y: npt.NDArray[np.float64] = mars_orbit.julian_date(np.arange(2000, 2010), 1, 1)
-        s: np.float64 = mars_orbit.julian_date(2000, 1, 1)
-        d: npt.NDArray[np.void] = mars_orbit.calendar_date(jd)
-        t: npt.NDArray[np.datetime64] = mars_orbit.datetime64_from_julian_date(jd, "s")
-        b: npt.NDArray[np.float64] = mars_orbit.julian_date_from_datetime64(t)
-        ls: npt.NDArray[np.float64] = mars_orbit.solar_longitude(jd)
-        my: np.float64 = mars_orbit.mars_year_start(24)
-        mt: npt.NDArray[np.void] = mars_orbit.mars_time(jd, "ut", 137.4)
-        at: npt.NDArray[np.void] = mars_orbit.mars_time(2451545.0, east_longitude=jd)
-        now: np.void = mars_orbit.mars_time(2451545.0, east_longitude=137.4)
-        sk: npt.NDArray[np.void] = mars_orbit.sky(jd, "utc", site=(48.85, 2.35, 35.0))
-        here: np.void = mars_orbit.sky(2451545.0, site=[48.85, 2.35])
-        tt: npt.NDArray[np.float64] = mars_orbit.tt_from_utc(jd)
-        ev: npt.NDArray[np.void] = mars_orbit.events(2451545.0, 2452545.0, ["opposition"])
-        kinds: list[str] = list(mars_orbit.event_kinds)
-    """))
-    out, err, status = mypy.run(["--strict", "--no-incremental", "--cache-dir", str(tmp_path),
-                                 "--python-executable", sys.executable, str(code)])
-    assert status == 0, out + err

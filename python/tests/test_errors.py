@@ -157,3 +157,42 @@ def test_fields_beyond_the_range_of_their_type():
         with pytest.raises(ValueError, match="year beyond the range of int64") as raised:
             m.julian_date(year, 1, 1)
         assert "-9223372036854775808" not in str(raised.value)
+
+
+# A bad value in an array is named with its index (a tuple of indices for several axes),
+# and a missing value is called so: (call, exception, what the message says).
+NAMED_BAD_VALUES = [
+    (lambda: m.elements([2451545.0, None]), TypeError,
+     r"jd holds a missing value \(None\) at index 1: give NaN"),
+    (lambda: m.sky(np.array([[2451545.0], [None]], dtype=object)), TypeError,
+     r"jd holds a missing value \(None\) at index \(1, 0\)"),
+    (lambda: m.solar_longitude(np.array([1.0, "x"], dtype=object)), TypeError,
+     r"jd must be real numbers, not str \('x'\) at index 1"),
+    (lambda: m.julian_date([2000, None], 1, 1), TypeError,
+     r"year holds a missing value \(None\) at index 1"),
+    (lambda: m.julian_date(2000, 1, [1, 2.5]), TypeError,
+     r"day must be integers, not an array of float64"),
+    (lambda: m.julian_date([2000, 2001], 2, [1, 30]), ValueError,
+     r"2001-02-30 00:00:00.000 at index 1"),
+    (lambda: m.julian_date_from_datetime64([np.datetime64("2000-01-01"), None]), TypeError,
+     r"values holds a missing value \(None\) at index 1: give NaT"),
+    (lambda: m.mars_time([[2451545.0, 2451546.0]], east_longitude=[[0.0, 400.0]]), ValueError,
+     r"east_longitude 400.0 at index \(0, 1\) is outside"),
+    (lambda: m.tt_from_utc([[2451545.0, 2400000.0]]), ValueError,
+     r"jd_utc 2400000.0 \(UTC\) at index \(0, 1\): UTC begins"),
+    (lambda: m.mars_year_start([1, 2.5]), ValueError, r"no Mars Year 2.5 at index 1"),
+    (lambda: m.calendar_date([1.0, np.inf]), ValueError, r"Julian date inf at index 1 has no"),
+    (lambda: m.datetime64_from_julian_date([2451545.0, 1e12]), ValueError,
+     r"1000000000000.0 at index 1 is beyond"),
+    (lambda: m.julian_date(np.array([2000, 2**63], np.uint64), 1, 1), ValueError,
+     r"year beyond the range of int64 at index 1"),
+    # A scalar has no index.
+    (lambda: m.elements(None), TypeError, r"^jd is a missing value \(None\): give NaN"),
+    (lambda: m.calendar_date(np.inf), ValueError, r"^Julian date inf has no calendar date"),
+]
+
+
+@pytest.mark.parametrize("call, error, message", NAMED_BAD_VALUES, ids=lambda v: "")
+def test_bad_values_are_named_where_they_are(call, error, message):
+    with pytest.raises(error, match=message):
+        call()

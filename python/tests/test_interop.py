@@ -1,6 +1,7 @@
 """Dates from astropy, pandas and Python's datetime: an astropy Time is taken at its TT
-Julian date, a Quantity of time in the unit of the parameter, a datetime at its instant;
-anything else with a unit is refused."""
+Julian date and turns a site's Earth by its own UT1, without astropy downloading anything;
+a Quantity of time in the unit of the parameter, a datetime at its instant; anything else
+with a unit is refused, and a pandas missing value is named where it is."""
 
 import datetime
 import math
@@ -65,8 +66,88 @@ def test_astropy_quantities(astropy):
     for wrong in [3 * u.m, 2451545 * u.dimensionless_unscaled, 1 * u.deg]:
         with pytest.raises(TypeError, match="not a time: give it as numbers in days"):
             mars_orbit.elements(wrong)
+    # A dimensionless Quantity is called so (its unit's name is empty).
+    with pytest.raises(TypeError, match="jd is a dimensionless Quantity, which is not a time"):
+        mars_orbit.elements(2451545 * u.dimensionless_unscaled)
+    with pytest.raises(TypeError, match="n must be real numbers, not a dimensionless Quantity"):
+        mars_orbit.mars_year_start([38, 39] * u.one)
     with pytest.raises(TypeError, match="numbers in s"):
         mars_orbit.julian_date(2000, 1, 1, 0, 0, 1 * u.m)
+
+
+# A site and the Earth's rotation: Paris; UT1 - UTC held by a Time (seconds); the Earth
+# turns 15.0410686" in a second of UT1.
+PARIS = (48.85, 2.35, 35.0)
+HELD_UT1_UTC = [0.4, -0.3]
+ROTATION = 15.0410686 / 3600
+
+
+def test_astropy_time_turns_the_earth_by_its_own_ut1(astropy):
+    time, u = astropy
+    utc = time.Time(["2025-01-16T00:00", "2016-06-01T03:00"], scale="utc")
+    as_utc = mars_orbit.sky(utc.jd1 + utc.jd2, "utc", PARIS)
+    # In any scale, a Time without UT1 - UTC turns the Earth by its UTC, as the same
+    # instant given as UTC does (not by the UT of delta_t, seconds away).
+    for same in [utc, utc.tt, utc.tdb]:
+        got = mars_orbit.sky(same, site=PARIS)
+        for field in ["hour_angle", "azimuth", "altitude", "ra_topocentric"]:
+            np.testing.assert_allclose(got[field], as_utc[field], rtol=0, atol=1e-8,
+                                       err_msg=f"{same.scale} {field}")
+    # A Time that holds UT1 - UTC turns it by its UT1, and so does the same Time in UT1.
+    held = time.Time(utc, copy=True)
+    held.delta_ut1_utc = HELD_UT1_UTC
+    by_ut1 = mars_orbit.sky(held, site=PARIS)
+    turned = (by_ut1["hour_angle"] - as_utc["hour_angle"]) / ROTATION
+    np.testing.assert_allclose(turned, HELD_UT1_UTC, rtol=0, atol=1e-3)
+    np.testing.assert_allclose(mars_orbit.sky(held.ut1, site=PARIS)["hour_angle"],
+                               by_ut1["hour_angle"], rtol=0, atol=1e-9)
+    # Before 1960 a Time has no UTC: the UT of delta_t, as for its Julian date in TT; the
+    # dates of the same Time from 1960 on turn the Earth by their UTC.
+    mixed = time.Time([[2415020.0, 2433282.5], [2460691.5, 2457570.625]], format="jd",
+                      scale="tt")
+    got = mars_orbit.sky(mixed, site=PARIS)
+    assert got.shape == (2, 2)
+    assert same_values(got[0], mars_orbit.sky((mixed.jd1 + mixed.jd2)[0], site=PARIS))
+    from_utc = mars_orbit.sky(mixed[1].utc.jd1 + mixed[1].utc.jd2, "utc", PARIS)
+    np.testing.assert_allclose(got[1]["hour_angle"], from_utc["hour_angle"], rtol=0,
+                               atol=1e-8)
+
+
+def test_astropy_is_not_let_download(astropy, monkeypatch):
+    time, _ = astropy
+    iers = pytest.importorskip("astropy.utils.iers")
+    core = pytest.importorskip("astropy.time.core")
+    tried = []
+
+    def download_file(*args, **kwargs):
+        tried.append(args)
+        raise OSError("no network in this test")
+
+    # astropy as it is on its first UTC of a process, its downloads allowed: it would fetch
+    # the leap seconds if its own file looks old, and the IERS table for a UT1.
+    monkeypatch.setattr(iers.iers, "download_file", download_file)
+    monkeypatch.setattr(core, "_LEAP_SECONDS_CHECK", core._LeapSecondsCheck.NOT_STARTED)
+    monkeypatch.setattr(iers.IERS_Auto, "iers_table", None)
+    with iers.conf.set_temp("auto_download", True):
+        utc = time.Time(["2025-01-16T00:00", "2016-06-01T03:00"], scale="utc")
+        mars_orbit.elements(utc)
+        mars_orbit.sky(utc, site=PARIS)
+        mars_orbit.sky(time.Time(2457000.5, format="jd", scale="ut1"), site=PARIS)
+        assert iers.conf.auto_download  # put back
+    assert tried == []
+
+
+def test_pandas_missing_values():
+    pd = pytest.importorskip("pandas")
+    for values in [pd.array([2451545.0, None, 2451546.0], dtype="Float64"),
+                   pd.Series([2451545.0, np.nan], dtype="Float64")]:
+        with pytest.raises(TypeError, match=r"jd holds a missing value \(<NA>\) at index 1: "
+                                            r"give NaN .*na_value"):
+            mars_orbit.sky(values)
+    filled = pd.array([2451545.0, None], dtype="Float64").to_numpy(float, na_value=np.nan)
+    assert np.isnan(mars_orbit.solar_longitude(filled)[1])
+    with pytest.raises(TypeError, match=r"year holds a missing value \(<NA>\) at index 1"):
+        mars_orbit.julian_date(pd.array([2000, None], dtype="Int64"), 1, 1)
 
 
 # Python's datetimes and their Julian dates.

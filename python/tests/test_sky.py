@@ -1,6 +1,12 @@
 """Mars in the sky: the program's columns bit for bit in every scale, with and without a
 site, for dates far apart and dates close enough to share the fits; arrays against single
-dates; the sites the package takes and refuses; NaN in, NaN out."""
+dates and dates in any order against the same dates sorted; the sites the package takes
+and refuses; NaN in, NaN out; a long call stopped by Ctrl-C."""
+
+import _thread
+import signal
+import threading
+import time
 
 import numpy as np
 import pytest
@@ -75,6 +81,53 @@ def test_shapes_against_single_dates(name, dates):
     for i, one in enumerate(got.reshape(-1)):
         alone = mars_orbit.sky(float(flat[i]), "utc", site)
         assert isinstance(alone, np.void) and alone.tobytes() == one.tobytes(), (name, i)
+
+
+def test_dates_in_any_order_give_the_records_of_the_sorted_dates():
+    # Dense dates share the fits only once sorted: shuffled, reversed, with NaN and repeated
+    # dates among them, each record is that of its date in the sorted call, bit for bit.
+    dense = np.concatenate([DENSE, 2460676.5 + np.arange(2000) / 24])
+    rng = np.random.default_rng(7)
+    mixed = np.concatenate([dense, [np.nan, dense[5], np.nan, dense[700]]])
+    for dates in [rng.permutation(mixed), mixed[::-1], rng.permutation(mixed).reshape(4, -1)]:
+        flat = dates.reshape(-1)
+        order = np.argsort(flat, kind="stable")
+        for scale, site in [("tt", None), ("utc", (48.85, 2.35, 35.0))]:
+            got = mars_orbit.sky(dates, scale, site)
+            assert got.shape == dates.shape
+            in_order = mars_orbit.sky(flat[order], scale, site)
+            for field in FIELDS:
+                assert same_values(got[field].reshape(-1)[order].astype(np.float64),
+                                   in_order[field].astype(np.float64)), (scale, site, field)
+
+
+class Stopped(Exception):
+    """Raised by the SIGINT handler of the test of Ctrl-C."""
+
+
+def test_ctrl_c_stops_a_long_call():
+    # 300 000 dates 3.5 days apart, none sharing a fit: some 14 s of work. A SIGINT 0.2 s
+    # in runs its handler within the call, which stops with the handler's exception.
+    dates = 2451545.0 + 3.5 * np.arange(300_000)
+    handled = []
+
+    def handler(signum, frame):
+        handled.append(time.perf_counter())
+        raise Stopped
+
+    previous = signal.signal(signal.SIGINT, handler)
+    try:
+        timer = threading.Timer(0.2, _thread.interrupt_main)
+        started = time.perf_counter()
+        timer.start()
+        with pytest.raises(Stopped):
+            mars_orbit.sky(dates, site=(48.85, 2.35))
+        timer.join()
+    finally:
+        signal.signal(signal.SIGINT, previous)
+    # Handled while the call ran, a block of dates and the signal's interval after it came:
+    # not at its end, some 14 s later.
+    assert len(handled) == 1 and handled[0] - started < 3.0
 
 
 def test_not_finite_dates_give_nan():

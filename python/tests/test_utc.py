@@ -136,7 +136,7 @@ def test_dates_without_utc():
         with pytest.raises(ValueError, match="no such instant"):
             function(1e10)
     # Mars Years from 1960 on have their start in UTC.
-    with pytest.raises(ValueError, match="Mars Year 3.0 begins before 1960"):
+    with pytest.raises(ValueError, match="Mars Year 3.0 at index 1 begins before 1960"):
         mars_orbit.mars_year_start([4, 3], "utc")
     years = np.arange(4, 40)
     assert same_values(mars_orbit.mars_year_start(years, "utc"),

@@ -70,7 +70,9 @@ constexpr option_info OPTIONS[] = {
      "csv: a header line, then a row per date;\n"
      "json: one JSON object per date and line;\n"
      "table: aligned columns for people, under their\n"
-     "names and units, RA in h m s and Dec in d m s"},
+     "names and units, RA in h m s and Dec in d m s,\n"
+     "rounded within each column's range (a clock\n"
+     "never reads 24, an angle never 360)"},
     {option_id::columns,  "--columns",  "LIST", {},
      "the columns for csv, json and table, comma-\n"
      "separated, in that order; 'all' is every column\n"
@@ -176,8 +178,9 @@ constexpr char EXIT_STATUS[] =
     "second is assumed. The Earth's rotation for a site is UT1, taken as UTC with\n"
     "--scale utc (they differ by under 0.9 s) and as the UT of delta T otherwise.\n"
     "Refraction (altitude_refracted) is Saemundsson's, for 1010 hPa and 10 C.\n"
-    "The astrometric place is within 7\" of one from VSOP87B's Mars in 1900-2100 and\n"
-    "29\" in 1000-3000 (README); ERFA's Earth is fitted to DE405 over 1900-2100.\n"
+    "The astrometric place is within 7.3\" of one from VSOP87B's Mars in 1900-2100 and\n"
+    "52\" in 1000-3000, measured at random dates and at every closest approach, where\n"
+    "the error is largest (README); ERFA's Earth is fitted to DE405 over 1900-2100.\n"
     "\n"
     "Exit status: 0 on success, 1 if standard input cannot be read or standard\n"
     "output cannot be written, 2 for a bad command line or a bad DATE.\n"
@@ -190,9 +193,9 @@ constexpr char EXIT_STATUS[] =
     "  mars_orbit --format csv --columns date_tt,solar_longitude,mars_year 2025-03-01\n"
     "  mars_orbit --format json --mars-longitude 137.4 \\\n"
     "      --columns local_mean_solar_time,local_true_solar_time 2025-03-01T06:30\n"
-    "  mars_orbit --format table --scale utc --site 48.85,2.35 --columns\n"
-    "    date_utc,ra,dec,magnitude,altitude,azimuth --from now --to 2027-12-31 \\\n"
-    "    --step 7d\n";
+    "  mars_orbit --format table --scale utc --site 48.85,2.35 \\\n"
+    "      --columns date_utc,ra,dec,magnitude,altitude,azimuth \\\n"
+    "      --from now --to 2027-12-31 --step 7d\n";
 
 // Width of the option column of --help, and the indent of its help lines; the widest
 // line of --help.
@@ -668,6 +671,35 @@ bool parse_command_line(std::span<const char* const> args, command_line_options&
     return true;
 }
 
+namespace {
+
+// Appends the words of text to lines, whose last line is filled up to the column `indent`:
+// as many words to a line as fit in HELP_WIDTH characters (a word longer than that alone
+// on its line), the lines after the first indented to the same column, then a newline.
+void append_wrapped(std::string& lines, std::string_view text, std::size_t indent) {
+    std::size_t line_start = lines.rfind('\n') + 1;  // 0 when lines has one line
+    bool first = true;
+    while (!text.empty()) {
+        const std::size_t blank = text.find(' ');
+        const std::string_view word = text.substr(0, blank);
+        text = blank == std::string_view::npos ? std::string_view() : text.substr(blank + 1);
+        if (word.empty()) continue;
+        const std::size_t used = lines.size() - line_start;
+        if (!first && used + 1 + word.size() > HELP_WIDTH) {
+            lines += '\n';
+            line_start = lines.size();
+            lines.append(indent, ' ');
+        } else if (!first) {
+            lines += ' ';
+        }
+        lines += word;
+        first = false;
+    }
+    lines += '\n';
+}
+
+}  // namespace
+
 void write_help(output_stream& out) {
     text_io::put_literal(out, USAGE);
     for (const option_info& option : OPTIONS) {
@@ -690,13 +722,13 @@ void write_help(output_stream& out) {
         name_width = std::max(name_width, c.name.size());
         unit_width = std::max(unit_width, c.unit.size());
     }
+    const std::size_t meaning_column = 2 + name_width + 2 + unit_width + 1;
     for (const column_info& c : column_table) {
         std::string line = "  " + std::string(c.name);
         line.resize(2 + name_width + 2, ' ');
         line += c.unit;
-        line.resize(2 + name_width + 2 + unit_width + 1, ' ');
-        line += c.meaning;
-        line += '\n';
+        line.resize(meaning_column, ' ');
+        append_wrapped(line, c.meaning, meaning_column);
         text_io::put_text(out, line.data(), line.size());
     }
     // The events, from the search's own names and values.

@@ -253,6 +253,12 @@ double mars_year(double jd_tt) noexcept {
     return mars_year_of(jd_tt, solar_longitude(jd_tt));
 }
 
+void mars_year_many(std::span<double> out, std::span<const double> jd_tt) noexcept {
+    const std::size_t count = std::min(out.size(), jd_tt.size());
+    solar_longitude_many(out.first(count), jd_tt);
+    for (std::size_t i = 0; i < count; ++i) out[i] = mars_year_of(jd_tt[i], out[i]);
+}
+
 double mars_year_start(double n) noexcept {
     if (!(n >= mars_year_first && n <= mars_year_last) || n != std::floor(n)) {
         return NOT_A_NUMBER;

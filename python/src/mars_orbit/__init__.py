@@ -13,11 +13,12 @@ Time scales: a Julian date is read as Terrestrial Time (TT, the dynamical time o
 theory; TDB differs by less than 2 ms) unless ``scale="ut"`` says it is Universal Time,
 which is converted by the library's Delta T (``delta_t``), or ``scale="utc"`` that it is
 Coordinated Universal Time (from 1960 on), converted by ERFA's leap seconds
-(``tt_from_utc``). An astropy ``Time`` is read at
-its Julian date in TT, an astropy ``Quantity`` of time in the unit of its parameter;
-``julian_date_from_datetime64`` takes NumPy, Python and pandas datetimes, and
-``datetime64_from_julian_date`` goes back. astropy and pandas are recognised by what their
-objects have: the package neither needs nor imports them.
+(``tt_from_utc``). An astropy ``Time`` is read at its Julian date in TT (and, for a site
+of ``sky``, turns the Earth by its own UT1), an astropy ``Quantity`` of time in the unit
+of its parameter; ``julian_date_from_datetime64`` takes NumPy, Python and pandas
+datetimes, and ``datetime64_from_julian_date`` goes back. astropy and pandas are
+recognised by what their objects have: the package needs neither, and imports nothing of
+them but astropy's settings, to keep astropy from downloading while it reads a Time.
 
 Accuracy of the positions against the VSOP87B theory: about 3" in longitude, 0.6" in
 latitude and 1400 km in radius over 1900-2100; 16", 0.9" and 2600 km over 1000-3000.
@@ -41,12 +42,15 @@ seasons, found between two dates.
 
 from __future__ import annotations
 
+import contextlib
 import datetime
+import importlib
 import math
 import numbers
+import threading
 import types
 import warnings
-from collections.abc import Iterable, Mapping
+from collections.abc import Iterable, Iterator, Mapping
 from typing import TYPE_CHECKING, Any, Literal
 
 import numpy as np
@@ -157,7 +161,7 @@ def _real_array(values: Any, name: str, unit: str | None) -> np.ndarray:
                         "a date in TT (elements, position, ...) take a Time itself")
     if _is_quantity(values):
         if unit is None:
-            raise TypeError(f"{name} must be real numbers, not a Quantity in {values.unit}")
+            raise TypeError(f"{name} must be real numbers, not {_quantity_of(values.unit)}")
         values = _in_unit(values, name, unit)
     array = np.asarray(values)
     kind = array.dtype.kind
@@ -170,24 +174,95 @@ def _real_array(values: Any, name: str, unit: str | None) -> np.ndarray:
         # long double: its finite values beyond float64 would become infinities.
         with np.errstate(over="ignore"):
             converted = array.astype(np.float64)
-        if np.any(np.isinf(converted) & np.isfinite(array)):
-            raise ValueError(f"{name} holds a number beyond the range of float64")
+        beyond = np.flatnonzero(np.isinf(converted) & np.isfinite(array))
+        if beyond.size:
+            raise ValueError(f"{name} holds a number beyond the range of float64"
+                             f"{_at_index(beyond[0], array.shape)}")
         return converted
-    if kind == "O" and all(isinstance(v, numbers.Real) and not isinstance(v, bool)
-                           for v in array.flat):
-        try:
-            return np.asarray(values, dtype=np.float64)
-        except OverflowError:
-            raise ValueError(f"{name} holds a number beyond the range of float64") from None
+    if kind == "O":
+        return _of_objects(values, array, name, numbers.Real, np.float64,
+                           f"{name} holds a number beyond the range of float64")
     raise TypeError(f"{name} must be real numbers, not {_describe(values, array)}")
+
+
+def _of_objects(values: Any, array: np.ndarray, name: str, number: type, dtype: Any,
+                too_large: str) -> np.ndarray:
+    """values (array: their object array) as an array of dtype (float64 or int64) if
+    they are numbers of the type number (numbers.Real or numbers.Integral) and not bools;
+    TypeError naming the first that is not (_not_of), ValueError with the message
+    too_large for one beyond the range of dtype."""
+    bad = _first_not(array, lambda v: isinstance(v, number) and not isinstance(v, bool))
+    if bad >= 0:
+        wanted = "real numbers" if dtype is np.float64 else "integers"
+        raise TypeError(_not_of(name, wanted, values, array, bad))
+    try:
+        return np.asarray(values, dtype=dtype)
+    except OverflowError:
+        raise ValueError(too_large) from None
+
+
+def _quantity_of(unit: Any) -> str:
+    """"a Quantity in" the unit, or "a dimensionless Quantity", for a message."""
+    text = str(unit)
+    return f"a Quantity in {text}" if text else "a dimensionless Quantity"
+
+
+def _at_index(flat_index: int, shape: tuple[int, ...]) -> str:
+    """" at index i" (" at index (i, j, ...)" for several axes) of the element at
+    flat_index in C order of an array of the shape, for a message; "" for a scalar."""
+    if shape == ():
+        return ""
+    index = tuple(int(i) for i in np.unravel_index(int(flat_index), shape))
+    return f" at index {index[0] if len(index) == 1 else index}"
+
+
+def _first_not(array: np.ndarray, wanted: Any) -> int:
+    """The index in C order of the first element of array for which wanted is false,
+    or -1."""
+    for i, value in enumerate(array.flat):
+        if not wanted(value):
+            return i
+    return -1
+
+
+def _is_missing(value: Any) -> bool:
+    """True for the marks of a missing value: None, pandas.NA and pandas.NaT."""
+    return value is None or type(value).__name__ in ("NAType", "NaTType")
+
+
+# What to give instead of a missing value, by the kind of value wanted.
+_INSTEAD_OF_MISSING = {
+    "real numbers": "give NaN for a value not known (for a pandas array, "
+                    "to_numpy(float, na_value=float('nan')))",
+    "integers": "every field must be given",
+    "datetimes": "give NaT for a date not known",
+}
+
+
+def _not_of(name: str, wanted: str, values: Any, array: np.ndarray, bad: int) -> str:
+    """The message of a TypeError for values (array: numpy.asarray of them), which must be
+    of the wanted kind (a key of _INSTEAD_OF_MISSING) and whose element at flat index bad
+    is not: a missing value is called so, with what to give instead."""
+    value = array.flat[bad]
+    at = _at_index(bad, array.shape)
+    if _is_missing(value):
+        what = "is a missing value" if array.ndim == 0 else "holds a missing value"
+        return f"{name} {what} ({value!r}){at}: {_INSTEAD_OF_MISSING[wanted]}"
+    if wanted == "datetimes":
+        wanted = "numpy.datetime64, datetime.datetime, datetime.date or pandas.Timestamp"
+    if array.ndim == 0 and not isinstance(values, np.ndarray):
+        return f"{name} must be {wanted}, not {type(value).__name__}"
+    return f"{name} must be {wanted}, not {type(value).__name__} ({value!r:.40}){at}"
 
 
 # astropy's Time and Quantity are recognised by what they have, so that the package
 # neither needs astropy nor imports it.
 
 def _is_time(values: Any) -> bool:
-    """True for an astropy Time (a two-part Julian date convertible to TT)."""
-    return all(hasattr(values, a) for a in ("jd1", "jd2", "tt", "scale"))
+    """True for an astropy Time (a two-part Julian date convertible to TT). Its scales
+    are looked up in its list of them: asking a Time for one of them converts it."""
+    return (all(hasattr(values, a) for a in ("jd1", "jd2", "scale"))
+            and "tt" in getattr(values, "SCALES", ()))
 
 
 def _is_quantity(values: Any) -> bool:
@@ -200,10 +275,43 @@ def _in_unit(quantity: Any, name: str, unit: str) -> Any:
     kind, plural = _UNITS[unit]
     if getattr(quantity.unit, "physical_type", None) != kind:
         article = "an" if kind[0] in "aeiou" else "a"
-        raise TypeError(f"{name} is a Quantity in {quantity.unit}, which is not {article} "
+        raise TypeError(f"{name} is {_quantity_of(quantity.unit)}, which is not {article} "
                         f"{kind}: give it as numbers in {plural}, or as a Quantity of {kind} "
                         f"(converted to {plural})")
     return quantity.to_value(unit)
+
+
+# astropy may fetch tables from the network while it converts a Time (its leap seconds
+# when they look old, the IERS Earth orientation for UT1): the package never lets it,
+# turning astropy's downloads off while it reads a Time. The threads that read Times at
+# once share one setting, put back when the last of them is done.
+_download_lock = threading.Lock()
+_download_readers = 0
+_download_setting: Any = None
+
+
+@contextlib.contextmanager
+def _no_downloads() -> Iterator[None]:
+    """A context in which astropy does not download (its iers.conf.auto_download off),
+    for reading an astropy Time; nothing where astropy's iers module cannot be imported."""
+    global _download_readers, _download_setting
+    try:
+        conf = importlib.import_module("astropy.utils.iers").conf
+    except ImportError:
+        yield
+        return
+    with _download_lock:
+        if _download_readers == 0:
+            _download_setting = conf.auto_download
+            conf.auto_download = False
+        _download_readers += 1
+    try:
+        yield
+    finally:
+        with _download_lock:
+            _download_readers -= 1
+            if _download_readers == 0:
+                conf.auto_download = _download_setting
 
 
 def _given_dates(jd: Any, scale: str, name: str) -> tuple[np.ndarray, str]:
@@ -216,8 +324,35 @@ def _given_dates(jd: Any, scale: str, name: str) -> tuple[np.ndarray, str]:
     if scale != "tt":
         raise ValueError(f"{name} is an astropy Time, whose own scale ({jd.scale}) is "
                          "converted to TT: leave scale as 'tt'")
-    tt = jd.tt
+    with _no_downloads():
+        tt = jd.tt
     return np.add(tt.jd1, tt.jd2, dtype=np.float64), "tt"
+
+
+# The TT at which UTC begins (1960-01-01 00:00 UTC).
+_UTC_BEGINS_TT = float(_core.tt_from_utc(np.array([2436934.5]))[0][0])
+
+
+def _time_ut1(time: Any, jd_tt: np.ndarray) -> np.ndarray:
+    """The UT1 (Julian dates, flat) of the astropy Time time, whose Julian dates in TT are
+    jd_tt (flat), from the Time itself and never from tables: its own Julian date if its
+    scale is UT1; else the UT1 of the UT1 - UTC it holds (set by its user, or found
+    before); else its UTC taken as UT1 (UT1 - UTC is kept under 0.9 s), converted as ERFA
+    does on the day of a leap second (eraUtcut1); where it has no UTC (before 1960), the
+    UT of delta_t, as for a date in TT."""
+    times = time.reshape(-1)
+    with _no_downloads():
+        if time.scale == "ut1" or hasattr(time, "_delta_ut1_utc"):
+            ut1 = times.ut1
+            return np.add(ut1.jd1, ut1.jd2, dtype=np.float64)
+        jd_ut1 = _core.ut_from_tt(jd_tt)
+        has_utc = jd_tt >= _UTC_BEGINS_TT
+        if has_utc.any():
+            utc = times[has_utc].utc
+            utc.delta_ut1_utc = 0.0
+            ut1 = utc.ut1
+            jd_ut1[has_utc] = np.add(ut1.jd1, ut1.jd2, dtype=np.float64)
+    return jd_ut1
 
 
 def _tt_dates(jd: Any, scale: str, name: str) -> tuple[np.ndarray, bool]:
@@ -237,13 +372,14 @@ def _converted(convert: Any, dates: np.ndarray, name: str, scale: str) -> np.nda
     converted, bad, why = convert(flat)
     if bad >= 0:
         date = float(flat[bad])
+        at = _at_index(bad, dates.shape)
         if why == _core.utc_status.before_1960:
             reason = ("UTC begins on 1960-01-01: give earlier dates in UT (scale 'ut', the "
                       "UT of delta_t)" if scale == "UTC" else
                       "it is before 1960, where UTC begins, and has no UTC")
         else:
             reason = "no such instant in UTC (the leap seconds' calendar does not reach it)"
-        raise ValueError(f"{name} {date!r} ({scale}): {reason}")
+        raise ValueError(f"{name} {date!r} ({scale}){at}: {reason}")
     return converted.reshape(dates.shape)
 
 
@@ -258,15 +394,14 @@ def _integer_array(values: Any, name: str) -> np.ndarray:
     if kind == "u":
         # Compared as uint64: against a Python int NumPy would compare in float64, where
         # 2**63 equals the largest int64.
-        if array.size and array.max() > np.uint64(np.iinfo(np.int64).max):
-            raise ValueError(f"no such date: {name} beyond the range of int64")
+        beyond = np.flatnonzero(array > np.uint64(np.iinfo(np.int64).max))
+        if beyond.size:
+            raise ValueError(f"no such date: {name} beyond the range of int64"
+                             f"{_at_index(beyond[0], array.shape)}")
         return array.astype(np.int64)
-    if kind == "O" and all(isinstance(v, numbers.Integral) and not isinstance(v, bool)
-                           for v in array.flat):
-        try:
-            return np.asarray(values, dtype=np.int64)
-        except OverflowError:
-            raise ValueError(f"no such date: {name} beyond the range of int64") from None
+    if kind == "O":
+        return _of_objects(values, array, name, numbers.Integral, np.int64,
+                           f"no such date: {name} beyond the range of int64")
     raise TypeError(f"{name} must be integers, not {_describe(values, array)}")
 
 
@@ -610,13 +745,15 @@ def mars_year_start(n: ArrayLike, scale: Literal["tt", "ut", "utc"] = "tt",
     starts = _core.mars_year_start(flat, scale == "ut")
     refused = np.flatnonzero(np.isnan(starts) & ~np.isnan(flat))
     if refused.size:
-        raise ValueError(f"no Mars Year {float(flat[refused[0]])!r}: n must be a whole "
+        raise ValueError(f"no Mars Year {float(flat[refused[0]])!r}"
+                         f"{_at_index(refused[0], years.shape)}: n must be a whole "
                          f"number from {_core.mars_year_first} to {_core.mars_year_last}")
     if scale == "utc":
         starts, bad, _ = _core.utc_from_tt(starts)
         if bad >= 0:
-            raise ValueError(f"Mars Year {float(flat[bad])!r} begins before 1960, where UTC "
-                             "begins: it has no start in UTC (scale 'ut' gives it in UT)")
+            raise ValueError(f"Mars Year {float(flat[bad])!r}{_at_index(bad, years.shape)} "
+                             "begins before 1960, where UTC begins: it has no start in UTC "
+                             "(scale 'ut' gives it in UT)")
     return _shaped(starts, years.shape)
 
 
@@ -699,7 +836,8 @@ def mars_time(jd: ArrayLike | Time, scale: Literal["tt", "ut", "utc"] = "tt",
         outside = np.flatnonzero(~((longitudes >= -360.0) & (longitudes <= 360.0)))
         if outside.size:
             value = float(longitudes.reshape(-1)[outside[0]])
-            raise ValueError(f"east_longitude {value!r} is outside -360 to 360 degrees: "
+            raise ValueError(f"east_longitude {value!r}{_at_index(outside[0], longitudes.shape)}"
+                             " is outside -360 to 360 degrees: "
                              "expected a planetocentric east longitude on Mars, or None for "
                              "no local times")
     try:
@@ -749,6 +887,14 @@ def _site(site: Any) -> tuple[float, float, float]:
     return latitude, longitude, height
 
 
+def _sky_of_time(time: Any, scale: str, place: tuple[float, float, float]) -> Any:
+    """sky at the astropy Time time from the site place: at its TT, the Earth turned by
+    its own UT1 (_time_ut1)."""
+    dates, _ = _given_dates(time, scale, "jd")
+    flat = _flat(dates)
+    return _shaped(_core.sky(flat, _time_ut1(time, flat), place), dates.shape)
+
+
 def sky(jd: ArrayLike | Time, scale: Literal["tt", "ut", "utc"] = "tt",
         site: tuple[float, float] | tuple[float, float, float] | EarthLocation | None = None,
         ) -> NDArray[np.void] | np.void:
@@ -762,6 +908,10 @@ def sky(jd: ArrayLike | Time, scale: Literal["tt", "ut", "utc"] = "tt",
         Time scale of jd (see ``elements``). It also gives the UT1 that turns the Earth
         for a site: with "utc" the UTC itself (UT1 - UTC is kept under 0.9 s, 13.5" of
         the Earth's rotation), else the UT of ``delta_t`` (with "tt", ``ut_from_tt``).
+        An astropy Time turns it by its own UT1: its Julian date if its scale is UT1,
+        else from the UT1 - UTC it holds (``Time.delta_ut1_utc``, once set or found),
+        else its UTC taken as UT1; before 1960, where it has no UTC, by ``ut_from_tt``.
+        astropy is not let download anything (no IERS tables, no leap seconds) for it.
     site : (latitude, longitude) or (latitude, longitude, height), or EarthLocation
         A place on the Earth: geodetic latitude (degrees, -90 to 90, north positive) and
         longitude (degrees, -360 to 360, east positive) on the WGS84 ellipsoid, and height
@@ -803,7 +953,9 @@ def sky(jd: ArrayLike | Time, scale: Literal["tt", "ut", "utc"] = "tt",
         less accurate than its fit to DE405.
 
         The fields are the program's columns of the same names, bit for bit (its rows
-        are computed in the same groups of dates). A NaN date gives NaN in every float
+        are computed in the same groups of dates). Dates out of time order are computed
+        sorted (NaN last) and each record given back in its date's place: bit for bit
+        the records of the same dates sorted. A NaN date gives NaN in every float
         field, and so does a date where the theory gives no position (see ``position``).
 
     Raises
@@ -824,14 +976,17 @@ def sky(jd: ArrayLike | Time, scale: Literal["tt", "ut", "utc"] = "tt",
     nutation; a site's place neglects polar motion (under 0.5"). The elongation, phase
     angle and distances are geometric.
 
-    Accuracy: the astrometric place is within 7.1" of an independent computation from
-    the full VSOP87B Mars over 1900-2100 and 29" over 1000-3000 (README, "Accuracy of the
-    sky"), nearly all of it the theory's own heliocentric error seen from nearby; the
-    magnitude leaves out the terms for Mars's rotation and season (up to about 0.1 mag).
+    Accuracy: the astrometric place is within 7.3" of an independent computation from
+    the full VSOP87B Mars over 1900-2100 and 52" over 1000-3000, largest at the closest
+    approaches (README, "Accuracy of the sky"), nearly all of it the theory's own
+    heliocentric error seen from nearby; the magnitude leaves out the terms for Mars's
+    rotation and season (up to about 0.1 mag).
 
     Arrays of dates an hour apart or closer share Chebyshev fits of the Earth and its
     orientation over 32-day segments, a few microseconds a date against some 110 for a
-    date alone; the fitted places are within 1 mas and 1 m of the direct ones.
+    date alone, in whatever order they come; the fitted places are within 1 mas and 1 m
+    of the direct ones. The call runs without the GIL and looks for signals every 50 ms:
+    Ctrl-C stops it with KeyboardInterrupt.
 
     Examples
     --------
@@ -849,6 +1004,8 @@ def sky(jd: ArrayLike | Time, scale: Literal["tt", "ut", "utc"] = "tt",
     array([2.11, 2.27])
     """
     place = None if site is None else _site(site)
+    if place is not None and _is_time(jd):
+        return _sky_of_time(jd, scale, place)
     dates, scale = _given_dates(jd, scale, "jd")
     flat = _flat(dates)
     if scale == "tt":
@@ -1248,7 +1405,8 @@ def julian_date(year: ArrayLike, month: ArrayLike, day: ArrayLike, hour: ArrayLi
     if bad >= 0:
         at = np.unravel_index(bad, seconds.shape)
         y, mo, d, h, mi = (int(f[at]) for f in fields)
-        time = f"{y:04d}-{mo:02d}-{d:02d} {h:02d}:{mi:02d}:{float(seconds[at]):06.3f}"
+        time = (f"{y:04d}-{mo:02d}-{d:02d} {h:02d}:{mi:02d}:{float(seconds[at]):06.3f}"
+                f"{_at_index(bad, seconds.shape)}")
         if why == _BEYOND_CALENDAR:
             raise ValueError(f"no Julian date for {time} in the {calendar} calendar that "
                              f"calendar_date can take back: rounded to a double it falls "
@@ -1303,7 +1461,8 @@ def calendar_date(jd: ArrayLike,
     flat = _flat(dates)
     records, bad = _core.calendar_dates(flat, system)
     if bad >= 0:
-        raise ValueError(f"Julian date {float(flat[bad])!r} has no calendar date "
+        raise ValueError(f"Julian date {float(flat[bad])!r}{_at_index(bad, dates.shape)} "
+                         "has no calendar date "
                          f"(infinite, or a year beyond {_core.calendar_year_limit:.0e})")
     return _shaped(records, dates.shape)
 
@@ -1415,10 +1574,11 @@ def _datetime64_array(values: Any) -> np.ndarray:
     if isinstance(values, datetime.date):
         return np.asarray(np.datetime64(values, "D"))
     array = np.asarray(values)
-    if array.dtype.kind == "O" and not all(
-            isinstance(v, datetime.date) or hasattr(v, "to_datetime64") for v in array.flat):
-        raise TypeError("values must be numpy.datetime64, datetime.datetime, datetime.date "
-                        f"or pandas.Timestamp, not {_describe(values, array)}")
+    if array.dtype.kind == "O":
+        bad = _first_not(array, lambda v: isinstance(v, (datetime.date, np.datetime64))
+                         or hasattr(v, "to_datetime64"))
+        if bad >= 0:
+            raise TypeError(_not_of("values", "datetimes", values, array, bad))
     return array
 
 
@@ -1473,6 +1633,7 @@ def datetime64_from_julian_date(
     if bad >= 0:
         date = float(dates.reshape(-1)[bad])
         what = "infinite: it has no" if math.isinf(date) else "beyond the range of"
-        raise ValueError(f"Julian date {date!r} is {what} datetime64[{unit}]")
+        raise ValueError(f"Julian date {date!r}{_at_index(bad, dates.shape)} is {what} "
+                         f"datetime64[{unit}]")
     result = counts.view(f"M8[{unit}]")
     return result[()] if result.ndim == 0 else result

@@ -20,11 +20,13 @@
 //    Earth and Mars move under 60 m: under 0.1 mas at Mars's distance).
 //  - The Earth rotation angle is that of the UT1 given (UTC is UT1 to 0.9 s).
 //
-// Accuracy (README, Accuracy of the sky): the astrometric place against an independent
-// computation from the full VSOP87B Mars, measured by tests/sky_check.py, is off by
-// nearly the theory's own heliocentric error seen from nearby. ERFA's Earth is
-// fitted to DE405 over 1900-2100; outside those years it is less accurate and
-// sky_place::earth_outside_span says so.
+// Accuracy (README, Accuracy of the sky; measured by tests/sky_check.py): the astrometric
+// place is within 7.3" of an independent computation from the full VSOP87B Mars in
+// 1900-2100 and 52" in 1000-3000, measured at random dates and at every closest approach
+// of those years, where it is largest: nearly all of it the theory's own heliocentric
+// error seen from nearby (15" rms over the closest approaches of 1000-3000, 3.9" over
+// random dates). ERFA's Earth is fitted to DE405 over 1900-2100; outside those years it
+// is less accurate and sky_place::earth_outside_span says so.
 #pragma once
 
 #include <limits>

@@ -125,6 +125,11 @@ MARS_ORBIT_API double mars_obliquity(double jd_tt) noexcept;
 //  MarsYear.EveryStartIsTheCrossingOfLsZero and MarsYear.OutsideTheYearsCountedIsNaN.
 MARS_ORBIT_API double mars_year(double jd_tt) noexcept;
 
+// Fills out[i] with mars_year(jd_tt[i]) for every i below the smaller of the two sizes;
+// the rest of out is not touched. As solar_longitude_many: the elements of several dates
+// at once, the results bit for bit those of mars_year. out and jd_tt may not overlap.
+MARS_ORBIT_API void mars_year_many(std::span<double> out, std::span<const double> jd_tt) noexcept;
+
 // Returns the Julian date (TT) at which Mars Year n begins: the instant at which
 // solar_longitude passes 0, to within 1e-6 day (0.09 s).
 // Given:    n  the Mars Year (a whole number, as a double)
