@@ -128,6 +128,15 @@ MARS_ORBIT_API double mars_year(double jd_tt) noexcept;
 // Fills out[i] with mars_year(jd_tt[i]) for every i below the smaller of the two sizes;
 // the rest of out is not touched. As solar_longitude_many: the elements of several dates
 // at once, the results bit for bit those of mars_year. out and jd_tt may not overlap.
+// Given:    jd_tt  Julian dates (TT)
+// Returned: out    out[0 .. n-1], the Mars Year (a whole number) or NaN,
+//                  n = min(out.size(), jd_tt.size())
+// Notes:
+//  1. NaN as mars_year: outside the years counted and where solar_longitude is NaN. No
+//     state but the caller's spans: calls on different threads may overlap.
+// References: those of mars_year.
+// Accuracy: bit for bit mars_year: tests/mars_time_test.cpp,
+//  MarsYear.BatchFormIsTheOneDateCall; the years themselves, see mars_year.
 MARS_ORBIT_API void mars_year_many(std::span<double> out, std::span<const double> jd_tt) noexcept;
 
 // Returns the Julian date (TT) at which Mars Year n begins: the instant at which
