@@ -152,7 +152,8 @@ MARS_ORBIT_API event_search_status check_event_span(double start_tt, double stop
 // Given:    start_tt, stop_tt  the span (Julian dates, TT), start_tt <= stop_tt
 //           kinds              the kinds wanted (a set of event_bit)
 //           sink               called once per event, in increasing jd_tt; returns false
-//                              to stop the search
+//                              to stop the search (not null)
+//           context            handed to sink as given
 // Returned: the status
 // Notes:
 //  1. An event is reported when start_tt <= jd_tt <= stop_tt.
@@ -188,8 +189,8 @@ MARS_ORBIT_API event_search_status check_event_span(double start_tt, double stop
 //  7. The status: done; stopped (the sink returned false: no event after that one is
 //     handed over); incomplete (the model bracketed events the apparent places did not
 //     place: every event found was handed over); or, before any search, what
-//     check_event_span gives for the span. sink may not be null; context is handed to it
-//     as given. Bits of kinds that are no kind are ignored; no kind gives done and no event.
+//     check_event_span gives for the span. Bits of kinds that are no kind are ignored;
+//     no kind gives done and no event.
 //  8. The event's value (event_value_meaning) is the defining quantity at the instant
 //     found. Events at one instant come in the order of event_kind.
 //  9. No allocation and no state outside the call (a fixed room on the stack, and a cache
