@@ -173,11 +173,10 @@ MARS_ORBIT_API void mars_sky(sky_place& out, double jd_tt) noexcept;
 //           site      the observer: geodetic latitude (degrees, north +), longitude
 //                     (degrees, east +) and height above the WGS84 ellipsoid (metres)
 // Returned: out       the geocentric place, field for field what mars_sky gives
-//           site_out  the place from the site (degrees; see topocentric_place): ra, dec
-//                     apparent topocentric on the true equator and equinox of date, ra
-//                     in [0, 360); hour_angle in [-180, 180], west positive; altitude in
-//                     [-90, 90] without refraction; altitude_refracted; azimuth in
-//                     [0, 360) from north through east
+//           site_out  the place from the site (degrees; the fields and ranges of
+//                     topocentric_place): ra, dec apparent topocentric on the true
+//                     equator and equinox of date, hour_angle (west positive), altitude
+//                     without refraction, altitude_refracted, azimuth (north through east)
 // Notes:
 //  1. The site's position and velocity from the Earth's rotation (eraGd2gc, the
 //     equation of the origins from the largest terms of the CIO locator s of IAU 2006,
