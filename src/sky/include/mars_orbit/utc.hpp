@@ -60,10 +60,7 @@ MARS_ORBIT_API utc_status tt_from_utc(double jd_utc, double& jd_tt) noexcept;
 //  1. The inverse of tt_from_utc to the rounding of a double; an instant inside a leap
 //     second gives the leap-second day's fraction beyond 86 400 seconds.
 //  2. Threads: as tt_from_utc.
-// References:
-//  ERFA's eraDat, eraUtctai, eraTaiutc, eraTaitt and eraTttai (the leap seconds of the
-//  IERS Bulletin C, and the rates of 1960-1971 from the BIH); IAU 1991 Resolution A4
-//  (TT = TAI + 32.184 s).
+// References: those of tt_from_utc.
 // Accuracy: tests/sky_test.cpp, utc.across_leap_seconds (the round trip); the program's
 //  own columns, python/tests/test_utc.py, test_dates_without_utc and
 //  test_across_the_leap_second.
