@@ -251,6 +251,10 @@ struct table_format {
     // The instant of the DATE "now": the system clock when the program started, as a UTC
     // Julian date (NaN: "now" is refused).
     double now_jd_utc = std::numeric_limits<double>::quiet_NaN();
+    // The --leap-seconds file (or empty) and its expiry (a Julian date, TT; NaN: none),
+    // past which a row that uses UTC brings one warning on standard error.
+    std::string_view leap_seconds_file;
+    double leap_seconds_expiry_tt = std::numeric_limits<double>::quiet_NaN();
 };
 
 // Returns a table_format with the defaults: text, mixed calendar, TT, default_columns.
@@ -455,6 +459,9 @@ enum class date_fault : unsigned char {
     past_calendar_end,  // the instant rounds past the end of the calendar
     utc_before_1960,    // a UTC date before 1960, where UTC does not exist
     no_leap_second,     // a UTC second of 60 on a day that ends without a leap second
+    utc_day_end,        // a UTC time past the end of a day that a step of UTC shortens (a
+                        // negative leap second, 1968-01-31) or lengthens by a fraction of a
+                        // second (1971-12-31), past its last minute's 60 s and the step
 };
 
 // Reads the whole text as a DATE in the scale, as parse_date_in_scale does but for "now".
@@ -465,9 +472,15 @@ date_fault read_date(std::string_view text, calendar_system calendar, time_scale
                      calendar_time& fields) noexcept;
 
 // The command line's reason (static text) for a fault of read_date in the calendar and
-// scale; nullptr for date_fault::none.
+// scale; nullptr for date_fault::none. For date_fault::utc_day_end, utc_day_end_reason
+// says more.
 const char* date_fault_reason(date_fault fault, calendar_system calendar,
                               time_scale scale) noexcept;
+
+// The reason for the fault date_fault::utc_day_end of the UTC calendar time t (its fields
+// as read_date gives them): where the day ends and by what step of UTC. The text is valid
+// until the next call on the same thread.
+const char* utc_day_end_reason(const calendar_time& t) noexcept;
 
 // Reads the whole text as a DATE in the scale, as parse_date_argument does, and besides:
 //  - "now" is the instant now_jd_utc (a UTC Julian date), in the scale; refused if NaN;
@@ -538,6 +551,28 @@ inline double range_date(const date_range& range, std::uint64_t i) noexcept {
 // in a time that does not grow with the number of rows.
 bool rows_repeat(const date_range& range) noexcept;
 
+// A range of UTC dates stepped on the UTC clock: the rows are the instants at which the
+// clock reads FROM + i * STEP (a day of the clock is 86 400 s whatever its step, so that
+// 06:00 follows 00:00 by 6 h on the clock and by 6 h and the leap second on the day of
+// one). The first row is FROM itself (which may be in a leap second); a reading that a
+// negative step removes (the clock never shows it) is no row, nor is one after TO.
+struct utc_clock_range {
+    date_range clock;  // the readings, Julian dates of the clock (utc_clock_from_utc)
+    double from;       // FROM, the first row (UTC Julian date)
+    double to;         // TO (UTC Julian date)
+    double tolerance;  // how far (days) a row may pass TO: the clock's range_tolerance
+};
+
+// Sets out to the range of UTC Julian dates from `from` to `to` by `step` (days of the
+// clock), as make_range does with the clock's readings. Returns nullptr on success; else a
+// short reason (make_range's, or an end that is not a time of UTC).
+const char* make_utc_range(utc_clock_range& out, double from, double to, double step) noexcept;
+
+// Puts into dates the rows of the range among its readings start .. start + n - 1, in
+// order (some readings may be no row). Returns the number of rows put.
+std::size_t utc_range_rows(const utc_clock_range& range, std::uint64_t start, std::uint64_t n,
+                           double* dates) noexcept;
+
 // Reads one DATE per line of in until its end, skipping empty lines and lines of blanks
 // alone (blanks, tabs and a CR around a DATE are ignored, however many), judging each
 // DATE as parse_date_argument does, and appends their rows to out in groups. Before any
@@ -562,9 +597,10 @@ struct command_line_options {
     command action = command::table;
     table_format table = default_table_format();
     date_source source = date_source::arguments;
-    std::vector<double> dates;      // with date_source::arguments: the DATEs, in table.scale
-    date_range range = {};          // with date_source::range, in table.scale
-    std::string_view leap_seconds;  // --leap-seconds FILE, or empty
+    std::vector<double> dates;       // with date_source::arguments: the DATEs, in table.scale
+    date_range range = {};           // with date_source::range, in table.scale (TT or UT)
+    utc_clock_range utc_range = {};  // with date_source::range and time_scale::utc
+    std::string_view leap_seconds;   // --leap-seconds FILE, or empty
     // With command::events: the kinds asked for, and the span (Julian dates, TT).
     event_set events = 0;
     double events_from = 0.0;
@@ -582,13 +618,19 @@ bool parse_command_line(std::span<const char* const> args, command_line_options&
                         double now_jd_utc = std::numeric_limits<double>::quiet_NaN(),
                         bool options_only = false);
 
+// Most bytes of a leap-seconds.list file: a hundred times the IETF file of 2017.
+inline constexpr std::size_t leap_second_file_limit = 1 << 20;
+
 // Reads an IETF leap-seconds.list file from in (named name in messages) and puts its
 // table in use (use_leap_seconds). Lines are read with bounded memory, each at most
-// leap_second_line_limit characters and at most leap_second_capacity entries. Returns
-// true; else false with error set to a one-line message "leap-second file 'NAME', line
-// N: ..." (or about the file as a whole), the table in use unchanged.
+// leap_second_line_limit characters (a longer line is refused as soon as its limit is
+// passed), at most leap_second_capacity entries and leap_second_file_limit bytes in all.
+// Returns true with expiry_jd_utc set to the file's expiry (its "#@" line, a UTC Julian
+// date; NaN without one); else false with error set to a one-line message "leap-second
+// file 'NAME', line N: ..." naming the lines concerned (or about the file as a whole),
+// the table in use unchanged.
 bool read_leap_seconds(input_stream& in, output_stream& out, std::string_view name,
-                       std::string& error);
+                       std::string& error, double& expiry_jd_utc);
 
 // The part of parse_command_line for --events LIST: reads the list and the span (--from
 // and --to, in the table's calendar and scale, into out.events_from and out.events_to in

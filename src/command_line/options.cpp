@@ -90,7 +90,10 @@ constexpr option_info OPTIONS[] = {
      "degrees, height in metres on WGS84 (default 0)"},
     {option_id::leap_seconds, "--leap-seconds", "FILE", {},
      "a newer leap-second table for utc, in IETF\n"
-     "leap-seconds.list form, for the one built in"},
+     "leap-seconds.list form, for the one built in:\n"
+     "it must repeat the built-in table's entries\n"
+     "(to 2017) and go on by steps of one second;\n"
+     "a row past its expiry ('#@') is warned of once"},
     {option_id::events,   "--events",   "LIST", {},
      "instead of rows at dates, the events of LIST\n"
      "(comma-separated names, or 'all'; Events below)\n"
@@ -111,7 +114,12 @@ constexpr option_info OPTIONS[] = {
      "most half a step), so TO is a row when it is a\n"
      "whole number of steps on; at most 1e12 rows,\n"
      "and a step with which two rows would be the\n"
-     "same double is an error"},
+     "same double is an error. With --scale utc,\n"
+     "FROM + i STEP is read on the UTC clock (days of\n"
+     "86400 s): 6h gives 00:00, 06:00, 12:00, ... on\n"
+     "the day of a leap second too, whose interval\n"
+     "is 1 s longer; a reading that a negative step\n"
+     "removes is no row"},
     {option_id::help,     "--help",     "", {}, "print this help and exit"},
     {option_id::version,  "--version",  "", {}, "print the version and exit"},
     {option_id::end_of_options, "--",   "", {}, "every argument after it is a DATE"},
@@ -138,7 +146,9 @@ constexpr char USAGE[] =
     "date that does not exist is an error. An argument that begins with '-' and a\n"
     "digit or a decimal point (-1000.5, -.5) is a DATE. A DATE has at most 1024\n"
     "characters. 'now' is the system clock, read as UTC. With --scale utc a DATE is\n"
-    "UTC (from 1960), and 23:59:60.xxx is the leap second of a day that has one.\n"
+    "UTC (from 1960), and 23:59:60.xxx is the leap second of a day that has one; a\n"
+    "day's last minute has 60 s and the day's step of UTC (1960-1971: 23:59:60.05 on\n"
+    "1964-03-31 exists, 23:59:59.95 on 1968-01-31 does not).\n"
     "With '-', each line holds a DATE, read as an argument is, with any blanks\n"
     "around it ignored; lines of blanks alone are skipped, and so is a UTF-8\n"
     "byte-order mark at the very start of the input.\n"
@@ -645,7 +655,9 @@ bool parse_command_line(std::span<const char* const> args, command_line_options&
             error = "bad value " + quoted(step) + " for --step: " + reason;
             return false;
         }
-        if (const char* reason = make_range(out.range, first, last, days)) {
+        if (const char* reason = out.table.scale == time_scale::utc
+                                     ? make_utc_range(out.utc_range, first, last, days)
+                                     : make_range(out.range, first, last, days)) {
             error = "bad range from " + quoted(from) + " to " + quoted(to) + " by " + quoted(step) +
                     ": " + reason;
             return false;

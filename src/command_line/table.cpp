@@ -1,6 +1,7 @@
 // The rows of a table: the values of every column for one date, and their text in CSV,
 // JSON Lines, an aligned table or the console's report block.
 #include <algorithm>
+#include <atomic>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
@@ -684,8 +685,33 @@ void write_table_row(output_stream& out, const table_format& table, const row_va
     text_io::put_literal(out, "\n");
 }
 
+namespace {
+
+// Says once on standard error that a row's date is past the expiry of the leap-second
+// file, if it is and the row uses UTC (its scale or its columns).
+void warn_if_past_expiry(const table_format& table, double jd_tt) {
+    static std::atomic<bool> warned{false};
+    if (!(jd_tt > table.leap_seconds_expiry_tt)) return;
+    if (table.scale != time_scale::utc && (groups_of(table) & group_bit(column_group::utc)) == 0) {
+        return;
+    }
+    if (warned.exchange(true)) return;
+    double jd_utc = NOT_A_NUMBER;
+    calendar_time t{};
+    utc_from_tt(table.leap_seconds_expiry_tt, jd_utc);
+    if (!utc_calendar_time(t, jd_utc)) return;
+    std::fprintf(stderr,
+                 "mars_orbit: warning: leap-second file '%.*s' expired on %04d-%02d-%02d: UTC "
+                 "after that may lack a leap second announced since\n",
+                 static_cast<int>(table.leap_seconds_file.size()), table.leap_seconds_file.data(),
+                 t.year, t.month, t.day);
+}
+
+}  // namespace
+
 void write_row(output_stream& out, const table_format& table, const orbital_elements& el,
                double jd_ut, const row_context* context) {
+    warn_if_past_expiry(table, el.epoch);
     if (table.format == output_format::text) {
         text_io::write_report(out, el);
         return;

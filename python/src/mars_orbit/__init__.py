@@ -92,6 +92,8 @@ __all__ = [
     "mars_time_dtype",
     "tt_from_utc",
     "utc_from_tt",
+    "utc_julian_date",
+    "utc_calendar_date",
     "sky",
     "sky_dtype",
     "events",
@@ -1464,6 +1466,125 @@ def calendar_date(jd: ArrayLike,
         raise ValueError(f"Julian date {float(flat[bad])!r}{_at_index(bad, dates.shape)} "
                          "has no calendar date "
                          f"(infinite, or a year beyond {_core.calendar_year_limit:.0e})")
+    return _shaped(records, dates.shape)
+
+
+def utc_julian_date(year: ArrayLike, month: ArrayLike, day: ArrayLike, hour: ArrayLike = 0,
+                    minute: ArrayLike = 0, second: ArrayLike = 0.0,
+                    ) -> NDArray[np.float64] | np.float64:
+    """UTC Julian dates (ERFA's quasi Julian dates, see ``tt_from_utc``) of UTC calendar
+    times: the inverse of ``utc_calendar_date``.
+
+    Parameters
+    ----------
+    year, month, day, hour, minute : array_like of integers
+        The date (Gregorian, from 1960 on) and the time of day, as for ``julian_date``.
+    second : array_like of real numbers
+        Second of the minute, [0, 60), but in the day's last minute, which lasts 60 s and
+        the step of UTC at the day's end: up to 60.999... on the day of a leap second, up
+        to 60.0999... on 1964-03-31 (a step of 0.1 s), below 59.9 on 1968-01-31 (UTC
+        skipped 0.1 s). A NaN second gives NaN, as ``julian_date`` has it.
+
+    The arguments are broadcast against each other.
+
+    Returns
+    -------
+    float or numpy.ndarray
+        UTC Julian dates (days), float64 of the broadcast shape: the midnight that starts
+        the UTC day and the time's seconds over the day's length (86 401 s on the day of a
+        leap second), as ERFA and astropy count them.
+
+    Raises
+    ------
+    ValueError
+        If a time does not exist in UTC (a day that does not exist, 23:59:60 on a day
+        without a leap second, a time past the end of a day that UTC shortened) or is
+        before 1960, naming the first one and why.
+    TypeError
+        If a field is not of integers (second: not of real numbers).
+
+    Examples
+    --------
+    >>> import mars_orbit
+    >>> float(mars_orbit.utc_julian_date(2016, 12, 31, 23, 59, 60.5)) == (
+    ...     2457753.5 + 86400.5 / 86401)
+    True
+    >>> mars_orbit.utc_julian_date(1968, 1, 31, 23, 59, 59.95)
+    Traceback (most recent call last):
+      ...
+    ValueError: no such instant in UTC: 1968-01-31 23:59:59.950: the day ends at 23:59:59.9, where UTC skips 0.1 s ahead (TAI - UTC falls by 0.1 s)
+    """
+    names = ("year", "month", "day", "hour", "minute")
+    fields = [_integer_array(v, n) for v, n in zip((year, month, day, hour, minute), names)]
+    seconds = _real_array(second, "second", "s")
+    try:
+        *fields, seconds = np.broadcast_arrays(*fields, seconds)
+    except ValueError as error:
+        raise ValueError(f"calendar fields cannot be broadcast together: {error}") from None
+    jd, bad, why = _core.utc_julian_dates(*fields, seconds)
+    if bad >= 0:
+        at = np.unravel_index(bad, seconds.shape)
+        y, mo, d, h, mi = (int(f[at]) for f in fields)
+        s = float(seconds[at])
+        time = f"{y:04d}-{mo:02d}-{d:02d} {h:02d}:{mi:02d}:{s:06.3f}"
+        if why == _core.utc_status.before_1960:
+            raise ValueError(f"UTC begins on 1960-01-01: {time} is before it (give earlier "
+                             f"times in UT, scale 'ut')")
+        length = _core.utc_day_length(y, mo, d) if -2**31 <= y < 2**31 else math.nan
+        step = round(length - 86400.0, 7)
+        if h == 23 and mi == 59 and not math.isnan(step) and step != 0.0:
+            end = f"the day ends at 23:59:{60.0 + step:.9g}"
+            if step < 0:
+                why_text = (f"{end}, where UTC skips {-step:.9g} s ahead (TAI - UTC falls by "
+                            f"{-step:.9g} s)")
+            else:
+                why_text = (f"{end}: its last minute has {step:.9g} s more (TAI - UTC grows "
+                            f"by {step:.9g} s)")
+            raise ValueError(f"no such instant in UTC: {time}: {why_text}")
+        leap = " (60 s only in the last minute of a day that ends with a leap second)"
+        raise ValueError(f"no such date or time in UTC: {time}{leap if s >= 60 else ''}")
+    return jd[()] if jd.ndim == 0 else jd
+
+
+def utc_calendar_date(jd_utc: ArrayLike) -> NDArray[np.void] | np.void:
+    """UTC calendar times (Gregorian) of UTC Julian dates: the inverse of
+    ``utc_julian_date``.
+
+    Parameters
+    ----------
+    jd_utc : array_like of real numbers
+        UTC Julian dates (days, ERFA's quasi Julian dates, see ``tt_from_utc``), any shape,
+        from 1960-01-01 (JD 2436934.5) on.
+
+    Returns
+    -------
+    numpy.ndarray or numpy.void
+        Records of ``calendar_dtype`` (a record for a scalar jd_utc), rounded to the nearest
+        millisecond of the UTC clock on every day, whatever its step: during a leap second
+        ``second`` is 60.xxx; an instant within half a millisecond of the day's end is
+        00:00:00.000 of the next day. A NaN date gives the record (0, 0, 0, 0, 0, nan).
+
+    Raises
+    ------
+    ValueError
+        If a date is infinite, before 1960 or beyond the calendar, naming the first.
+
+    Examples
+    --------
+    >>> import mars_orbit
+    >>> d = mars_orbit.utc_calendar_date(2457753.5 + 86400.5 / 86401)
+    >>> int(d["day"]), int(d["hour"]), int(d["minute"]), float(d["second"])
+    (31, 23, 59, 60.5)
+    >>> d = mars_orbit.utc_calendar_date(mars_orbit.utc_julian_date(1971, 12, 31, 23, 59, 59))
+    >>> int(d["minute"]), float(d["second"])
+    (59, 59.0)
+    """
+    dates = _real_array(jd_utc, "jd_utc", "day")
+    flat = _flat(dates)
+    records, bad = _core.utc_calendar_dates(flat)
+    if bad >= 0:
+        raise ValueError(f"UTC Julian date {float(flat[bad])!r} has no UTC calendar date "
+                         f"(infinite, before 1960, where UTC begins, or beyond the calendar)")
     return _shaped(records, dates.shape)
 
 
