@@ -45,12 +45,14 @@ struct orbital_elements {
 //  3. These are the elements of the theory (secular polynomials plus the main periodic
 //     perturbations), close to but not the same as osculating elements; the positions
 //     computed from them (mars_orbit/positions.hpp) are what their accuracy refers to.
-//  4. daily_motion is Kepler's third law from the semimajor axis, with the Gaussian
-//     constant and Mars's own mass (see sidereal_period).
+//  4. daily_motion is Kepler's third law from the semimajor axis, n^2 a^3 = k^2 (1 + m),
+//     with the Gaussian constant k = 0.01720209895 and Mars's mass m = 1/3098710 of the
+//     Sun's (IAU 1976 System of Astronomical Constants).
 // References:
 //  The theory's secular polynomials, fundamental arguments and term tables
 //  (src/theory/mars_elements.cpp, term_tables.hpp); the frame that of VSOP87, Bretagnon,
-//  P. & Francou, G. 1988, Astron. Astrophys. 202, 309.
+//  P. & Francou, G. 1988, Astron. Astrophys. 202, 309; the IAU 1976 System of
+//  Astronomical Constants (k and Mars's mass).
 // Accuracy: of the positions from these elements, tests/vsop87b_test.cpp against the full
 //  VSOP87B series (README, Accuracy); the console's digits against an independent model
 //  of the theory, tests/model/check_model.py (CTest independent_model); the ranges and
