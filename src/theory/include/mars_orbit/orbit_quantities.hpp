@@ -70,8 +70,8 @@ MARS_ORBIT_API double aphelion_distance(const orbital_elements& elements) noexce
 //  2. Nothing is checked: n = 0 gives an infinity, a negative n a negative period, NaN
 //     gives NaN.
 // References:
-//  Kepler's third law, n^2 a^3 = k^2 (1 + m): the Gaussian constant k (IAU 1976 System
-//  of Astronomical Constants) and Mars's mass m, as mars_elements takes them.
+//  Kepler's third law, n^2 a^3 = k^2 (1 + m), with the constants of the IAU 1976 System
+//  of Astronomical Constants that mars_elements takes (note 4 there).
 // Accuracy: tests/orbit_quantities_test.cpp, SiderealPeriod.
 MARS_ORBIT_API double sidereal_period(const orbital_elements& elements) noexcept;
 
