@@ -1002,18 +1002,19 @@ py::tuple find_events(double start_tt, double stop_tt, event_set kinds) {
     return py::make_tuple(instants, kind, values, status);
 }
 
-// The set of the kinds named (event_kind_named): the set and the index of the first name
-// that is no kind, or -1 (the set then empty).
+// The set of the kinds named, by the rule of the library's event_set_named ("all" is every
+// kind, each kind named once): the set, the index of the first bad name or -1, and
+// whether that name names again a kind named before it (else it is no kind).
 py::tuple event_set_named(const std::vector<std::string>& names) {
+    const std::vector<std::string_view> views(names.begin(), names.end());
     event_set kinds = 0;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        event_kind k{};
-        if (!mars_orbit::event_kind_named(names[i], k)) {
-            return py::make_tuple(event_set{0}, static_cast<py::ssize_t>(i));
-        }
-        kinds |= mars_orbit::event_bit(k);
+    std::size_t bad = 0;
+    const mars_orbit::event_names_status status = mars_orbit::event_set_named(views, kinds, bad);
+    if (status == mars_orbit::event_names_status::done) {
+        return py::make_tuple(kinds, py::ssize_t{-1}, false);
     }
-    return py::make_tuple(kinds, py::ssize_t{-1});
+    return py::make_tuple(event_set{0}, static_cast<py::ssize_t>(bad),
+                          status == mars_orbit::event_names_status::repeated);
 }
 
 // Returns the shortest time (seconds) of `repeats` calls of run(), with the GIL released.
@@ -1162,8 +1163,10 @@ PYBIND11_MODULE(_core, m) {
         .value("bad_span", event_search_status::bad_span)
         .value("too_long", event_search_status::too_long)
         .value("incomplete", event_search_status::incomplete)
-        .value("sky_outside_span", event_search_status::sky_outside_span);
+        .value("sky_outside_span", event_search_status::sky_outside_span)
+        .value("orbit_outside_span", event_search_status::orbit_outside_span);
     m.attr("sky_event_limit") = mars_orbit::sky_event_limit;
+    m.attr("orbit_event_limit") = mars_orbit::orbit_event_limit;
     m.attr("event_span_limit") = mars_orbit::event_span_limit;
     m.attr("all_events") = mars_orbit::all_events;
     // The kinds in the order of event_kind: their names and what their values hold.

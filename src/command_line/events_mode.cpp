@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "command_line.hpp"
+#include "mars_orbit/mars_time.hpp"
 #include "mars_orbit/time_scales.hpp"
 #include "mars_orbit/utc.hpp"
 
@@ -35,12 +36,24 @@ void write_event_line(output_stream& out, const table_format& table, const mars_
     const std::string_view name = event_name(e.kind);
     text_io::put_text(out, name.data(), name.size());
     for (std::size_t i = name.size(); i < NAME_WIDTH + 2; ++i) text_io::put_literal(out, " ");
+    const std::string_view meaning = event_value_meaning(e.kind);
+    if (std::isnan(e.value)) {
+        // The one value that can be missing: the Mars Year of an equinox beyond the years
+        // counted.
+        text_io::put_literal(out, "none  ");
+        text_io::put_text(out, meaning.data(), meaning.size());
+        char why[96];
+        const int n_why =
+            std::snprintf(why, sizeof why, ": the Mars Years are counted from %d to %d only\n",
+                          mars_year_first, mars_year_last);
+        if (n_why > 0) text_io::put_text(out, why, static_cast<std::size_t>(n_why));
+        return;
+    }
     char value[fixed_capacity];
     const std::size_t written =
         format_fixed(value, e.value, event_value_layout(e.kind), fixed_capacity);
     text_io::put_text(out, value, written);
     text_io::put_literal(out, "  ");
-    const std::string_view meaning = event_value_meaning(e.kind);
     text_io::put_text(out, meaning.data(), meaning.size());
     text_io::put_literal(out, "\n");
 }

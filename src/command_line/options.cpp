@@ -126,6 +126,15 @@ constexpr option_info OPTIONS[] = {
 };
 // clang-format on
 
+// The years each kind of event is searched in (events.hpp: orbit_event_limit and
+// sky_event_limit from J2000), for the errors and --help.
+constexpr char EVENT_YEARS[] =
+    "the orbit's and the seasons' events (perihelion to descending_node, "
+    "northern_spring_equinox to northern_winter_solstice) within 20000 years of J2000, the "
+    "years -18000 to 22000, where the orbit stays like Mars's; the sky's (opposition to "
+    "retrograde_ends) within 10000 years, the years -8000 to 12000, where ERFA gives the Earth";
+static_assert(orbit_event_limit == 20000.0 * 365.25 && sky_event_limit == 10000.0 * 365.25);
+
 // The usage and the text around the tables of --help.
 constexpr char USAGE[] =
     "Usage: mars_orbit                        the console: Julian dates at a prompt\n"
@@ -151,7 +160,8 @@ constexpr char USAGE[] =
     "1964-03-31 exists, 23:59:59.95 on 1968-01-31 does not).\n"
     "With '-', each line holds a DATE, read as an argument is, with any blanks\n"
     "around it ignored; lines of blanks alone are skipped, and so is a UTF-8\n"
-    "byte-order mark at the very start of the input.\n"
+    "byte-order mark at the very start of the input. Each option is given at most\n"
+    "once: one given twice is an error.\n"
     "\n"
     "Options:\n";
 
@@ -221,6 +231,27 @@ std::string value_text(const option_info& option) {
         text += choice;
     }
     return text;
+}
+
+// Returns text broken at blanks into lines of at most HELP_WIDTH - 1 characters (a word
+// longer than that on a line of its own), each ended by a line break.
+std::string wrapped(std::string_view text) {
+    std::string out;
+    std::size_t line_start = 0;
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = text.find(' ', start);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view word = text.substr(start, end - start);
+        if (out.size() > line_start && out.size() - line_start + 1 + word.size() >= HELP_WIDTH) {
+            out += '\n';
+            line_start = out.size();
+        } else if (out.size() > line_start) {
+            out += ' ';
+        }
+        out += word;
+        start = end + 1;
+    }
+    return out + '\n';
 }
 
 // Returns the entry of the option called name, or nullptr.
@@ -375,28 +406,31 @@ bool parse_end(const char* option, std::string_view text, const table_format& ta
     return true;
 }
 
-// Reads the comma-separated list of event names (or 'all') into kinds. Returns false with
-// error.
+// Reads the comma-separated list of event names (or 'all') into kinds, by the rule of
+// event_set_named. Returns false with error.
 bool parse_event_list(std::string_view list, event_set& kinds, std::string& error) {
-    kinds = 0;
-    return each_name(list, [&](std::string_view name) {
-        event_kind kind{};
-        if (name == "all") {
-            kinds |= all_events;
-        } else if (event_kind_named(name, kind)) {
-            if ((kinds & event_bit(kind)) != 0) {
-                error = "event " + quoted(name) + " given twice in --events";
-                return false;
-            }
-            kinds |= event_bit(kind);
-        } else {
-            error = name.empty()
-                        ? "empty event name in --events " + quoted(list)
-                        : "unknown event " + quoted(name) + " in --events (--help lists them)";
-            return false;
-        }
+    std::vector<std::string_view> names;
+    each_name(list, [&names](std::string_view name) {
+        names.push_back(name);
         return true;
     });
+    std::size_t bad = 0;
+    switch (event_set_named(names, kinds, bad)) {
+        case event_names_status::done:
+            return true;
+        case event_names_status::repeated:
+            error = names[bad] == "all"
+                        ? "'all' in --events " + quoted(list) + " names again kinds named before it"
+                        : "event " + quoted(names[bad]) + " named twice in --events " +
+                              quoted(list) + " ('all' names every kind)";
+            return false;
+        case event_names_status::unknown:
+            break;
+    }
+    error = names[bad].empty()
+                ? "empty event name in --events " + quoted(list)
+                : "unknown event " + quoted(names[bad]) + " in --events (--help lists them)";
+    return false;
 }
 
 // The columns of a listing of events: the date in the scale, then the event and its value,
@@ -474,9 +508,9 @@ bool parse_events(std::string_view list, std::string_view from, std::string_view
             error = "the span of --events is longer than 20000 years";
             return false;
         case event_search_status::sky_outside_span:
-            error =
-                "the events of the sky (opposition to retrograde_ends) are searched only within "
-                "10000 years of J2000 (the years -8000 to 12000), where ERFA gives the Earth";
+        case event_search_status::orbit_outside_span:
+            error = std::string("the span of --events reaches beyond the years its kinds are ") +
+                    "searched in: " + EVENT_YEARS;
             return false;
         default:
             break;
@@ -496,6 +530,7 @@ bool parse_command_line(std::span<const char* const> args, command_line_options&
     std::string_view columns;
     std::string_view events;
     bool standard_input = false;
+    bool given[std::size(OPTIONS)] = {};
     bool columns_given = false;
     bool every_column = false;
     bool only_dates = false;
@@ -521,6 +556,13 @@ bool parse_command_line(std::span<const char* const> args, command_line_options&
             error = "unknown option " + quoted(name);
             return false;
         }
+        // An option given twice would silently keep one of its values.
+        bool& seen = given[static_cast<std::size_t>(option - OPTIONS)];
+        if (seen) {
+            error = "option " + std::string(option->name) + " given twice: give it once";
+            return false;
+        }
+        seen = true;
         const bool takes_value = !option->value.empty() || !option->choices.empty();
         std::string_view value;
         if (equals != std::string_view::npos) {
@@ -756,6 +798,14 @@ void write_help(output_stream& out) {
         line += '\n';
         text_io::put_text(out, line.data(), line.size());
     }
+    const std::string about =
+        wrapped(std::string("\nBoth ends of the span are in it: a span lists exactly the events of "
+                            "any longer span that fall in it, at the same instants, which do not "
+                            "depend on the span. closest_approach is the least geometric "
+                            "distance (Mars and the Earth at the same instant), as almanacs give "
+                            "it. Searched: ") +
+                EVENT_YEARS + ".");
+    text_io::put_text(out, about.data(), about.size());
     // The default list, broken into lines of at most HELP_WIDTH characters.
     std::string defaults =
         "\nDefault columns (--columns all is every column, the local solar times only\n"

@@ -716,9 +716,11 @@ def mars_year_start(n: ArrayLike, scale: Literal["tt", "ut", "utc"] = "tt",
     Returns
     -------
     float or numpy.ndarray
-        Julian dates (days, in scale), float64 of n's shape, within 1e-6 day (0.09 s) of
-        the crossing of Ls = 0: ``solar_longitude`` there is in [0, 1e-6) degrees, and
-        1e-6 day earlier Ls has not yet passed 0 (it is just below 360). NaN for a NaN n.
+        Julian dates (days, in scale), float64 of n's shape: the first instant of a grid
+        of 2^-27 day (0.64 ms) at which Ls has passed 0, the instant of the event
+        ``northern_spring_equinox`` of ``events`` bit for bit. ``solar_longitude`` there
+        is in [0, 5e-9) degrees and ``mars_year`` is n; 0.64 ms earlier Ls has not yet
+        passed 0 (it is just below 360). NaN for a NaN n.
 
     Raises
     ------
@@ -1037,8 +1039,9 @@ events_dtype: np.dtype = np.dtype([
 
 def _event_set(kinds: Any) -> int:
     """The library's set of the kinds named by kinds: None (every kind), a name, or an
-    iterable of names; "all" is every kind. TypeError for a value of another type,
-    ValueError for a name that is no kind."""
+    iterable of names; "all" is every kind, and each kind may be named once (the rule of
+    the program's --events). TypeError for a value of another type, ValueError for a name
+    that is no kind or that names a kind again."""
     if kinds is None:
         return _core.all_events
     if isinstance(kinds, str):
@@ -1051,9 +1054,10 @@ def _event_set(kinds: Any) -> int:
                             f"not {type(kinds).__name__}") from None
         if isinstance(kinds, (bytes, bytearray)) or not all(isinstance(n, str) for n in names):
             raise TypeError(f"kinds must be event names (strings), not {kinds!r}")
-    if "all" in names:
-        return _core.all_events
-    kind_set, bad = _core.event_set_named(names)
+    kind_set, bad, repeated = _core.event_set_named(names)
+    if bad >= 0 and repeated:
+        raise ValueError(f"{names[bad]!r} in kinds {names!r} names again a kind named before "
+                         "it: each kind may be named once, and 'all' names every kind")
     if bad >= 0:
         raise ValueError(f"unknown event {names[bad]!r}: expected one of "
                          f"{', '.join(event_kinds)}, or 'all'")
@@ -1080,9 +1084,10 @@ def events(start: float | Time, stop: float | Time, kinds: str | Iterable[str] |
         years apart; a Time gives its TT (see ``elements``). An event is listed when
         its instant is within the span, both ends included.
     kinds : str, iterable of str, or None
-        The kinds of event: a name, several, or None (or "all") for every kind. The
-        names, and what each event's value holds, are the keys and values of
-        ``event_kinds``:
+        The kinds of event: a name, several, or None (or "all") for every kind; each kind
+        named once, as ``--events`` has them ("all" names every kind, so it stands
+        alone). The names, and what each event's value holds, are the keys and values
+        of ``event_kinds``:
 
         - ``perihelion``, ``aphelion``: the theory's heliocentric distance is least /
           greatest (its true extrema); value: that distance (AU)
@@ -1093,7 +1098,8 @@ def events(start: float | Time, stop: float | Time, kinds: str | Iterable[str] |
           ``quadrature_west``: it is +90 / -90; ``retrograde_begins``,
           ``retrograde_ends``: Mars's apparent longitude stops increasing / starts
           again; value: Mars's apparent ecliptic longitude of date
-        - ``closest_approach``: the distance from the Earth is a local minimum; value:
+        - ``closest_approach``: the geometric distance from the Earth (Mars and the
+          Earth at the same instant, as almanacs give it) is a local minimum; value:
           that distance (AU)
         - ``northern_spring_equinox``, ``northern_summer_solstice``,
           ``northern_autumn_equinox``, ``northern_winter_solstice``: Ls passes 0, 90, 180,
@@ -1114,9 +1120,11 @@ def events(start: float | Time, stop: float | Time, kinds: str | Iterable[str] |
     Raises
     ------
     ValueError
-        For a name that is no kind (the message lists them), a start or stop that is
-        not finite, a stop before the start, a span longer than 20 000 Julian years, a
-        UTC date before 1960, or an unknown scale.
+        For a name that is no kind (the message lists them) or a kind named twice, a
+        start or stop that is not finite, a stop before the start, a span longer than
+        20 000 Julian years, a span beyond the years its kinds are searched in (the
+        orbit's and the seasons' events within 20 000 Julian years of J2000, the sky's
+        within 10 000), a UTC date before 1960, or an unknown scale.
     TypeError
         If start or stop is not one real number, or kinds is not names.
 
@@ -1125,20 +1133,21 @@ def events(start: float | Time, stop: float | Time, kinds: str | Iterable[str] |
     Each quantity is sampled at an interval shorter than the shortest time between two
     of its events (100 days for the apsides and nodes, 60 for the seasons, 30 for the
     elongation and the distance, 15 for the stationary points, 30 near conjunction),
-    so that none is missed, from a step before the start to a step after the stop;
-    each bracket is refined to 1 ms, or where the quantity is flat (stationary points,
-    closest approach) to what the doubles resolve: within 4 ms and 30 ms near the
-    present, up to 0.07 s and a second a thousand years away. Spans that start at
-    other dates are sampled at other instants, so an instant may differ between them
-    within that tolerance (measured over 2000-2040, 2000 spans: up to 0.5 ms, and
-    0.05 s for the flat ones), and an event that close to an end of the span may fall
-    on either side of it. The events of the sky use the apparent places of date (IAU
+    so that none is missed, at the multiples of that interval (Julian dates) from
+    beyond the start to beyond the stop; each bracket is refined to 1 ms, or where the
+    quantity is flat (stationary points, closest approach) to what the doubles
+    resolve, from its samples alone. An event's instant and value are therefore the
+    same in every span that holds it: a span gives exactly the events of any longer
+    span that fall in it, bit for bit, an event at either end included. The seasons'
+    instants are the first of a grid of 2^-27 day (0.64 ms) at which Ls has reached
+    its target, so that a Mars Year begins at its equinox's instant, which is
+    ``mars_year_start``'s. The events of the sky use the apparent places of date (IAU
     2000B nutation, within 62 mas of 2000A over 1000-3000). Against published instants
-    the oppositions and closest approaches of 2003-2025 come within 8 minutes: the
-    theory's few arcseconds of Mars.
+    the oppositions of 2003-2025 come within 8 minutes, the closest approaches within
+    1.5 minutes: the theory's few arcseconds of Mars.
 
     Every kind over the 2000 years 1000-3000 takes 0.69 to 0.87 s on the development
-    machine, the apsides, nodes and seasons alone 0.07 to 0.09 s; the cost grows
+    machine, the apsides, nodes and seasons alone 0.07 to 0.12 s; the cost grows
     linearly with the span. The search runs without the GIL, and cannot be interrupted.
 
     Examples
@@ -1168,11 +1177,17 @@ def events(start: float | Time, stop: float | Time, kinds: str | Iterable[str] |
         raise ValueError(f"the span from start {start_tt!r} to stop {stop_tt!r} (TT) is "
                          f"longer than {_core.event_span_limit / 365.25:.0f} Julian years, "
                          "the most one search covers")
-    if status == _core.event_search_status.sky_outside_span:
-        raise ValueError(f"the events of the sky (opposition to retrograde_ends) are searched "
-                         f"only within {_core.sky_event_limit / 365.25:.0f} Julian years of "
-                         "J2000 (the years -8000 to 12000), where ERFA gives the Earth; the "
-                         f"span from {start_tt!r} to {stop_tt!r} (TT) reaches beyond")
+    if status in (_core.event_search_status.sky_outside_span,
+                  _core.event_search_status.orbit_outside_span):
+        raise ValueError(f"the span from {start_tt!r} to {stop_tt!r} (TT) reaches beyond the "
+                         "years its kinds are searched in: the orbit's and the seasons' events "
+                         "(perihelion to descending_node, northern_spring_equinox to "
+                         "northern_winter_solstice) within "
+                         f"{_core.orbit_event_limit / 365.25:.0f} Julian years of J2000, the "
+                         "years -18000 to 22000, where the orbit stays like Mars's; the sky's "
+                         "(opposition to retrograde_ends) within "
+                         f"{_core.sky_event_limit / 365.25:.0f} Julian years, the years -8000 "
+                         "to 12000, where ERFA gives the Earth")
     if status == _core.event_search_status.incomplete:
         warnings.warn("some events of the sky could not be placed on the apparent places, "
                       "and the result lacks them", RuntimeWarning, stacklevel=2)

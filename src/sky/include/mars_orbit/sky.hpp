@@ -378,6 +378,13 @@ MARS_ORBIT_API void mars_and_sun_mean_of_date(
     ecliptic_places& out, double jd_tt, const sky_earth& earth,
     double light_time_hint = std::numeric_limits<double>::quiet_NaN()) noexcept;
 
+// Returns the geometric distance (AU) of Mars from the centre of the Earth at the Julian
+// date jd_tt (TT): both where they are at that instant, without the light time, as
+// almanacs give the distance of a closest approach. The Earth is earth moved to jd_tt
+// as mars_and_sun_of_date moves it (take one within 0.01 day), Mars the theory's.
+// NaN for a date that is not finite, or where the theory gives no position.
+MARS_ORBIT_API double mars_geometric_distance(double jd_tt, const sky_earth& earth) noexcept;
+
 // ---------------------------------------------------------------------------------------
 // Many dates.
 
