@@ -92,8 +92,18 @@ enum class event_names_status : unsigned char {
 // Sets kinds to the set of the kinds named in names, "all" naming every kind; each kind
 // may be named once only, so that "all" stands alone. The one rule of the command line's
 // --events and of Python's events(). No names is the empty set.
+// Given:    names  the names, each as event_name gives it or "all", compared exactly
 // Returned: kinds  the set (the kinds up to the first bad name where status is not done)
 //           bad    the index of the first bad name (names.size() where there is none)
+//           the status: done, unknown or repeated
+// Notes:
+//  1. Empty names, and names with blanks or capitals, are unknown: splitting a list
+//     ("a,b") and trimming it is the caller's. No state: calls on different threads may
+//     overlap.
+// References: none (the library's own names).
+// Accuracy: exact; the command line's --events, tests/command_line_test.cpp (names
+//  unknown and named twice), and python/tests/test_events.py, test_a_kind_named_twice
+//  and test_unknown_kinds.
 MARS_ORBIT_API event_names_status event_set_named(std::span<const std::string_view> names,
                                                   event_set& kinds, std::size_t& bad) noexcept;
 
