@@ -383,6 +383,20 @@ MARS_ORBIT_API void mars_and_sun_mean_of_date(
 // almanacs give the distance of a closest approach. The Earth is earth moved to jd_tt
 // as mars_and_sun_of_date moves it (take one within 0.01 day), Mars the theory's.
 // NaN for a date that is not finite, or where the theory gives no position.
+// Given:    jd_tt  the instant (Julian date, TT, taken as TDB)
+//           earth  the Earth at an instant near jd_tt (sky_earth_at or
+//                  sky_earth_with_planets)
+// Returned: the distance from the Earth's centre to Mars (AU)
+// Notes:
+//  1. The Earth's heliocentric position is moved to jd_tt by its velocity, acceleration
+//     (less the Sun's own) and jerk; Mars is the theory's heliocentric position at jd_tt,
+//     turned onto the ICRS axes (VSOP87 to FK5). Nothing is checked of earth (note 6 of
+//     mars_and_sun_of_date). No state: calls on different threads may overlap.
+// References: those of mars_sky (the frame) and of sky_earth_at.
+// Accuracy: tests/events_test.cpp, the_sky_instants_are_at_their_roots_and_extrema (the
+//  closest approaches' values against Earths of their own instants, to 1e-12 AU) and
+//  the_flat_instants_are_where_the_rates_of_the_apparent_places_vanish; the theory's
+//  heliocentric error, README, Accuracy.
 MARS_ORBIT_API double mars_geometric_distance(double jd_tt, const sky_earth& earth) noexcept;
 
 // ---------------------------------------------------------------------------------------
