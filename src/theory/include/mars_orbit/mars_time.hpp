@@ -168,6 +168,7 @@ MARS_ORBIT_API double mars_year_start(double n) noexcept;
 //                           the summer solstice, ...
 //           before, after   Julian dates (TT), before < after, within half a Mars Year:
 //                           Ls has not reached target at before, and has at after
+// Returned: the instant (Julian date, TT), or NaN
 // Notes:
 //  1. The instant depends on the bracket only through which passage it holds: Ls rises
 //     by under 5e-9 degree from one instant of the grid to the next, far above its
@@ -178,6 +179,14 @@ MARS_ORBIT_API double mars_year_start(double n) noexcept;
 //     most 80 + 64 evaluations of solar_longitude, 15 on average from a bracket of 60 days.
 //  3. NaN where the bracket does not hold a passage as above, where solar_longitude is
 //     NaN, and for dates farther than 2^26 days from JD 0.
+//  4. A bracket holding more than one passage gives one of them, not necessarily the
+//     first. target may be any finite angle (it is taken modulo 360 with Ls); one that
+//     is not finite gives NaN. No state: calls on different threads may overlap.
+// References: those of solar_longitude.
+// Accuracy: tests/events_test.cpp, the_orbits_and_the_seasons_instants_to_a_millisecond
+//  and a_mars_year_begins_at_its_equinox; tests/mars_time_test.cpp,
+//  MarsYear.EveryStartIsTheCrossingOfLsZero (through mars_year_start). A bracket that
+//  holds no passage is not tested directly.
 MARS_ORBIT_API double solar_longitude_passage(double target, double before, double after) noexcept;
 
 // Returns the Mars Sol Date (sols) of the Julian date jd_tt (TT):
