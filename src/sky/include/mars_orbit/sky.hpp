@@ -36,6 +36,15 @@
 
 namespace mars_orbit {
 
+// Farthest from J2000 (days) that Mars's place in the sky is given: 10 000 Julian years,
+// the years -8000 to 12000. ERFA's Earth (eraEpv00) is a fit to DE405 over 1900-2100,
+// whose errors double by 1800 and 2200, grow tenfold by 1500 and 2500 and sixtyfold by
+// 1000 and 3000 (ERFA's notes to eraEpv00); farther out it and ERFA's other Earth, the
+// Earth-Moon barycentre of eraPlan94 less eraMoon98's Moon, part by 1.5' at 5000 years
+// from J2000 and 11' at 10 000 (tests/sky_test.cpp), by a degree at 20 000, and neither
+// is the Earth's place any more. Beyond it mars_sky gives NaN.
+inline constexpr double sky_date_limit = 10000.0 * 365.25;
+
 // Mars's equatorial radius (km): the IAU Working Group on Cartographic Coordinates and
 // Rotational Elements (Archinal et al. 2018).
 inline constexpr double mars_equatorial_radius_km = 3396.19;
@@ -57,7 +66,8 @@ struct sky_place {
     double magnitude;                    // visual magnitude, Mallama & Hilton (2018)
     double angular_diameter;             // of the equatorial radius (arcseconds)
     double heliocentric_distance;        // r, of Mars at the time light left it (AU)
-    bool earth_outside_span;             // the date is outside 1900-2100 (see above)
+    bool earth_outside_span;             // the date is outside 1900-2100 (see above), or
+                                         // beyond sky_date_limit (the rest then NaN)
 };
 
 // A site on the Earth: geodetic coordinates on the WGS84 ellipsoid.
@@ -122,7 +132,9 @@ MARS_ORBIT_API double refracted_altitude(double altitude) noexcept;
 //                   (AU), light_time (s), the apparent places (degrees, of date),
 //                   elongation and phase_angle (degrees), illuminated_fraction,
 //                   magnitude (mag), angular_diameter (arcseconds),
-//                   heliocentric_distance (AU), earth_outside_span
+//                   heliocentric_distance (AU), earth_outside_span (NaN for a date that
+//                   is not finite, beyond sky_date_limit from J2000, or where the theory
+//                   gives no position)
 // Notes:
 //  1. The light time is found by two evaluations of the theory: Mars at t, whose light
 //     time is within 1.6e-6 day of the true one, then at t less that light time, moved
@@ -140,12 +152,11 @@ MARS_ORBIT_API double refracted_altitude(double altitude) noexcept;
 //  4. angular_diameter = 2 asin(R / delta), R = mars_equatorial_radius_km.
 //  5. Costs eraEpv00 (about nine tenths of the time, bench/README.md), the orientation
 //     and two evaluations of the theory.
-//  6. A jd_tt that is not finite gives NaN in every field and earth_outside_span false.
-//     Any finite date is computed; earth_outside_span is true more than 36525 days from
-//     J2000 (outside 1900-2100, where eraEpv00 is fitted to DE405), and beyond about 52
-//     millennia from J2000, where the theory gives no position, the places are NaN.
-//     Between, the figures are finite but the Earth and the theory lose their meaning
-//     (README, Far from J2000).
+//  6. A jd_tt that is not finite gives NaN in every field and earth_outside_span false;
+//     one beyond sky_date_limit from J2000 NaN in every field and earth_outside_span
+//     true. Within it earth_outside_span is true more than 36525 days from J2000
+//     (outside 1900-2100, where eraEpv00 is fitted to DE405), and the places are
+//     computed though the Earth loses its meaning (sky_date_limit; README, Far from J2000).
 //  7. No state is kept: calls on different threads may overlap.
 // References:
 //  Bretagnon, P. & Francou, G. 1988, Astron. Astrophys. 202, 309 (VSOP87 to FK5).
@@ -162,8 +173,9 @@ MARS_ORBIT_API double refracted_altitude(double altitude) noexcept;
 //  figures in README, Accuracy of the sky. The deflection and aberration:
 //  tests/sky_test.cpp, aberration_reaches_its_known_size and
 //  light_is_deflected_near_conjunction; the magnitude, phase and diameter:
-//  magnitude_and_phase_at_published_oppositions; the orientation:
-//  tests/orientation_test.cpp.
+//  magnitude_and_phase_at_published_oppositions; the span (note 6):
+//  erfas_earth_is_marked_outside_1900_2100_and_none_is_given_beyond_10000_years; the
+//  orientation: tests/orientation_test.cpp.
 MARS_ORBIT_API void mars_sky(sky_place& out, double jd_tt) noexcept;
 
 // Fills out and site_out with Mars's geocentric place and its place from the site at the
@@ -184,8 +196,8 @@ MARS_ORBIT_API void mars_sky(sky_place& out, double jd_tt) noexcept;
 //     (under 0.5", or 15 m on the ground). The light time, deflection and aberration (diurnal
 //     aberration included) are those for the site.
 //  2. An invalid site (site_valid) gives NaN in site_out; so does a jd_ut1 that is not
-//     finite. out is filled either way. A jd_tt that is not finite gives NaN in every
-//     field of both (earth_outside_span false).
+//     finite. out is filled either way. A jd_tt that is not finite, or beyond
+//     sky_date_limit, gives NaN in every field of both (earth_outside_span as mars_sky).
 //  3. jd_ut1 is not checked against jd_tt: the caller's UT1 (UTC to 0.9 s, or the UT of
 //     delta_t) is taken as it comes; 1 s of UT1 turns the site by 15" of hour angle.
 //  4. altitude_refracted is refracted_altitude(altitude): NaN below an airless altitude
@@ -200,9 +212,11 @@ MARS_ORBIT_API void mars_sky(sky_place& out, double jd_tt) noexcept;
 //  ch. 5 (the Earth rotation angle, the CIO locator s, the equation of the origins).
 //  NIMA 2000, Department of Defense World Geodetic System 1984, TR8350.2, 3rd ed. (WGS84).
 // Accuracy: the geocentric place as mars_sky. The place from the site has no
-//  independent check in the suite: tests/sky_test.cpp, altitude_at_meridian_transit, holds
-//  it to its own geometry at three sites (hour angle 0 and altitude 90 - |latitude - dec|
-//  at the transit, diurnal parallax under 23"); the orientation's share is measured by
+//  independent check in the suite: tests/sky_test.cpp holds it to its own geometry,
+//  altitude_at_meridian_transit at three sites (hour angle 0 and altitude 90 - |latitude
+//  - dec| at the transit, diurnal parallax under 23"),
+//  a_site_at_a_pole_sees_the_declination_as_altitude and
+//  the_parallax_grows_with_the_height; the orientation's share is measured by
 //  tests/orientation_test.cpp (README, Where Mars is in the sky).
 MARS_ORBIT_API void mars_sky_from_site(sky_place& out, topocentric_place& site_out, double jd_tt,
                                        double jd_ut1, const sky_site& site) noexcept;
@@ -442,15 +456,17 @@ MARS_ORBIT_API void prepare_sky_fit(sky_fit& fit, std::span<const double> jd_tt)
 //           fit    fits from prepare_sky_fit (or sky_fit{}, for none)
 // Returned: out    as mars_sky (units of sky_place)
 // Notes:
-//  1. The fits (Chebyshev series of degree 26 for the Earth's position and velocity, 22
-//     for the orientation) follow eraEpv00's Earth and mars_sky's matrix closely enough
-//     that a place differs from mars_sky's by under 1 mas in angle and 1 m in distance.
+//  1. The fits are within 0.3 m of eraEpv00's Earth and 0.14 mas of mars_sky's matrix, so
+//     a place differs from mars_sky's by under 1 mas in angle and 1 m in distance
+//     (tests/sky_test.cpp measures it over many dates) within 3000 years of J2000;
+//     farther out the distance by up to 2.1 m (at 10 000 years; fuzz/sky_fuzzer.cpp).
 //  2. A date outside the fit's segment, or a fit not ready, gives mars_sky's place bit
-//     for bit; a date that is not finite gives NaN in every field.
+//     for bit; a date that is not finite or beyond sky_date_limit gives NaN as mars_sky.
 //  3. fit is only read: threads may share one that none of them changes.
-// References: those of mars_sky.
+// References: those of mars_sky; the Chebyshev fits as in Press, W. H. et al. 2007,
+//  Numerical Recipes, 3rd ed., 5.8.
 // Accuracy: tests/sky_test.cpp, fits_agree_with_the_direct_chain, prints the measured
-//  difference (README, Where Mars is in the sky, Speed).
+//  difference (README, Where Mars is in the sky, Speed); fuzz/sky_fuzzer.cpp farther out.
 MARS_ORBIT_API void mars_sky_fitted(sky_place& out, double jd_tt, const sky_fit& fit) noexcept;
 
 // The same as mars_sky_from_site, with the fits as mars_sky_fitted uses them.
@@ -482,9 +498,9 @@ MARS_ORBIT_API void mars_sky_from_site_fitted(sky_place& out, topocentric_place&
 //     and it depends on the fit passed in: a date in the segment of a kept fit uses it,
 //     whether or not 48 dates follow. The same dates in the same order from the same fit
 //     give the same bits.
-//  3. A date that is not finite gives NaN in every field (earth_outside_span false); no
-//     fit is made at a date whose next 47 include it. Dates more than 1e9 days from
-//     J2000 are computed as mars_sky computes them.
+//  3. A date that is not finite, or beyond sky_date_limit, gives NaN in every field
+//     (earth_outside_span as mars_sky); no fit is made at a date whose next 47 include a
+//     date that is not finite.
 //  4. fit is read and written: a thread needs its own. Calls with their own fits may
 //     overlap.
 // References: those of mars_sky; the Chebyshev fits as in Press, W. H. et al. 2007,
