@@ -283,13 +283,27 @@ MARS_ORBIT_API void last_leap_second(int& year, int& month) noexcept;
 // day of the year from which eraDat calls its own table's years dubious (2027-01-01 with
 // ERFA 2.0.0), or, if later, the first day of the month of the last entry of a table put
 // in use by use_leap_seconds, or the expiry given to use_leap_second_expiry.
+// Returned: the UTC Julian date (UTC quasi Julian date, a midnight for the first two)
+// Notes:
+//  1. The year eraDat calls dubious is found once, at the first call (five years after
+//     ERFA's release); the other two are those of the last settings.
+//  2. Reads settings of the whole process: not to be called while another thread makes
+//     them.
+// References: ERFA's eraDat (its years called dubious).
+// Accuracy: exact; tests/sky_test.cpp, utc.the_earth_turns_by_the_ut1_of_the_date_in_its_scale.
 MARS_ORBIT_API double leap_second_table_end() noexcept;
 
 // Takes jd_utc (a UTC Julian date), the expiry of the table put in use by
 // use_leap_seconds (the "#@" line of its leap-seconds.list file), as a date up to which
 // it holds, for leap_second_table_end. NaN leaves it as it was.
+// Given:    jd_utc  the expiry (UTC quasi Julian date), as read_leap_second_expiry gives it
 // Notes:
 //  1. A setting of the whole process, as use_leap_seconds is.
+//  2. Any finite date is taken, and takes the place of the one before (an earlier one
+//     too); an infinite one, like NaN, leaves it. It can only put leap_second_table_end
+//     later than the table's own end, never earlier.
+// References: the "#@" line of the IETF leap-seconds.list format.
+// Accuracy: exact; tests/sky_test.cpp, utc.the_earth_turns_by_the_ut1_of_the_date_in_its_scale.
 MARS_ORBIT_API void use_leap_second_expiry(double jd_utc) noexcept;
 
 // Returns the Julian date in UT1 that turns the Earth at the instant `date`, given in the
@@ -303,10 +317,24 @@ MARS_ORBIT_API void use_leap_second_expiry(double jd_utc) noexcept;
 //    leap_second_table_end, the UTC of the instant taken as UT1 as with utc; outside it
 //    the UT of the delta T model (ut_from_tt), which is some 5 s from UT1 in 2025.
 // NaN for a date that is NaN or has no UTC in the scale utc.
+// Given:    date   Julian date, in the scale
+//           scale  the scale of date
+// Returned: the Julian date (UT1), or NaN
 // Notes:
 //  1. At the ends of the span the UT1 of TT jumps by TT - UTC less the model's delta T:
 //     0.024 s back as the span starts at 1960-01-01, 6.5 s back as it ends at 2027-01-01
 //     (ERFA 2.0.0's table), where the model runs 6.5 s above TT - UTC.
+//  2. A date in ut comes back as given, infinities and NaN included; one in utc before
+//     1960 or not finite gives NaN; one in tt gives NaN for NaN and follows ut_from_tt
+//     outside the span.
+//  3. Reads the leap-second table and leap_second_table_end: not to be called while
+//     another thread changes them.
+// References:
+//  ERFA's eraUtcut1 (with DUT1 = 0); Espenak & Meeus 2006 (delta_t, for tt outside the
+//  span).
+// Accuracy: tests/sky_test.cpp, utc.the_earth_turns_by_the_ut1_of_the_date_in_its_scale
+//  (each scale, the span's ends, NaN); of UT1 itself, within DUT1 (0.9 s) inside the span
+//  and delta_t's error outside it (README, Time scales and calendars).
 MARS_ORBIT_API double ut1_of_date(double date, time_scale scale) noexcept;
 
 }  // namespace mars_orbit
