@@ -73,9 +73,8 @@ struct mars_time_record {
 //  Bretagnon, P. & Francou, G. 1988, Astron. Astrophys. 202, 309 (VSOP87 to FK5).
 //  Allison, M. & McEwen, M. 2000, Planet. Space Sci. 48, 215.
 // Accuracy: tests/mars_time_test.cpp, SolarLongitude.AgreesWithAllisonMcEwenOver1900To2100
-//  prints the largest and mean difference of this header's Accuracy (README, Time on
-//  Mars), and
-//  SolarLongitude.AgreesWithThePublishedWorkedValue.
+//  (it prints the largest and mean difference of this header's Accuracy; README, Time on
+//  Mars) and SolarLongitude.AgreesWithThePublishedWorkedValue.
 MARS_ORBIT_API double solar_longitude(double jd_tt) noexcept;
 
 // Fills out[i] with solar_longitude(jd_tt[i]) for every i below the smaller of the two
