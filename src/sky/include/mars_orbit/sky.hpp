@@ -25,8 +25,12 @@
 // 1900-2100 and 52" in 1000-3000, measured at random dates and at every closest approach
 // of those years, where it is largest: nearly all of it the theory's own heliocentric
 // error seen from nearby (15" rms over the closest approaches of 1000-3000, 3.9" over
-// random dates). ERFA's Earth is fitted to DE405 over 1900-2100; outside those years it
-// is less accurate and sky_place::earth_outside_span says so.
+// random dates). The Earth is ERFA's (eraEpv00), over 1000-3000 through tables fitted to
+// it (sky_earth_heliocentric), which move Mars's places by under 0.9 mas (astrometric),
+// 1.8 mas (apparent) and 0.4 km from those of eraEpv00 and eraPnm06a over 1900-2100, and
+// 11 mas and 5 km over 1000-3000 (tests/earth_test.cpp). eraEpv00 is fitted to DE405
+// over 1900-2100; outside those years it is less accurate and
+// sky_place::earth_outside_span says so.
 #pragma once
 
 #include <limits>
@@ -150,18 +154,20 @@ MARS_ORBIT_API double refracted_altitude(double altitude) noexcept;
 //     (Mallama & Hilton 2018, Astronomy and Computing 25, 10), without their terms for
 //     Mars's rotation and season (up to about 0.1 mag).
 //  4. angular_diameter = 2 asin(R / delta), R = mars_equatorial_radius_km.
-//  5. Costs eraEpv00 (about nine tenths of the time, bench/README.md), the orientation
-//     and two evaluations of the theory.
+//  5. Costs the Earth (about a fifth of the time, bench/README.md), the orientation and
+//     two evaluations of the theory: some 4 microseconds.
 //  6. A jd_tt that is not finite gives NaN in every field and earth_outside_span false;
 //     one beyond sky_date_limit from J2000 NaN in every field and earth_outside_span
 //     true. Within it earth_outside_span is true more than 36525 days from J2000
 //     (outside 1900-2100, where eraEpv00 is fitted to DE405), and the places are
 //     computed though the Earth loses its meaning (sky_date_limit; README, Far from J2000).
-//  7. No state is kept: calls on different threads may overlap.
+//  7. No state is kept: calls on different threads may overlap (the Earth's tables are
+//     constant).
 // References:
 //  Bretagnon, P. & Francou, G. 1988, Astron. Astrophys. 202, 309 (VSOP87 to FK5).
-//  ERFA's eraEpv00 (the Earth, fitted to JPL's DE405 over 1900-2100), eraLd and eraAb
-//  (deflection and aberration: Klioner, S. A. 2003, Astron. J. 125, 1580).
+//  ERFA's eraEpv00 (the Earth, fitted to JPL's DE405 over 1900-2100; through tables
+//  fitted to it over 1000-3000, sky_earth_heliocentric), eraLd and eraAb (deflection
+//  and aberration: Klioner, S. A. 2003, Astron. J. 125, 1580).
 //  Capitaine, N., Wallace, P. T. & Chapront, J. 2003, Astron. Astrophys. 412, 567, and
 //  Wallace, P. T. & Capitaine, N. 2006, Astron. Astrophys. 459, 981 (IAU 2006
 //  precession); Mathews, P. M., Herring, T. A. & Buffett, B. A. 2002, J. Geophys. Res. 107
@@ -170,8 +176,9 @@ MARS_ORBIT_API double refracted_altitude(double altitude) noexcept;
 //  Archinal, B. A. et al. 2018, Celest. Mech. Dyn. Astron. 130, 22 (Mars's radius).
 // Accuracy: tests/sky_check.py (CTest sky_independent_chain) against the full VSOP87B Mars
 //  and ERFA's Earth, and the chain against one written apart with ERFA's Python binding;
-//  figures in README, Accuracy of the sky. The deflection and aberration:
-//  tests/sky_test.cpp, aberration_reaches_its_known_size and
+//  figures in README, Accuracy of the sky. The Earth's tables against the full ERFA
+//  chain: tests/earth_test.cpp, mars_place_against_the_full_erfa_chain. The deflection
+//  and aberration: tests/sky_test.cpp, aberration_reaches_its_known_size and
 //  light_is_deflected_near_conjunction; the magnitude, phase and diameter:
 //  magnitude_and_phase_at_published_oppositions; the span (note 6):
 //  erfas_earth_is_marked_outside_1900_2100_and_none_is_given_beyond_10000_years; the
@@ -220,6 +227,26 @@ MARS_ORBIT_API void mars_sky(sky_place& out, double jd_tt) noexcept;
 //  tests/orientation_test.cpp (README, Where Mars is in the sky).
 MARS_ORBIT_API void mars_sky_from_site(sky_place& out, topocentric_place& site_out, double jd_tt,
                                        double jd_ut1, const sky_site& site) noexcept;
+
+// Gives out, the Earth's heliocentric position (AU, ICRS axes) at the Julian date jd_tt
+// (TT) as mars_sky takes it: over 1000-3000 from Chebyshev tables of the Earth-Moon
+// barycentre fitted to eraEpv00 and a short lunar series, within 0.5 km of eraEpv00 over
+// 1900-2100 and 6 km over 1000-3000 (tests/earth_test.cpp); eraEpv00 beyond. NaN for a
+// date that is not finite.
+// Given:    jd_tt  the date (Julian date, TT, taken as TDB)
+// Returned: out    x, y, z (AU), heliocentric, ICRS axes
+// Notes:
+//  1. The tables span days from J2000.0 in [-365568, 365568) (about the years 999 to
+//     3001); any other finite date is eraEpv00's, sky_date_limit not applied.
+//  2. The tables are constant, built with the library: calls on different threads may
+//     overlap.
+// References:
+//  ERFA's eraEpv00 (fitted to JPL's DE405); the Moon of Meeus, J. 1998, Astronomical
+//  Algorithms, 2nd ed., ch. 47, a truncated ELP-2000/82 (Chapront-Touze, M. & Chapront,
+//  J. 1983, Astron. Astrophys. 124, 50).
+// Accuracy: tests/earth_test.cpp, tables_and_lunar_series_against_epv00 and
+//  outside_the_tables_span_nothing_is_given.
+MARS_ORBIT_API void sky_earth_heliocentric(double out[3], double jd_tt) noexcept;
 
 // ---------------------------------------------------------------------------------------
 // For searches of events: the geocentric longitudes of Mars and of the Sun on the true
@@ -417,10 +444,10 @@ MARS_ORBIT_API double mars_geometric_distance(double jd_tt, const sky_earth& ear
 // Many dates.
 
 // The segments of the fits: 32 days on a grid from J2000.0; the Earth's position and
-// velocity fitted by Chebyshev series of degree 26, the bias-precession-nutation matrix,
+// velocity fitted by Chebyshev series of degree 33, the bias-precession-nutation matrix,
 // the true obliquity and the equation of the origins of degree 22.
 inline constexpr double sky_fit_days = 32.0;
-inline constexpr int sky_fit_earth_degree = 26;
+inline constexpr int sky_fit_earth_degree = 33;
 inline constexpr int sky_fit_orientation_degree = 22;
 
 // The Chebyshev fits of one segment, made by prepare_sky_fit (and the *_many calls) and
@@ -441,8 +468,8 @@ struct sky_fit {
 //           jd_tt  the dates to come (Julian dates, TT); only the first 48 are read
 // Returned: fit    the fits of jd_tt[0]'s segment, or unchanged
 // Notes:
-//  1. A fit costs the ERFA calls of 50 dates: eraEpv00 at the 27 nodes of the Earth's
-//     series and the orientation at the 23 of its own, over the segment's 32 days.
+//  1. A fit costs the Earth of 34 dates, at the nodes of its series, and the orientation
+//     of 23, at its own, over the segment's 32 days.
 //  2. Fewer than 48 dates, a first date that is not finite or more than 1e9 days from
 //     J2000, or a date among the 48 outside the segment (NaN included): no fit is made.
 //  3. fit is written: not to be shared with a thread that uses it meanwhile.
@@ -456,10 +483,10 @@ MARS_ORBIT_API void prepare_sky_fit(sky_fit& fit, std::span<const double> jd_tt)
 //           fit    fits from prepare_sky_fit (or sky_fit{}, for none)
 // Returned: out    as mars_sky (units of sky_place)
 // Notes:
-//  1. The fits are within 0.3 m of eraEpv00's Earth and 0.14 mas of mars_sky's matrix, so
-//     a place differs from mars_sky's by under 1 mas in angle and 1 m in distance
-//     (tests/sky_test.cpp measures it over many dates) within 3000 years of J2000;
-//     farther out the distance by up to 2.1 m (at 10 000 years; fuzz/sky_fuzzer.cpp).
+//  1. A place differs from mars_sky's by under 1 mas in angle and 1 m in distance
+//     (tests/sky_test.cpp: 0.06 mas and 0.12 m at 1680 dates; degree 26 would leave
+//     2 m, the lunar series' shortest terms) within 3000 years of J2000; farther out
+//     the distance by up to 2.1 m (at 10 000 years; fuzz/sky_fuzzer.cpp).
 //  2. A date outside the fit's segment, or a fit not ready, gives mars_sky's place bit
 //     for bit; a date that is not finite or beyond sky_date_limit gives NaN as mars_sky.
 //  3. fit is only read: threads may share one that none of them changes.
@@ -492,8 +519,8 @@ MARS_ORBIT_API void mars_sky_from_site_fitted(sky_place& out, topocentric_place&
 //           fit    the fits of the last segment that paid for one
 // Notes:
 //  1. The dates may come in any order; dates close together in order of the span share
-//     the fits. For dates an hour apart or closer, a date costs a few microseconds
-//     (bench/README.md), a small part of what mars_sky costs.
+//     the fits. For dates an hour apart or closer, a date costs under 3 microseconds
+//     (bench/README.md), against some 4 for mars_sky.
 //  2. A place is mars_sky's within the fits' error (mars_sky_fitted), not bit for bit,
 //     and it depends on the fit passed in: a date in the segment of a kept fit uses it,
 //     whether or not 48 dates follow. The same dates in the same order from the same fit
