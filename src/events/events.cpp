@@ -28,6 +28,7 @@
 #include "mars_orbit/mars_time.hpp"
 #include "mars_orbit/positions.hpp"
 #include "mars_orbit/sky.hpp"
+#include "root_finding.hpp"
 
 namespace mars_orbit {
 
@@ -586,89 +587,22 @@ double offset(const kind_info& k, double q) {
 // ---------------------------------------------------------------------------------------
 // Refinement.
 
-// Returns the finest step (days) worth taking at the date t: the resolution asked for, or
-// four units in the last place of t where that is coarser.
-double finest(double t, double resolution) {
-    return std::max(resolution, 4.0 * std::numeric_limits<double>::epsilon() * std::fabs(t));
-}
+// The refinement of a bracket: Brent's method to the resolution (days), or four units in
+// the last place of the date where that is coarser, in at most 200 evaluations (a
+// bisection each would halve a bracket of 1e300 days to below the tolerance well within
+// them).
+constexpr double REFINE_ULPS = 4.0;
+constexpr int REFINE_EVALUATIONS = 200;
 
 // Returns the zero of f in [a, b], where f(a) = fa and f(b) = fb have opposite signs (or
-// one is zero), by Brent's method (Brent 1973, Algorithms for Minimization without
-// Derivatives, ch. 4): inverse quadratic interpolation or secant steps, a bisection
-// whenever they would not shrink the bracket enough. Stops when the bracket is within the
-// resolution (a millisecond unless told otherwise), or four units in the last place of the
-// date where that is coarser. At most 200 evaluations (a bisection each would halve a bracket of
-// 1e300 days to below the tolerance well within them). Where slope is given, it is set to
-// f's slope across the last bracket (per day), or NaN where there was none.
+// one is zero), to the resolution (a millisecond unless told otherwise): find_zero by
+// Brent's method. Where slope is given, it is set to f's slope across the last bracket
+// (per day), or NaN where there was none.
 template <class F>
 double refine(F f, double a, double b, double fa, double fb, double resolution = MILLISECOND,
               double* slope = nullptr) {
-    if (slope != nullptr) *slope = NOT_A_NUMBER;
-    if (fa == 0.0) return a;
-    if (fb == 0.0) return b;
-    double c = a;
-    double fc = fa;
-    double d = b - a;
-    double e = d;
-    for (int iteration = 0; iteration < 200; ++iteration) {
-        if ((fb > 0.0) == (fc > 0.0)) {
-            c = a;
-            fc = fa;
-            d = b - a;
-            e = d;
-        }
-        if (std::fabs(fc) < std::fabs(fb)) {
-            a = b;
-            b = c;
-            c = a;
-            fa = fb;
-            fb = fc;
-            fc = fa;
-        }
-        const double tolerance = 0.5 * finest(b, resolution);
-        const double m = 0.5 * (c - b);
-        if (std::fabs(m) <= tolerance || fb == 0.0) {
-            if (slope != nullptr && c != b) *slope = (fc - fb) / (c - b);
-            return b;
-        }
-        if (std::fabs(e) >= tolerance && std::fabs(fa) > std::fabs(fb)) {
-            // Interpolation: the secant through a and b, or the inverse quadratic through
-            // a, b and c.
-            double p = 0.0;
-            double q = 0.0;
-            const double s = fb / fa;
-            if (a == c) {
-                p = 2.0 * m * s;
-                q = 1.0 - s;
-            } else {
-                const double qa = fa / fc;
-                const double r = fb / fc;
-                p = s * (2.0 * m * qa * (qa - r) - (b - a) * (r - 1.0));
-                q = (qa - 1.0) * (r - 1.0) * (s - 1.0);
-            }
-            if (p > 0.0) {
-                q = -q;
-            } else {
-                p = -p;
-            }
-            if (2.0 * p < std::min(3.0 * m * q - std::fabs(tolerance * q), std::fabs(e * q))) {
-                e = d;
-                d = p / q;
-            } else {
-                d = m;
-                e = m;
-            }
-        } else {
-            d = m;
-            e = m;
-        }
-        a = b;
-        fa = fb;
-        b += std::fabs(d) > tolerance ? d : (m > 0.0 ? tolerance : -tolerance);
-        fb = f(b);
-        if (std::isnan(fb)) return NOT_A_NUMBER;
-    }
-    return b;
+    return find_zero(f, a, b, fa, fb,
+                     {zero_method::brent, resolution, REFINE_ULPS, 0.0, REFINE_EVALUATIONS}, slope);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -737,7 +671,7 @@ double polish(G g, double t0, double slope) {
         // the instant, and whose places, just evaluated, give the event's value. (Within
         // the resolution itself, two searches sampled at other instants could part by
         // twice that.)
-        if (std::fabs(t1 - t0) <= finest(t1, 0.1 * MILLISECOND)) return t0;
+        if (std::fabs(t1 - t0) <= zero_resolution(t1, 0.1 * MILLISECOND, REFINE_ULPS)) return t0;
         const double g1 = g(t1);
         if (std::isnan(g1)) break;
         if (g1 == 0.0) return t1;
