@@ -25,6 +25,7 @@
 #include <erfa.h>
 #include <erfam.h>
 
+#include "constants.hpp"
 #include "mars_orbit/mars_time.hpp"
 #include "mars_orbit/positions.hpp"
 #include "mars_orbit/sky.hpp"
@@ -33,8 +34,6 @@
 namespace mars_orbit {
 
 namespace {
-
-constexpr double NOT_A_NUMBER = std::numeric_limits<double>::quiet_NaN();
 
 // One millisecond (days): the refinement's tolerance, where a double resolves it.
 constexpr double MILLISECOND = 1.0 / 86400000.0;
@@ -88,9 +87,6 @@ double signed_angle(double x) {
 // ---------------------------------------------------------------------------------------
 // The geometric model of the sky, for sampling and a first refinement.
 
-// Mean obliquity of the ecliptic at J2000.0 (radians): 84381.406" (IAU 2006).
-constexpr double OBLIQUITY_J2000 = 84381.406 * ERFA_DAS2R;
-
 // The general precession in longitude (arcseconds) at T Julian centuries from J2000.0:
 // the first two terms of p_A (Capitaine et al. 2003, IAU 2006).
 constexpr double PRECESSION_RATE = 5028.796195;
@@ -101,7 +97,7 @@ constexpr double PRECESSION_ACCELERATION = 1.1054348;
 // 2000B): the 18.6-year, half-year, fortnightly and 9.3-year terms, whose rates (up to
 // 0.1" a day) move a stationary point by up to 0.003 day.
 double nutation_in_longitude(double t) {
-    constexpr double R = ERFA_DD2R;
+    constexpr double R = RADIANS_PER_DEGREE;
     const double node = (125.04452 - 1934.136261 * t) * R;
     const double sun = (280.4665 + 36000.7698 * t) * R;
     const double moon = (218.3165 + 481267.8813 * t) * R;
@@ -167,9 +163,8 @@ void rough_sky(rough_places& out, double jd) {
     const double t = (jd - ERFA_DJ00) / ERFA_DJC;
     const double of_date =
         ((PRECESSION_RATE + PRECESSION_ACCELERATION * t) * t + nutation_in_longitude(t)) / 3600.0;
-    constexpr double DEGREES = 180.0 / ERFA_DPI;
-    out.mars_longitude = std::atan2(seen[1], seen[0]) * DEGREES + of_date;
-    out.sun_longitude = std::atan2(sun[1], sun[0]) * DEGREES + of_date;
+    out.mars_longitude = std::atan2(seen[1], seen[0]) * DEGREES_PER_RADIAN + of_date;
+    out.sun_longitude = std::atan2(sun[1], sun[0]) * DEGREES_PER_RADIAN + of_date;
     out.delta = eraPm(g);
     out.distance = eraPm(geometric);
 }
@@ -309,7 +304,7 @@ double apparent_mars_longitude(search_cache& cache, double jd) {
     double dpsi = 0.0;
     double deps = 0.0;
     eraNut00b(ERFA_DJ00, jd - ERFA_DJ00, &dpsi, &deps);
-    return reduce_degrees(p.mars_longitude + dpsi * (180.0 / ERFA_DPI));
+    return reduce_degrees(p.mars_longitude + dpsi * DEGREES_PER_RADIAN);
 }
 
 // Step (days) of the rates of the apparent places: central differences over +-0.001 day,
@@ -362,7 +357,7 @@ double apparent_longitude_rate(search_cache& cache, double jd) {
     const double* u = a.mars_direction;
     const double* v = b.mars_direction;
     const double turn = std::atan2(u[0] * v[1] - u[1] * v[0], u[0] * v[0] + u[1] * v[1]);
-    return turn * (180.0 / ERFA_DPI) / (2.0 * APPARENT_RATE_STEP);
+    return turn * DEGREES_PER_RADIAN / (2.0 * APPARENT_RATE_STEP);
 }
 
 // Mars's geometric distance from the Earth (AU): both where they are at jd, as almanacs

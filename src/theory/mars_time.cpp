@@ -15,6 +15,7 @@
 #include <limits>
 #include <numbers>
 
+#include "constants.hpp"
 #include "mars_orbit/orbit_quantities.hpp"
 #include "mars_orbit/positions.hpp"
 #include "root_finding.hpp"
@@ -23,9 +24,6 @@ namespace mars_orbit {
 
 namespace {
 
-constexpr double NOT_A_NUMBER = std::numeric_limits<double>::quiet_NaN();
-constexpr double RADIANS_PER_DEGREE = std::numbers::pi / 180.0;
-constexpr double DEGREES_PER_RADIAN = 180.0 / std::numbers::pi;
 constexpr double DAYS_PER_JULIAN_CENTURY = 36525.0;
 constexpr double HOURS_PER_SOL = 24.0;
 constexpr double DEGREES_PER_HOUR = 15.0;
@@ -38,20 +36,14 @@ constexpr double POLE_RIGHT_ASCENSION_RATE = -0.1061;
 constexpr double POLE_DECLINATION = 52.88650;
 constexpr double POLE_DECLINATION_RATE = -0.0609;
 
-// From the equator to the theory's ecliptic, Bretagnon and Francou (1988): the VSOP87
-// frame is FK5's equator turned by eps about x, then by phi about the pole of the
-// ecliptic. Their cosines and sines, to be checked against the published matrix below.
-//   eps = 84381.4091" = 23.4392803 degrees, phi = -0.0990"
-// The published rotation from the VSOP87 frame to FK5 (rows of X_FK5 = R X_VSOP87):
-//    1.000000000000  0.000000440360 -0.000000190919
-//   -0.000000479966  0.917482137087 -0.397776982902
-//    0.000000000000  0.397776982902  0.917482137087
-// Its transpose takes the pole from FK5 to the ecliptic.
+// From the equator to the theory's ecliptic: the transpose of VSOP87_TO_FK5 (constants.hpp)
+// as Bretagnon and Francou (1988) published it, to twelve decimals, which takes the pole
+// from FK5 to the ecliptic.
 // clang-format off
 constexpr double EQUATOR_TO_ECLIPTIC[3][3] = {
-    { 1.000000000000, -0.000000479966,  0.000000000000},
-    { 0.000000440360,  0.917482137087,  0.397776982902},
-    {-0.000000190919, -0.397776982902,  0.917482137087},
+    {published_vsop87_to_fk5(0, 0), published_vsop87_to_fk5(1, 0), published_vsop87_to_fk5(2, 0)},
+    {published_vsop87_to_fk5(0, 1), published_vsop87_to_fk5(1, 1), published_vsop87_to_fk5(2, 1)},
+    {published_vsop87_to_fk5(0, 2), published_vsop87_to_fk5(1, 2), published_vsop87_to_fk5(2, 2)},
 };
 // clang-format on
 

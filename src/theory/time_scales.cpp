@@ -14,13 +14,13 @@
 #include <iterator>
 #include <limits>
 
+#include "constants.hpp"
 #include "root_finding.hpp"
 
 namespace mars_orbit {
 
 namespace {
 
-constexpr double NOT_A_NUMBER = std::numeric_limits<double>::quiet_NaN();
 constexpr double INFINITY_ = std::numeric_limits<double>::infinity();
 constexpr double SECONDS_PER_DAY = 86400.0;
 constexpr double JD_2000_JAN_0 = 2451544.5;  // where y = 2000

@@ -1,7 +1,7 @@
 // The zero of a function of one variable within a bracket: the one root finder of the
 // theory's time scales (UT from TT), of the seasons of Mars (the passage of Ls) and of the
-// events. Header only, and only <algorithm>, <cmath> and <limits>: the layers above the
-// theory reach it through their private include of src/theory/shared.
+// events. Header only: the layers above the theory reach it through their private include
+// of src/theory/shared.
 //
 // Notation: f the function, x its variable (a Julian date, days, for every user today);
 // [a, b] the bracket, f(a) and f(b) of opposite signs or one of them zero.
@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+
+#include "constants.hpp"
 
 namespace mars_orbit {
 
@@ -57,7 +59,6 @@ namespace zero_search_detail {
 // across the last bracket (per unit of x), or NaN where there was none.
 template <class F>
 double brent(F& f, double a, double b, double fa, double fb, const zero_rule& rule, double* slope) {
-    constexpr double NOT_A_NUMBER = std::numeric_limits<double>::quiet_NaN();
     if (slope != nullptr) *slope = NOT_A_NUMBER;
     if (fa == 0.0) return a;
     if (fb == 0.0) return b;
@@ -131,7 +132,6 @@ double brent(F& f, double a, double b, double fa, double fb, const zero_rule& ru
 // f(lo) <= 0 <= f(hi) (f taken with its sign turned where f(a) > 0).
 template <class F>
 double illinois(F& f, double a, double b, double fa, double fb, const zero_rule& rule) {
-    constexpr double NOT_A_NUMBER = std::numeric_limits<double>::quiet_NaN();
     constexpr double INFINITY_ = std::numeric_limits<double>::infinity();
     const bool ordered = a <= b;
     double lo = ordered ? a : b;
@@ -205,7 +205,7 @@ template <class F>
 double find_zero(F f, double a, double b, double fa, double fb, const zero_rule& rule,
                  double* slope = nullptr) {
     if (rule.method == zero_method::illinois) {
-        if (slope != nullptr) *slope = std::numeric_limits<double>::quiet_NaN();
+        if (slope != nullptr) *slope = NOT_A_NUMBER;
         return zero_search_detail::illinois(f, a, b, fa, fb, rule);
     }
     return zero_search_detail::brent(f, a, b, fa, fb, rule, slope);
