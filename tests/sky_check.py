@@ -9,10 +9,10 @@ against the full VSOP87B Mars of tests/data/mars_vsop87b.csv.
 1. The chain: from the program's own heliocentric Mars (its x, y, z columns) at the dates
    t - tau, the Earth of erfa.epv00, the published VSOP87-to-FK5 matrix of Bretagnon &
    Francou (1988) to twelve decimals, the light time found by iteration, then erfa.ld,
-   erfa.ab and erfa.pnm06a: the program's ra, dec, delta and light_time must agree to
-   1 mas, 1 m and 1 microsecond, and ra_apparent and dec_apparent within the budget of
-   its cheaper precession-nutation (APPARENT_BUDGET: 5 mas in 1900-2100, 50 mas in
-   1000-3000).
+   erfa.ab and erfa.pnm06a: the program's places and distance must agree within the
+   budget of its cheaper Earth and precession-nutation (BUDGET: 5 mas and 1 km in
+   1900-2100, 50 mas and 10 km in 1000-3000), its light time within the distance's
+   budget over c.
 2. The accuracy: the same astrometric place from VSOP87B's Mars (moved over the light
    time by the program's own motion of Mars, which is far more accurate than the
    arcseconds measured) at the 400 dates and at every closest approach of 1000-3000
@@ -20,8 +20,12 @@ against the full VSOP87B Mars of tests/data/mars_vsop87b.csv.
    from nearest: the largest angle of each span must stay within its ACCURACY_LIMIT.
    The closest approaches that the program lists must all be among those dates. Prints
    the table of README's accuracy of the sky.
+3. The Earth's rotation from a site: the hour angle against erfa.gst06a at the UT1 of
+   erfa.utcut1 (DUT1 = 0) for dates in UTC, leap seconds included, and in TT within the
+   leap-second table's span; at the program's UT of delta T outside it and in UT: within
+   5 mas.
 
-Exit status 0 when both hold, 1 otherwise.
+Exit status 0 when all hold, 1 otherwise.
 """
 
 import math
@@ -50,6 +54,7 @@ VSOP87_TO_FK5 = np.array([
 C_AU_PER_DAY = erfa.DC
 MAS = math.radians(1 / 3600e3)
 METRE = 1 / erfa.DAU
+C_METRES_PER_SECOND = erfa.CMPS
 J2000 = 2451545.0
 # The spans (Julian dates, TT), and the largest angle (arcseconds) allowed in each over
 # the random dates and the closest approaches together: the theory's own heliocentric
@@ -64,16 +69,19 @@ APPROACH_MATCH = 1.0 / 24.0
 
 # The most the program's precession-nutation (IAU 2006 precession, the largest terms of the
 # IAU 2000A nutation) may move its apparent place from that of the full erfa.pnm06a (mas).
-APPARENT_BUDGET = (("1900-2100", 2415020.5, 2488069.5, 5.0),
-                   ("1000-3000", 2086302.5, 2816787.5, 50.0))
+# What the program's Earth and orientation may add to a place (mas) and to the distance (m).
+BUDGET = (("1900-2100", 2415020.5, 2488069.5, 5.0, 1000.0),
+          ("1000-3000", 2086302.5, 2816787.5, 50.0, 10000.0))
 
 faults = []
 
 
-def run(program, columns, dates):
-    """The program's csv columns for the TT dates, as an array (one row per date)."""
-    text = "\n".join(repr(float(d)) for d in dates) + "\n"
-    result = subprocess.run([program, "--format", "csv", "--columns", ",".join(columns), "-"],
+def run(program, columns, dates, options=()):
+    """The program's csv columns for the dates (TT unless the options say otherwise), as
+    an array (one row per date)."""
+    text = "\n".join(d if isinstance(d, str) else repr(float(d)) for d in dates) + "\n"
+    result = subprocess.run([program, "--format", "csv", "--columns", ",".join(columns),
+                             *options, "-"],
                             input=text, capture_output=True, text=True, check=True)
     rows = [line.split(",") for line in result.stdout.strip().split("\n")[1:]]
     return np.array([[float(v) for v in row] for row in rows])
@@ -122,19 +130,20 @@ def check_chain(program, t):
     print("chain at %d dates: astrometric %.3f mas, apparent %.3f mas, distance %.3f m, "
           "light time %.2g s" % (len(t), angle.max(), apparent_angle.max(), distance.max(),
                                  light.max()))
-    for name, start, end, limit in APPARENT_BUDGET:
+    for name, start, end, limit, metres in BUDGET:
         inside = (t >= start) & (t < end)
         worst = apparent_angle[inside].max()
-        print("apparent place against erfa.pnm06a's, %s: %.3f mas (budget %g)"
-              % (name, worst, limit))
-        if not worst <= limit:
-            faults.append("%s: the apparent place is %.3f mas from the full chain's, more "
-                          "than %g" % (name, worst, limit))
-    for what, worst, limit in (("astrometric place (mas)", angle.max(), 1.0),
-                               ("distance (m)", distance.max(), 1.0),
-                               ("light time (s)", light.max(), 1e-6)):
-        if not worst <= limit:
-            faults.append("%s differs by %g, more than %g" % (what, worst, limit))
+        print("%s: astrometric %.3f mas, apparent %.3f mas, distance %.1f m from the full "
+              "chain's (budget %g mas, %g m)" % (name, angle[inside].max(), worst,
+                                                 distance[inside].max(), limit, metres))
+        for what, got_worst, most in (("astrometric place (mas)", angle[inside].max(), limit),
+                                      ("apparent place (mas)", worst, limit),
+                                      ("distance (m)", distance[inside].max(), metres),
+                                      ("light time (s)", light[inside].max(),
+                                       metres / C_METRES_PER_SECOND)):
+            if not got_worst <= most:
+                faults.append("%s: the %s differs by %g, more than %g"
+                              % (name, what, got_worst, most))
 
 
 def astrometric_error(program, vsop):
@@ -198,6 +207,48 @@ def check_accuracy(program, random, approaches):
                           % (name, largest, ACCURACY_LIMIT[name]))
 
 
+def check_earth_rotation(program):
+    """The site's Earth turned by UT1 (3. above): within 5 mas, a few units in the last
+    place of the Julian dates."""
+    site = ["--site", "48.85,2.35,35"]
+    longitude = math.radians(2.35)
+    utc_dates = ["1962-06-15T06:00", "1977-12-31T12:00", "1977-12-31T23:59:59",
+                 "2016-12-31T23:59:60.5", "2017-01-01T00:00:00.5", "2025-01-16T00:00",
+                 "2026-12-31T23:00"]
+    columns = ["jd_tt", "jd_utc", "ra_topocentric", "hour_angle"]
+    utc = run(program, columns, utc_dates, ["--scale", "utc", *site])
+    tt = utc[:, 0]
+    # The same instants in TT, and dates in TT outside the table's span (before 1960 and
+    # after ERFA's table, which it calls dubious from 2027), and dates in UT.
+    outside = np.array([2436930.5, 2462000.5, 2470000.25])
+    in_tt = run(program, ["jd_tt", "jd_ut", "ra_topocentric", "hour_angle"],
+                np.concatenate([tt, outside]), site)
+    in_ut = run(program, ["jd_tt", "jd_ut", "ra_topocentric", "hour_angle"],
+                [2436930.5, 2460691.5, 2470000.25], ["--scale", "ut", *site])
+
+    def expected_hour_angle(ut1, rows):
+        gst = erfa.gst06a(ut1, 0.0, rows[:, 0], 0.0)
+        return np.degrees(erfa.anpm(gst + longitude - np.radians(rows[:, 2])))
+
+    def ut1_of_utc(jd_utc):
+        midnight = np.floor(jd_utc - 0.5) + 0.5
+        u1, u2 = erfa.utcut1(midnight, jd_utc - midnight, 0.0)
+        return u1 + u2
+
+    tai1, tai2 = erfa.tttai(tt, 0.0)
+    utc1, utc2 = erfa.taiutc(tai1, tai2)
+    cases = (("UTC", utc, ut1_of_utc(utc[:, 1])),
+             ("TT in the table's span", in_tt[:len(tt)], ut1_of_utc(utc1 + utc2)),
+             ("TT outside it", in_tt[len(tt):], in_tt[len(tt):, 1]),
+             ("UT", in_ut, in_ut[:, 1]))
+    for name, rows, ut1 in cases:
+        off = np.abs(rows[:, 3] - expected_hour_angle(ut1, rows)) * 3600e3
+        print("hour angle from a site, %s: %.3f mas at most" % (name, off.max()))
+        if not off.max() <= 5.0:
+            faults.append("%s: the hour angle is %.3f mas from erfa.gst06a's at the UT1 "
+                          "(dates %s)" % (name, off.max(), rows[off > 5.0, 0]))
+
+
 def main():
     program, data, closest = sys.argv[1], sys.argv[2], sys.argv[3]
     random = np.loadtxt(data, delimiter=",", comments="#", skiprows=6)
@@ -205,6 +256,7 @@ def main():
     check_chain(program, random[:, 0])
     check_approaches(program, approaches)
     check_accuracy(program, random, approaches)
+    check_earth_rotation(program)
     for fault in faults:
         print(fault)
     print("sky_check: %s" % ("faults" if faults else "the program agrees"))

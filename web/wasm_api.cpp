@@ -72,7 +72,7 @@ constexpr std::string_view drawing_point_lines[][2] = {
     {"aphelion",        "aphelion of the orbit"},
     {"ascending_node",  "ascending node of the orbit"},
     {"descending_node", "descending node of the orbit"},
-    {"earth",           "the Earth at the date (ERFA's eraEpv00)"},
+    {"earth",           "the Earth at the date (the sky's Earth)"},
 };
 // clang-format on
 static_assert(std::size(drawing_point_lines) == drawing_point_count);
@@ -120,23 +120,25 @@ double season_at(double ls, bool north) {
     return north ? quarter : (quarter + 2) % 4;
 }
 
+// Half the span of eraEpv00's fit to DE405, 1900-2100, about J2000.0 (days).
+constexpr double EPV00_SPAN_DAYS = 36525.0;
+
 // Writes the Earth's heliocentric position (AU) at the Julian date jd_tt (TT, taken as
-// TDB) on the ecliptic and equinox J2000.0 into r, from eraEpv00. Returns whether the date
-// is within 1900-2100, where eraEpv00 is fitted to DE405 (sky_place::earth_outside_span).
+// TDB) on the ecliptic and equinox J2000.0 into r, the Earth of the sky's places
+// (sky_earth_heliocentric). Returns whether the date is within 1900-2100, where eraEpv00,
+// which that Earth is fitted to, is fitted to DE405 (sky_place::earth_outside_span).
 bool earth_position(rectangular_position& r, double jd_tt) {
-    double pvh[2][3];
-    double pvb[2][3];
-    const int status = eraEpv00(ERFA_DJM0, jd_tt - ERFA_DJM0, pvh, pvb);
+    double h[3];
+    sky_earth_heliocentric(h, jd_tt);
     // From ERFA's axes (the equator of the BCRS, taken as FK5) to the ecliptic and equinox
     // J2000.0 of the theory and of the drawing: the sky library's rotation, transposed (the
     // same doubles as Rx(epsilon) Rz(phi) built by ERFA, summed in eraRxp's order).
     double e[3];
     for (int i = 0; i < 3; ++i) {
-        e[i] = VSOP87_TO_FK5[0][i] * pvh[0][0] + VSOP87_TO_FK5[1][i] * pvh[0][1] +
-               VSOP87_TO_FK5[2][i] * pvh[0][2];
+        e[i] = VSOP87_TO_FK5[0][i] * h[0] + VSOP87_TO_FK5[1][i] * h[1] + VSOP87_TO_FK5[2][i] * h[2];
     }
     r = {e[0], e[1], e[2]};
-    return status == 0;
+    return std::fabs(jd_tt - ERFA_DJ00) <= EPV00_SPAN_DAYS;
 }
 
 // The years of the accuracy table (README, Accuracy): 1000-01-01 to 3000-01-01 (TT).
@@ -571,14 +573,14 @@ constexpr std::string_view date_fault_names[] = {
     "day_digits", "time_separator", "hour_digits", "minute_separator", "minute_digits",
     "second_separator", "second_digits", "fraction_digits", "text_after_second", "hour_range",
     "minute_range", "second_range", "month_range", "reform", "no_such_day", "past_calendar_end",
-    "utc_before_1960", "no_leap_second", "utc_day_end",
+    "utc_before_1960", "no_leap_second", "utc_day_end", "utc_past_calendar",
 };
 constexpr std::string_view step_fault_names[] = {
     "none", "not_a_step", "not_positive", "too_large", "too_small",
 };
 // clang-format on
 static_assert(std::size(date_fault_names) ==
-              static_cast<std::size_t>(cl::date_fault::utc_day_end) + 1);
+              static_cast<std::size_t>(cl::date_fault::utc_past_calendar) + 1);
 static_assert(std::size(step_fault_names) ==
               static_cast<std::size_t>(cl::step_fault::too_small) + 1);
 

@@ -24,6 +24,7 @@
 #include <numbers>
 
 #include "constants.hpp"
+#include "earth.hpp"
 #include "mars_orbit/mars_elements.hpp"
 #include "mars_orbit/positions.hpp"
 #include "orientation.hpp"
@@ -81,7 +82,7 @@ double norm(const double a[3]) {
 
 // Gives the Earth's barycentric and heliocentric position and velocity at d (days from
 // J2000.0, TDB) from eraEpv00.
-void earth_direct(double pb[3], double vb[3], double ph[3], double vh[3], double d) {
+void earth_of_erfa(double pb[3], double vb[3], double ph[3], double vh[3], double d) {
     double pvh[2][3];
     double pvb[2][3];
     eraEpv00(ERFA_DJ00, d, pvh, pvb);
@@ -91,6 +92,13 @@ void earth_direct(double pb[3], double vb[3], double ph[3], double vh[3], double
         ph[i] = pvh[0][i];
         vh[i] = pvh[1][i];
     }
+}
+
+// Gives the same for the sky's places: from the tables of the barycentre and the Sun and the
+// lunar series (earth.hpp) over 1000-3000, within 0.5 km of eraEpv00 over 1900-2100 and 6 km
+// over 1000-3000 in about a microsecond, where eraEpv00 takes 39; eraEpv00 beyond.
+void earth_direct(double pb[3], double vb[3], double ph[3], double vh[3], double d) {
+    if (!detail::earth_tabulated(pb, vb, ph, vh, d)) earth_of_erfa(pb, vb, ph, vh, d);
 }
 
 // Gives the bias-precession-nutation matrix, the true obliquity and the equation of the
@@ -119,7 +127,7 @@ constexpr int EARTH_QUANTITIES = 12;
 constexpr int ORIENTATION_QUANTITIES = 11;
 
 // At least this many dates in a row inside one segment pay for its fit: a fit costs the
-// ERFA calls of 27 dates (Earth) and 23 (orientation).
+// Earth of 34 dates and the orientation of 23.
 constexpr std::size_t DATES_WORTH_A_FIT = 48;
 
 // Beyond this many days from J2000.0 the dates are computed directly (the segment index
@@ -698,8 +706,9 @@ void prepare_sky_fit(sky_fit& fit, std::span<const double> jd_tt) noexcept {
 }
 
 void mars_sky_fitted(sky_place& out, double jd_tt, const sky_fit& fit) noexcept {
-    if (!std::isfinite(jd_tt)) {
+    if (!(std::fabs(jd_tt - ERFA_DJ00) <= sky_date_limit)) {
         fill_not_a_number(out);
+        out.earth_outside_span = std::isfinite(jd_tt);
         return;
     }
     earth_frame f;
@@ -709,9 +718,10 @@ void mars_sky_fitted(sky_place& out, double jd_tt, const sky_fit& fit) noexcept 
 
 void mars_sky_from_site_fitted(sky_place& out, topocentric_place& site_out, double jd_tt,
                                double jd_ut1, const sky_site& site, const sky_fit& fit) noexcept {
-    if (!std::isfinite(jd_tt)) {
+    if (!(std::fabs(jd_tt - ERFA_DJ00) <= sky_date_limit)) {
         fill_not_a_number(out);
         fill_not_a_number(site_out);
+        out.earth_outside_span = std::isfinite(jd_tt);
         return;
     }
     earth_frame f;
@@ -725,9 +735,20 @@ void mars_sky_from_site_fitted(sky_place& out, topocentric_place& site_out, doub
     }
 }
 
+void sky_earth_heliocentric(double out[3], double jd_tt) noexcept {
+    if (!std::isfinite(jd_tt)) {
+        out[0] = out[1] = out[2] = NOT_A_NUMBER;
+        return;
+    }
+    double pb[3];
+    double vb[3];
+    double vh[3];
+    earth_direct(pb, vb, out, vh, jd_tt - ERFA_DJ00);
+}
+
 void sky_earth_at(sky_earth& out, double jd_tt) noexcept {
     out.jd_tt = jd_tt;
-    earth_direct(out.pb, out.vb, out.ph, out.vh, jd_tt - ERFA_DJ00);
+    earth_of_erfa(out.pb, out.vb, out.ph, out.vh, jd_tt - ERFA_DJ00);
     start_pulls(out);
     // The Moon's velocity from the series over +-MOON_VELOCITY_STEP.
     double moon[3];
@@ -743,7 +764,7 @@ void sky_earth_at(sky_earth& out, double jd_tt) noexcept {
 
 void sky_earth_with_planets(sky_earth& out, double jd_tt) noexcept {
     out.jd_tt = jd_tt;
-    earth_direct(out.pb, out.vb, out.ph, out.vh, jd_tt - ERFA_DJ00);
+    earth_of_erfa(out.pb, out.vb, out.ph, out.vh, jd_tt - ERFA_DJ00);
     start_pulls(out);
     double moon[2][3];
     eraMoon98(ERFA_DJ00, jd_tt - ERFA_DJ00, moon);

@@ -910,8 +910,12 @@ def sky(jd: ArrayLike | Time, scale: Literal["tt", "ut", "utc"] = "tt",
         Julian dates (days), any shape; a Time gives its TT (see ``elements``).
     scale : {"tt", "ut", "utc"}
         Time scale of jd (see ``elements``). It also gives the UT1 that turns the Earth
-        for a site: with "utc" the UTC itself (UT1 - UTC is kept under 0.9 s, 13.5" of
-        the Earth's rotation), else the UT of ``delta_t`` (with "tt", ``ut_from_tt``).
+        for a site, as the program's ``--site`` has it: with "utc" the UTC itself (UT1 -
+        UTC is kept under 0.9 s, 13.5" of the Earth's rotation; through a leap second
+        UT1 runs on, as ERFA's ``eraUtcut1`` has it); with "tt" the UTC of the instant
+        the same way from 1960 to the end of the leap-second table (2027-01-01 with
+        ERFA 2.0.0's), the UT of ``delta_t`` (``ut_from_tt``) outside; with "ut" the UT
+        given.
         An astropy Time turns it by its own UT1: its Julian date if its scale is UT1,
         else from the UT1 - UTC it holds (``Time.delta_ut1_utc``, once set or found),
         else its UTC taken as UT1; before 1960, where it has no UTC, by ``ut_from_tt``.
@@ -960,7 +964,9 @@ def sky(jd: ArrayLike | Time, scale: Literal["tt", "ut", "utc"] = "tt",
         are computed in the same groups of dates). Dates out of time order are computed
         sorted (NaN last) and each record given back in its date's place: bit for bit
         the records of the same dates sorted. A NaN date gives NaN in every float
-        field, and so does a date where the theory gives no position (see ``position``).
+        field, and so does a date where the theory gives no position (see ``position``)
+        or one more than 10 000 years from J2000 (the years -8000 to 12000, where ERFA's
+        Earth no longer follows the Earth; ``earth_outside_span`` is then true).
 
     Raises
     ------
@@ -975,7 +981,8 @@ def sky(jd: ArrayLike | Time, scale: Literal["tt", "ut", "utc"] = "tt",
     Mars is the theory's, at the time its light left it (three evaluations of the
     theory), turned from the ecliptic and equinox J2000.0 of VSOP87 to the ICRS by the
     VSOP87-to-FK5 rotation; the Earth and the Sun are ERFA's (``eraEpv00``, TT taken as
-    TDB). The apparent place adds the deflection of light by the Sun, the annual
+    TDB), over 1000-3000 through tables fitted to it (within 0.5 km over 1900-2100 and
+    6 km over 1000-3000). The apparent place adds the deflection of light by the Sun, the annual
     aberration (and from a site the diurnal one) and the IAU 2006/2000A precession and
     nutation; a site's place neglects polar motion (under 0.5"). The elongation, phase
     angle and distances are geometric.
@@ -1014,12 +1021,13 @@ def sky(jd: ArrayLike | Time, scale: Literal["tt", "ut", "utc"] = "tt",
     flat = _flat(dates)
     if scale == "tt":
         jd_tt = flat
-        jd_ut1 = None if place is None else _core.ut_from_tt(flat)
     elif scale == "ut":
-        jd_tt, jd_ut1 = _core.tt_from_ut(flat), flat
+        jd_tt = _core.tt_from_ut(flat)
     else:
-        jd_tt, jd_ut1 = _converted(_core.tt_from_utc, flat, "jd", "UTC"), flat
-    records = _core.sky(jd_tt, None if place is None else jd_ut1, place)
+        jd_tt = _converted(_core.tt_from_utc, flat, "jd", "UTC")
+    # The library's rule for the UT1 of a date in its scale, as the program's.
+    jd_ut1 = None if place is None else _core.ut1_of_dates(flat, scale)
+    records = _core.sky(jd_tt, jd_ut1, place)
     return _shaped(records, dates.shape)
 
 

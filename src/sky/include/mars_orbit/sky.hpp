@@ -24,9 +24,12 @@
 // independent computation from the full VSOP87B Mars in 1900-2100 and 52" in 1000-3000,
 // measured at random dates and at every closest approach of those years, where it is
 // largest: nearly all of it the theory's own heliocentric error seen from nearby (15" rms
-// over the closest approaches of 1000-3000, 3.9" over random dates). ERFA's Earth is
-// fitted to DE405 over 1900-2100; outside those years it is less accurate and
-// sky_place::earth_outside_span says so.
+// over the closest approaches of 1000-3000, 3.9" over random dates). The Earth is ERFA's
+// (eraEpv00), over 1000-3000 through tables fitted to it (sky_earth_heliocentric), which
+// move Mars's places by under 0.9 mas (astrometric), 1.8 mas (apparent) and 0.4 km from
+// those of eraEpv00 and eraPnm06a over 1900-2100, and 11 mas and 5 km over 1000-3000
+// (tests/earth_test.cpp). eraEpv00 is fitted to DE405 over 1900-2100; outside those years
+// it is less accurate and sky_place::earth_outside_span says so.
 #pragma once
 
 #include <limits>
@@ -35,6 +38,15 @@
 #include "mars_orbit/export.hpp"
 
 namespace mars_orbit {
+
+// Farthest from J2000 (days) that Mars's place in the sky is given: 10 000 Julian years,
+// the years -8000 to 12000. ERFA's Earth (eraEpv00) is a fit to DE405 over 1900-2100,
+// whose errors double by 1800 and 2200, grow tenfold by 1500 and 2500 and sixtyfold by
+// 1000 and 3000 (ERFA's notes to eraEpv00); farther out it and ERFA's other Earth, the
+// Earth-Moon barycentre of eraPlan94 less eraMoon98's Moon, part by 1.5' at 5000 years
+// from J2000 and 11' at 10 000 (tests/sky_test.cpp), by a degree at 20 000, and neither
+// is the Earth's place any more. Beyond it mars_sky gives NaN.
+inline constexpr double sky_date_limit = 10000.0 * 365.25;
 
 // Mars's equatorial radius (km): the IAU Working Group on Cartographic Coordinates and
 // Rotational Elements (Archinal et al. 2018).
@@ -56,7 +68,8 @@ struct sky_place {
     double magnitude;                    // visual magnitude, Mallama & Hilton (2018)
     double angular_diameter;             // of the equatorial radius (arcseconds)
     double heliocentric_distance;        // r, of Mars at the time light left it (AU)
-    bool earth_outside_span;             // the date is outside 1900-2100 (see above)
+    bool earth_outside_span;             // the date is outside 1900-2100 (see above), or
+                                         // beyond sky_date_limit (the rest then NaN)
 };
 
 // A site on the Earth: geodetic coordinates on the WGS84 ellipsoid.
@@ -93,8 +106,8 @@ MARS_ORBIT_API double refracted_altitude(double altitude) noexcept;
 
 // Fills out with Mars's geocentric place at the Julian date jd_tt (TT).
 // Given:    jd_tt   Julian date, TT (days)
-// Returned: out     every field (NaN for a date that is not finite, or where the theory
-//                   gives no position)
+// Returned: out     every field (NaN for a date that is not finite, beyond
+//                   sky_date_limit from J2000, or where the theory gives no position)
 // Notes:
 //  1. The light time is found by two evaluations of the theory: Mars at t, whose light
 //     time is within 1.6e-6 day of the true one, then at t less that light time, moved
@@ -110,8 +123,8 @@ MARS_ORBIT_API double refracted_altitude(double altitude) noexcept;
 //     (Mallama & Hilton 2018, Astronomy and Computing 25, 10), without their terms for
 //     Mars's rotation and season (up to about 0.1 mag).
 //  4. angular_diameter = 2 asin(R / delta), R = mars_equatorial_radius_km.
-//  5. Costs eraEpv00 (about nine tenths of the time, bench/README.md), the orientation
-//     and two evaluations of the theory.
+//  5. Costs the Earth (about a fifth of the time, bench/README.md), the orientation and
+//     two evaluations of the theory: some 4 microseconds.
 MARS_ORBIT_API void mars_sky(sky_place& out, double jd_tt) noexcept;
 
 // Fills out and site_out with Mars's geocentric place and its place from the site at the
@@ -126,6 +139,13 @@ MARS_ORBIT_API void mars_sky(sky_place& out, double jd_tt) noexcept;
 //     finite.
 MARS_ORBIT_API void mars_sky_from_site(sky_place& out, topocentric_place& site_out, double jd_tt,
                                        double jd_ut1, const sky_site& site) noexcept;
+
+// Gives out, the Earth's heliocentric position (AU, ICRS axes) at the Julian date jd_tt
+// (TT) as mars_sky takes it: over 1000-3000 from Chebyshev tables of the Earth-Moon
+// barycentre fitted to eraEpv00 and a short lunar series, within 0.5 km of eraEpv00 over
+// 1900-2100 and 6 km over 1000-3000 (tests/earth_test.cpp); eraEpv00 beyond. NaN for a
+// date that is not finite.
+MARS_ORBIT_API void sky_earth_heliocentric(double out[3], double jd_tt) noexcept;
 
 // ---------------------------------------------------------------------------------------
 // For searches of events: the geocentric longitudes of Mars and of the Sun on the true
@@ -236,10 +256,10 @@ MARS_ORBIT_API double mars_geometric_distance(double jd_tt, const sky_earth& ear
 // Many dates.
 
 // The segments of the fits: 32 days on a grid from J2000.0; the Earth's position and
-// velocity fitted by Chebyshev series of degree 26, the bias-precession-nutation matrix,
+// velocity fitted by Chebyshev series of degree 33, the bias-precession-nutation matrix,
 // the true obliquity and the equation of the origins of degree 22.
 inline constexpr double sky_fit_days = 32.0;
-inline constexpr int sky_fit_earth_degree = 26;
+inline constexpr int sky_fit_earth_degree = 33;
 inline constexpr int sky_fit_orientation_degree = 22;
 
 // The Chebyshev fits of one segment, made by prepare_sky_fit (and the *_many calls) and
@@ -261,9 +281,10 @@ MARS_ORBIT_API void prepare_sky_fit(sky_fit& fit, std::span<const double> jd_tt)
 // The same as mars_sky, with the Earth and the orientation from fit when its segment holds
 // the date (else as mars_sky computes them).
 // Notes:
-//  1. The fits are within 0.3 m of eraEpv00's Earth and 0.14 mas of mars_sky's matrix, so
-//     a place differs from mars_sky's by under 1 mas in angle and 1 m in distance
-//     (tests/sky_test.cpp measures it over many dates).
+//  1. A place differs from mars_sky's by under 1 mas in angle and 1 m in distance
+//     (tests/sky_test.cpp: 0.06 mas and 0.12 m at 1680 dates; degree 26 would leave
+//     2 m, the lunar series' shortest terms) within 3000 years of J2000; farther out
+//     the distance by up to 2.1 m (at 10 000 years; fuzz/sky_fuzzer.cpp).
 MARS_ORBIT_API void mars_sky_fitted(sky_place& out, double jd_tt, const sky_fit& fit) noexcept;
 
 // The same as mars_sky_from_site, with the fits as mars_sky_fitted uses them.
@@ -275,8 +296,8 @@ MARS_ORBIT_API void mars_sky_from_site_fitted(sky_place& out, topocentric_place&
 // smaller of the two sizes: prepare_sky_fit on the dates from i on, then mars_sky_fitted.
 // Notes:
 //  1. The dates may come in any order; dates close together in order of the span share
-//     the fits. For dates an hour apart or closer, a date costs a few microseconds
-//     (bench/README.md), against some 42 for mars_sky.
+//     the fits. For dates an hour apart or closer, a date costs under 3 microseconds
+//     (bench/README.md), against some 4 for mars_sky.
 MARS_ORBIT_API void mars_sky_many(std::span<sky_place> out, std::span<const double> jd_tt,
                                   sky_fit& fit) noexcept;
 
