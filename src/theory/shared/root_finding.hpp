@@ -195,12 +195,14 @@ double illinois(F& f, double a, double b, double fa, double fb, const zero_rule&
 // Notes:
 //   1. The ends are not checked: with fa and fb of one sign the answer is an end or a
 //      point between them, and no zero.
-//   2. Each evaluation moves a bracket's end by at least half the resolution, so that a
-//      search of brent ends within most_evaluations; an illinois one also where the ends
-//      become neighbouring doubles.
+//   2. At most rule.most_evaluations evaluations of f; an illinois search also ends where
+//      the bracket's ends are neighbouring doubles.
 //   3. The answer depends on the evaluations made, and so on the bracket and the method,
 //      in the last places of the resolution; a caller that needs the same instant from
 //      every bracket (the seasons) takes it on a grid from there.
+// References: Brent 1973, Algorithms for Minimization without Derivatives, ch. 4; Dowell
+// and Jarratt 1971, BIT 11, 168 (the Illinois method). The contract is checked by
+// tests/root_finding_test.cpp.
 template <class F>
 double find_zero(F f, double a, double b, double fa, double fb, const zero_rule& rule,
                  double* slope = nullptr) {
