@@ -148,8 +148,8 @@ MARS_ORBIT_API void mars_year_many(std::span<double> out, std::span<const double
 // Notes:
 //  1. Solved within a bracket of the crossing, which bounds of the rate of Ls (0.40 and
 //     0.70 degrees per day, where Mars's is 0.436 to 0.635) place around a first estimate
-//     from the mean Mars tropical year: 12.6 evaluations of solar_longitude on average,
-//     20 at most, over the years counted.
+//     from the mean Mars tropical year: 8.7 evaluations of solar_longitude on average,
+//     11 at most, over the years counted.
 //  2. solar_longitude there is in [0, 5e-9) degrees, and mars_year is n.
 //  3. NaN for an n that is not a whole number, or outside mars_year_first ..
 //     mars_year_last (NaN included), and where solar_longitude is NaN on the way.
@@ -173,9 +173,9 @@ MARS_ORBIT_API double mars_year_start(double n) noexcept;
 //     by under 5e-9 degree from one instant of the grid to the next, far above its
 //     rounding, so that the first at which it has reached the target is one, however it
 //     is approached. The instant is within 0.64 ms after the passage itself.
-//  2. Regula falsi (the Illinois variant) until the bracket, or the step between its
-//     last two points, is within the grid's step, then the grid's points either side: at
-//     most 80 + 64 evaluations of solar_longitude, 15 on average from a bracket of 60 days.
+//  2. Brent's method until the bracket is within the grid's step, then the grid's points
+//     either side: at most 2 + 80 + 128 evaluations of solar_longitude, 8.6 on average
+//     (11 at most over 1000-3000) from a bracket of 60 days.
 //  3. NaN where the bracket does not hold a passage as above, where solar_longitude is
 //     NaN, and for dates farther than 2^26 days from JD 0.
 //  4. A bracket holding more than one passage gives one of them, not necessarily the
