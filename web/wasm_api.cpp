@@ -683,11 +683,8 @@ int table(double from, double to, double step, int calendar, int scale, int colu
             range.count - start < cl::row_group ? range.count - start : cl::row_group;
         for (std::uint64_t i = 0; i < n; ++i) {
             dates[i] = cl::range_date(range, start + i);
-            double jd_tt = NOT_A_NUMBER;
-            double jd_ut = NOT_A_NUMBER;
-            cl::to_both_scales(dates[i], format.scale, jd_tt, jd_ut);
             orbital_elements el;
-            mars_elements(el, jd_tt);
+            mars_elements(el, cl::to_tt(dates[i], format.scale));
             rectangular_position p;
             heliocentric_rectangular(p, el);
             points[3 * (start + i)] = p.x;

@@ -306,8 +306,13 @@ struct row_context {
 void compute_row(row_values& out, const orbital_elements& el, double jd_ut,
                  group_set groups = all_groups, const row_context* context = nullptr) noexcept;
 
-// Gives the Julian dates in TT and UT (days) of the date given in the scale: NaN for a
-// UTC date that has no TT (before 1960).
+// Returns the Julian date in TT (days) of the date given in the scale (days): by delta T
+// from UT, by the leap seconds from UTC; NaN for a UTC date that has no TT (before 1960).
+double to_tt(double date, time_scale scale) noexcept;
+
+// Gives the Julian dates in TT (to_tt) and UT (days) of the date given in the scale: NaN
+// for a UTC date that has no TT (before 1960). UT from TT takes several evaluations of
+// delta T: where a row does not show UT, to_tt alone.
 void to_both_scales(double date, time_scale scale, double& jd_tt, double& jd_ut) noexcept;
 
 // ---------------------------------------------------------------------------------------
@@ -608,7 +613,24 @@ enum class command : unsigned char { table, events, help, version };
 // Where the dates of the table come from.
 enum class date_source : unsigned char { arguments, range, standard_input };
 
-// A parsed command line.
+// The arguments as read, each on its own: the options that stand alone (the calendar, the
+// scale, the format, the longitude on Mars, the site) already in the table, the others as
+// given (a text whose data() is null was not given), for interpret_command_line to read
+// together once the table's calendar, scale and site are known.
+struct command_line_arguments {
+    command action = command::table;  // command::help or command::version where they stood
+    table_format table = default_table_format();
+    std::string_view leap_seconds;             // --leap-seconds FILE, or empty
+    std::vector<std::string_view> date_texts;  // the DATEs, as given
+    bool standard_input = false;               // '-' given
+    std::string_view columns;                  // --columns LIST
+    std::string_view events;                   // --events LIST
+    std::string_view from;                     // --from DATE
+    std::string_view to;                       // --to DATE
+    std::string_view step;                     // --step STEP
+};
+
+// A parsed command line: what the run does.
 struct command_line_options {
     command action = command::table;
     table_format table = default_table_format();
@@ -623,16 +645,29 @@ struct command_line_options {
     double events_to = 0.0;
 };
 
-// Parses the arguments (argv without the program's name). Returns true and fills out;
-// false with error set to a one-line message saying what is wrong and where (without the
-// program's name). --help and --version end the parse where they stand.
-// now_jd_utc is the instant of the DATE "now" (a UTC Julian date; NaN refuses it). With
-// options_only, the parse stops after the options, before the columns, the dates and the
-// range are read (so that a leap-second table can be put in use before UTC dates are).
+// Reads the arguments (argv without the program's name) one by one into out: the options'
+// form (known, given once, with a value where they take one) and the values that stand
+// alone. Returns true and fills out; false with error set to a one-line message saying
+// what is wrong and where (without the program's name). --help and --version end the
+// reading where they stand. The texts of out point into args.
+bool read_command_line(std::span<const char* const> args, command_line_arguments& out,
+                       std::string& error);
+
+// Interprets the arguments read by read_command_line: the columns (with the site and the
+// longitude on Mars), the DATEs, the range or the events' span (in the table's calendar
+// and scale; now_jd_utc is the instant of the DATE "now", a UTC Julian date, NaN refusing
+// it), and which source of dates is used. Returns true and fills out; false with error as
+// read_command_line. A leap-second table given by --leap-seconds is to be put in use before
+// (the UTC dates are read with it).
+bool interpret_command_line(const command_line_arguments& args, command_line_options& out,
+                            std::string& error,
+                            double now_jd_utc = std::numeric_limits<double>::quiet_NaN());
+
+// Reads and interprets the arguments (read_command_line, then interpret_command_line with
+// the leap-second table in use). Returns true and fills out; false with error.
 bool parse_command_line(std::span<const char* const> args, command_line_options& out,
                         std::string& error,
-                        double now_jd_utc = std::numeric_limits<double>::quiet_NaN(),
-                        bool options_only = false);
+                        double now_jd_utc = std::numeric_limits<double>::quiet_NaN());
 
 // Most bytes of a leap-seconds.list file: a hundred times the IETF file of 2017.
 inline constexpr std::size_t leap_second_file_limit = 1 << 20;
@@ -648,7 +683,7 @@ inline constexpr std::size_t leap_second_file_limit = 1 << 20;
 bool read_leap_seconds(input_stream& in, output_stream& out, std::string_view name,
                        std::string& error, double& expiry_jd_utc);
 
-// The part of parse_command_line for --events LIST: reads the list and the span (--from
+// The part of interpret_command_line for --events LIST: reads the list and the span (--from
 // and --to, in the table's calendar and scale, into out.events_from and out.events_to in
 // TT), refuses DATEs, '-' and --step, and sets the columns of the listing: the date in the
 // scale, event and value, then those asked for. Returns true and sets out.action to

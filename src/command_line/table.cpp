@@ -28,18 +28,24 @@ table_format default_table_format() noexcept {
     return table;
 }
 
-void to_both_scales(double date, time_scale scale, double& jd_tt, double& jd_ut) noexcept {
-    if (scale == time_scale::ut) {
-        jd_ut = date;
-        jd_tt = tt_from_ut(date);
-    } else if (scale == time_scale::utc) {
-        jd_tt = std::numeric_limits<double>::quiet_NaN();
-        tt_from_utc(date, jd_tt);
-        jd_ut = ut_from_tt(jd_tt);
-    } else {
-        jd_tt = date;
-        jd_ut = ut_from_tt(date);
+double to_tt(double date, time_scale scale) noexcept {
+    switch (scale) {
+        case time_scale::ut:
+            return tt_from_ut(date);
+        case time_scale::utc: {
+            double jd_tt = std::numeric_limits<double>::quiet_NaN();
+            tt_from_utc(date, jd_tt);
+            return jd_tt;
+        }
+        case time_scale::tt:
+            break;
     }
+    return date;
+}
+
+void to_both_scales(double date, time_scale scale, double& jd_tt, double& jd_ut) noexcept {
+    jd_tt = to_tt(date, scale);
+    jd_ut = scale == time_scale::ut ? date : ut_from_tt(jd_tt);
 }
 
 group_set groups_of_columns(const table_format& table) noexcept {
@@ -774,9 +780,9 @@ void write_rows(output_stream& out, const table_format& table, std::span<const d
     double jd_ut[row_group];
     orbital_elements elements[row_group];
     const group_set groups = groups_of(table);
-    // UT from TT takes several evaluations of delta T: only for the columns that show it.
-    const bool ut_needed =
-        table.scale != time_scale::tt || (groups & group_bit(column_group::universal_time)) != 0;
+    // UT from TT takes several evaluations of delta T: only for the columns that show it
+    // (a site turns the Earth by UT1, which ut1_of_date takes from the date as given).
+    const bool ut_needed = (groups & group_bit(column_group::universal_time)) != 0;
     const bool sky_needed =
         (groups & (group_bit(column_group::sky) | group_bit(column_group::site))) != 0;
     // The fits of the Earth and its orientation, kept from one group of rows to the next.
@@ -792,8 +798,8 @@ void write_rows(output_stream& out, const table_format& table, std::span<const d
             if (ut_needed) {
                 to_both_scales(dates[start + i], table.scale, jd_tt[i], jd_ut[i]);
             } else {
-                jd_tt[i] = dates[start + i];
-                jd_ut[i] = std::numeric_limits<double>::quiet_NaN();
+                jd_tt[i] = to_tt(dates[start + i], table.scale);
+                jd_ut[i] = table.scale == time_scale::ut ? dates[start + i] : NOT_A_NUMBER;
             }
         }
         mars_elements_many(std::span(elements, n), std::span<const double>(jd_tt, n));
