@@ -620,6 +620,17 @@ void warn_if_past_expiry(const table_format& table, double jd_tt) {
                  t.year, t.month, t.day);
 }
 
+// Appends the values of the row in table's format (csv, json or table).
+void write_values(output_stream& out, const table_format& table, const row_values& row) {
+    if (table.format == output_format::csv) {
+        write_csv_row(out, table, row);
+    } else if (table.format == output_format::json) {
+        write_json_row(out, table, row);
+    } else {
+        write_table_row(out, table, row);
+    }
+}
+
 }  // namespace
 
 void write_row(output_stream& out, const table_format& table, const orbital_elements& el,
@@ -634,13 +645,7 @@ void write_row(output_stream& out, const table_format& table, const orbital_elem
     row_context with_longitude = context != nullptr ? *context : row_context{};
     with_longitude.mars_longitude = table.mars_longitude;
     compute_row(row, el, jd_ut, groups_of(table), &with_longitude);
-    if (table.format == output_format::csv) {
-        write_csv_row(out, table, row);
-    } else if (table.format == output_format::json) {
-        write_json_row(out, table, row);
-    } else {
-        write_table_row(out, table, row);
-    }
+    write_values(out, table, row);
 }
 
 void write_table_start(output_stream& out, const table_format& table) {
@@ -656,40 +661,41 @@ void write_table_start(output_stream& out, const table_format& table) {
     text_io::put_literal(out, "\n");
 }
 
+namespace {
+
+// Where write_rows writes its rows.
+struct row_writer {
+    output_stream* out;
+    const table_format* table;
+};
+
+// Writes the row (elements el, values row) to the row_writer at context.
+void write_computed_row(void* context, const orbital_elements& el, const row_values& row) {
+    const row_writer& writer = *static_cast<const row_writer*>(context);
+    warn_if_past_expiry(*writer.table, el.epoch);
+    if (writer.table->format == output_format::text) {
+        text_io::write_report(*writer.out, el);
+    } else {
+        write_values(*writer.out, *writer.table, row);
+    }
+}
+
+}  // namespace
+
 void write_rows(output_stream& out, const table_format& table, std::span<const double> dates,
                 row_notes* notes) {
-    double jd_tt[row_group];
-    double jd_ut[row_group];
-    orbital_elements elements[row_group];
-    const group_set groups = groups_of(table);
-    // UT from TT takes several evaluations of delta T: only for the columns that show it
-    // (a site turns the Earth by UT1, which ut1_of_date takes from the date as given).
-    const bool ut_needed = (groups & group_bit(column_group::universal_time)) != 0;
-    const bool sky_needed =
-        (groups & (group_bit(column_group::sky) | group_bit(column_group::site))) != 0;
     // The fits of the Earth and its orientation, kept from one group of rows to the next.
     static thread_local sky_fit fit{};
-    row_context context;
-    context.scale = table.scale;
-    context.site = table.has_site ? &table.site : nullptr;
-    context.fit = &fit;
-    context.notes = notes;
+    row_request request;
+    request.scale = table.scale;
+    request.groups = groups_of(table);
+    request.site = table.has_site ? &table.site : nullptr;
+    request.mars_longitude = table.mars_longitude;
+    request.notes = notes;
+    row_writer writer{&out, &table};
     for (std::size_t start = 0; start < dates.size() && out.error == 0; start += row_group) {
         const std::size_t n = std::min(row_group, dates.size() - start);
-        for (std::size_t i = 0; i < n; ++i) {
-            if (ut_needed) {
-                to_both_scales(dates[start + i], table.scale, jd_tt[i], jd_ut[i]);
-            } else {
-                jd_tt[i] = to_tt(dates[start + i], table.scale);
-                jd_ut[i] = table.scale == time_scale::ut ? dates[start + i] : NOT_A_NUMBER;
-            }
-        }
-        mars_elements_many(std::span(elements, n), std::span<const double>(jd_tt, n));
-        for (std::size_t i = 0; i < n; ++i) {
-            context.jd_utc = table.scale == time_scale::utc ? dates[start + i] : NOT_A_NUMBER;
-            if (sky_needed) prepare_sky_fit(fit, std::span<const double>(jd_tt + i, n - i));
-            write_row(out, table, elements[i], jd_ut[i], &context);
-        }
+        compute_rows(dates.subspan(start, n), request, fit, write_computed_row, &writer);
     }
 }
 

@@ -2,7 +2,9 @@
 // every column of a row, computed group by group.
 #include "rows.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 #include "mars_orbit/time_scales.hpp"
@@ -130,6 +132,43 @@ void compute_row(row_values& out, const orbital_elements& el, double jd_ut, grou
         out.value[i] = (groups & group_bit(c.group)) != 0
                            ? c.value(row)
                            : std::numeric_limits<double>::quiet_NaN();
+    }
+}
+
+void compute_rows(std::span<const double> dates, const row_request& request, sky_fit& fit,
+                  row_sink sink, void* context) {
+    double jd_tt[row_group];
+    double jd_ut[row_group];
+    orbital_elements elements[row_group];
+    const std::size_t n = std::min(dates.size(), row_group);
+    const bool ut_needed = (request.groups & group_bit(column_group::universal_time)) != 0;
+    const bool sky_needed =
+        (request.groups & (group_bit(column_group::sky) | group_bit(column_group::site))) != 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (ut_needed) {
+            to_both_scales(dates[i], request.scale, jd_tt[i], jd_ut[i]);
+        } else {
+            jd_tt[i] = to_tt(dates[i], request.scale);
+            jd_ut[i] = request.scale == time_scale::ut ? dates[i] : NOT_A_NUMBER;
+        }
+    }
+    mars_elements_many(std::span(elements, n), std::span<const double>(jd_tt, n));
+    row_context row_of;
+    row_of.scale = request.scale;
+    row_of.site = request.site;
+    row_of.fit = &fit;
+    row_of.mars_longitude = request.mars_longitude;
+    row_of.notes = request.notes;
+    row_values row;
+    if (request.groups == 0) std::fill(std::begin(row.value), std::end(row.value), NOT_A_NUMBER);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (request.groups != 0) {
+            row_of.jd_utc = request.scale == time_scale::utc ? dates[i] : NOT_A_NUMBER;
+            // The fits cover the dates from this one on, as far as they reach.
+            if (sky_needed) prepare_sky_fit(fit, std::span<const double>(jd_tt + i, n - i));
+            compute_row(row, elements[i], jd_ut[i], request.groups, &row_of);
+        }
+        sink(context, elements[i], row);
     }
 }
 

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <iterator>
 #include <limits>
+#include <span>
 #include <string_view>
 
 #include "mars_orbit/events.hpp"
@@ -258,5 +259,33 @@ void to_both_scales(double date, time_scale scale, double& jd_tt, double& jd_ut)
 // package and the page hand the library the dates of a table this many at a time, and
 // get the same places bit for bit.
 inline constexpr std::size_t row_group = 64;
+
+// What the rows of a table are computed with, besides their dates.
+struct row_request {
+    time_scale scale = time_scale::tt;  // of the dates given
+    // The groups of the columns shown: their values are computed (and UT only with the
+    // universal_time group). 0: the elements alone, no values.
+    group_set groups = 0;
+    const sky_site* site = nullptr;  // the site of the site group, or none
+    // The planetocentric east longitude on Mars of the local solar times (degrees), or NaN.
+    double mars_longitude = std::numeric_limits<double>::quiet_NaN();
+    // Where the sky of the rows marks what it met, or none.
+    row_notes* notes = nullptr;
+};
+
+// Where compute_rows hands each row, in the order of its dates: the row's elements and,
+// unless the request's groups are 0, its values (else NaN), with the context given to
+// compute_rows.
+using row_sink = void (*)(void* context, const orbital_elements& el, const row_values& row);
+
+// Computes the rows of the dates (at most row_group of them, Julian dates in
+// request.scale) and hands each to sink: its elements at the TT of its date (to_tt) and,
+// unless request.groups is 0, its values as compute_row gives them for request.groups.
+// The dates' elements are evaluated together (mars_elements_many), and the fits of the
+// sky are made in fit, which the caller keeps from one group of rows to the next. UT
+// (ut_from_tt) is computed only for the universal_time group; a site's Earth turns by the
+// UT1 of the date as given (ut1_of_date).
+void compute_rows(std::span<const double> dates, const row_request& request, sky_fit& fit,
+                  row_sink sink, void* context);
 
 }  // namespace mars_orbit::rows
