@@ -216,6 +216,10 @@ std::size_t format_fixed(char* text, double value, number_layout layout,
 // reads 0.000000.
 void write_table_row(output_stream& out, const table_format& table, const row_values& row);
 
+// Appends the values of one row in table's format: a CSV line, a JSON Lines object or a
+// line of the aligned table (not for text, whose report is of the elements).
+void write_values(output_stream& out, const table_format& table, const row_values& row);
+
 // Returns the width (characters) of column c in --format table: the widest of its name,
 // its unit and its values.
 std::size_t table_column_width(column c) noexcept;

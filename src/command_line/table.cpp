@@ -620,7 +620,8 @@ void warn_if_past_expiry(const table_format& table, double jd_tt) {
                  t.year, t.month, t.day);
 }
 
-// Appends the values of the row in table's format (csv, json or table).
+}  // namespace
+
 void write_values(output_stream& out, const table_format& table, const row_values& row) {
     if (table.format == output_format::csv) {
         write_csv_row(out, table, row);
@@ -630,8 +631,6 @@ void write_values(output_stream& out, const table_format& table, const row_value
         write_table_row(out, table, row);
     }
 }
-
-}  // namespace
 
 void write_row(output_stream& out, const table_format& table, const orbital_elements& el,
                double jd_ut, const row_context* context) {
