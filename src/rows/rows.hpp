@@ -288,4 +288,11 @@ using row_sink = void (*)(void* context, const orbital_elements& el, const row_v
 void compute_rows(std::span<const double> dates, const row_request& request, sky_fit& fit,
                   row_sink sink, void* context);
 
+// Computes the row of the event e: el, the elements at its instant e.jd_tt, and row, the
+// values of request.groups (as compute_row gives them) at that instant, its UT by
+// ut_from_tt and, in the scale utc, its UTC by utc_from_tt, the event group holding the
+// event's kind (its event_kind as a number) and value.
+void compute_event_row(const mars_event& e, const row_request& request, orbital_elements& el,
+                       row_values& row) noexcept;
+
 }  // namespace mars_orbit::rows
