@@ -1,12 +1,13 @@
 // The command line: tables of the elements, of quantities derived from them and of Mars's
 // place in the sky for dates given as arguments, as a range or on standard input, in
 // text, CSV, JSON Lines or an aligned table for people.
-// It uses the theory and the sky library only through their public headers, and the
-// shared streams, number grammar and report of text_io.
+// It uses the theory and the sky library only through their public headers, the rows
+// (rows.hpp: the column table and the values of a row), and the shared streams, number
+// grammar and report of text_io; what it adds is argv, the DATE grammar and the writing.
 //
 // Everything but run() is free of system calls and writes to a console output_stream
-// (a file descriptor or memory), so the same column table, DATE grammar and row formats
-// serve another front end (a web page's CSV download, say) unchanged.
+// (a file descriptor or memory), so the same DATE grammar and row formats serve another
+// front end (a web page's CSV download, say) unchanged.
 #pragma once
 
 #include <cmath>

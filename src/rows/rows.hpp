@@ -1,11 +1,12 @@
 // The rows of a table: the column table (each column's name, how it is written, the group
 // of quantities it comes from, its unit, meaning and value), the groups computed once for
-// a row, the TT and UT of a date given in a time scale, and the size of the groups of
-// rows. The command line, the Python package and the web page compute their rows here,
-// so that a column is one row of one table for all three, and their values are the same
-// doubles by construction.
+// a row, the TT and UT of a date given in a time scale, the rows of a group of dates and
+// of an event, and the size of the groups of rows. The command line and the web page
+// compute their rows here, from one table; the Python package takes its anomalies and the
+// size of its groups of dates from here (its records of the elements, of time on Mars and
+// of the sky are its own, in python/src/_core.cpp).
 // It uses the theory, the sky library and the events through their public headers; it
-// writes nothing (the command line's text_io and table.cpp write the rows).
+// writes nothing (the command line's table.cpp writes the rows, with text_io).
 #pragma once
 
 #include <cstddef>
@@ -31,8 +32,8 @@ namespace mars_orbit::rows {
 // quantities it is computed from, its unit and meaning (for --help), and its value, taken
 // from the row's inputs. Adding a column is adding its row (and, for quantities that no
 // group gives yet, a group and the computation that fills it, in rows.cpp): the command
-// line, the Python package and the web page read the same table. --help lists it, and a
-// test keeps README and the man page in step with it.
+// line and the web page read the same table. --help lists it, and a test keeps README and
+// the man page in step with it.
 
 // How a column's value is written: a number, a Julian date written as a calendar date (a
 // UTC one with its leap seconds), or an angle in degrees that --format table writes in
