@@ -981,7 +981,8 @@ def sky(jd: ArrayLike | Time, scale: Literal["tt", "ut", "utc"] = "tt",
     Mars is the theory's, at the time its light left it (three evaluations of the
     theory), turned from the ecliptic and equinox J2000.0 of VSOP87 to the ICRS by the
     VSOP87-to-FK5 rotation; the Earth and the Sun are ERFA's (``eraEpv00``, TT taken as
-    TDB). The apparent place adds the deflection of light by the Sun, the annual
+    TDB), over 1000-3000 through tables fitted to it (within 0.5 km over 1900-2100 and
+    6 km over 1000-3000). The apparent place adds the deflection of light by the Sun, the annual
     aberration (and from a site the diurnal one) and the IAU 2006/2000A precession and
     nutation; a site's place neglects polar motion (under 0.5"). The elongation, phase
     angle and distances are geometric.
