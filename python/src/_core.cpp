@@ -849,10 +849,7 @@ void store_sky(sky_record& r, const sky_place& p, const topocentric_place& t) no
     r.earth_outside_span = p.earth_outside_span;
 }
 
-// The dates are handed to the library in the rows' groups (rows::row_group), as the
-// program hands over the rows of a table: the fits of the Earth and its orientation are
-// then made at the same dates, and the places are the program's bit for bit.
-constexpr std::size_t sky_block = mars_orbit::rows::row_group;
+using mars_orbit::rows::row_group;
 
 // Returns true if the Julian date a comes before b, a NaN after every number: the order in
 // which the dates of sky are computed.
@@ -926,14 +923,17 @@ py::array_t<sky_record> sky(const double_array& jd_tt, const std::optional<doubl
             }
         }
         constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-        topocentric_place from_site[sky_block];
+        topocentric_place from_site[row_group];
         std::fill(std::begin(from_site), std::end(from_site),
                   topocentric_place{nan, nan, nan, nan, nan, nan});
-        sky_place places[sky_block];
+        sky_place places[row_group];
         sky_fit fit{};
         auto last_look = std::chrono::steady_clock::now();
-        for (std::size_t first = 0; first < tt.size(); first += sky_block) {
-            const std::size_t n = std::min(sky_block, tt.size() - first);
+        // The dates are handed to the library in the rows' groups, as the program hands
+        // over the rows of a table: the fits of the Earth and its orientation are then made
+        // at the same dates, and the places are the program's bit for bit.
+        for (std::size_t first = 0; first < tt.size(); first += row_group) {
+            const std::size_t n = std::min(row_group, tt.size() - first);
             if (site) {
                 mars_orbit::mars_sky_from_site_many({places, n}, {from_site, n},
                                                     tt.subspan(first, n), ut1.subspan(first, n),
