@@ -705,7 +705,10 @@ int table(double from, double to, double step, int calendar, int scale, int colu
     // The fits of the Earth and its orientation, kept from one group of rows to the next
     // and from one table to the next, as the program's write_rows keeps its own.
     static sky_fit fit{};
-    const cl::row_request request = cl::request_of(format, cl::groups_of(format), nullptr);
+    cl::row_request request;
+    request.scale = format.scale;
+    request.groups = cl::groups_of(format);
+    request.mars_longitude = mars_longitude;
     table_rows rows{&format, 0};
     double dates[cl::row_group];
     for (std::uint64_t start = 0; start < range.count; start += cl::row_group) {

@@ -46,7 +46,6 @@ using rows::column_info;
 using rows::column_kind;
 using rows::column_named;
 using rows::column_table;
-using rows::compute_event_row;
 using rows::compute_row;
 using rows::compute_rows;
 using rows::group_bit;
@@ -217,16 +216,6 @@ std::size_t format_fixed(char* text, double value, number_layout layout,
 // one that its Ls, as the table rounds it, has begun: the year that begins at an Ls that
 // reads 0.000000.
 void write_table_row(output_stream& out, const table_format& table, const row_values& row);
-
-// Returns what the rows of table are computed with: its scale, site and longitude on Mars,
-// the groups given (groups_of or groups_of_columns) and where their sky marks what it met
-// (notes, or none).
-row_request request_of(const table_format& table, group_set groups, row_notes* notes) noexcept;
-
-// Says once on standard error (for the whole process) that a row's instant jd_tt (TT) is
-// past the expiry of the leap-second file of table, if it is and the row uses UTC (its
-// scale or its columns).
-void warn_if_past_expiry(const table_format& table, double jd_tt);
 
 // Appends the values of one row in table's format: a CSV line, a JSON Lines object or a
 // line of the aligned table (not for text, whose report is of the elements).

@@ -18,7 +18,8 @@ namespace {
 struct listing {
     output_stream* out;
     const command_line_options* options;
-    row_request request;  // the rows' scale, groups, site, longitude on Mars and notes
+    group_set groups;
+    row_notes* notes;  // what the rows' sky met, or none
 };
 
 // Width of the event's name in a line of text: the longest, northern_summer_solstice.
@@ -63,13 +64,22 @@ bool write_event(void* context, const mars_event& e) {
     const listing& l = *static_cast<const listing*>(context);
     const table_format& table = l.options->table;
     orbital_elements el;
-    row_values row;
-    compute_event_row(e, l.request, el, row);
+    mars_elements(el, e.jd_tt);
+    row_context row_of{};
+    row_of.scale = table.scale;
+    row_of.site = table.has_site ? &table.site : nullptr;
+    row_of.mars_longitude = table.mars_longitude;
+    row_of.event = static_cast<double>(static_cast<unsigned>(e.kind));
+    row_of.event_value = e.value;
+    row_of.notes = l.notes;
+    if (table.scale == time_scale::utc) utc_from_tt(e.jd_tt, row_of.jd_utc);
+    const double jd_ut = ut_from_tt(e.jd_tt);
     if (table.format == output_format::text) {
+        row_values row;
+        compute_row(row, el, jd_ut, l.groups, &row_of);
         write_event_line(*l.out, table, e, row);
     } else {
-        warn_if_past_expiry(table, el.epoch);
-        write_values(*l.out, table, row);
+        write_row(*l.out, table, el, jd_ut, &row_of);
     }
     return l.out->error == 0;
 }
@@ -79,7 +89,7 @@ bool write_event(void* context, const mars_event& e) {
 event_search_status write_events(output_stream& out, const command_line_options& options,
                                  row_notes* notes) {
     // Text shows the date in the scale, whatever the table's format would compute.
-    listing l{&out, &options, request_of(options.table, groups_of_columns(options.table), notes)};
+    listing l{&out, &options, groups_of_columns(options.table), notes};
     write_table_start(out, options.table);
     return find_events(options.events_from, options.events_to, options.events, write_event, &l);
 }

@@ -598,6 +598,10 @@ std::string notes_text(const row_notes& notes) {
     return text;
 }
 
+namespace {
+
+// Says once on standard error that a row's date is past the expiry of the leap-second
+// file, if it is and the row uses UTC (its scale or its columns).
 void warn_if_past_expiry(const table_format& table, double jd_tt) {
     static std::atomic<bool> warned{false};
     if (!(jd_tt > table.leap_seconds_expiry_tt)) return;
@@ -615,6 +619,8 @@ void warn_if_past_expiry(const table_format& table, double jd_tt) {
                  static_cast<int>(table.leap_seconds_file.size()), table.leap_seconds_file.data(),
                  t.year, t.month, t.day);
 }
+
+}  // namespace
 
 void write_values(output_stream& out, const table_format& table, const row_values& row) {
     if (table.format == output_format::csv) {
@@ -675,21 +681,16 @@ void write_computed_row(void* context, const orbital_elements& el, const row_val
 
 }  // namespace
 
-row_request request_of(const table_format& table, group_set groups, row_notes* notes) noexcept {
-    row_request request;
-    request.scale = table.scale;
-    request.groups = groups;
-    request.site = table.has_site ? &table.site : nullptr;
-    request.mars_longitude = table.mars_longitude;
-    request.notes = notes;
-    return request;
-}
-
 void write_rows(output_stream& out, const table_format& table, std::span<const double> dates,
                 row_notes* notes) {
     // The fits of the Earth and its orientation, kept from one group of rows to the next.
     static thread_local sky_fit fit{};
-    const row_request request = request_of(table, groups_of(table), notes);
+    row_request request;
+    request.scale = table.scale;
+    request.groups = groups_of(table);
+    request.site = table.has_site ? &table.site : nullptr;
+    request.mars_longitude = table.mars_longitude;
+    request.notes = notes;
     row_writer writer{&out, &table};
     for (std::size_t start = 0; start < dates.size() && out.error == 0; start += row_group) {
         const std::size_t n = std::min(row_group, dates.size() - start);

@@ -172,18 +172,4 @@ void compute_rows(std::span<const double> dates, const row_request& request, sky
     }
 }
 
-void compute_event_row(const mars_event& e, const row_request& request, orbital_elements& el,
-                       row_values& row) noexcept {
-    mars_elements(el, e.jd_tt);
-    row_context row_of;
-    row_of.scale = request.scale;
-    row_of.site = request.site;
-    row_of.mars_longitude = request.mars_longitude;
-    row_of.event = static_cast<double>(static_cast<unsigned>(e.kind));
-    row_of.event_value = e.value;
-    row_of.notes = request.notes;
-    if (request.scale == time_scale::utc) utc_from_tt(e.jd_tt, row_of.jd_utc);
-    compute_row(row, el, ut_from_tt(e.jd_tt), request.groups, &row_of);
-}
-
 }  // namespace mars_orbit::rows

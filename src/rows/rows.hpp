@@ -1,10 +1,10 @@
 // The rows of a table: the column table (each column's name, how it is written, the group
 // of quantities it comes from, its unit, meaning and value), the groups computed once for
-// a row, the TT and UT of a date given in a time scale, the rows of a group of dates and
-// of an event, and the size of the groups of rows. The command line and the web page
-// compute their rows here, from one table; the Python package takes its anomalies and the
-// size of its groups of dates from here (its records of the elements, of time on Mars and
-// of the sky are its own, in python/src/_core.cpp).
+// a row, the TT and UT of a date given in a time scale, the rows of a group of dates, and
+// the size of the groups of rows. The command line and the web page compute their rows
+// here, from one table; the Python package takes its anomalies and the size of its
+// groups of dates from here (its records of the elements, of time on Mars and of the sky
+// are its own, in python/src/_core.cpp).
 // It uses the theory, the sky library and the events through their public headers; it
 // writes nothing (the command line's table.cpp writes the rows, with text_io).
 #pragma once
@@ -288,12 +288,5 @@ using row_sink = void (*)(void* context, const orbital_elements& el, const row_v
 // UT1 of the date as given (ut1_of_date).
 void compute_rows(std::span<const double> dates, const row_request& request, sky_fit& fit,
                   row_sink sink, void* context);
-
-// Computes the row of the event e: el, the elements at its instant e.jd_tt, and row, the
-// values of request.groups (as compute_row gives them) at that instant, its UT by
-// ut_from_tt and, in the scale utc, its UTC by utc_from_tt, the event group holding the
-// event's kind (its event_kind as a number) and value.
-void compute_event_row(const mars_event& e, const row_request& request, orbital_elements& el,
-                       row_values& row) noexcept;
 
 }  // namespace mars_orbit::rows
