@@ -5,7 +5,8 @@
 //  - parse_command_line either accepts the arguments, with a table that holds together
 //    (columns known and in use only for csv and json, the local solar times only with a
 //    Mars longitude in -360 .. 360, dates from the source it names, a range of 1 to 1e12
-//    rows of growing finite dates), or refuses them with a message of one line;
+//    rows of growing finite dates, on the UTC clock with --scale utc), or refuses them
+//    with a message of one line;
 //  - parse_date_argument and parse_step on each argument, in both calendars, either
 //    accept it (a DATE that is all a number is that number, bit for bit, as the console
 //    reads it; a step is a positive finite number of days) or give a reason, leaving the
@@ -148,12 +149,18 @@ void check_command_line(const std::vector<std::string>& arguments) {
         case command_line::date_source::arguments:
             check(!options.dates.empty(), "a table of DATEs without one");
             break;
-        case command_line::date_source::range:
+        case command_line::date_source::range: {
             check(options.dates.empty(), "a range with DATEs as well");
-            check(options.range.count >= 1 && std::isfinite(options.range.first) &&
-                      options.range.step > 0.0,
+            // With UTC, a range of the UTC clock's readings, its first row FROM itself.
+            const bool utc = table.scale == command_line::time_scale::utc;
+            const command_line::date_range& range = utc ? options.utc_range.clock : options.range;
+            check(range.count >= 1 && std::isfinite(range.first) && range.step > 0.0,
                   "a range that does not hold together");
+            check(!utc || (std::isfinite(options.utc_range.from) &&
+                           options.utc_range.to >= options.utc_range.from),
+                  "a UTC range whose ends do not hold together");
             break;
+        }
         case command_line::date_source::standard_input:
             check(options.dates.empty(), "standard input with DATEs as well");
             break;

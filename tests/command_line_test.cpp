@@ -148,6 +148,14 @@ struct error_case {
 
 const std::string NOT_A_DATE = "expected a Julian date or YYYY-MM-DD[Thh:mm[:ss[.fff]]]";
 
+// The refusal of a span of events beyond the years its kinds are searched in.
+const std::string EVENT_YEARS =
+    "the span of --events reaches beyond the years its kinds are searched in: the orbit's and "
+    "the seasons' events (perihelion to descending_node, northern_spring_equinox to "
+    "northern_winter_solstice) within 20000 years of J2000, the years -18000 to 22000, where "
+    "the orbit stays like Mars's; the sky's (opposition to retrograde_ends) within 10000 years, "
+    "the years -8000 to 12000, where ERFA gives the Earth\n";
+
 TEST(command_line, reports_each_error) {
     const std::string bad_table = MARS_ORBIT_TEST_DATA "/leap-seconds-bad.list";
     const error_case cases[] = {
@@ -314,12 +322,51 @@ TEST(command_line, reports_each_error) {
          2,
          "",
          "mars_orbit: bad DATE '1e400' for --to: the events need a finite date\n"},
+        // The years each kind is searched in; beyond them a span is refused, not listed
+        // empty.
         {{"--events", "perihelion,opposition", "--from", "12000-01-01", "--to", "12001-01-01"},
          "",
          2,
          "",
-         "mars_orbit: the events of the sky (opposition to retrograde_ends) are searched only "
-         "within 10000 years of J2000 (the years -8000 to 12000), where ERFA gives the Earth\n"},
+         "mars_orbit: " + EVENT_YEARS},
+        {{"--events", "perihelion", "--from", "-60000-01-01", "--to", "-50000-01-01"},
+         "",
+         2,
+         "",
+         "mars_orbit: " + EVENT_YEARS},
+        {{"--events", "northern_winter_solstice", "--from", "21990-01-01", "--to", "22010-01-01"},
+         "",
+         2,
+         "",
+         "mars_orbit: " + EVENT_YEARS},
+        // Each kind named once: 'all' names every kind.
+        {{"--events", "opposition,opposition", "--from", "2025-01-01", "--to", "2026-01-01"},
+         "",
+         2,
+         "",
+         "mars_orbit: event 'opposition' named twice in --events 'opposition,opposition' ('all' "
+         "names every kind)\n"},
+        {{"--events", "all,perihelion", "--from", "2025-01-01", "--to", "2026-01-01"},
+         "",
+         2,
+         "",
+         "mars_orbit: event 'perihelion' named twice in --events 'all,perihelion' ('all' names "
+         "every kind)\n"},
+        {{"--events", "all,all", "--from", "2025-01-01", "--to", "2026-01-01"},
+         "",
+         2,
+         "",
+         "mars_orbit: 'all' in --events 'all,all' names again kinds named before it\n"},
+        {{"--events", "aphelion,all", "--from", "2025-01-01", "--to", "2026-01-01"},
+         "",
+         2,
+         "",
+         "mars_orbit: 'all' in --events 'aphelion,all' names again kinds named before it\n"},
+        {{"--events", "all", "--events", "all", "--from", "2025-01-01", "--to", "2026-01-01"},
+         "",
+         2,
+         "",
+         "mars_orbit: option --events given twice: give it once\n"},
         {{"--format", "csv", "--columns", "jd_tt,value", "1"},
          "",
          2,
@@ -360,14 +407,14 @@ TEST(command_line, lists_events_for_people_and_as_tables) {
               "          delta  magnitude\n"
               "            day                     date                         -         by event"
               "             AU        mag\n"
-              " 2460688.064735  2025-01-12T13:33:13.068          closest_approach         0.642272"
-              "    0.642272302      -1.42\n"
+              " 2460688.068118  2025-01-12T13:38:05.401          closest_approach      0.642278096"
+              "    0.642272303      -1.42\n"
               " 2460691.610686  2025-01-16T02:39:23.271                opposition       116.210759"
               "    0.643667844      -1.44\n"
               " 2461456.160769  2027-02-19T15:51:30.420                opposition       150.768857"
               "    0.677931719      -1.28\n"
-              " 2461456.506227  2027-02-20T00:08:58.045          closest_approach         0.677918"
-              "    0.677918232      -1.28\n");
+              " 2461456.509597  2027-02-20T00:13:49.159          closest_approach      0.677918455"
+              "    0.677918234      -1.28\n");
     // JSON names the event as a string; a span without events is an empty listing.
     const captured_run json = run_with_input({"--events", "perihelion", "--format", "json",
                                               "--from", "2025-01-01", "--to", "2027-01-01"},
@@ -382,6 +429,56 @@ TEST(command_line, lists_events_for_people_and_as_tables) {
         {"--events", "perihelion", "--from", "2025-01-01", "--to", "2025-02-01"}, "");
     EXPECT_EQ(exit_status(none.result), 0);
     EXPECT_EQ(none.output, "");
+}
+
+// An event at either end of a span is in it, the span of no length at its instant too:
+// the perihelion of 2001, found by a year's span, is the same row from a span that ends at
+// it, one that begins at it and one that is nothing but it. (Sampled from each span's
+// start, its instant moved with the span, and a span cut at it lost it on both sides.)
+TEST(command_line, an_event_at_an_end_of_the_span_is_listed) {
+    const std::string row =
+        "jd_tt,date_tt,event,value\n"
+        "2452194.8148944858,2001-10-12T07:33:26.884,perihelion,1.3814121523773177\n";
+    const char* const spans[][2] = {{"2001-01-01", "2002-01-01"},
+                                    {"2452164.8148944858", "2452194.8148944858"},
+                                    {"2452194.8148944858", "2452224.8148944858"},
+                                    {"2452194.8148944858", "2452194.8148944858"}};
+    for (const auto& span : spans) {
+        const captured_run run = run_with_input(
+            {"--events", "perihelion", "--format", "csv", "--from", span[0], "--to", span[1]}, "");
+        EXPECT_EQ(exit_status(run.result), 0) << run.result.error_output;
+        EXPECT_EQ(run.output, row) << span[0] << " " << span[1];
+    }
+    // A span of no length without an event is an empty listing.
+    const captured_run none = run_with_input(
+        {"--events", "perihelion", "--format", "csv", "--from", "2452194.8", "--to", "2452194.8"},
+        "");
+    EXPECT_EQ(exit_status(none.result), 0) << none.result.error_output;
+    EXPECT_EQ(none.output, "jd_tt,date_tt,event,value\n");
+}
+
+// The row of a northern spring equinox reads the year that begins, Ls 0 and that Mars
+// Year; beyond the Mars Years counted, the text says that the year is not counted (it
+// printed "nan").
+TEST(command_line, the_rows_of_a_spring_equinox) {
+    const captured_run csv =
+        run_with_input({"--events", "northern_spring_equinox", "--format", "csv", "--columns",
+                        "solar_longitude,mars_year", "--from", "2024-01-01", "--to", "2025-01-01"},
+                       "");
+    EXPECT_EQ(exit_status(csv.result), 0) << csv.result.error_output;
+    EXPECT_EQ(csv.output,
+              "jd_tt,date_tt,event,value,solar_longitude,mars_year\n"
+              "2460626.897946425,2024-11-12T09:33:02.571,northern_spring_equinox,38,"
+              "9.295035852119327e-10,38\n");
+    const captured_run text = run_with_input(
+        {"--events", "northern_spring_equinox", "--from", "11357-01-01", "--to", "11360-01-01"},
+        "");
+    EXPECT_EQ(exit_status(text.result), 0) << text.result.error_output;
+    EXPECT_EQ(text.output,
+              "11357-09-26T08:35:44.274  northern_spring_equinox   5000  the Mars Year that "
+              "begins\n"
+              "11359-08-14T08:10:42.018  northern_spring_equinox   none  the Mars Year that "
+              "begins: the Mars Years are counted from -5000 to 5000 only\n");
 }
 
 TEST(command_line, writes_the_sky_for_people) {

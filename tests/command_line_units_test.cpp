@@ -3,6 +3,7 @@
 // standard-input reader on memory streams.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cfloat>
 #include <charconv>
@@ -114,8 +115,27 @@ TEST(command_line, parses_arguments) {
          "csv mixed utc [ra,altitude] dates 2457754.499994213"},
         {{"--calendar", "gregorian", "--scale", "ut", "1"},
          "text gregorian ut " + DEFAULT_COLUMNS + " dates 1"},
-        {{"--format", "csv", "--format", "json", "1"},
-         "json mixed tt " + DEFAULT_COLUMNS + " dates 1"},
+        // An option given twice is refused, whichever it is and however given.
+        {{"--format", "csv", "--format", "json", "1"}, "option --format given twice: give it once"},
+        {{"--format=csv", "--format", "csv", "1"}, "option --format given twice: give it once"},
+        {{"--calendar", "mixed", "--calendar", "mixed", "1"},
+         "option --calendar given twice: give it once"},
+        {{"--scale", "tt", "1", "--scale=ut"}, "option --scale given twice: give it once"},
+        {{"--format", "csv", "--columns", "x", "--columns", "y", "1"},
+         "option --columns given twice: give it once"},
+        {{"--mars-longitude", "10", "--mars-longitude", "20", "1"},
+         "option --mars-longitude given twice: give it once"},
+        {{"--site", "1,2", "--site", "3,4", "1"}, "option --site given twice: give it once"},
+        {{"--leap-seconds", "a", "--leap-seconds", "b", "1"},
+         "option --leap-seconds given twice: give it once"},
+        {{"--events", "opposition", "--events", "conjunction", "--from", "1", "--to", "2"},
+         "option --events given twice: give it once"},
+        {{"--from", "1", "--from", "2", "--to", "3", "--step", "1"},
+         "option --from given twice: give it once"},
+        {{"--from", "1", "--to", "2", "--to", "3", "--step", "1"},
+         "option --to given twice: give it once"},
+        {{"--from", "1", "--to", "3", "--step", "1", "--step", "2"},
+         "option --step given twice: give it once"},
         {{"-"}, text + "input"},
         {{"--format", "csv", "-"}, csv + "input"},
         {{"--", "-1", "-2"}, text + "dates -1 -2"},
@@ -898,6 +918,148 @@ TEST(command_line, writes_csv_and_json_rows) {
     write_csv_row(*one.out, table, row);
     write_csv_row(*one.out, table, missing);
     EXPECT_EQ(one.written(), "date_tt\n2000-01-01T12:00:00.000\n\"\"\n");
+}
+
+// Returns the number of characters (code points) of the UTF-8 text.
+std::size_t code_points(const std::string& text) {
+    std::size_t n = 0;
+    for (const char ch : text) n += (static_cast<unsigned char>(ch) & 0xc0) != 0x80 ? 1 : 0;
+    return n;
+}
+
+// --format table writes each value within its column's range and width: a clock never at
+// 24 h, an angle in [0, 360) never at 360, an hour angle in [-180, 180) never at +12h,
+// the Mars Year as an integer, and the year that an Ls which reads 0.000000 begins; no
+// "-0"; a value too wide for its column with fewer decimals or an exponent, a date far
+// from year 0 to the second or the minute, so that every row is as wide as the header.
+TEST(command_line, writes_the_aligned_table_within_the_columns_ranges) {
+    constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+    const auto opposition = static_cast<double>(static_cast<unsigned>(event_kind::opposition));
+    const auto equinox =
+        static_cast<double>(static_cast<unsigned>(event_kind::northern_spring_equinox));
+    const auto approach = static_cast<double>(static_cast<unsigned>(event_kind::closest_approach));
+    const struct {
+        column shown;
+        double value;
+        std::string cell;
+        column other = column_named("jd_ut");  // a second value the row holds
+        double other_value = NaN;
+    } cases[] = {
+        {column_named("coordinated_mars_time"), 23.999999959487468, "0.000000"},
+        {column_named("local_mean_solar_time"), 23.9999995, "0.000000"},
+        {column_named("local_true_solar_time"), 23.9999994, "23.999999"},
+        {column_named("solar_longitude"), 359.99999999906845, "0.000000"},
+        {column_named("solar_longitude"), 359.9999994, "359.999999"},
+        {column_named("azimuth"), 359.9999999978, "0.000000"},
+        {column_named("subsolar_longitude"), 359.9999999, "0.000000"},
+        {column_named("node"), 0.0, "0.000000"},
+        {column_named("latitude"), -1e-9, "0.000000"},
+        {column_named("equation_of_time_mars"), -0.0, "0.000000"},
+        {column_named("ra"), 359.9999999999, "00h00m00.000s"},
+        {column_named("hour_angle"), 179.9999999999, "-12h00m00.000s"},
+        {column_named("hour_angle"), -179.9999999999, "-12h00m00.000s"},
+        {column_named("hour_angle"), 179.99999, "11h59m59.998s"},
+        // The Mars Year: an integer, and the one its Ls as shown has begun.
+        {column_named("mars_year"), 37.0, "37", column_named("solar_longitude"), 359.9999994},
+        {column_named("mars_year"), 37.0, "38", column_named("solar_longitude"),
+         359.99999999906845},
+        {column_named("mars_year"), -5000.0, "-5000", column_named("solar_longitude"), 12.5},
+        {column_named("mars_year"), 5000.0, "", column_named("solar_longitude"), 359.99999999},
+        // An event's value with its kind's decimals and range.
+        {column_named("value"), 38.0, "38", column_named("event"), equinox},
+        {column_named("value"), 359.99999999, "0.000000", column_named("event"), opposition},
+        {column_named("value"), 0.3727101234567, "0.372710123", column_named("event"), approach},
+        // Too wide for the column: fewer decimals, then an exponent.
+        {column_named("jd_tt"), 2451545.0, "2451545.000000"},
+        {column_named("jd_tt"), -9999999.5, "-9999999.500000"},
+        {column_named("jd_tt"), 1e8, "100000000.00000"},
+        {column_named("jd_tt"), -3.6e11, "-360000000000.0"},
+        {column_named("jd_tt"), 1e20, "1.000000000e+20"},
+        {column_named("jd_tt"), 1e300, "1.00000000e+300"},
+        {column_named("jd_tt"), -1e300, "-1.0000000e+300"},
+        {column_named("jd_tt"), -1.7976931348623157e308, "-1.7976931e+308"},
+        {column_named("delta_t"), 8.64e24, "8.6400e+24"},
+        {column_named("magnitude"), -1e300, "-1.0e+300"},
+        {column_named("eccentricity"), 1e300, "1.00000e+300"},
+        // Dates: to the millisecond from year -9999 to 99999, then to the second, the minute.
+        {column_named("date_tt"), 0.0, "-4712-01-01T12:00:00.000"},
+        {column_named("date_tt"), -1930000.0, "-9997-12-13T12:00:00.000"},
+        {column_named("date_tt"), 1e8, "269078-08-07T12:00:00"},
+        {column_named("date_tt"), 1e8 + 0.9999999 / 86400.0, "269078-08-07T12:00:01"},
+        {column_named("date_tt"), 3.6e11, "985641810-06-01T12:00:00"},
+        {column_named("date_tt"), -3.6e11, "-985630996-08-19T12:00"},
+        {column_named("date_tt"), 1e20, ""},
+    };
+    for (const auto& c : cases) {
+        table_format table = default_table_format();
+        table.format = output_format::table;
+        table.columns_used = 1;
+        table.columns[0] = c.shown;
+        row_values row{};
+        for (double& v : row.value) v = NaN;
+        row.value[static_cast<std::size_t>(c.shown)] = c.value;
+        row.value[static_cast<std::size_t>(c.other)] = c.other_value;
+        memory_output out;
+        write_table_start(*out.out, table);
+        write_table_row(*out.out, table, row);
+        const std::string written = out.written();
+        const std::size_t units_end = written.find('\n', written.find('\n') + 1);
+        const std::string header = written.substr(0, written.find('\n'));
+        const std::string line = written.substr(units_end + 1, written.size() - units_end - 2);
+        const std::string name(info(c.shown).name);
+        EXPECT_EQ(line.substr(line.find_first_not_of(' ') == std::string::npos
+                                  ? line.size()
+                                  : line.find_first_not_of(' ')),
+                  c.cell)
+            << name << " " << c.value;
+        EXPECT_EQ(code_points(line), code_points(header)) << name << " " << c.value;
+    }
+}
+
+// The lines of a text, without their newlines.
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = text.find('\n', start);
+        lines.push_back(text.substr(start, end - start));
+        start = end == std::string::npos ? text.size() : end + 1;
+    }
+    return lines;
+}
+
+// --help: the meaning of every column whole, on as many lines as it needs within 80
+// characters, and every example that goes on over lines with a backslash at each break.
+TEST(command_line, help_wraps_the_meanings_and_breaks_the_examples_as_a_shell_reads_them) {
+    memory_output help;
+    write_help(*help.out);
+    const std::vector<std::string> lines = lines_of(help.written());
+    for (const std::string& line : lines) EXPECT_LE(code_points(line), 80U) << line;
+    for (const column_info& c : column_table) {
+        std::string start = "  ";
+        start.append(c.name).push_back(' ');
+        const auto at = std::find_if(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.rfind(start, 0) == 0;
+        });
+        ASSERT_NE(at, lines.end()) << c.name;
+        // The meaning begins after the unit; its next lines are indented to its column.
+        const std::size_t column = at->find(std::string(c.meaning.substr(0, 8)));
+        ASSERT_NE(column, std::string::npos) << *at;
+        std::string meaning = at->substr(column);
+        for (auto next = at + 1;
+             next != lines.end() && next->size() > column && next->find_first_not_of(' ') == column;
+             ++next) {
+            meaning.push_back(' ');
+            meaning.append(*next, column);
+        }
+        EXPECT_EQ(meaning, c.meaning) << c.name;
+    }
+    const auto examples = std::find(lines.begin(), lines.end(), "Examples:");
+    ASSERT_NE(examples, lines.end());
+    for (auto line = examples + 1; line != lines.end() && !line->empty(); ++line) {
+        const bool continued = line + 1 != lines.end() && (line + 1)->rfind("   ", 0) == 0;
+        const bool broken = line->size() >= 2 && line->substr(line->size() - 2) == " \\";
+        EXPECT_EQ(broken, continued) << *line;
+    }
 }
 
 TEST(command_line, text_rows_are_the_console_report) {

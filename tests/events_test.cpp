@@ -3,7 +3,11 @@
 // extremum, and bad spans refused.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <latch>
+#include <thread>
 #include <vector>
 
 #include "mars_orbit/events.hpp"
@@ -34,6 +38,14 @@ ecliptic_places fresh_places(double jd) {
     ecliptic_places p;
     mars_and_sun_of_date(p, jd, earth);
     return p;
+}
+
+// Mars's geometric distance from the Earth at jd (AU), with the Earth of eraEpv00 at jd
+// itself.
+double fresh_distance(double jd) {
+    sky_earth earth;
+    sky_earth_at(earth, jd);
+    return mars_geometric_distance(jd, earth);
 }
 
 // Mean sidereal period of Mars (days), from its mean motion.
@@ -232,9 +244,12 @@ TEST(events, the_sky_instants_are_at_their_roots_and_extrema) {
                 EXPECT_NEAR(elongation, -90.0, ELONGATION_TOLERANCE) << e.jd_tt;
                 break;
             case event_kind::closest_approach:
-                EXPECT_LT(here.delta, before.delta) << e.jd_tt;
-                EXPECT_LT(here.delta, after.delta) << e.jd_tt;
-                EXPECT_NEAR(e.value, here.delta, 1e-10);
+                // The geometric distance, least; the light-time one is least about 5
+                // minutes earlier, and already rising a minute before.
+                EXPECT_LT(fresh_distance(e.jd_tt), fresh_distance(e.jd_tt - MINUTE)) << e.jd_tt;
+                EXPECT_LT(fresh_distance(e.jd_tt), fresh_distance(e.jd_tt + MINUTE)) << e.jd_tt;
+                EXPECT_NEAR(e.value, fresh_distance(e.jd_tt), 1e-12);
+                EXPECT_GT(here.delta, before.delta) << e.jd_tt;
                 break;
             case event_kind::retrograde_begins:
                 // Forwards before, backwards after.
@@ -271,7 +286,7 @@ TEST(events, the_flat_instants_are_where_the_rates_of_the_apparent_places_vanish
                (180.0 / 3.141592653589793) / (2.0 * H);
     };
     const auto distance_rate = [](double jd) {
-        return (fresh_places(jd + H).delta - fresh_places(jd - H).delta) / (2.0 * H);
+        return (fresh_distance(jd + H) - fresh_distance(jd - H)) / (2.0 * H);
     };
     // How far (days) the zero of the rate lies from jd, by its slope over +-0.01 day.
     const auto to_zero = [](const auto& rate, double jd) {
@@ -304,29 +319,31 @@ TEST(events, the_flat_instants_are_where_the_rates_of_the_apparent_places_vanish
 }
 
 // Oppositions and closest approaches against the published instants (UTC) of the US Naval
-// Observatory's Astronomical Applications pages and the Astronomical Almanac: within a few
-// minutes, which is what the theory's few arcseconds allow.
+// Observatory's Astronomical Applications pages and the Astronomical Almanac: the
+// oppositions within a few minutes, which is what the theory's few arcseconds allow; the
+// closest approaches, the least geometric distance as almanacs give it, within 90 s (the
+// distance is flat there), and the least distance of 2003, 0.37271 AU, to 2e-5 AU.
 TEST(events, oppositions_and_closest_approaches_as_published) {
     struct published {
         event_kind kind;
         int year, month, day, hour, minute;
+        double second;
+        double tolerance;  // minutes
     };
     const published cases[] = {
-        {event_kind::closest_approach, 2003, 8, 27, 9, 51},
-        {event_kind::opposition, 2003, 8, 28, 17, 56},
-        {event_kind::opposition, 2018, 7, 27, 5, 7},
-        {event_kind::closest_approach, 2018, 7, 31, 7, 50},
-        {event_kind::closest_approach, 2020, 10, 6, 14, 18},
-        {event_kind::opposition, 2020, 10, 13, 23, 20},
-        {event_kind::opposition, 2022, 12, 8, 5, 41},
-        {event_kind::opposition, 2025, 1, 16, 2, 38},
+        {event_kind::closest_approach, 2003, 8, 27, 9, 51, 13.0, 1.5},
+        {event_kind::opposition, 2003, 8, 28, 17, 56, 0.0, 12.0},
+        {event_kind::closest_approach, 2016, 5, 30, 21, 35, 0.0, 1.5},
+        {event_kind::opposition, 2018, 7, 27, 5, 7, 0.0, 12.0},
+        {event_kind::closest_approach, 2018, 7, 31, 7, 50, 0.0, 1.5},
+        {event_kind::closest_approach, 2020, 10, 6, 14, 18, 0.0, 1.5},
+        {event_kind::opposition, 2020, 10, 13, 23, 20, 0.0, 12.0},
+        {event_kind::opposition, 2022, 12, 8, 5, 41, 0.0, 12.0},
+        {event_kind::opposition, 2025, 1, 16, 2, 38, 0.0, 12.0},
     };
-    // The theory's few arcseconds at opposition are a few minutes of time; a flat least
-    // distance moves by a few more.
-    constexpr double TOLERANCE_DAYS = 12.0 / 1440.0;
     for (const published& c : cases) {
         double jd_utc = 0.0;
-        ASSERT_EQ(utc_julian_date({c.year, c.month, c.day, c.hour, c.minute, 0.0}, jd_utc),
+        ASSERT_EQ(utc_julian_date({c.year, c.month, c.day, c.hour, c.minute, c.second}, jd_utc),
                   utc_status::ok);
         double jd_tt = 0.0;
         ASSERT_EQ(tt_from_utc(jd_utc, jd_tt), utc_status::ok);
@@ -335,7 +352,11 @@ TEST(events, oppositions_and_closest_approaches_as_published) {
         const std::size_t n =
             find_events(room, jd_tt - 2.0, jd_tt + 2.0, event_bit(c.kind), status);
         ASSERT_EQ(n, 1U) << c.year;
-        EXPECT_NEAR(room[0].jd_tt, jd_tt, TOLERANCE_DAYS) << c.year << " " << event_name(c.kind);
+        EXPECT_NEAR(room[0].jd_tt, jd_tt, c.tolerance / 1440.0)
+            << c.year << " " << event_name(c.kind);
+        if (c.year == 2003 && c.kind == event_kind::closest_approach) {
+            EXPECT_NEAR(room[0].value, 0.37271, 2e-5);
+        }
     }
 }
 
@@ -363,6 +384,193 @@ TEST(events, a_span_gives_the_events_of_a_longer_one_within_it) {
             EXPECT_EQ(found[i].kind, within[i].kind) << span.start << " " << i;
             // The same brackets refined the same way; the sky's cached Earth may differ.
             EXPECT_NEAR(found[i].jd_tt, within[i].jd_tt, 1e-6) << span.start << " " << i;
+        }
+    }
+}
+
+// Whether two events are the same, bit for bit.
+bool same_event(const mars_event& x, const mars_event& y) {
+    return x.kind == y.kind &&
+           std::bit_cast<std::uint64_t>(x.jd_tt) == std::bit_cast<std::uint64_t>(y.jd_tt) &&
+           std::bit_cast<std::uint64_t>(x.value) == std::bit_cast<std::uint64_t>(y.value);
+}
+
+// The events of longer that are of the kinds and within [start, stop].
+std::vector<mars_event> filtered(const std::vector<mars_event>& longer, double start, double stop,
+                                 event_set kinds) {
+    std::vector<mars_event> within;
+    for (const mars_event& e : longer) {
+        if (e.jd_tt >= start && e.jd_tt <= stop && (kinds & event_bit(e.kind)) != 0) {
+            within.push_back(e);
+        }
+    }
+    return within;
+}
+
+// Expects the search of the span for the kinds to give exactly the events of longer that
+// fall in it, bit for bit.
+void expect_filtered(const std::vector<mars_event>& longer, double start, double stop,
+                     event_set kinds) {
+    const std::vector<mars_event> expected = filtered(longer, start, stop, kinds);
+    const std::vector<mars_event> found = events_between(start, stop, kinds);
+    ASSERT_EQ(found.size(), expected.size()) << std::hexfloat << start << " to " << stop;
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        EXPECT_TRUE(same_event(found[i], expected[i]))
+            << std::hexfloat << start << " to " << stop << ": " << event_name(found[i].kind) << " "
+            << found[i].jd_tt << " against " << event_name(expected[i].kind) << " "
+            << expected[i].jd_tt;
+    }
+}
+
+// An event's instant does not depend on the span that finds it: spans cut exactly at the
+// instants of events, on either side and of no length at all, every kind together or the
+// event's own alone, list the events of the longer span that fall in them, both ends
+// included, bit for bit. (Sampled from the span's start, a search refined an event to
+// another instant in each span, and an event at a span's end fell out of both.)
+TEST(events, spans_cut_at_events_list_them_as_a_longer_span_does) {
+    const struct {
+        double start;
+        double stop;
+        std::size_t every;  // the events tried: every one, or one in so many
+    } stretches[] = {
+        {2451544.5, 2488069.5, 1},   // 2000-2100
+        {2086302.5, 2816787.5, 23},  // 1000-3000
+    };
+    for (const auto& stretch : stretches) {
+        const std::vector<mars_event> longer =
+            events_between(stretch.start, stretch.stop, all_events);
+        for (std::size_t i = 0; i < longer.size(); i += stretch.every) {
+            const double at = longer[i].jd_tt;
+            expect_filtered(longer, at - 30.0, at, all_events);
+            expect_filtered(longer, at, at + 30.0, all_events);
+            expect_filtered(longer, at, at, event_bit(longer[i].kind));
+        }
+    }
+    // Spans of other lengths and kinds, begun anywhere.
+    const std::vector<mars_event> longer = events_between(2447892.5, 2469807.5, all_events);
+    const event_set sets[] = {
+        all_events,
+        event_bit(event_kind::closest_approach) | event_bit(event_kind::northern_spring_equinox),
+        event_bit(event_kind::retrograde_begins) | event_bit(event_kind::retrograde_ends) |
+            event_bit(event_kind::perihelion)};
+    for (const event_set kinds : sets) {
+        for (const double start : {2451544.5, 2455000.25, 2459883.123456789}) {
+            for (const double days : {0.0, 1.0, 45.5, 400.0, 1234.5678, 9000.0}) {
+                expect_filtered(longer, start, start + days, kinds);
+            }
+        }
+    }
+}
+
+// The instants of the orbit's and the seasons' events to a millisecond: the quantity's
+// target (for the apsides, the zero of the distance's rate, the central difference over
+// +-0.02 day that defines them) lies within a millisecond before each instant, and the
+// seasons' instants are on the side where Ls has reached its target.
+TEST(events, the_orbits_and_the_seasons_instants_to_a_millisecond) {
+    constexpr double MS = 1.0 / 86400000.0;
+    constexpr double RATE_STEP = 0.02;
+    constexpr auto radius_rate = [](double jd) {
+        spherical_position a;
+        spherical_position b;
+        mars_position(a, jd - RATE_STEP);
+        mars_position(b, jd + RATE_STEP);
+        return (b.radius - a.radius) / (2.0 * RATE_STEP);
+    };
+    constexpr auto latitude = [](double jd) {
+        spherical_position p;
+        mars_position(p, jd);
+        return p.latitude;
+    };
+    const event_set orbit_and_seasons =
+        all_events &
+        ~(event_bit(event_kind::opposition) | event_bit(event_kind::conjunction) |
+          event_bit(event_kind::closest_approach) | event_bit(event_kind::quadrature_east) |
+          event_bit(event_kind::quadrature_west) | event_bit(event_kind::retrograde_begins) |
+          event_bit(event_kind::retrograde_ends));
+    std::size_t tried = 0;
+    for (const mars_event& e : events_between(2086302.5, 2816787.5, orbit_and_seasons)) {
+        const double before = e.jd_tt - MS;
+        const double after = e.jd_tt + MS;
+        ++tried;
+        // The quantity that passes 0 at the event, and its sign after it.
+        double (*passing)(double) = radius_rate;
+        double sign = 1.0;
+        switch (e.kind) {
+            case event_kind::aphelion:
+                sign = -1.0;
+                break;
+            case event_kind::ascending_node:
+                passing = latitude;
+                break;
+            case event_kind::descending_node:
+                passing = latitude;
+                sign = -1.0;
+                break;
+            case event_kind::perihelion:
+                break;
+            default: {
+                const double target = 90.0 * (static_cast<int>(e.kind) - 11);
+                EXPECT_LT(std::remainder(solar_longitude(before) - target, 360.0), 0.0)
+                    << event_name(e.kind) << " " << e.jd_tt;
+                EXPECT_GE(std::remainder(solar_longitude(e.jd_tt) - target, 360.0), 0.0)
+                    << event_name(e.kind) << " " << e.jd_tt;
+                continue;
+            }
+        }
+        EXPECT_TRUE(sign * passing(before) < 0.0 && sign * passing(after) > 0.0)
+            << event_name(e.kind) << " " << e.jd_tt;
+    }
+    EXPECT_GT(tried, 8000U);
+}
+
+// A Mars Year begins at one instant everywhere: the northern spring equinox's, which is
+// mars_year_start of the year that begins, bit for bit, and there Ls has wrapped to 0 and
+// mars_year is that year. (The event was refined to either side of the crossing, and the
+// row of an equinox could read Ls 359.999... and the year before.)
+TEST(events, a_mars_year_begins_at_its_equinox) {
+    std::size_t equinoxes = 0;
+    for (const mars_event& e :
+         events_between(2086302.5, 2816787.5, event_bit(event_kind::northern_spring_equinox))) {
+        ++equinoxes;
+        const double ls = solar_longitude(e.jd_tt);
+        EXPECT_TRUE(ls >= 0.0 && ls < 1e-8) << std::hexfloat << e.jd_tt << " " << ls;
+        EXPECT_EQ(mars_year(e.jd_tt), e.value) << e.jd_tt;
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(mars_year_start(e.value)),
+                  std::bit_cast<std::uint64_t>(e.jd_tt))
+            << std::hexfloat << e.value << ": " << mars_year_start(e.value) << " against "
+            << e.jd_tt;
+    }
+    EXPECT_EQ(equinoxes, 1063U);
+}
+
+// The search from eight threads at once gives bit for bit what one thread gives: what it
+// keeps between evaluations is its own.
+TEST(events, eight_threads_find_what_one_finds) {
+    constexpr int THREADS = 8;
+    const double start = 2451544.5;
+    const double stop = start + 40.0 * 365.25;
+    const std::vector<mars_event> alone = events_between(start, stop, all_events);
+    std::vector<std::vector<mars_event>> found(THREADS);
+    std::latch ready(THREADS);
+    std::vector<std::thread> threads;
+    threads.reserve(THREADS);
+    for (int i = 0; i < THREADS; ++i) {
+        threads.emplace_back([&found, &ready, i, start, stop] {
+            ready.arrive_and_wait();
+            std::vector<mars_event>& mine = found[static_cast<std::size_t>(i)];
+            const auto keep = [](void* context, const mars_event& e) {
+                static_cast<std::vector<mars_event>*>(context)->push_back(e);
+                return true;
+            };
+            find_events(start, stop, all_events, keep, &mine);
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    for (int i = 0; i < THREADS; ++i) {
+        const std::vector<mars_event>& mine = found[static_cast<std::size_t>(i)];
+        ASSERT_EQ(mine.size(), alone.size()) << i;
+        for (std::size_t j = 0; j < mine.size(); ++j) {
+            EXPECT_TRUE(same_event(mine[j], alone[j])) << i << " " << j;
         }
     }
 }

@@ -109,6 +109,46 @@ TEST(mars_time_command_line, writes_these_bytes) {
     }
 }
 
+// A clock on Mars never reads 24 h in any format. csv and json keep every digit: 23.99...
+// below a whole sol, and 0 where the hours before their reduction to one sol are a tiny
+// negative amount (the last longitude before LMST wraps at that date, where 24 less it
+// would be 24.0). The table rounds to its six decimals: a clock that rounds to 24 reads
+// 0.000000, and the Mars Sol Date, which rounds to the next sol, agrees.
+TEST(mars_time_command_line, a_clock_never_reads_24) {
+    const std::vector<std::string> sol_end = {
+        "--mars-longitude", "0", "--columns",
+        "jd_tt,mars_sol_date,coordinated_mars_time,local_mean_solar_time", "2458951.547966298"};
+    const std::vector<std::string> wrap = {"--mars-longitude", "-0.359999283682555", "--columns",
+                                           "local_mean_solar_time", "2458951.548993789"};
+    const struct {
+        std::string format;
+        const std::vector<std::string>* arguments;
+        std::string output;
+    } runs[] = {
+        {"csv", &sol_end,
+         "jd_tt,mars_sol_date,coordinated_mars_time,local_mean_solar_time\n"
+         "2458951.547966298,51999.99999999831,23.999999959487468,23.999999959487468\n"},
+        {"json", &sol_end,
+         "{\"jd_tt\":2458951.547966298,\"mars_sol_date\":51999.99999999831,"
+         "\"coordinated_mars_time\":23.999999959487468,"
+         "\"local_mean_solar_time\":23.999999959487468}\n"},
+        {"table", &sol_end,
+         "          jd_tt    mars_sol_date  coordinated_mars_time  local_mean_solar_time\n"
+         "            day              sol                   hour                   hour\n"
+         " 2458951.547966     52000.000000               0.000000               0.000000\n"},
+        {"csv", &wrap, "local_mean_solar_time\n0\n"},
+        {"json", &wrap, "{\"local_mean_solar_time\":0}\n"},
+        {"table", &wrap, "local_mean_solar_time\n                 hour\n             0.000000\n"},
+    };
+    for (const auto& r : runs) {
+        std::vector<std::string> arguments = {"--format", r.format};
+        arguments.insert(arguments.end(), r.arguments->begin(), r.arguments->end());
+        const captured_run run = run_with_input(arguments, "");
+        EXPECT_EQ(exit_status(run.result), 0) << run.result.error_output;
+        EXPECT_EQ(run.output, r.output) << r.format;
+    }
+}
+
 // --columns all is every column with --mars-longitude, and every column but the two local
 // solar times without it.
 TEST(mars_time_command_line, all_has_the_local_times_with_a_longitude) {

@@ -11,6 +11,8 @@
 #include <limits>
 #include <numbers>
 #include <span>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "mars_orbit/calendar.hpp"
@@ -544,6 +546,67 @@ TEST(MarsTime, DatesWithoutAPositionGiveNaN) {
     const double far = J2000 + 365250.0 * 60.0;
     EXPECT_GE(mars_orbit::coordinated_mars_time(far), 0.0);
     EXPECT_LT(mars_orbit::coordinated_mars_time(far), 24.0);
+}
+
+// Returns the two neighbouring longitudes (degrees, below and above) between which the
+// clock, increasing with the longitude, wraps from 24 h to 0 h near the longitude `near`
+// (where it reads about 0 h at `near` + 1 and about 24 h at `near` - 1).
+std::pair<double, double> wrap_longitudes(double (*clock)(double jd, double longitude), double jd,
+                                          double near) {
+    double below = near - 1.0;
+    double above = near + 1.0;
+    while (std::nextafter(below, above) < above) {
+        const double middle = below + (above - below) / 2.0;
+        if (middle <= below || middle >= above) break;
+        (clock(jd, middle) > 12.0 ? below : above) = middle;
+    }
+    return {below, above};
+}
+
+double lmst_at(double jd, double longitude) {
+    return mars_orbit::local_mean_solar_time(jd, longitude);
+}
+
+double ltst_at(double jd, double longitude) {
+    return mars_orbit::local_true_solar_time(jd, longitude);
+}
+
+TEST(LocalSolarTime, NeverReads24AtTheInstantItWraps) {
+    // At the last longitude before a clock wraps, its hours before the reduction are a
+    // negative amount far below the spacing of doubles at 24: 24 less it is 24.0, which
+    // must read 0 h. Where MTC is small the longitude of the wrap is small too, and the
+    // sum is resolved finely.
+    for (const double jd : {J2000, 2458951.548993789, 2460000.30001, 1800000.7, 3000000.2}) {
+        const double mtc = mars_orbit::coordinated_mars_time(jd);
+        const double eot = mars_orbit::equation_of_time_mars(jd);
+        const double mean_wrap = -15.0 * mtc;
+        const double true_wrap = -15.0 * mtc - eot;
+        for (const auto& [name, clock, near] :
+             {std::tuple{"LMST", &lmst_at, mean_wrap}, std::tuple{"LTST", &ltst_at, true_wrap}}) {
+            const auto [below, above] = wrap_longitudes(clock, jd, near);
+            for (const double longitude : {below, above}) {
+                const double hours = clock(jd, longitude);
+                EXPECT_GE(hours, 0.0) << name << " " << jd << " " << longitude;
+                EXPECT_LT(hours, 24.0) << name << " " << jd << " " << longitude;
+                mars_time_record record;
+                mars_orbit::mars_time(record, jd, longitude);
+                EXPECT_LT(record.local_mean_solar_time, 24.0) << jd << " " << longitude;
+                EXPECT_LT(record.local_true_solar_time, 24.0) << jd << " " << longitude;
+            }
+        }
+        // MTC itself just before and after the sol's end, found the same way on the date.
+        double before = jd - mtc / 24.0 * 1.0275 - 1e-3;
+        double after = before + 2e-3;
+        while (std::nextafter(before, after) < after) {
+            const double middle = before + (after - before) / 2.0;
+            if (middle <= before || middle >= after) break;
+            (mars_orbit::coordinated_mars_time(middle) > 12.0 ? before : after) = middle;
+        }
+        for (const double date : {before, after}) {
+            EXPECT_GE(mars_orbit::coordinated_mars_time(date), 0.0) << date;
+            EXPECT_LT(mars_orbit::coordinated_mars_time(date), 24.0) << date;
+        }
+    }
 }
 
 TEST(MarsTime, LongitudesOfAnySizeOrNone) {

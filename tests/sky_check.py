@@ -3,7 +3,8 @@
 the same chain, written here with NumPy and ERFA's Python binding (python3-erfa), and
 against the full VSOP87B Mars of tests/data/mars_vsop87b.csv.
 
-    python3 sky_check.py path/to/mars_orbit path/to/mars_vsop87b.csv
+    python3 sky_check.py path/to/mars_orbit path/to/mars_vsop87b.csv \
+        path/to/mars_vsop87b_closest.csv
 
 1. The chain: from the program's own heliocentric Mars (its x, y, z columns) at the dates
    t - tau, the Earth of erfa.epv00, the published VSOP87-to-FK5 matrix of Bretagnon &
@@ -12,10 +13,13 @@ against the full VSOP87B Mars of tests/data/mars_vsop87b.csv.
    1 mas, 1 m and 1 microsecond, and ra_apparent and dec_apparent within the budget of
    its cheaper precession-nutation (APPARENT_BUDGET: 5 mas in 1900-2100, 50 mas in
    1000-3000).
-2. The accuracy: the same astrometric place from VSOP87B's Mars at the 400 dates (moved
-   over the light time by the program's own motion of Mars, which is far more accurate
-   than the few arcseconds measured): the largest angle must stay within 7.5" in
-   1900-2100 and 31" in 1000-3000. Prints the table of README's accuracy of the sky.
+2. The accuracy: the same astrometric place from VSOP87B's Mars (moved over the light
+   time by the program's own motion of Mars, which is far more accurate than the
+   arcseconds measured) at the 400 dates and at every closest approach of 1000-3000
+   (tests/data/mars_vsop87b_closest.csv), where the theory's heliocentric error is seen
+   from nearest: the largest angle of each span must stay within its ACCURACY_LIMIT.
+   The closest approaches that the program lists must all be among those dates. Prints
+   the table of README's accuracy of the sky.
 
 Exit status 0 when both hold, 1 otherwise.
 """
@@ -47,10 +51,16 @@ C_AU_PER_DAY = erfa.DC
 MAS = math.radians(1 / 3600e3)
 METRE = 1 / erfa.DAU
 J2000 = 2451545.0
-# The spans, and the largest angle allowed in each: the theory's own heliocentric error
-# (2.8" and 13" at these dates) seen from as close as 0.37 AU, as measured (7.1" and 29")
-# with a margin of a few percent.
-SPANS = (("1900-2100", 2415020.5, 2488069.5, 7.5), ("1000-3000", 2086302.5, 2816787.5, 31.0))
+# The spans (Julian dates, TT), and the largest angle (arcseconds) allowed in each over
+# the random dates and the closest approaches together: the theory's own heliocentric
+# error seen from as close as 0.37 AU, as measured (7.29" and 51.71", both at a closest
+# approach) with a margin of a few percent.
+SPANS = (("1900-2100", 2415020.5, 2488069.5), ("1000-3000", 2086302.5, 2816787.5))
+ACCURACY_LIMIT = {"1900-2100": 7.5, "1000-3000": 53.0}
+# A closest approach of the program's listing and the date of the data that stands for it
+# may differ by this (days): the data's dates are rounded, and the instant of the minimum
+# moves by minutes with its definition (light time or geometric distance).
+APPROACH_MATCH = 1.0 / 24.0
 
 # The most the program's precession-nutation (IAU 2006 precession, the largest terms of the
 # IAU 2000A nutation) may move its apparent place from that of the full erfa.pnm06a (mas).
@@ -127,7 +137,11 @@ def check_chain(program, t):
             faults.append("%s differs by %g, more than %g" % (what, worst, limit))
 
 
-def check_accuracy(program, t, vsop):
+def astrometric_error(program, vsop):
+    """The angles (arcseconds) and distances (km) between the program's astrometric places
+    and those from VSOP87B's Mars at the dates of vsop (rows: date, longitude, latitude,
+    radius)."""
+    t = vsop[:, 0]
     lon, lat, r = np.radians(vsop[:, 1]), np.radians(vsop[:, 2]), vsop[:, 3]
     vsop_now = np.stack([r * np.cos(lat) * np.cos(lon), r * np.cos(lat) * np.sin(lon),
                          r * np.sin(lat)], axis=-1) @ VSOP87_TO_FK5.T
@@ -142,25 +156,55 @@ def check_accuracy(program, t, vsop):
     got = run(program, ["ra", "dec", "delta"], t)
     angle = separation(unit(p), direction(got[:, 0], got[:, 1])) * 206264.806
     distance_km = np.abs(np.linalg.norm(p, axis=-1) - got[:, 2]) * erfa.DAU / 1e3
-    print("| Span | Dates | Angle, largest (rms) | Distance, largest (rms) |")
-    print("|---|---|---|---|")
-    for name, start, end, limit in SPANS:
-        inside = (t >= start) & (t < end)
-        a, d = angle[inside], distance_km[inside]
-        print("| %s | %d | %.2f″ (%.2f″) | %.0f km (%.0f km) |" % (
-            name, inside.sum(), a.max(), math.sqrt(np.mean(a * a)), d.max(),
-            math.sqrt(np.mean(d * d))))
-        if not a.max() <= limit:
+    return angle, distance_km
+
+
+def check_approaches(program, approaches):
+    """Adds a fault for each closest approach of 1000-3000 that the program lists and that
+    has no date of the data within APPROACH_MATCH."""
+    _, start, end = SPANS[-1]
+    result = subprocess.run([program, "--events", "closest_approach", "--from", repr(start),
+                             "--to", repr(end), "--format", "csv", "--columns", "jd_tt"],
+                            capture_output=True, text=True, check=True)
+    listed = np.array([float(line.split(",")[0])
+                       for line in result.stdout.strip().split("\n")[1:]])
+    dates = np.sort(approaches[:, 0])
+    at = np.clip(np.searchsorted(dates, listed), 1, len(dates) - 1)
+    nearest = np.minimum(np.abs(dates[at] - listed), np.abs(dates[at - 1] - listed))
+    missing = listed[nearest > APPROACH_MATCH]
+    print("closest approaches listed in 1000-3000: %d, in the data: %d" % (len(listed),
+                                                                          len(dates)))
+    if len(listed) != len(dates) or len(missing) > 0:
+        faults.append("the closest approaches of the data are not the %d the program lists "
+                      "(first missing: %s)" % (len(listed), missing[:3]))
+
+
+def check_accuracy(program, random, approaches):
+    measured = [("random", random, *astrometric_error(program, random)),
+                ("closest approaches", approaches, *astrometric_error(program, approaches))]
+    print("| Span | Dates | Number | Angle, largest (rms) | Distance, largest (rms) |")
+    print("|---|---|---|---|---|")
+    for name, start, end in SPANS:
+        largest = 0.0
+        for kind, vsop, angle, distance_km in measured:
+            inside = (vsop[:, 0] >= start) & (vsop[:, 0] < end)
+            a, d = angle[inside], distance_km[inside]
+            largest = max(largest, a.max())
+            print("| %s | %s | %d | %.2f″ (%.2f″) | %.0f km (%.0f km) |" % (
+                name, kind, inside.sum(), a.max(), math.sqrt(np.mean(a * a)), d.max(),
+                math.sqrt(np.mean(d * d))))
+        if not largest <= ACCURACY_LIMIT[name]:
             faults.append("%s: the astrometric place is %.2f\" from VSOP87B's, more than %g\""
-                          % (name, a.max(), limit))
+                          % (name, largest, ACCURACY_LIMIT[name]))
 
 
 def main():
-    program, data = sys.argv[1], sys.argv[2]
-    vsop = np.loadtxt(data, delimiter=",", comments="#", skiprows=6)
-    t = vsop[:, 0]
-    check_chain(program, t)
-    check_accuracy(program, t, vsop)
+    program, data, closest = sys.argv[1], sys.argv[2], sys.argv[3]
+    random = np.loadtxt(data, delimiter=",", comments="#", skiprows=6)
+    approaches = np.loadtxt(closest, delimiter=",", comments="#", skiprows=6)
+    check_chain(program, random[:, 0])
+    check_approaches(program, approaches)
+    check_accuracy(program, random, approaches)
     for fault in faults:
         print(fault)
     print("sky_check: %s" % ("faults" if faults else "the program agrees"))

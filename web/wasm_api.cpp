@@ -581,14 +581,14 @@ constexpr std::string_view date_fault_names[] = {
     "day_digits", "time_separator", "hour_digits", "minute_separator", "minute_digits",
     "second_separator", "second_digits", "fraction_digits", "text_after_second", "hour_range",
     "minute_range", "second_range", "month_range", "reform", "no_such_day", "past_calendar_end",
-    "utc_before_1960", "no_leap_second",
+    "utc_before_1960", "no_leap_second", "utc_day_end",
 };
 constexpr std::string_view step_fault_names[] = {
     "none", "not_a_step", "not_positive", "too_large", "too_small",
 };
 // clang-format on
 static_assert(std::size(date_fault_names) ==
-              static_cast<std::size_t>(cl::date_fault::no_leap_second) + 1);
+              static_cast<std::size_t>(cl::date_fault::utc_day_end) + 1);
 static_assert(std::size(step_fault_names) ==
               static_cast<std::size_t>(cl::step_fault::too_small) + 1);
 
@@ -705,8 +705,8 @@ int table(double from, double to, double step, int calendar, int scale, int colu
 // within sky_event_limit of J2000, "orbit" for the others. Returns the number of kinds.
 WASM_EXPORT(event_kinds) int event_kinds() {
     open_text();
-    // A span beyond the sky's limit tells the kinds that have one.
-    const double beyond = J2000 + 2.0 * sky_event_limit;
+    // A span beyond the sky's limit, within the orbit's, tells the kinds that have it.
+    const double beyond = J2000 + 0.5 * (sky_event_limit + orbit_event_limit);
     for (std::size_t k = 0; k < event_kind_count; ++k) {
         const auto kind = static_cast<event_kind>(k);
         put(event_name(kind));
@@ -739,13 +739,15 @@ WASM_EXPORT(events_address) double* events_address() {
 // dates, TT) and writes them, in time order, at events_address. Returns their number, or
 // -1 for a span that is not finite or reversed, -2 for one longer than the search takes,
 // -3 for more events than max_events, -4 for events of the sky asked for beyond
-// sky_event_limit from J2000.
+// sky_event_limit from J2000, -5 for those of the orbit or the seasons beyond
+// orbit_event_limit.
 WASM_EXPORT(events) int events(double from_tt, double to_tt, unsigned kinds) {
     event_search_status status = event_search_status::done;
     const std::size_t n = find_events(found_events, from_tt, to_tt, kinds & all_events, status);
     if (status == event_search_status::bad_span) return -1;
     if (status == event_search_status::too_long) return -2;
     if (status == event_search_status::sky_outside_span) return -4;
+    if (status == event_search_status::orbit_outside_span) return -5;
     if (n > max_events) return -3;
     for (std::size_t i = 0; i < n; ++i) {
         const mars_event& e = found_events[i];

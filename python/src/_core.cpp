@@ -712,6 +712,87 @@ py::tuple convert_utc(const double_array& jd, utc_conversion convert) {
     return py::make_tuple(out, first_bad, why);
 }
 
+// UTC Julian dates of the UTC calendar times given field by field (Gregorian; the second up
+// to the end of the day's last minute, mars_orbit::utc_julian_date): six arrays of one
+// shape, any strides. Returns the dates (C order, that shape), the flat index in C order
+// of the first time that has none, or -1, and the status that refused it. A NaN second
+// gives a NaN date, as does the record of a NaN date (all 0, a NaN second).
+py::tuple utc_julian_dates(const integer_array& year, const integer_array& month,
+                           const integer_array& day, const integer_array& hour,
+                           const integer_array& minute, const double_array& second) {
+    const auto walk = strided<6>({&year, &month, &day, &hour, &minute, &second});
+    py::array_t<double> out(walk.shape);
+    double* jd = out.mutable_data();
+    utc_status why = utc_status::ok;
+    py::ssize_t first_bad = -1;
+    {
+        const py::gil_scoped_release unlocked;
+        first_bad = walk_elements(walk, [&](std::size_t i, const std::array<const char*, 6>& p) {
+            const double second_given = read_at<double>(p[5]);
+            calendar_time t{};
+            jd[i] = std::numeric_limits<double>::quiet_NaN();
+            if (!to_int(t.year, read_at<std::int64_t>(p[0])) ||
+                !to_int(t.month, read_at<std::int64_t>(p[1])) ||
+                !to_int(t.day, read_at<std::int64_t>(p[2])) ||
+                !to_int(t.hour, read_at<std::int64_t>(p[3])) ||
+                !to_int(t.minute, read_at<std::int64_t>(p[4]))) {
+                why = utc_status::no_such_time;
+                return false;
+            }
+            if (std::isnan(second_given)) {
+                if (t.year == 0 && t.month == 0 && t.day == 0 && t.hour == 0 && t.minute == 0) {
+                    return true;
+                }
+                t.second = 0.0;
+                why = mars_orbit::utc_julian_date(t, jd[i]);
+                jd[i] = second_given;
+                return why == utc_status::ok;
+            }
+            t.second = second_given;
+            why = mars_orbit::utc_julian_date(t, jd[i]);
+            return why == utc_status::ok;
+        });
+    }
+    return py::make_tuple(out, first_bad, why);
+}
+
+// UTC calendar times (Gregorian, to the millisecond, mars_orbit::utc_calendar_time) of the
+// UTC Julian dates jd. Returns the records and the index of the first date that has none
+// (infinite, before 1960 or beyond the calendar), or -1. A NaN date gives the record
+// 0-00-00 00:00 with a NaN second.
+py::tuple utc_calendar_dates(const double_array& jd) {
+    const std::span<const double> dates = dates_of(jd);
+    py::array_t<calendar_time> out(static_cast<py::ssize_t>(dates.size()));
+    calendar_time* records = out.mutable_data();
+    py::ssize_t first_bad = -1;
+    {
+        const py::gil_scoped_release unlocked;
+        std::memset(static_cast<void*>(records), 0, dates.size() * sizeof(calendar_time));
+        for (std::size_t i = 0; i < dates.size(); ++i) {
+            calendar_time t{0, 0, 0, 0, 0, std::numeric_limits<double>::quiet_NaN()};
+            if (!std::isnan(dates[i]) && !mars_orbit::utc_calendar_time(t, dates[i])) {
+                first_bad = static_cast<py::ssize_t>(i);
+                break;
+            }
+            calendar_time& r = records[i];
+            r.year = t.year;
+            r.month = t.month;
+            r.day = t.day;
+            r.hour = t.hour;
+            r.minute = t.minute;
+            r.second = t.second;
+        }
+    }
+    return py::make_tuple(out, first_bad);
+}
+
+// The length (seconds) of the UTC day year-month-day (mars_orbit::utc_day_length), or NaN.
+double utc_day_length(int year, int month, int day) {
+    double seconds = std::numeric_limits<double>::quiet_NaN();
+    mars_orbit::utc_day_length(year, month, day, seconds);
+    return seconds;
+}
+
 // ---------------------------------------------------------------------------------------
 // Mars in the sky.
 
@@ -921,18 +1002,19 @@ py::tuple find_events(double start_tt, double stop_tt, event_set kinds) {
     return py::make_tuple(instants, kind, values, status);
 }
 
-// The set of the kinds named (event_kind_named): the set and the index of the first name
-// that is no kind, or -1 (the set then empty).
+// The set of the kinds named, by the rule of the library's event_set_named ("all" is every
+// kind, each kind named once): the set, the index of the first bad name or -1, and
+// whether that name names again a kind named before it (else it is no kind).
 py::tuple event_set_named(const std::vector<std::string>& names) {
+    const std::vector<std::string_view> views(names.begin(), names.end());
     event_set kinds = 0;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        event_kind k{};
-        if (!mars_orbit::event_kind_named(names[i], k)) {
-            return py::make_tuple(event_set{0}, static_cast<py::ssize_t>(i));
-        }
-        kinds |= mars_orbit::event_bit(k);
+    std::size_t bad = 0;
+    const mars_orbit::event_names_status status = mars_orbit::event_set_named(views, kinds, bad);
+    if (status == mars_orbit::event_names_status::done) {
+        return py::make_tuple(kinds, py::ssize_t{-1}, false);
     }
-    return py::make_tuple(kinds, py::ssize_t{-1});
+    return py::make_tuple(event_set{0}, static_cast<py::ssize_t>(bad),
+                          status == mars_orbit::event_names_status::repeated);
 }
 
 // Returns the shortest time (seconds) of `repeats` calls of run(), with the GIL released.
@@ -1056,6 +1138,10 @@ PYBIND11_MODULE(_core, m) {
         "utc_from_tt",
         [](const double_array& jd) { return convert_utc(jd, mars_orbit::utc_from_tt); },
         py::arg("jd_tt"));
+    m.def("utc_julian_dates", &utc_julian_dates, py::arg("year"), py::arg("month"), py::arg("day"),
+          py::arg("hour"), py::arg("minute"), py::arg("second"));
+    m.def("utc_calendar_dates", &utc_calendar_dates, py::arg("jd_utc"));
+    m.def("utc_day_length", &utc_day_length, py::arg("year"), py::arg("month"), py::arg("day"));
 
     PYBIND11_NUMPY_DTYPE(sky_record, ra, dec, delta, light_time, ra_apparent, dec_apparent,
                          ecliptic_longitude_apparent, ecliptic_latitude_apparent, elongation,
@@ -1077,8 +1163,10 @@ PYBIND11_MODULE(_core, m) {
         .value("bad_span", event_search_status::bad_span)
         .value("too_long", event_search_status::too_long)
         .value("incomplete", event_search_status::incomplete)
-        .value("sky_outside_span", event_search_status::sky_outside_span);
+        .value("sky_outside_span", event_search_status::sky_outside_span)
+        .value("orbit_outside_span", event_search_status::orbit_outside_span);
     m.attr("sky_event_limit") = mars_orbit::sky_event_limit;
+    m.attr("orbit_event_limit") = mars_orbit::orbit_event_limit;
     m.attr("event_span_limit") = mars_orbit::event_span_limit;
     m.attr("all_events") = mars_orbit::all_events;
     // The kinds in the order of event_kind: their names and what their values hold.

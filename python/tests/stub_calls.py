@@ -139,6 +139,11 @@ floats(mo.julian_date(2025, 1, 1, 0, [0, 30]))
 floats(mo.julian_date(2025, 1, 1, 0, 0, [0.0, 30.5]))
 record(mo.calendar_date(JD))
 records(mo.calendar_date(LIST, "gregorian"))
+scalar(mo.utc_julian_date(2016, 12, 31, 23, 59, 60.5))
+floats(mo.utc_julian_date([2015, 2016], 12, 31))
+floats(mo.utc_julian_date(2016, 12, 31, 23, 59, [59.0, 60.5]))
+record(mo.utc_calendar_date(JD))
+records(mo.utc_calendar_date(LIST))
 scalar(mo.julian_date_from_datetime64(np.datetime64("2000-01-01T12:00")))
 scalar(mo.julian_date_from_datetime64(datetime.datetime(2000, 1, 1, 12)))
 floats(mo.julian_date_from_datetime64([datetime.date(2000, 1, 1)]))
@@ -152,6 +157,7 @@ assert isinstance(days, np.ndarray)
 refused(lambda: mo.julian_date(2025, 1, 1.5))  # type: ignore
 refused(lambda: mo.julian_date(2025.0, 1, 1))  # type: ignore
 refused(lambda: mo.julian_date([2025.0], 1, 1))  # type: ignore
+refused(lambda: mo.utc_julian_date(2025, 1, 1.5))  # type: ignore
 
 
 # The stubs type these as calls that never return, so that what follows is unreachable.

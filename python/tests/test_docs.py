@@ -84,6 +84,7 @@ def test_stubs_give_an_array_for_an_array():
         assert 0 in array_args, name
         typed[name] = array_args
     assert typed["julian_date"] == set(range(6))  # any of its six fields
+    assert typed["utc_julian_date"] == set(range(6))
 
 
 def test_help_shows_types():

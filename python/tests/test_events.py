@@ -13,8 +13,6 @@ from conftest import program_path, same_values
 # 1995-2031: every kind several times over.
 START, STOP = 2449718.5, 2462867.5
 DATE_COLUMN = {"tt": "jd_tt", "ut": "jd_ut", "utc": "jd_utc"}
-# The kinds at an extremum of their quantity, whose rate is found only to the rounding.
-FLAT = {"retrograde_begins", "retrograde_ends", "closest_approach"}
 
 
 def program_events(kinds: str, start: float, stop: float, scale: str) -> dict:
@@ -57,22 +55,20 @@ def test_kinds_asked_for():
              {"northern_winter_solstice", "retrograde_begins"}),
             (["descending_node", "northern_summer_solstice"],
              np.array(["descending_node", "northern_summer_solstice"])),
-            (["opposition"], ["opposition", "opposition"]),
             (["northern_autumn_equinox"], iter(["northern_autumn_equinox"]))]:
         got = mars_orbit.events(START, STOP, kinds)
         expected = every[np.isin(every["event"], names)]
         assert got.size and got.tobytes() == expected.tobytes(), names
     assert mars_orbit.events(START, STOP, "all").tobytes() == every.tobytes()
     assert mars_orbit.events(START, STOP, []).shape == (0,)
-    # A span without an event, and a short one around an event: the search of another
-    # span samples at other instants, so the event's instant may move within what it is
-    # refined to, 1 ms, or where its quantity is flat what the doubles resolve.
+    # A span without an event, and short ones at an event: its instant is that of every
+    # span, bit for bit, also where the span ends or begins at it, or is nothing else.
     assert mars_orbit.events(START, START + 1, "perihelion").dtype == mars_orbit.events_dtype
     for i in range(0, every.size, 5):
-        kind = str(every["event"][i])
-        near = mars_orbit.events(every["jd_tt"][i] - 0.1, every["jd_tt"][i] + 0.1, kind)
-        tolerance = 0.02 if kind in FLAT else 0.001
-        assert near.size == 1 and abs(near["jd_tt"][0] - every["jd_tt"][i]) * 86400 < tolerance
+        kind, at = str(every["event"][i]), every["jd_tt"][i]
+        for start, stop in [(at - 0.1, at + 0.1), (at - 30, at), (at, at + 30), (at, at)]:
+            near = mars_orbit.events(start, stop, kind)
+            assert near.tobytes() == every[i:i + 1].tobytes(), (kind, start, stop)
 
 
 def test_event_kinds_as_the_program_lists_them():
@@ -107,6 +103,29 @@ def test_kinds_of_a_wrong_type(kinds):
         mars_orbit.events(START, STOP, kinds)
 
 
+@pytest.mark.parametrize("kinds", [["opposition", "opposition"], ["all", "all"],
+                                   ["all", "perihelion"], ("aphelion", "all"),
+                                   np.array(["closest_approach", "closest_approach"])],
+                         ids=repr)
+def test_a_kind_named_twice(kinds):
+    # The rule of the program's --events: each kind once, 'all' alone.
+    with pytest.raises(ValueError, match="names again a kind named before it"):
+        mars_orbit.events(START, STOP, kinds)
+    done = subprocess.run([program_path(), "--events", ",".join(kinds), "--from", repr(START),
+                           "--to", repr(STOP)], capture_output=True, timeout=60)
+    assert done.returncode == 2 and b"--events" in done.stderr
+
+
+def test_a_mars_year_begins_at_its_equinox():
+    equinoxes = mars_orbit.events(START, STOP, "northern_spring_equinox")
+    assert equinoxes.size == 19
+    starts = mars_orbit.mars_year_start(equinoxes["value"])
+    assert starts.tobytes() == equinoxes["jd_tt"].tobytes()
+    assert np.all(mars_orbit.mars_year(equinoxes["jd_tt"]) == equinoxes["value"])
+    ls = mars_orbit.solar_longitude(equinoxes["jd_tt"])
+    assert np.all((ls >= 0) & (ls < 1e-8))
+
+
 @pytest.mark.parametrize("kinds", ["Opposition", "oppositions", "", ["opposition", "moon"],
                                    "opposition,conjunction"], ids=repr)
 def test_unknown_kinds(kinds):
@@ -121,7 +140,9 @@ def test_unknown_kinds(kinds):
     (START, np.inf, ValueError, "finite"),
     (START, START + 20000 * 365.25 + 1, ValueError, "20000 Julian years"),
     (2451545.0 + 10001 * 365.25, 2451545.0 + 10002 * 365.25, ValueError,
-     "searched only within 10000 Julian years"),
+     "the sky's .* within 10000 Julian years"),
+    (-20000000.0, -19000000.0, ValueError, "the orbit's and the seasons' events .* within "
+     "20000 Julian years"),
     ([START], STOP, TypeError, "one date"),
     (START, np.array([STOP, STOP]), TypeError, "one date"),
     ("2000-01-01", STOP, TypeError, "start"),
@@ -136,6 +157,9 @@ def test_the_orbits_events_beyond_the_skys_span():
     far = 2451545.0 + 15000 * 365.25
     found = mars_orbit.events(far, far + 3650.0, "perihelion")
     assert 4 <= found.size <= 6
+    # Beyond the years of the orbit's events, a span is refused, not empty.
+    with pytest.raises(ValueError, match="-18000 to 22000"):
+        mars_orbit.events(-60000 * 365.25, -59990 * 365.25, "perihelion")
 
 
 def test_scales_refused():

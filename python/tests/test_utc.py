@@ -148,3 +148,65 @@ def test_dates_without_utc():
         mars_orbit.elements(t, "utc")
     with pytest.raises(TypeError, match="astropy Time"):
         mars_orbit.tt_from_utc(t)
+
+
+# The days of 1960-1971 that ended with a step of a fraction of a second, the step (s).
+FRACTIONAL_STEPS = {(1960, 12, 31): 0.005, (1961, 7, 31): -0.05, (1963, 10, 31): 0.1,
+                    (1964, 3, 31): 0.1, (1964, 8, 31): 0.1, (1964, 12, 31): 0.1,
+                    (1965, 2, 28): 0.1, (1965, 6, 30): 0.1, (1965, 8, 31): 0.1,
+                    (1968, 1, 31): -0.1, (1971, 12, 31): 0.107758}
+
+
+def test_utc_calendar_times_come_back_on_every_day():
+    # Every day of 1960-2016 at its midnight, just after noon, a second before 24:00 and
+    # its last millisecond (after 24:00 by a leap second or a fractional step, before it
+    # after a negative one), there and back, and the same quasi Julian dates as ERFA's
+    # eraDtf2d (python3-erfa).
+    erfa = pytest.importorskip("erfa")
+    days = np.arange(2436934.5, 2457754.5)
+    year, month, day, _ = erfa.jd2cal(days, 0.0)
+    # The step at each day's end, from ERFA's own eraDat: TAI - UTC at the next midnight
+    # less what the day's drift would give there.
+    next_year, next_month, next_day, _ = erfa.jd2cal(days + 1, 0.0)
+    steps = np.round(erfa.dat(next_year, next_month, next_day, 0.0)
+                     - 2 * erfa.dat(year, month, day, 0.5) + erfa.dat(year, month, day, 0.0), 7)
+    stepped = {(int(y), int(m), int(d)): float(s)
+               for y, m, d, s in zip(year, month, day, steps) if s != 0 and y < 1972}
+    assert stepped == FRACTIONAL_STEPS
+    assert np.count_nonzero(steps[year >= 1972] == 1.0) == 27
+    last = np.ceil((86400 + steps) * 1000) - 1  # milliseconds after midnight
+    for ms in [np.zeros(days.size), np.full(days.size, 43200050.0),
+               np.full(days.size, 86398999.0), last]:
+        hour = np.minimum(ms // 3600000, 23).astype(int)
+        minute = np.where(ms >= 86340000, 59, ms % 3600000 // 60000).astype(int)
+        second = np.round((ms - hour * 3600000 - minute * 60000)) / 1000
+        jd = mars_orbit.utc_julian_date(year, month, day, hour, minute, second)
+        d1, d2 = erfa.dtf2d("UTC", year, month, day, hour, minute, second)
+        np.testing.assert_allclose(jd, d1 + d2, rtol=0, atol=1e-9)
+        back = mars_orbit.utc_calendar_date(jd)
+        for name, given in [("year", year), ("month", month), ("day", day), ("hour", hour),
+                            ("minute", minute), ("second", second)]:
+            np.testing.assert_array_equal(back[name], given, err_msg=name)
+
+
+@pytest.mark.parametrize("time, message", [
+    ((1968, 1, 31, 23, 59, 59.95), r"1968-01-31 23:59:59\.950: the day ends at 23:59:59\.9, "
+                                   r"where UTC skips 0\.1 s ahead"),
+    ((1971, 12, 31, 23, 59, 60.2), r"ends at 23:59:60\.107758: its last minute has 0\.107758 s"),
+    ((2016, 12, 30, 23, 59, 60.0), r"2016-12-30 23:59:60\.000 \(60 s only in the last minute"),
+    ((2017, 2, 29, 0, 0, 0.0), r"no such date or time in UTC: 2017-02-29 00:00:00\.000$"),
+    ((1959, 12, 31, 0, 0, 0.0), r"UTC begins on 1960-01-01"),
+])
+def test_utc_times_that_do_not_exist(time, message):
+    with pytest.raises(ValueError, match=message):
+        mars_orbit.utc_julian_date(*time)
+
+
+def test_utc_calendar_dates_of_what_has_none():
+    assert math.isnan(float(mars_orbit.utc_calendar_date(math.nan)["second"]))
+    for bad in [math.inf, 2436934.4]:
+        with pytest.raises(ValueError, match="has no UTC calendar date"):
+            mars_orbit.utc_calendar_date([2451545.0, bad])
+    # Within half a millisecond of the end of 1968-01-31, which UTC shortened by 0.1 s.
+    end = mars_orbit.utc_calendar_date(2439886.5 + (86399.9 - 2e-4) / 86399.9)
+    assert (int(end["month"]), int(end["day"]), float(end["second"])) == (2, 1, 0.0)

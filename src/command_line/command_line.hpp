@@ -121,64 +121,64 @@ inline double turn_degrees(double radians) {
 // The column table: every column, in the order of --columns all.
 // clang-format off
 inline constexpr column_info column_table[] = {
-    {"jd_tt",                       column_kind::number,     column_group::elements,       "day",        "Julian date, TT (dynamical time)",       [](const row_inputs& r) { return r.el.epoch; }},
-    {"date_tt",                     column_kind::date,       column_group::elements,       "date",       "jd_tt as YYYY-MM-DDThh:mm:ss.sss",       [](const row_inputs& r) { return r.el.epoch; }},
-    {"jd_ut",                       column_kind::number,     column_group::universal_time, "day",        "Julian date, UT: UT + delta T = jd_tt",  [](const row_inputs& r) { return r.jd_ut; }},
-    {"date_ut",                     column_kind::date,       column_group::universal_time, "date",       "jd_ut as YYYY-MM-DDThh:mm:ss.sss",       [](const row_inputs& r) { return r.jd_ut; }},
-    {"delta_t",                     column_kind::number,     column_group::universal_time, "s",          "delta T = TT - UT",                      [](const row_inputs& r) { return r.delta_t; }},
-    {"jd_utc",                      column_kind::number,     column_group::utc,            "day",        "Julian date, UTC (from 1960)",           [](const row_inputs& r) { return r.jd_utc; }},
-    {"date_utc",                    column_kind::utc_date,   column_group::utc,            "date",       "jd_utc as a date, 23:59:60 in a leap s", [](const row_inputs& r) { return r.jd_utc; }},
-    {"inclination",                 column_kind::number,     column_group::elements,       "degree",     "i, inclination to the ecliptic",         [](const row_inputs& r) { return r.el.inclination; }},
-    {"node",                        column_kind::number,     column_group::elements,       "degree",     "longitude of ascending node, [0, 360)",  [](const row_inputs& r) { return r.el.node; }},
-    {"arg_perihelion",              column_kind::number,     column_group::elements,       "degree",     "argument of perihelion, [0, 360)",       [](const row_inputs& r) { return r.el.arg_perihelion; }},
-    {"semimajor_axis",              column_kind::number,     column_group::elements,       "AU",         "a, semimajor axis",                      [](const row_inputs& r) { return r.el.semimajor_axis; }},
-    {"daily_motion",                column_kind::number,     column_group::elements,       "degree/day", "n, mean daily motion",                   [](const row_inputs& r) { return r.el.daily_motion; }},
-    {"eccentricity",                column_kind::number,     column_group::elements,       "-",          "e, eccentricity",                        [](const row_inputs& r) { return r.el.eccentricity; }},
-    {"mean_anomaly",                column_kind::number,     column_group::elements,       "degree",     "M, mean anomaly, [0, 360)",              [](const row_inputs& r) { return r.el.mean_anomaly; }},
-    {"mean_longitude",              column_kind::number,     column_group::elements,       "degree",     "L, mean longitude, [0, 360)",            [](const row_inputs& r) { return r.el.mean_longitude; }},
-    {"longitude_of_perihelion",     column_kind::number,     column_group::elements,       "degree",     "node + arg_perihelion, [0, 360)",        [](const row_inputs& r) { return longitude_of_perihelion(r.el); }},
-    {"eccentric_anomaly",           column_kind::number,     column_group::kepler,         "degree",     "E, from Kepler's equation, [0, 360)",    [](const row_inputs& r) { return column_values::turn_degrees(r.eccentric_anomaly); }},
-    {"true_anomaly",                column_kind::number,     column_group::kepler,         "degree",     "true anomaly, [0, 360)",                 [](const row_inputs& r) { return column_values::turn_degrees(r.true_anomaly); }},
-    {"perihelion_distance",         column_kind::number,     column_group::elements,       "AU",         "a (1 - e)",                              [](const row_inputs& r) { return perihelion_distance(r.el); }},
-    {"aphelion_distance",           column_kind::number,     column_group::elements,       "AU",         "a (1 + e)",                              [](const row_inputs& r) { return aphelion_distance(r.el); }},
-    {"period",                      column_kind::number,     column_group::elements,       "day",        "sidereal period, 360 / n",               [](const row_inputs& r) { return sidereal_period(r.el); }},
-    {"time_of_perihelion",          column_kind::number,     column_group::elements,       "day",        "Julian date (TT) of nearest perihelion", [](const row_inputs& r) { return time_of_perihelion(r.el); }},
-    {"longitude",                   column_kind::number,     column_group::kepler,         "degree",     "ecliptic longitude, [0, 360)",           [](const row_inputs& r) { return r.lbr.longitude; }},
-    {"latitude",                    column_kind::number,     column_group::kepler,         "degree",     "ecliptic latitude, [-90, 90]",           [](const row_inputs& r) { return r.lbr.latitude; }},
-    {"radius",                      column_kind::number,     column_group::kepler,         "AU",         "distance from the Sun",                  [](const row_inputs& r) { return r.lbr.radius; }},
-    {"x",                           column_kind::number,     column_group::kepler,         "AU",         "towards the equinox",                    [](const row_inputs& r) { return r.xyz.x; }},
-    {"y",                           column_kind::number,     column_group::kepler,         "AU",         "on the ecliptic, 90 degrees east of x",  [](const row_inputs& r) { return r.xyz.y; }},
-    {"z",                           column_kind::number,     column_group::kepler,         "AU",         "towards the north ecliptic pole",        [](const row_inputs& r) { return r.xyz.z; }},
-    {"solar_longitude",             column_kind::number,     column_group::mars_time,      "degree",     "Ls, the season on Mars, [0, 360)",       [](const row_inputs& r) { return r.mars.solar_longitude; }},
-    {"mars_year",                   column_kind::number,     column_group::mars_time,      "integer",    "Mars Year, MY 1 from 1955-04-11",        [](const row_inputs& r) { return r.mars.mars_year; }},
-    {"mars_sol_date",               column_kind::number,     column_group::mars_time,      "sol",        "MSD, Mars Sol Date",                     [](const row_inputs& r) { return r.mars.mars_sol_date; }},
-    {"coordinated_mars_time",       column_kind::number,     column_group::mars_time,      "hour",       "MTC, mean solar time at 0 E, [0, 24)",   [](const row_inputs& r) { return r.mars.coordinated_mars_time; }},
-    {"subsolar_latitude",           column_kind::number,     column_group::mars_time,      "degree",     "planetocentric, of the Sun's zenith",    [](const row_inputs& r) { return r.mars.subsolar_latitude; }},
-    {"subsolar_longitude",          column_kind::number,     column_group::mars_time,      "degree E",   "where LTST is 12 h, [0, 360)",           [](const row_inputs& r) { return r.mars.subsolar_longitude; }},
-    {"equation_of_time_mars",       column_kind::number,     column_group::mars_time,      "degree",     "EOT = LTST - LMST, 15 degrees an hour",  [](const row_inputs& r) { return r.mars.equation_of_time_mars; }},
-    {"local_mean_solar_time",       column_kind::number,     column_group::mars_local,     "hour",       "LMST at --mars-longitude, [0, 24)",      [](const row_inputs& r) { return r.mars.local_mean_solar_time; }},
-    {"local_true_solar_time",       column_kind::number,     column_group::mars_local,     "hour",       "LTST at --mars-longitude, [0, 24)",      [](const row_inputs& r) { return r.mars.local_true_solar_time; }},
-    {"ra",                          column_kind::time_angle, column_group::sky,            "degree",     "right ascension, astrometric, ICRS",     [](const row_inputs& r) { return r.sky.ra; }},
-    {"dec",                         column_kind::arc_angle,  column_group::sky,            "degree",     "declination, astrometric, ICRS",         [](const row_inputs& r) { return r.sky.dec; }},
-    {"delta",                       column_kind::number,     column_group::sky,            "AU",         "distance from the Earth",                [](const row_inputs& r) { return r.sky.delta; }},
-    {"light_time",                  column_kind::number,     column_group::sky,            "s",          "light time from Mars to the Earth",      [](const row_inputs& r) { return r.sky.light_time; }},
-    {"ra_apparent",                 column_kind::time_angle, column_group::sky,            "degree",     "right ascension, apparent, of date",     [](const row_inputs& r) { return r.sky.ra_apparent; }},
-    {"dec_apparent",                column_kind::arc_angle,  column_group::sky,            "degree",     "declination, apparent, of date",         [](const row_inputs& r) { return r.sky.dec_apparent; }},
-    {"ecliptic_longitude_apparent", column_kind::number,     column_group::sky,            "degree",     "geocentric, ecliptic of date",           [](const row_inputs& r) { return r.sky.ecliptic_longitude_apparent; }},
-    {"ecliptic_latitude_apparent",  column_kind::number,     column_group::sky,            "degree",     "geocentric, ecliptic of date",           [](const row_inputs& r) { return r.sky.ecliptic_latitude_apparent; }},
-    {"elongation",                  column_kind::number,     column_group::sky,            "degree",     "angle Sun-Earth-Mars",                   [](const row_inputs& r) { return r.sky.elongation; }},
-    {"phase_angle",                 column_kind::number,     column_group::sky,            "degree",     "angle Sun-Mars-Earth",                   [](const row_inputs& r) { return r.sky.phase_angle; }},
-    {"illuminated_fraction",        column_kind::number,     column_group::sky,            "-",          "lit fraction of the disc",               [](const row_inputs& r) { return r.sky.illuminated_fraction; }},
-    {"magnitude",                   column_kind::number,     column_group::sky,            "mag",        "visual, Mallama & Hilton (2018)",        [](const row_inputs& r) { return r.sky.magnitude; }},
-    {"angular_diameter",            column_kind::number,     column_group::sky,            "arcsec",     "equatorial diameter",                    [](const row_inputs& r) { return r.sky.angular_diameter; }},
-    {"ra_topocentric",              column_kind::time_angle, column_group::site,           "degree",     "right ascension from --site, of date",   [](const row_inputs& r) { return r.topo.ra; }},
-    {"dec_topocentric",             column_kind::arc_angle,  column_group::site,           "degree",     "declination from --site, of date",       [](const row_inputs& r) { return r.topo.dec; }},
-    {"hour_angle",                  column_kind::time_angle, column_group::site,           "degree",     "local hour angle, west positive",        [](const row_inputs& r) { return r.topo.hour_angle; }},
-    {"altitude",                    column_kind::number,     column_group::site,           "degree",     "above the horizon, airless",             [](const row_inputs& r) { return r.topo.altitude; }},
-    {"altitude_refracted",          column_kind::number,     column_group::site,           "degree",     "with refraction; empty below -1",        [](const row_inputs& r) { return r.topo.altitude_refracted; }},
-    {"azimuth",                     column_kind::number,     column_group::site,           "degree",     "from north through east, [0, 360)",      [](const row_inputs& r) { return r.topo.azimuth; }},
-    {"event",                       column_kind::event,      column_group::event,          "-",          "with --events: the event (see Events)",   [](const row_inputs& r) { return r.event; }},
-    {"value",                       column_kind::number,     column_group::event,          "by event",   "with --events: what defines the event",  [](const row_inputs& r) { return r.event_value; }},
+    {"jd_tt",                       column_kind::number,     column_group::elements,       "day",        "Julian date, TT (dynamical time)",             [](const row_inputs& r) { return r.el.epoch; }},
+    {"date_tt",                     column_kind::date,       column_group::elements,       "date",       "jd_tt as YYYY-MM-DDThh:mm:ss.sss",             [](const row_inputs& r) { return r.el.epoch; }},
+    {"jd_ut",                       column_kind::number,     column_group::universal_time, "day",        "Julian date, UT: UT + delta T = jd_tt",        [](const row_inputs& r) { return r.jd_ut; }},
+    {"date_ut",                     column_kind::date,       column_group::universal_time, "date",       "jd_ut as YYYY-MM-DDThh:mm:ss.sss",             [](const row_inputs& r) { return r.jd_ut; }},
+    {"delta_t",                     column_kind::number,     column_group::universal_time, "s",          "delta T = TT - UT",                            [](const row_inputs& r) { return r.delta_t; }},
+    {"jd_utc",                      column_kind::number,     column_group::utc,            "day",        "Julian date, UTC (from 1960)",                 [](const row_inputs& r) { return r.jd_utc; }},
+    {"date_utc",                    column_kind::utc_date,   column_group::utc,            "date",       "jd_utc as a date, 23:59:60 in a leap second",  [](const row_inputs& r) { return r.jd_utc; }},
+    {"inclination",                 column_kind::number,     column_group::elements,       "degree",     "i, inclination to the ecliptic",               [](const row_inputs& r) { return r.el.inclination; }},
+    {"node",                        column_kind::number,     column_group::elements,       "degree",     "longitude of ascending node, [0, 360)",        [](const row_inputs& r) { return r.el.node; }},
+    {"arg_perihelion",              column_kind::number,     column_group::elements,       "degree",     "argument of perihelion, [0, 360)",             [](const row_inputs& r) { return r.el.arg_perihelion; }},
+    {"semimajor_axis",              column_kind::number,     column_group::elements,       "AU",         "a, semimajor axis",                            [](const row_inputs& r) { return r.el.semimajor_axis; }},
+    {"daily_motion",                column_kind::number,     column_group::elements,       "degree/day", "n, mean daily motion",                         [](const row_inputs& r) { return r.el.daily_motion; }},
+    {"eccentricity",                column_kind::number,     column_group::elements,       "-",          "e, eccentricity",                              [](const row_inputs& r) { return r.el.eccentricity; }},
+    {"mean_anomaly",                column_kind::number,     column_group::elements,       "degree",     "M, mean anomaly, [0, 360)",                    [](const row_inputs& r) { return r.el.mean_anomaly; }},
+    {"mean_longitude",              column_kind::number,     column_group::elements,       "degree",     "L, mean longitude, [0, 360)",                  [](const row_inputs& r) { return r.el.mean_longitude; }},
+    {"longitude_of_perihelion",     column_kind::number,     column_group::elements,       "degree",     "node + arg_perihelion, [0, 360)",              [](const row_inputs& r) { return longitude_of_perihelion(r.el); }},
+    {"eccentric_anomaly",           column_kind::number,     column_group::kepler,         "degree",     "E, from Kepler's equation, [0, 360)",          [](const row_inputs& r) { return column_values::turn_degrees(r.eccentric_anomaly); }},
+    {"true_anomaly",                column_kind::number,     column_group::kepler,         "degree",     "true anomaly, [0, 360)",                       [](const row_inputs& r) { return column_values::turn_degrees(r.true_anomaly); }},
+    {"perihelion_distance",         column_kind::number,     column_group::elements,       "AU",         "a (1 - e)",                                    [](const row_inputs& r) { return perihelion_distance(r.el); }},
+    {"aphelion_distance",           column_kind::number,     column_group::elements,       "AU",         "a (1 + e)",                                    [](const row_inputs& r) { return aphelion_distance(r.el); }},
+    {"period",                      column_kind::number,     column_group::elements,       "day",        "sidereal period, 360 / n",                     [](const row_inputs& r) { return sidereal_period(r.el); }},
+    {"time_of_perihelion",          column_kind::number,     column_group::elements,       "day",        "Julian date (TT) of nearest perihelion",       [](const row_inputs& r) { return time_of_perihelion(r.el); }},
+    {"longitude",                   column_kind::number,     column_group::kepler,         "degree",     "ecliptic longitude, [0, 360)",                 [](const row_inputs& r) { return r.lbr.longitude; }},
+    {"latitude",                    column_kind::number,     column_group::kepler,         "degree",     "ecliptic latitude, [-90, 90]",                 [](const row_inputs& r) { return r.lbr.latitude; }},
+    {"radius",                      column_kind::number,     column_group::kepler,         "AU",         "distance from the Sun",                        [](const row_inputs& r) { return r.lbr.radius; }},
+    {"x",                           column_kind::number,     column_group::kepler,         "AU",         "towards the equinox",                          [](const row_inputs& r) { return r.xyz.x; }},
+    {"y",                           column_kind::number,     column_group::kepler,         "AU",         "on the ecliptic, 90 degrees east of x",        [](const row_inputs& r) { return r.xyz.y; }},
+    {"z",                           column_kind::number,     column_group::kepler,         "AU",         "towards the north ecliptic pole",              [](const row_inputs& r) { return r.xyz.z; }},
+    {"solar_longitude",             column_kind::number,     column_group::mars_time,      "degree",     "Ls, the season on Mars, [0, 360)",             [](const row_inputs& r) { return r.mars.solar_longitude; }},
+    {"mars_year",                   column_kind::number,     column_group::mars_time,      "integer",    "Mars Year, MY 1 from 1955-04-11",              [](const row_inputs& r) { return r.mars.mars_year; }},
+    {"mars_sol_date",               column_kind::number,     column_group::mars_time,      "sol",        "MSD, Mars Sol Date",                           [](const row_inputs& r) { return r.mars.mars_sol_date; }},
+    {"coordinated_mars_time",       column_kind::number,     column_group::mars_time,      "hour",       "MTC, mean solar time at 0 E, [0, 24)",         [](const row_inputs& r) { return r.mars.coordinated_mars_time; }},
+    {"subsolar_latitude",           column_kind::number,     column_group::mars_time,      "degree",     "planetocentric, of the Sun's zenith",          [](const row_inputs& r) { return r.mars.subsolar_latitude; }},
+    {"subsolar_longitude",          column_kind::number,     column_group::mars_time,      "degree E",   "where LTST is 12 h, [0, 360)",                 [](const row_inputs& r) { return r.mars.subsolar_longitude; }},
+    {"equation_of_time_mars",       column_kind::number,     column_group::mars_time,      "degree",     "EOT = LTST - LMST, 15 degrees an hour",        [](const row_inputs& r) { return r.mars.equation_of_time_mars; }},
+    {"local_mean_solar_time",       column_kind::number,     column_group::mars_local,     "hour",       "LMST at --mars-longitude, [0, 24)",            [](const row_inputs& r) { return r.mars.local_mean_solar_time; }},
+    {"local_true_solar_time",       column_kind::number,     column_group::mars_local,     "hour",       "LTST at --mars-longitude, [0, 24)",            [](const row_inputs& r) { return r.mars.local_true_solar_time; }},
+    {"ra",                          column_kind::time_angle, column_group::sky,            "degree",     "right ascension, astrometric, ICRS",           [](const row_inputs& r) { return r.sky.ra; }},
+    {"dec",                         column_kind::arc_angle,  column_group::sky,            "degree",     "declination, astrometric, ICRS",               [](const row_inputs& r) { return r.sky.dec; }},
+    {"delta",                       column_kind::number,     column_group::sky,            "AU",         "distance from the Earth",                      [](const row_inputs& r) { return r.sky.delta; }},
+    {"light_time",                  column_kind::number,     column_group::sky,            "s",          "light time from Mars to the Earth",            [](const row_inputs& r) { return r.sky.light_time; }},
+    {"ra_apparent",                 column_kind::time_angle, column_group::sky,            "degree",     "right ascension, apparent, of date",           [](const row_inputs& r) { return r.sky.ra_apparent; }},
+    {"dec_apparent",                column_kind::arc_angle,  column_group::sky,            "degree",     "declination, apparent, of date",               [](const row_inputs& r) { return r.sky.dec_apparent; }},
+    {"ecliptic_longitude_apparent", column_kind::number,     column_group::sky,            "degree",     "geocentric, ecliptic of date",                 [](const row_inputs& r) { return r.sky.ecliptic_longitude_apparent; }},
+    {"ecliptic_latitude_apparent",  column_kind::number,     column_group::sky,            "degree",     "geocentric, ecliptic of date",                 [](const row_inputs& r) { return r.sky.ecliptic_latitude_apparent; }},
+    {"elongation",                  column_kind::number,     column_group::sky,            "degree",     "angle Sun-Earth-Mars",                         [](const row_inputs& r) { return r.sky.elongation; }},
+    {"phase_angle",                 column_kind::number,     column_group::sky,            "degree",     "angle Sun-Mars-Earth",                         [](const row_inputs& r) { return r.sky.phase_angle; }},
+    {"illuminated_fraction",        column_kind::number,     column_group::sky,            "-",          "lit fraction of the disc",                     [](const row_inputs& r) { return r.sky.illuminated_fraction; }},
+    {"magnitude",                   column_kind::number,     column_group::sky,            "mag",        "visual, Mallama & Hilton (2018)",              [](const row_inputs& r) { return r.sky.magnitude; }},
+    {"angular_diameter",            column_kind::number,     column_group::sky,            "arcsec",     "equatorial diameter",                          [](const row_inputs& r) { return r.sky.angular_diameter; }},
+    {"ra_topocentric",              column_kind::time_angle, column_group::site,           "degree",     "right ascension from --site, of date",         [](const row_inputs& r) { return r.topo.ra; }},
+    {"dec_topocentric",             column_kind::arc_angle,  column_group::site,           "degree",     "declination from --site, of date",             [](const row_inputs& r) { return r.topo.dec; }},
+    {"hour_angle",                  column_kind::time_angle, column_group::site,           "degree",     "local hour angle, west positive",              [](const row_inputs& r) { return r.topo.hour_angle; }},
+    {"altitude",                    column_kind::number,     column_group::site,           "degree",     "above the horizon, airless",                   [](const row_inputs& r) { return r.topo.altitude; }},
+    {"altitude_refracted",          column_kind::number,     column_group::site,           "degree",     "with refraction; empty below -1",              [](const row_inputs& r) { return r.topo.altitude_refracted; }},
+    {"azimuth",                     column_kind::number,     column_group::site,           "degree",     "from north through east, [0, 360)",            [](const row_inputs& r) { return r.topo.azimuth; }},
+    {"event",                       column_kind::event,      column_group::event,          "-",          "with --events: the event (see Events)",        [](const row_inputs& r) { return r.event; }},
+    {"value",                       column_kind::number,     column_group::event,          "by event",   "with --events: what defines the event",        [](const row_inputs& r) { return r.event_value; }},
 };
 // clang-format on
 
@@ -251,6 +251,10 @@ struct table_format {
     // The instant of the DATE "now": the system clock when the program started, as a UTC
     // Julian date (NaN: "now" is refused).
     double now_jd_utc = std::numeric_limits<double>::quiet_NaN();
+    // The --leap-seconds file (or empty) and its expiry (a Julian date, TT; NaN: none),
+    // past which a row that uses UTC brings one warning on standard error.
+    std::string_view leap_seconds_file;
+    double leap_seconds_expiry_tt = std::numeric_limits<double>::quiet_NaN();
 };
 
 // Returns a table_format with the defaults: text, mixed calendar, TT, default_columns.
@@ -346,11 +350,42 @@ void write_csv_row(output_stream& out, const table_format& table, const row_valu
 // format_number, dates as strings, null for a value that is not finite.
 void write_json_row(output_stream& out, const table_format& table, const row_values& row);
 
+// How a number is written for people (--format table, the events' lines of text): its
+// decimals, and the period of a quantity that turns (360 for an angle in [0, 360), 24 for
+// a clock in [0, 24)) or 0.
+struct number_layout {
+    int decimals;
+    int period;
+};
+
+// Returns the layout of the value of an event of kind k: a distance in AU to 9 decimals,
+// the Mars Year (the spring equinox's) as an integer, the angles to 6 decimals.
+number_layout event_value_layout(event_kind k) noexcept;
+
+// Room for the text of any number format_fixed writes.
+inline constexpr std::size_t fixed_capacity = 64;
+
+// Writes the value into text[0 .. fixed_capacity-1] with the layout's decimals, as
+// printf's %f rounds (and writes what is not finite), in at most width characters (at
+// most fixed_capacity, at least 7):
+//  - a value of a quantity that turns that rounds to the period is written as 0 (a clock
+//    never reads 24, an angle never 360);
+//  - a value that rounds to zero has no sign;
+//  - a value too wide for the width loses decimals, then is written with an exponent and
+//    as many digits as fit (1.000000000e+20).
+// Returns the number of characters (no NUL).
+std::size_t format_fixed(char* text, double value, number_layout layout,
+                         std::size_t width) noexcept;
+
 // Appends one line of the aligned table of table's columns (--format table): each value
-// right-aligned in its column (table_column_width), numbers with the decimals of their
-// unit, dates as format_date, right ascensions and hour angles as hours, minutes and
-// seconds of time (12h34m56.789s), declinations as degrees, arcminutes and arcseconds
-// (+12°34′56.78″), blanks for a value that is not finite.
+// right-aligned in its column (table_column_width), numbers as format_fixed writes them
+// with the decimals of their unit (an event's value with its kind's), dates as
+// format_date (further than year -9999 or 99999 from year 0, to the second or the minute,
+// so as to fit), right ascensions and hour angles as hours, minutes and seconds of time
+// (12h34m56.789s; an hour angle of +12h is -12h), declinations as degrees, arcminutes and
+// arcseconds (+12°34′56.78″), blanks for a value that is not finite. A Mars Year is the
+// one that its Ls, as the table rounds it, has begun: the year that begins at an Ls that
+// reads 0.000000.
 void write_table_row(output_stream& out, const table_format& table, const row_values& row);
 
 // Returns the width (characters) of column c in --format table: the widest of its name,
@@ -424,6 +459,9 @@ enum class date_fault : unsigned char {
     past_calendar_end,  // the instant rounds past the end of the calendar
     utc_before_1960,    // a UTC date before 1960, where UTC does not exist
     no_leap_second,     // a UTC second of 60 on a day that ends without a leap second
+    utc_day_end,        // a UTC time past the end of a day that a step of UTC shortens (a
+                        // negative leap second, 1968-01-31) or lengthens by a fraction of a
+                        // second (1971-12-31), past its last minute's 60 s and the step
 };
 
 // Reads the whole text as a DATE in the scale, as parse_date_in_scale does but for "now".
@@ -434,9 +472,15 @@ date_fault read_date(std::string_view text, calendar_system calendar, time_scale
                      calendar_time& fields) noexcept;
 
 // The command line's reason (static text) for a fault of read_date in the calendar and
-// scale; nullptr for date_fault::none.
+// scale; nullptr for date_fault::none. For date_fault::utc_day_end, utc_day_end_reason
+// says more.
 const char* date_fault_reason(date_fault fault, calendar_system calendar,
                               time_scale scale) noexcept;
+
+// The reason for the fault date_fault::utc_day_end of the UTC calendar time t (its fields
+// as read_date gives them): where the day ends and by what step of UTC. The text is valid
+// until the next call on the same thread.
+const char* utc_day_end_reason(const calendar_time& t) noexcept;
 
 // Reads the whole text as a DATE in the scale, as parse_date_argument does, and besides:
 //  - "now" is the instant now_jd_utc (a UTC Julian date), in the scale; refused if NaN;
@@ -507,6 +551,28 @@ inline double range_date(const date_range& range, std::uint64_t i) noexcept {
 // in a time that does not grow with the number of rows.
 bool rows_repeat(const date_range& range) noexcept;
 
+// A range of UTC dates stepped on the UTC clock: the rows are the instants at which the
+// clock reads FROM + i * STEP (a day of the clock is 86 400 s whatever its step, so that
+// 06:00 follows 00:00 by 6 h on the clock and by 6 h and the leap second on the day of
+// one). The first row is FROM itself (which may be in a leap second); a reading that a
+// negative step removes (the clock never shows it) is no row, nor is one after TO.
+struct utc_clock_range {
+    date_range clock;  // the readings, Julian dates of the clock (utc_clock_from_utc)
+    double from;       // FROM, the first row (UTC Julian date)
+    double to;         // TO (UTC Julian date)
+    double tolerance;  // how far (days) a row may pass TO: the clock's range_tolerance
+};
+
+// Sets out to the range of UTC Julian dates from `from` to `to` by `step` (days of the
+// clock), as make_range does with the clock's readings. Returns nullptr on success; else a
+// short reason (make_range's, or an end that is not a time of UTC).
+const char* make_utc_range(utc_clock_range& out, double from, double to, double step) noexcept;
+
+// Puts into dates the rows of the range among its readings start .. start + n - 1, in
+// order (some readings may be no row). Returns the number of rows put.
+std::size_t utc_range_rows(const utc_clock_range& range, std::uint64_t start, std::uint64_t n,
+                           double* dates) noexcept;
+
 // Reads one DATE per line of in until its end, skipping empty lines and lines of blanks
 // alone (blanks, tabs and a CR around a DATE are ignored, however many), judging each
 // DATE as parse_date_argument does, and appends their rows to out in groups. Before any
@@ -531,9 +597,10 @@ struct command_line_options {
     command action = command::table;
     table_format table = default_table_format();
     date_source source = date_source::arguments;
-    std::vector<double> dates;      // with date_source::arguments: the DATEs, in table.scale
-    date_range range = {};          // with date_source::range, in table.scale
-    std::string_view leap_seconds;  // --leap-seconds FILE, or empty
+    std::vector<double> dates;       // with date_source::arguments: the DATEs, in table.scale
+    date_range range = {};           // with date_source::range, in table.scale (TT or UT)
+    utc_clock_range utc_range = {};  // with date_source::range and time_scale::utc
+    std::string_view leap_seconds;   // --leap-seconds FILE, or empty
     // With command::events: the kinds asked for, and the span (Julian dates, TT).
     event_set events = 0;
     double events_from = 0.0;
@@ -551,13 +618,19 @@ bool parse_command_line(std::span<const char* const> args, command_line_options&
                         double now_jd_utc = std::numeric_limits<double>::quiet_NaN(),
                         bool options_only = false);
 
+// Most bytes of a leap-seconds.list file: a hundred times the IETF file of 2017.
+inline constexpr std::size_t leap_second_file_limit = 1 << 20;
+
 // Reads an IETF leap-seconds.list file from in (named name in messages) and puts its
 // table in use (use_leap_seconds). Lines are read with bounded memory, each at most
-// leap_second_line_limit characters and at most leap_second_capacity entries. Returns
-// true; else false with error set to a one-line message "leap-second file 'NAME', line
-// N: ..." (or about the file as a whole), the table in use unchanged.
+// leap_second_line_limit characters (a longer line is refused as soon as its limit is
+// passed), at most leap_second_capacity entries and leap_second_file_limit bytes in all.
+// Returns true with expiry_jd_utc set to the file's expiry (its "#@" line, a UTC Julian
+// date; NaN without one); else false with error set to a one-line message "leap-second
+// file 'NAME', line N: ..." naming the lines concerned (or about the file as a whole),
+// the table in use unchanged.
 bool read_leap_seconds(input_stream& in, output_stream& out, std::string_view name,
-                       std::string& error);
+                       std::string& error, double& expiry_jd_utc);
 
 // The part of parse_command_line for --events LIST: reads the list and the span (--from
 // and --to, in the table's calendar and scale, into out.events_from and out.events_to in

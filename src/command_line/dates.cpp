@@ -9,6 +9,7 @@
 // by '-' and a digit; from there on every fault is a fault of the calendar date.
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 
 #include "command_line.hpp"
 #include "mars_orbit/time_scales.hpp"
@@ -44,7 +45,8 @@ std::size_t calendar_year_length(std::string_view text) {
 }
 
 // Gives the Julian date in UTC of the calendar time t (UTC), with a leap second where the
-// day has one. Returns date_fault::none, or the fault it has none for.
+// day has one. Returns date_fault::none, or the fault it has none for: utc_day_end for a
+// time that a step of UTC takes out of the day's last minute or does not add to it.
 date_fault utc_date(const calendar_time& t, double& jd) {
     switch (utc_julian_date(t, jd)) {
         case utc_status::ok:
@@ -54,6 +56,12 @@ date_fault utc_date(const calendar_time& t, double& jd) {
         case utc_status::no_such_time:
             break;
     }
+    double length = 0.0;
+    if (!date_exists(t.year, t.month, t.day, calendar_system::gregorian) ||
+        utc_day_length(t.year, t.month, t.day, length) != utc_status::ok) {
+        return date_fault::no_such_day;
+    }
+    if (t.hour == 23 && t.minute == 59 && length != 86400.0) return date_fault::utc_day_end;
     return t.second >= 60.0 ? date_fault::no_leap_second : date_fault::no_such_day;
 }
 
@@ -233,8 +241,39 @@ const char* date_fault_reason(date_fault fault, calendar_system calendar,
         case date_fault::no_leap_second:
             return "the second must be below 60 (60 only in the last minute of a day that ends "
                    "with a leap second)";
+        case date_fault::utc_day_end:
+            return "no such instant in UTC: the day ends before or after 24:00 by its step of "
+                   "UTC";
     }
     return "expected a Julian date or YYYY-MM-DD[Thh:mm[:ss[.fff]]]";
+}
+
+const char* utc_day_end_reason(const calendar_time& t) noexcept {
+    double length = 0.0;
+    if (utc_day_length(t.year, t.month, t.day, length) != utc_status::ok || length == 86400.0) {
+        return date_fault_reason(date_fault::utc_day_end, calendar_system::gregorian,
+                                 time_scale::utc);
+    }
+    // The step's seconds and the day's end, in the fewest decimals that give them (the
+    // steps are given to 0.1 microsecond).
+    const double step = length - 86400.0;
+    char size[32];
+    char end[32];
+    std::snprintf(size, sizeof size, "%.9g", std::fabs(step));
+    std::snprintf(end, sizeof end, "%.9g", 60.0 + step);
+    static thread_local char reason[512];
+    if (step < 0.0) {
+        std::snprintf(reason, sizeof reason,
+                      "no such instant in UTC: %04d-%02d-%02d ends at 23:59:%s, where UTC skips "
+                      "%s s ahead to the next midnight (TAI - UTC falls by %s s)",
+                      t.year, t.month, t.day, end, size, size);
+    } else {
+        std::snprintf(reason, sizeof reason,
+                      "no such instant in UTC: %04d-%02d-%02d ends at 23:59:%s (its last minute "
+                      "has %s s more, as TAI - UTC grows by %s s), so the second must be below %s",
+                      t.year, t.month, t.day, end, size, size, end);
+    }
+    return reason;
 }
 
 const char* parse_date_argument(std::string_view text, calendar_system calendar,
@@ -248,7 +287,9 @@ const char* parse_date_in_scale(std::string_view text, calendar_system calendar,
                                 double now_jd_utc, double& jd) noexcept {
     if (text != "now") {
         calendar_time fields{};
-        return date_fault_reason(read_date(text, calendar, scale, jd, fields), calendar, scale);
+        const date_fault fault = read_date(text, calendar, scale, jd, fields);
+        if (fault == date_fault::utc_day_end) return utc_day_end_reason(fields);
+        return date_fault_reason(fault, calendar, scale);
     }
     double jd_tt = 0.0;
     if (std::isnan(now_jd_utc) || tt_from_utc(now_jd_utc, jd_tt) != utc_status::ok) {
@@ -472,6 +513,44 @@ const char* make_range(date_range& out, double from, double to, double step) noe
     if (rows_repeat(rows)) return REPEAT;
     out = rows;
     return nullptr;
+}
+
+const char* make_utc_range(utc_clock_range& out, double from, double to, double step) noexcept {
+    double clock_from = 0.0;
+    double clock_to = 0.0;
+    if (utc_clock_from_utc(from, clock_from) != utc_status::ok ||
+        utc_clock_from_utc(to, clock_to) != utc_status::ok) {
+        return "the ends of the range must be times of UTC";
+    }
+    if (to < from) return "--to is before --from";
+    utc_clock_range range{{0.0, 0.0, 0}, from, to, range_tolerance(clock_from, clock_to, step)};
+    if (const char* reason = make_range(range.clock, clock_from, clock_to, step)) return reason;
+    out = range;
+    return nullptr;
+}
+
+std::size_t utc_range_rows(const utc_clock_range& range, std::uint64_t start, std::uint64_t n,
+                           double* dates) noexcept {
+    std::size_t rows = 0;
+    for (std::uint64_t i = start; i < start + n; ++i) {
+        double jd = range.from;
+        // A reading rounded to just before a midnight is the midnight: on the day of a leap
+        // second, the instant before it is a second earlier.
+        double reading = range_date(range.clock, i);
+        const double midnight = std::floor(reading - 0.5) + 1.5;
+        if (midnight - reading <= range.tolerance) reading = midnight;
+        // A reading rounded to just before the time a negative step removes is in it too.
+        double later = 0.0;
+        if (i > 0 && (utc_from_utc_clock(reading + range.tolerance, later) != utc_status::ok ||
+                      utc_from_utc_clock(reading, jd) != utc_status::ok)) {
+            continue;
+        }
+        // A reading up to TO's may still be after TO in time when TO is in a leap second,
+        // whose clock reads the next midnight.
+        if (jd - range.to > range.tolerance) continue;
+        dates[rows++] = jd;
+    }
+    return rows;
 }
 
 }  // namespace mars_orbit::command_line

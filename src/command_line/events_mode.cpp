@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "command_line.hpp"
+#include "mars_orbit/mars_time.hpp"
 #include "mars_orbit/time_scales.hpp"
 #include "mars_orbit/utc.hpp"
 
@@ -23,20 +24,6 @@ struct listing {
 // Width of the event's name in a line of text: the longest, northern_summer_solstice.
 constexpr std::size_t NAME_WIDTH = 24;
 
-// Decimals of an event's value in a line of text: AU to 150 m, degrees to 0.004".
-int value_decimals(event_kind k) {
-    switch (k) {
-        case event_kind::perihelion:
-        case event_kind::aphelion:
-        case event_kind::closest_approach:
-            return 9;
-        case event_kind::northern_spring_equinox:
-            return 0;
-        default:
-            return 6;
-    }
-}
-
 // Appends the line of text of the event whose row is row: its date in the scale, its
 // name, its value and what the value is.
 void write_event_line(output_stream& out, const table_format& table, const mars_event& e,
@@ -49,11 +36,24 @@ void write_event_line(output_stream& out, const table_format& table, const mars_
     const std::string_view name = event_name(e.kind);
     text_io::put_text(out, name.data(), name.size());
     for (std::size_t i = name.size(); i < NAME_WIDTH + 2; ++i) text_io::put_literal(out, " ");
-    char value[64];
-    const int written = std::snprintf(value, sizeof value, "%.*f", value_decimals(e.kind), e.value);
-    if (written > 0) text_io::put_text(out, value, static_cast<std::size_t>(written));
-    text_io::put_literal(out, "  ");
     const std::string_view meaning = event_value_meaning(e.kind);
+    if (std::isnan(e.value)) {
+        // The one value that can be missing: the Mars Year of an equinox beyond the years
+        // counted.
+        text_io::put_literal(out, "none  ");
+        text_io::put_text(out, meaning.data(), meaning.size());
+        char why[96];
+        const int n_why =
+            std::snprintf(why, sizeof why, ": the Mars Years are counted from %d to %d only\n",
+                          mars_year_first, mars_year_last);
+        if (n_why > 0) text_io::put_text(out, why, static_cast<std::size_t>(n_why));
+        return;
+    }
+    char value[fixed_capacity];
+    const std::size_t written =
+        format_fixed(value, e.value, event_value_layout(e.kind), fixed_capacity);
+    text_io::put_text(out, value, written);
+    text_io::put_literal(out, "  ");
     text_io::put_text(out, meaning.data(), meaning.size());
     text_io::put_literal(out, "\n");
 }

@@ -70,7 +70,9 @@ constexpr option_info OPTIONS[] = {
      "csv: a header line, then a row per date;\n"
      "json: one JSON object per date and line;\n"
      "table: aligned columns for people, under their\n"
-     "names and units, RA in h m s and Dec in d m s"},
+     "names and units, RA in h m s and Dec in d m s,\n"
+     "rounded within each column's range (a clock\n"
+     "never reads 24, an angle never 360)"},
     {option_id::columns,  "--columns",  "LIST", {},
      "the columns for csv, json and table, comma-\n"
      "separated, in that order; 'all' is every column\n"
@@ -88,7 +90,10 @@ constexpr option_info OPTIONS[] = {
      "degrees, height in metres on WGS84 (default 0)"},
     {option_id::leap_seconds, "--leap-seconds", "FILE", {},
      "a newer leap-second table for utc, in IETF\n"
-     "leap-seconds.list form, for the one built in"},
+     "leap-seconds.list form, for the one built in:\n"
+     "it must repeat the built-in table's entries\n"
+     "(to 2017) and go on by steps of one second;\n"
+     "a row past its expiry ('#@') is warned of once"},
     {option_id::events,   "--events",   "LIST", {},
      "instead of rows at dates, the events of LIST\n"
      "(comma-separated names, or 'all'; Events below)\n"
@@ -109,12 +114,26 @@ constexpr option_info OPTIONS[] = {
      "most half a step), so TO is a row when it is a\n"
      "whole number of steps on; at most 1e12 rows,\n"
      "and a step with which two rows would be the\n"
-     "same double is an error"},
+     "same double is an error. With --scale utc,\n"
+     "FROM + i STEP is read on the UTC clock (days of\n"
+     "86400 s): 6h gives 00:00, 06:00, 12:00, ... on\n"
+     "the day of a leap second too, whose interval\n"
+     "is 1 s longer; a reading that a negative step\n"
+     "removes is no row"},
     {option_id::help,     "--help",     "", {}, "print this help and exit"},
     {option_id::version,  "--version",  "", {}, "print the version and exit"},
     {option_id::end_of_options, "--",   "", {}, "every argument after it is a DATE"},
 };
 // clang-format on
+
+// The years each kind of event is searched in (events.hpp: orbit_event_limit and
+// sky_event_limit from J2000), for the errors and --help.
+constexpr char EVENT_YEARS[] =
+    "the orbit's and the seasons' events (perihelion to descending_node, "
+    "northern_spring_equinox to northern_winter_solstice) within 20000 years of J2000, the "
+    "years -18000 to 22000, where the orbit stays like Mars's; the sky's (opposition to "
+    "retrograde_ends) within 10000 years, the years -8000 to 12000, where ERFA gives the Earth";
+static_assert(orbit_event_limit == 20000.0 * 365.25 && sky_event_limit == 10000.0 * 365.25);
 
 // The usage and the text around the tables of --help.
 constexpr char USAGE[] =
@@ -136,10 +155,13 @@ constexpr char USAGE[] =
     "date that does not exist is an error. An argument that begins with '-' and a\n"
     "digit or a decimal point (-1000.5, -.5) is a DATE. A DATE has at most 1024\n"
     "characters. 'now' is the system clock, read as UTC. With --scale utc a DATE is\n"
-    "UTC (from 1960), and 23:59:60.xxx is the leap second of a day that has one.\n"
+    "UTC (from 1960), and 23:59:60.xxx is the leap second of a day that has one; a\n"
+    "day's last minute has 60 s and the day's step of UTC (1960-1971: 23:59:60.05 on\n"
+    "1964-03-31 exists, 23:59:59.95 on 1968-01-31 does not).\n"
     "With '-', each line holds a DATE, read as an argument is, with any blanks\n"
     "around it ignored; lines of blanks alone are skipped, and so is a UTF-8\n"
-    "byte-order mark at the very start of the input.\n"
+    "byte-order mark at the very start of the input. Each option is given at most\n"
+    "once: one given twice is an error.\n"
     "\n"
     "Options:\n";
 
@@ -176,8 +198,9 @@ constexpr char EXIT_STATUS[] =
     "second is assumed. The Earth's rotation for a site is UT1, taken as UTC with\n"
     "--scale utc (they differ by under 0.9 s) and as the UT of delta T otherwise.\n"
     "Refraction (altitude_refracted) is Saemundsson's, for 1010 hPa and 10 C.\n"
-    "The astrometric place is within 7\" of one from VSOP87B's Mars in 1900-2100 and\n"
-    "29\" in 1000-3000 (README); ERFA's Earth is fitted to DE405 over 1900-2100.\n"
+    "The astrometric place is within 7.3\" of one from VSOP87B's Mars in 1900-2100 and\n"
+    "52\" in 1000-3000, measured at random dates and at every closest approach, where\n"
+    "the error is largest (README); ERFA's Earth is fitted to DE405 over 1900-2100.\n"
     "\n"
     "Exit status: 0 on success, 1 if standard input cannot be read or standard\n"
     "output cannot be written, 2 for a bad command line or a bad DATE.\n"
@@ -190,9 +213,9 @@ constexpr char EXIT_STATUS[] =
     "  mars_orbit --format csv --columns date_tt,solar_longitude,mars_year 2025-03-01\n"
     "  mars_orbit --format json --mars-longitude 137.4 \\\n"
     "      --columns local_mean_solar_time,local_true_solar_time 2025-03-01T06:30\n"
-    "  mars_orbit --format table --scale utc --site 48.85,2.35 --columns\n"
-    "    date_utc,ra,dec,magnitude,altitude,azimuth --from now --to 2027-12-31 \\\n"
-    "    --step 7d\n";
+    "  mars_orbit --format table --scale utc --site 48.85,2.35 \\\n"
+    "      --columns date_utc,ra,dec,magnitude,altitude,azimuth \\\n"
+    "      --from now --to 2027-12-31 --step 7d\n";
 
 // Width of the option column of --help, and the indent of its help lines; the widest
 // line of --help.
@@ -208,6 +231,27 @@ std::string value_text(const option_info& option) {
         text += choice;
     }
     return text;
+}
+
+// Returns text broken at blanks into lines of at most HELP_WIDTH - 1 characters (a word
+// longer than that on a line of its own), each ended by a line break.
+std::string wrapped(std::string_view text) {
+    std::string out;
+    std::size_t line_start = 0;
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = text.find(' ', start);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view word = text.substr(start, end - start);
+        if (out.size() > line_start && out.size() - line_start + 1 + word.size() >= HELP_WIDTH) {
+            out += '\n';
+            line_start = out.size();
+        } else if (out.size() > line_start) {
+            out += ' ';
+        }
+        out += word;
+        start = end + 1;
+    }
+    return out + '\n';
 }
 
 // Returns the entry of the option called name, or nullptr.
@@ -362,28 +406,31 @@ bool parse_end(const char* option, std::string_view text, const table_format& ta
     return true;
 }
 
-// Reads the comma-separated list of event names (or 'all') into kinds. Returns false with
-// error.
+// Reads the comma-separated list of event names (or 'all') into kinds, by the rule of
+// event_set_named. Returns false with error.
 bool parse_event_list(std::string_view list, event_set& kinds, std::string& error) {
-    kinds = 0;
-    return each_name(list, [&](std::string_view name) {
-        event_kind kind{};
-        if (name == "all") {
-            kinds |= all_events;
-        } else if (event_kind_named(name, kind)) {
-            if ((kinds & event_bit(kind)) != 0) {
-                error = "event " + quoted(name) + " given twice in --events";
-                return false;
-            }
-            kinds |= event_bit(kind);
-        } else {
-            error = name.empty()
-                        ? "empty event name in --events " + quoted(list)
-                        : "unknown event " + quoted(name) + " in --events (--help lists them)";
-            return false;
-        }
+    std::vector<std::string_view> names;
+    each_name(list, [&names](std::string_view name) {
+        names.push_back(name);
         return true;
     });
+    std::size_t bad = 0;
+    switch (event_set_named(names, kinds, bad)) {
+        case event_names_status::done:
+            return true;
+        case event_names_status::repeated:
+            error = names[bad] == "all"
+                        ? "'all' in --events " + quoted(list) + " names again kinds named before it"
+                        : "event " + quoted(names[bad]) + " named twice in --events " +
+                              quoted(list) + " ('all' names every kind)";
+            return false;
+        case event_names_status::unknown:
+            break;
+    }
+    error = names[bad].empty()
+                ? "empty event name in --events " + quoted(list)
+                : "unknown event " + quoted(names[bad]) + " in --events (--help lists them)";
+    return false;
 }
 
 // The columns of a listing of events: the date in the scale, then the event and its value,
@@ -461,9 +508,9 @@ bool parse_events(std::string_view list, std::string_view from, std::string_view
             error = "the span of --events is longer than 20000 years";
             return false;
         case event_search_status::sky_outside_span:
-            error =
-                "the events of the sky (opposition to retrograde_ends) are searched only within "
-                "10000 years of J2000 (the years -8000 to 12000), where ERFA gives the Earth";
+        case event_search_status::orbit_outside_span:
+            error = std::string("the span of --events reaches beyond the years its kinds are ") +
+                    "searched in: " + EVENT_YEARS;
             return false;
         default:
             break;
@@ -483,6 +530,7 @@ bool parse_command_line(std::span<const char* const> args, command_line_options&
     std::string_view columns;
     std::string_view events;
     bool standard_input = false;
+    bool given[std::size(OPTIONS)] = {};
     bool columns_given = false;
     bool every_column = false;
     bool only_dates = false;
@@ -508,6 +556,13 @@ bool parse_command_line(std::span<const char* const> args, command_line_options&
             error = "unknown option " + quoted(name);
             return false;
         }
+        // An option given twice would silently keep one of its values.
+        bool& seen = given[static_cast<std::size_t>(option - OPTIONS)];
+        if (seen) {
+            error = "option " + std::string(option->name) + " given twice: give it once";
+            return false;
+        }
+        seen = true;
         const bool takes_value = !option->value.empty() || !option->choices.empty();
         std::string_view value;
         if (equals != std::string_view::npos) {
@@ -642,7 +697,9 @@ bool parse_command_line(std::span<const char* const> args, command_line_options&
             error = "bad value " + quoted(step) + " for --step: " + reason;
             return false;
         }
-        if (const char* reason = make_range(out.range, first, last, days)) {
+        if (const char* reason = out.table.scale == time_scale::utc
+                                     ? make_utc_range(out.utc_range, first, last, days)
+                                     : make_range(out.range, first, last, days)) {
             error = "bad range from " + quoted(from) + " to " + quoted(to) + " by " + quoted(step) +
                     ": " + reason;
             return false;
@@ -668,6 +725,35 @@ bool parse_command_line(std::span<const char* const> args, command_line_options&
     return true;
 }
 
+namespace {
+
+// Appends the words of text to lines, whose last line is filled up to the column `indent`:
+// as many words to a line as fit in HELP_WIDTH characters (a word longer than that alone
+// on its line), the lines after the first indented to the same column, then a newline.
+void append_wrapped(std::string& lines, std::string_view text, std::size_t indent) {
+    std::size_t line_start = lines.rfind('\n') + 1;  // 0 when lines has one line
+    bool first = true;
+    while (!text.empty()) {
+        const std::size_t blank = text.find(' ');
+        const std::string_view word = text.substr(0, blank);
+        text = blank == std::string_view::npos ? std::string_view() : text.substr(blank + 1);
+        if (word.empty()) continue;
+        const std::size_t used = lines.size() - line_start;
+        if (!first && used + 1 + word.size() > HELP_WIDTH) {
+            lines += '\n';
+            line_start = lines.size();
+            lines.append(indent, ' ');
+        } else if (!first) {
+            lines += ' ';
+        }
+        lines += word;
+        first = false;
+    }
+    lines += '\n';
+}
+
+}  // namespace
+
 void write_help(output_stream& out) {
     text_io::put_literal(out, USAGE);
     for (const option_info& option : OPTIONS) {
@@ -690,13 +776,13 @@ void write_help(output_stream& out) {
         name_width = std::max(name_width, c.name.size());
         unit_width = std::max(unit_width, c.unit.size());
     }
+    const std::size_t meaning_column = 2 + name_width + 2 + unit_width + 1;
     for (const column_info& c : column_table) {
         std::string line = "  " + std::string(c.name);
         line.resize(2 + name_width + 2, ' ');
         line += c.unit;
-        line.resize(2 + name_width + 2 + unit_width + 1, ' ');
-        line += c.meaning;
-        line += '\n';
+        line.resize(meaning_column, ' ');
+        append_wrapped(line, c.meaning, meaning_column);
         text_io::put_text(out, line.data(), line.size());
     }
     // The events, from the search's own names and values.
@@ -712,6 +798,14 @@ void write_help(output_stream& out) {
         line += '\n';
         text_io::put_text(out, line.data(), line.size());
     }
+    const std::string about =
+        wrapped(std::string("\nBoth ends of the span are in it: a span lists exactly the events of "
+                            "any longer span that fall in it, at the same instants, which do not "
+                            "depend on the span. closest_approach is the least geometric "
+                            "distance (Mars and the Earth at the same instant), as almanacs give "
+                            "it. Searched: ") +
+                EVENT_YEARS + ".");
+    text_io::put_text(out, about.data(), about.size());
     // The default list, broken into lines of at most HELP_WIDTH characters.
     std::string defaults =
         "\nDefault columns (--columns all is every column, the local solar times only\n"

@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 
 #include "command_line.hpp"
+#include "mars_orbit/utc.hpp"
 
 namespace mars_orbit::command_line {
 
@@ -33,8 +35,10 @@ double clock_jd_utc() {
                SECONDS_PER_DAY;
 }
 
-// Puts the table of the file at path in use; false with error.
-bool load_leap_seconds(std::string_view path, output_stream& out, std::string& error) {
+// Puts the table of the file at path in use and sets expiry to its expiry (NaN: none);
+// false with error.
+bool load_leap_seconds(std::string_view path, output_stream& out, std::string& error,
+                       double& expiry) {
     const std::string name(path);
     const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
@@ -42,7 +46,7 @@ bool load_leap_seconds(std::string_view path, output_stream& out, std::string& e
         return false;
     }
     text_io::open_input(leap_second_input, fd);
-    const bool ok = read_leap_seconds(leap_second_input, out, path, error);
+    const bool ok = read_leap_seconds(leap_second_input, out, path, error, expiry);
     close(fd);
     return ok;
 }
@@ -74,13 +78,21 @@ void keep_date_piece(void* context, const char* piece, std::size_t size) {
     }
 }
 
-// Writes the rows of the range, group by group.
-void write_range(output_stream& out, const table_format& table, const date_range& range) {
+// Writes the rows of the range (on the UTC clock with time_scale::utc), group by group.
+void write_range(output_stream& out, const table_format& table,
+                 const command_line_options& options) {
+    const bool on_clock = table.scale == time_scale::utc;
+    const date_range& range = on_clock ? options.utc_range.clock : options.range;
     double dates[row_group];
     for (std::uint64_t start = 0; start < range.count && out.error == 0; start += row_group) {
         const std::uint64_t n = std::min<std::uint64_t>(row_group, range.count - start);
-        for (std::uint64_t i = 0; i < n; ++i) dates[i] = range_date(range, start + i);
-        write_rows(out, table, std::span<const double>(dates, n));
+        std::size_t rows = n;
+        if (on_clock) {
+            rows = utc_range_rows(options.utc_range, start, n, dates);
+        } else {
+            for (std::uint64_t i = 0; i < n; ++i) dates[i] = range_date(range, start + i);
+        }
+        write_rows(out, table, std::span<const double>(dates, rows));
     }
 }
 
@@ -144,13 +156,16 @@ int run(int argc, char** argv) {
     output_stream& out = standard_output;
     text_io::open_output(out, STDOUT_FILENO);
     // A newer leap-second table is in use before any UTC date is read.
+    double expiry = std::numeric_limits<double>::quiet_NaN();
     if (!parse_command_line(args, options, error, now, true) ||
         (!options.leap_seconds.empty() && options.action == command::table &&
-         !load_leap_seconds(options.leap_seconds, out, error)) ||
+         !load_leap_seconds(options.leap_seconds, out, error, expiry)) ||
         !parse_command_line(args, options, error, now)) {
         report_error(error);
         return 2;
     }
+    options.table.leap_seconds_file = options.leap_seconds;
+    if (!std::isnan(expiry)) tt_from_utc(expiry, options.table.leap_seconds_expiry_tt);
     bool input_ok = true;
     if (options.action == command::help) {
         write_help(out);
@@ -170,7 +185,7 @@ int run(int argc, char** argv) {
                 write_rows(out, options.table, options.dates);
                 break;
             case date_source::range:
-                write_range(out, options.table, options.range);
+                write_range(out, options.table, options);
                 break;
             case date_source::standard_input:
                 text_io::open_input(standard_input, STDIN_FILENO);

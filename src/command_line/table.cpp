@@ -1,6 +1,7 @@
 // The rows of a table: the values of every column for one date, and their text in CSV,
 // JSON Lines, an aligned table or the console's report block.
 #include <algorithm>
+#include <atomic>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <utility>
 #include <version>
 
 #include "command_line.hpp"
@@ -380,32 +382,38 @@ void write_json_row(output_stream& out, const table_format& table, const row_val
 
 namespace {
 
-// How --format table writes the numbers of a unit: decimals, and the widest integer part
-// (with its sign) of the values a column of the unit holds.
+// How --format table writes the numbers of a unit: decimals, the period of a quantity
+// that turns (0 for none), and the widest integer part (with its sign) of the values a
+// column of the unit holds.
 struct unit_layout {
     std::string_view unit;
     int decimals;
+    int period;
     int integer_width;
 };
 
 // clang-format off
 constexpr unit_layout UNIT_LAYOUTS[] = {
-//   unit          decimals  integer width
-    {"day",        6,        8},   // Julian dates: 0.09 s
-    {"degree",     6,        4},   // 0.004"
-    {"degree/day", 9,        2},
-    {"AU",         9,        3},   // 150 m
-    {"s",          3,        6},
-    {"arcsec",     3,        4},
-    {"mag",        2,        3},
-    {"-",          7,        2},
+//   unit          decimals  period  integer width
+    {"day",        6,        0,      8},   // Julian dates: 0.09 s
+    {"degree",     6,        360,    4},   // 0.004"; the angles in [0, 360) turn
+    {"degree E",   6,        360,    4},
+    {"hour",       6,        24,     2},   // the clocks on Mars, [0, 24): 0.004 s
+    {"degree/day", 9,        0,      2},
+    {"AU",         9,        0,      3},   // 150 m
+    {"s",          3,        0,      6},
+    {"arcsec",     3,        0,      4},
+    {"mag",        2,        0,      3},
+    {"integer",    0,        0,      7},   // the Mars Year
+    {"-",          7,        0,      2},
 };
 // clang-format on
 
-// Decimals and width of the numbers of a unit not in the table.
-constexpr unit_layout OTHER_UNIT = {"", 6, 8};
+// Decimals and width of the numbers of a unit not in the table (sol, and the values of
+// the events, whose layout is their kind's).
+constexpr unit_layout OTHER_UNIT = {"", 6, 0, 8};
 
-const unit_layout& layout_of(std::string_view unit) {
+constexpr const unit_layout& layout_of(std::string_view unit) {
     for (const unit_layout& layout : UNIT_LAYOUTS) {
         if (layout.unit == unit) return layout;
     }
@@ -416,13 +424,48 @@ const unit_layout& layout_of(std::string_view unit) {
 // the unit shown for them.
 constexpr std::size_t TIME_ANGLE_WIDTH = 14;
 constexpr std::size_t ARC_ANGLE_WIDTH = 13;
-constexpr std::size_t DATE_WIDTH = 23;
+// A date of a year from -9999 to 99999 to the millisecond (-4712-01-01T12:00:00.000),
+// and one in UTC, which begins in 1960, to 9999; one further from year 0 is written to
+// the second or the minute (format_table_date).
+constexpr std::size_t DATE_WIDTH = 24;
+constexpr std::size_t UTC_DATE_WIDTH = 23;
 // The longest name of an event, northern_summer_solstice.
 constexpr std::size_t EVENT_WIDTH = 24;
 constexpr std::string_view TIME_ANGLE_UNIT = "h m s";
 constexpr std::string_view ARC_ANGLE_UNIT = "° ′ ″";
 // Blanks between columns.
 constexpr std::size_t COLUMN_GAP = 2;
+// The fewest characters any number column has: room for the widest exponent form of the
+// fewest digits, -1e+308.
+constexpr std::size_t NARROWEST_NUMBER = 7;
+
+// The width of the values of a layout: the integer part, then the point and decimals.
+constexpr std::size_t values_width(int integer_width, int decimals) {
+    return static_cast<std::size_t>(integer_width) +
+           (decimals > 0 ? 1 + static_cast<std::size_t>(decimals) : 0);
+}
+
+constexpr bool number_columns_hold_any_number() {
+    return std::all_of(std::begin(column_table), std::end(column_table), [](const column_info& c) {
+        const unit_layout& layout = layout_of(c.unit);
+        return c.kind != column_kind::number ||
+               std::max(values_width(layout.integer_width, layout.decimals), c.name.size()) >=
+                   NARROWEST_NUMBER;
+    });
+}
+static_assert(number_columns_hold_any_number());
+
+// A count of the turns of a quantity, written with the turn that the quantity, as the
+// table rounds it, has begun: the Mars Year of an Ls that reads 0.000000 (359.9999997)
+// is the year that begins.
+struct counted_turns {
+    column count;
+    column turning;
+};
+
+constexpr counted_turns COUNTED_TURNS[] = {
+    {column_named("mars_year"), column_named("solar_longitude")},
+};
 
 // Returns the number of characters (code points) of the UTF-8 text.
 std::size_t text_width(std::string_view text) {
@@ -446,14 +489,17 @@ std::string_view shown_unit(column c) {
 }
 
 // Writes the angle (degrees) as [-]hhhmmmss.sssc: sign when negative, then hours,
-// minutes and seconds of time to the millisecond; a right ascension of 24h is 0h.
+// minutes and seconds of time to the millisecond. With wrap (a right ascension, in
+// [0, 360)) 24h is 0h; without (an hour angle, in [-180, 180)) +12h is -12h.
 std::size_t format_time_angle(char* text, double degrees, bool wrap) {
     constexpr double MILLISECONDS_PER_DEGREE = 240000.0;  // of time: 4 minutes a degree
     constexpr long long MILLISECONDS_PER_DAY = 86400000;
     long long ms = std::llround(std::fabs(degrees) * MILLISECONDS_PER_DEGREE);
+    bool negative = degrees < 0.0;
     if (wrap) ms %= MILLISECONDS_PER_DAY;
+    if (!wrap && ms == MILLISECONDS_PER_DAY / 2) negative = true;
     char* p = text;
-    if (degrees < 0.0 && ms != 0) *p++ = '-';
+    if (negative && ms != 0) *p++ = '-';
     p = put_digits(p, ms / 3600000, 2);
     *p++ = 'h';
     p = put_digits(p, ms / 60000 % 60, 2);
@@ -482,6 +528,30 @@ std::size_t format_arc_angle(char* text, double degrees) {
     return static_cast<std::size_t>(p - text);
 }
 
+// Writes the date value of the column kind (date or utc_date) as format_date writes it
+// if that fits in width characters; else, further from year 0, to the second
+// (YYYYYYYY-MM-DDThh:mm:ss) or the minute (YYYYYYYYYY-MM-DDThh:mm), rounded. Returns its
+// length, or 0 for a date beyond the calendar.
+std::size_t format_table_date(char* text, column_kind kind, double jd, calendar_system calendar,
+                              std::size_t width) {
+    constexpr double SECONDS_PER_DAY = 86400.0;
+    std::size_t n = format_date_of_kind(text, kind, jd, calendar);
+    if (n <= width) return n;
+    // Without ".sss", rounded to the second: the date half a second later, cut there.
+    n = format_date_of_kind(text, kind, jd + 0.5 / SECONDS_PER_DAY, calendar);
+    if (n > 0 && n - 4 <= width) return n - 4;
+    // Without ":ss.sss", rounded to the minute.
+    n = format_date_of_kind(text, kind, jd + 30.0 / SECONDS_PER_DAY, calendar);
+    return n > 0 ? n - 7 : 0;
+}
+
+// Returns whether value, written with the decimals, reads the period or more.
+bool rounds_to_period(double value, int decimals, int period) {
+    char text[number_capacity + 330];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return period > 0 && std::strtod(text, nullptr) >= period;
+}
+
 // Appends text right-aligned in width characters, after the gap unless it is the first.
 void put_cell(output_stream& out, std::string_view text, std::size_t width, bool first) {
     constexpr char blanks[] = "                                        ";
@@ -496,13 +566,53 @@ void put_cell(output_stream& out, std::string_view text, std::size_t width, bool
 
 }  // namespace
 
+number_layout event_value_layout(event_kind k) noexcept {
+    switch (k) {
+        case event_kind::perihelion:
+        case event_kind::aphelion:
+        case event_kind::closest_approach:
+            return {9, 0};  // AU, to 150 m
+        case event_kind::northern_spring_equinox:
+            return {0, 0};  // the Mars Year that begins
+        default:
+            return {6, 360};  // longitudes and Ls, to 0.004"
+    }
+}
+
+std::size_t format_fixed(char* text, double value, number_layout layout,
+                         std::size_t width) noexcept {
+    width = std::clamp(width, NARROWEST_NUMBER, fixed_capacity);
+    // A value of a quantity that turns that rounds to a whole turn is the turn's start.
+    if (rounds_to_period(value, layout.decimals, layout.period)) value -= layout.period;
+    char written[number_capacity + 330];
+    int n = std::snprintf(written, sizeof written, "%.*f", layout.decimals, value);
+    // Fewer decimals, then an exponent with as many digits as fit, for a wide value.
+    for (int decimals = layout.decimals - 1; decimals >= 0 && std::cmp_greater(n, width);
+         --decimals) {
+        n = std::snprintf(written, sizeof written, "%.*f", decimals, value);
+    }
+    for (int digits = 16; digits >= 0 && std::cmp_greater(n, width); --digits) {
+        n = std::snprintf(written, sizeof written, "%.*e", digits, value);
+    }
+    if (n <= 0) return 0;
+    auto length = std::min(static_cast<std::size_t>(n), fixed_capacity);
+    // No sign on a value that reads zero.
+    if (written[0] == '-' && std::strspn(written + 1, "0.") == length - 1) {
+        std::memmove(written, written + 1, --length);
+    }
+    std::memcpy(text, written, length);
+    return length;
+}
+
 std::size_t table_column_width(column c) noexcept {
     const column_info& i = info(c);
     std::size_t values = 0;
     switch (i.kind) {
         case column_kind::date:
-        case column_kind::utc_date:
             values = DATE_WIDTH;
+            break;
+        case column_kind::utc_date:
+            values = UTC_DATE_WIDTH;
             break;
         case column_kind::time_angle:
             values = TIME_ANGLE_WIDTH;
@@ -515,8 +625,7 @@ std::size_t table_column_width(column c) noexcept {
             break;
         case column_kind::number: {
             const unit_layout& layout = layout_of(i.unit);
-            values = static_cast<std::size_t>(layout.integer_width) + 1 +
-                     static_cast<std::size_t>(layout.decimals);
+            values = values_width(layout.integer_width, layout.decimals);
             break;
         }
     }
@@ -526,18 +635,19 @@ std::size_t table_column_width(column c) noexcept {
 void write_table_row(output_stream& out, const table_format& table, const row_values& row) {
     for (std::size_t i = 0; i < table.columns_used; ++i) {
         const column c = table.columns[i];
-        const double value = row.value[static_cast<std::size_t>(c)];
-        char text[date_capacity + number_capacity];
+        const std::size_t width = table_column_width(c);
+        double value = row.value[static_cast<std::size_t>(c)];
+        char text[date_capacity + fixed_capacity];
         std::size_t n = 0;
         if (std::isfinite(value)) {
             switch (info(c).kind) {
                 case column_kind::date:
                 case column_kind::utc_date:
-                    n = format_date_of_kind(text, info(c).kind, value, table.calendar);
+                    n = format_table_date(text, info(c).kind, value, table.calendar, width);
                     break;
                 case column_kind::time_angle:
                     // Right ascensions are in [0, 360); hour angles in [-180, 180).
-                    n = format_time_angle(text, value, value >= 0.0);
+                    n = format_time_angle(text, value, c != column_named("hour_angle"));
                     break;
                 case column_kind::arc_angle:
                     n = format_arc_angle(text, value);
@@ -549,21 +659,59 @@ void write_table_row(output_stream& out, const table_format& table, const row_va
                     break;
                 }
                 case column_kind::number: {
-                    const int written = std::snprintf(text, sizeof text, "%.*f",
-                                                      layout_of(info(c).unit).decimals, value);
-                    n = written > 0 ? std::min(static_cast<std::size_t>(written), sizeof text - 1)
-                                    : 0;
+                    const unit_layout& unit = layout_of(info(c).unit);
+                    number_layout layout{unit.decimals, unit.period};
+                    const double event = row.value[static_cast<std::size_t>(column_named("event"))];
+                    if (c == column_named("value") && std::isfinite(event)) {
+                        layout = event_value_layout(static_cast<event_kind>(event));
+                    }
+                    for (const counted_turns& turns : COUNTED_TURNS) {
+                        const unit_layout& turning = layout_of(info(turns.turning).unit);
+                        if (c == turns.count &&
+                            rounds_to_period(row.value[static_cast<std::size_t>(turns.turning)],
+                                             turning.decimals, turning.period)) {
+                            value += 1.0;
+                        }
+                    }
+                    // The Mars Year after the last one counted is not counted either.
+                    if (c == column_named("mars_year") && value > mars_year_last) break;
+                    n = format_fixed(text, value, layout, width);
                     break;
                 }
             }
         }
-        put_cell(out, std::string_view(text, n), table_column_width(c), i == 0);
+        put_cell(out, std::string_view(text, n), width, i == 0);
     }
     text_io::put_literal(out, "\n");
 }
 
+namespace {
+
+// Says once on standard error that a row's date is past the expiry of the leap-second
+// file, if it is and the row uses UTC (its scale or its columns).
+void warn_if_past_expiry(const table_format& table, double jd_tt) {
+    static std::atomic<bool> warned{false};
+    if (!(jd_tt > table.leap_seconds_expiry_tt)) return;
+    if (table.scale != time_scale::utc && (groups_of(table) & group_bit(column_group::utc)) == 0) {
+        return;
+    }
+    if (warned.exchange(true)) return;
+    double jd_utc = NOT_A_NUMBER;
+    calendar_time t{};
+    utc_from_tt(table.leap_seconds_expiry_tt, jd_utc);
+    if (!utc_calendar_time(t, jd_utc)) return;
+    std::fprintf(stderr,
+                 "mars_orbit: warning: leap-second file '%.*s' expired on %04d-%02d-%02d: UTC "
+                 "after that may lack a leap second announced since\n",
+                 static_cast<int>(table.leap_seconds_file.size()), table.leap_seconds_file.data(),
+                 t.year, t.month, t.day);
+}
+
+}  // namespace
+
 void write_row(output_stream& out, const table_format& table, const orbital_elements& el,
                double jd_ut, const row_context* context) {
+    warn_if_past_expiry(table, el.epoch);
     if (table.format == output_format::text) {
         text_io::write_report(out, el);
         return;

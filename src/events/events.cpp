@@ -1,6 +1,8 @@
-// The search for events: each quantity sampled on a grid from the start of the span, each
-// bracket refined by Brent's method, and the events of all kinds merged in time order a
-// window at a time, so that nothing is allocated.
+// The search for events: each quantity sampled at the multiples of its interval, each
+// bracket refined from its samples alone by Brent's method (the seasons by the theory's
+// own passage of Ls), so that an event's instant is that of every span that holds it, and
+// the events of all kinds merged in time order a window at a time, so that nothing is
+// allocated.
 //
 // The quantities of the sky (the longitudes of Mars and the Sun, the distance) would cost
 // the Earth of eraEpv00 and a precession-nutation matrix at every sample. They are sampled
@@ -76,12 +78,6 @@ double heliocentric_longitude(double jd) {
     return p.longitude;
 }
 
-// The Mars Year that begins at a northern spring equinox at jd: that of a day later, when
-// Ls has left 0 behind whichever side of it the instant found lies.
-double year_beginning(double jd) {
-    return mars_year(jd + 1.0);
-}
-
 // Returns the angle x (degrees) taken to (-180, 180].
 double signed_angle(double x) {
     const double r = std::remainder(x, 360.0);
@@ -117,6 +113,7 @@ struct rough_places {
     double mars_longitude;  // degrees, ecliptic of date (the nutation's largest terms)
     double sun_longitude;   // degrees, the same
     double delta;           // AU, light-time corrected
+    double distance;        // AU, geometric: Mars and the Earth at the same instant
 };
 
 // Turns v from the equator to the ecliptic of J2000.0 into out.
@@ -173,6 +170,7 @@ void rough_sky(rough_places& out, double jd) {
     out.mars_longitude = std::atan2(seen[1], seen[0]) * DEGREES + of_date;
     out.sun_longitude = std::atan2(sun[1], sun[0]) * DEGREES + of_date;
     out.delta = eraPm(g);
+    out.distance = eraPm(geometric);
 }
 
 // The model's Mars-minus-Sun longitude (degrees, [0, 360)) of its places p.
@@ -180,9 +178,9 @@ double elongation_of(const rough_places& p) {
     return reduce_degrees(p.mars_longitude - p.sun_longitude);
 }
 
-// The model's distance of Mars from the Earth (AU) of its places p.
+// The model's geometric distance of Mars from the Earth (AU) of its places p.
 double distance_of(const rough_places& p) {
-    return p.delta;
+    return p.distance;
 }
 
 // The model's longitude of Mars (degrees, [0, 360)) of its places p.
@@ -313,13 +311,6 @@ double apparent_mars_longitude(search_cache& cache, double jd) {
     return reduce_degrees(p.mars_longitude + dpsi * (180.0 / ERFA_DPI));
 }
 
-// Mars's distance from the Earth (AU).
-double apparent_distance(search_cache& cache, double jd) {
-    ecliptic_places p;
-    apparent(p, cache, jd);
-    return p.delta;
-}
-
 // Step (days) of the rates of the apparent places: central differences over +-0.001 day,
 // both sides from one Earth, moved to each. The truncation, h^2/6 of the third derivative
 // over the second, moves a stationary point by about 0.5 ms; the rounding of the
@@ -332,7 +323,7 @@ constexpr double APPARENT_RATE_STEP = 0.001;
 // (sky_earth_with_planets, 1900-2100), and the error of its acceleration turns the
 // aberration's rate by 4e-12 radian a day: a stationary point moves by under 3 + 2 ms, a
 // closest approach, flatter, by the radial part of the velocity's error over the
-// distance's second derivative (2.4e-5 AU/day^2 at the least), under 6 ms.
+// distance's second derivative (2.4e-5 AU/day^2 at the least), under 0.2 ms.
 constexpr double LONGITUDE_RATE_REUSE = 0.005;
 constexpr double DISTANCE_RATE_REUSE = 0.002;
 
@@ -373,12 +364,21 @@ double apparent_longitude_rate(search_cache& cache, double jd) {
     return turn * (180.0 / ERFA_DPI) / (2.0 * APPARENT_RATE_STEP);
 }
 
-// Rate of Mars's distance from the Earth (AU per day).
-double apparent_distance_rate(search_cache& cache, double jd) {
-    ecliptic_places a;
-    ecliptic_places b;
-    apparent_pair(a, b, cache, planets_earth_near(cache, jd, DISTANCE_RATE_REUSE), jd, true);
-    return (b.delta - a.delta) / (2.0 * APPARENT_RATE_STEP);
+// Mars's geometric distance from the Earth (AU): both where they are at jd, as almanacs
+// give the distance of a closest approach.
+double geometric_distance(search_cache& cache, double jd) {
+    return mars_geometric_distance(jd, planets_earth_near(cache, jd, DISTANCE_RATE_REUSE));
+}
+
+// Rate of Mars's geometric distance from the Earth (AU per day): the central difference
+// over +-APPARENT_RATE_STEP, both sides from one Earth. The rounding of the positions
+// (3e-16 AU) makes the rate's 2e-13 AU/day, which moves a closest approach, where the
+// rate changes by 2.4e-5 AU/day a day at the least, by under a millisecond.
+double geometric_distance_rate(search_cache& cache, double jd) {
+    const sky_earth& earth = planets_earth_near(cache, jd, DISTANCE_RATE_REUSE);
+    return (mars_geometric_distance(jd + APPARENT_RATE_STEP, earth) -
+            mars_geometric_distance(jd - APPARENT_RATE_STEP, earth)) /
+           (2.0 * APPARENT_RATE_STEP);
 }
 
 // Step (days) of the rates of the geometric model: as far as the model goes.
@@ -439,6 +439,9 @@ struct family_info {
     // The quantity that defines the events (for an extremum, its rate), which polishes the
     // instant; nullptr where the sampled quantity is itself the definition.
     double (*defining)(search_cache& cache, double jd);
+    // Where not nullptr, the instant of a crossing of the target between two samples, as
+    // the layer below defines it; else the crossing is refined here.
+    double (*passage)(double target, double before, double after);
     shape how;
     // Sampling interval (days), and why it cannot step over an event.
     double step;
@@ -448,12 +451,13 @@ struct family_info {
 };
 
 // The families, in the order of `family`.
-// The apsides' samples, 100 days apart from a step before the start, hold those of the
-// nodes (100 days apart from the start), which take the theory's positions from them. The
-// sky's come last: the samples of the distance and the elongation (30 days apart from two
-// steps before the start) are every other one of the stationary points' (15 days apart
-// from a step before the start), which take the model's places from them, and leave out
-// those of the others where Mars is far from opposition.
+// Each family is sampled at the multiples of its interval (Julian dates), whatever the
+// span, so that every search brackets an event between the same two or three samples and
+// refines it to the same instant. The apsides' samples hold those of the nodes, which
+// take the theory's positions from them. The sky's come last: the samples of the distance
+// and the elongation (30 days apart) are every other one of the stationary points' (15
+// days apart), which take the model's places from them, and leave out those of the others
+// where Mars is far from opposition.
 enum class family : unsigned char { apsides, nodes, seasons, distance, elongation, stations };
 
 // clang-format off
@@ -463,29 +467,30 @@ constexpr family_info families[] = {
     // perturbations change its rate by under 1e-6 AU/day against the 1.3e-3 AU/day of the
     // orbit, and add no extremum. A local extremum of the samples brackets each one as
     // long as three samples fit in the shortest time between them: 100 days do.
-    {heliocentric_distance, nullptr,           radius_of,   nullptr,                  shape::extremum,      100.0, nullptr},
+    {heliocentric_distance, nullptr,           radius_of,   nullptr,                  nullptr,                 shape::extremum,       100.0, nullptr},
     // Nodes: the latitude passes 0 twice per orbit, at least 300 days apart (the orbit's
     // halves, 687/2 days apart, less the eccentricity's share), and nowhere else: 100
     // days hold at most one of them.
-    {heliocentric_latitude, nullptr,           latitude_of, nullptr,                  shape::crossing,      100.0, nullptr},
+    {heliocentric_latitude, nullptr,           latitude_of, nullptr,                  nullptr,                 shape::crossing,       100.0, nullptr},
     // Seasons: Ls only increases, by 0.4 to 0.6 degree a day; the seasons last 142 to 194
     // days, so 60 days never hold two of their starts, and Ls moves by 36 degrees at the
-    // most between samples.
-    {solar_longitude,       nullptr,           nullptr,     nullptr,                  shape::angle_crossing, 60.0, nullptr},
-    // The distance has one minimum (near opposition) and one maximum (near conjunction)
-    // per synodic period of 780 days, 330 days apart at the least.
-    {nullptr,               distance_of,       nullptr,     apparent_distance_rate,   shape::extremum,       30.0, nullptr},
+    // most between samples. The instant is solar_longitude_passage's, which is also where
+    // mars_year_start puts the start of a Mars Year.
+    {solar_longitude,       nullptr,           nullptr,     nullptr,                  solar_longitude_passage, shape::angle_crossing,  60.0, nullptr},
+    // The geometric distance has one minimum (near opposition) and one maximum (near
+    // conjunction) per synodic period of 780 days, 330 days apart at the least.
+    {nullptr,               distance_of,       nullptr,     geometric_distance_rate,  nullptr,                 shape::extremum,        30.0, nullptr},
     // Mars minus the Sun only decreases: the Sun moves 0.95 to 1.02 degrees a day, Mars at
     // most 0.8 forwards; by 0.15 to 1.4 degrees a day, so the quarter turns between its
     // targets take 60 days at the least, and 30 days hold at most one of them.
-    {nullptr,               elongation_of,     nullptr,     apparent_elongation,      shape::angle_crossing, 30.0, nullptr},
+    {nullptr,               elongation_of,     nullptr,     apparent_elongation,      nullptr,                 shape::angle_crossing,  30.0, nullptr},
     // Mars's longitude turns back at a stationary point and forwards at the next, 58 to
     // 81 days later, around each opposition; between the loops it advances for some 700
     // days. Three samples or more fall in each retrograde stretch at 15 days: two in it
     // make the samples fall, so that they rise to a local maximum at the first stationary
     // point and from a local minimum at the second. Near conjunction the samples between
     // the elongation's are left out (far_from_stations).
-    {nullptr,               mars_longitude_of, nullptr,     apparent_longitude_rate,  shape::angle_extremum, 15.0, far_from_stations},
+    {nullptr,               mars_longitude_of, nullptr,     apparent_longitude_rate,  nullptr,                 shape::angle_extremum,  15.0, far_from_stations},
 };
 // clang-format on
 constexpr std::size_t family_count = std::size(families);
@@ -510,7 +515,7 @@ double node_value(search_cache&, double jd) {
     return heliocentric_longitude(jd);
 }
 double year_value(search_cache&, double jd) {
-    return year_beginning(jd);
+    return mars_year(jd);
 }
 double ls_value(search_cache&, double jd) {
     return solar_longitude(jd);
@@ -524,7 +529,7 @@ constexpr kind_info kinds[] = {
     {"descending_node",          "heliocentric ecliptic longitude, J2000 (degree)",     node_value,              0.0,   -1, event_kind::descending_node,          family::nodes},
     {"opposition",               "Mars's apparent ecliptic longitude of date (degree)", apparent_mars_longitude, 180.0, -1, event_kind::opposition,               family::elongation},
     {"conjunction",              "Mars's apparent ecliptic longitude of date (degree)", apparent_mars_longitude, 0.0,   -1, event_kind::conjunction,              family::elongation},
-    {"closest_approach",         "distance from the Earth (AU)",                        apparent_distance,       0.0,   +1, event_kind::closest_approach,         family::distance},
+    {"closest_approach",         "geometric distance from the Earth (AU)",              geometric_distance,      0.0,   +1, event_kind::closest_approach,         family::distance},
     {"quadrature_east",          "Mars's apparent ecliptic longitude of date (degree)", apparent_mars_longitude, 90.0,  -1, event_kind::quadrature_east,          family::elongation},
     {"quadrature_west",          "Mars's apparent ecliptic longitude of date (degree)", apparent_mars_longitude, -90.0, -1, event_kind::quadrature_west,          family::elongation},
     {"retrograde_begins",        "Mars's apparent ecliptic longitude of date (degree)", apparent_mars_longitude, 0.0,   -1, event_kind::retrograde_begins,        family::stations},
@@ -685,15 +690,23 @@ constexpr std::size_t window_room() {
     return 2 * room;
 }
 
-// A family's place in the search: the next sample's index and the last three samples
-// (times and quantities).
+// A family's place in the search: the indices of its next and last samples, and the last
+// three samples (times and quantities).
 struct family_state {
-    std::uint64_t next;  // index of the next sample: at start + next * step, or at stop
+    double next;  // index of the next sample, at next * step (a whole number)
+    double last;  // index of the last sample
     double t[3];
     double q[3];
     int samples;  // samples taken so far (at most 3 kept)
     bool wanted;
 };
+
+// Samples (of its step) taken beyond each end of the span, for a family of the theory
+// and for one of the sky: an extremum is seen in three samples; a crossing between the
+// last sample before the end and the first after it; and an instant of the sky may lie
+// up to two steps from the model's bracket where bracket_on_defining widens it.
+constexpr double THEORY_MARGIN = 2.0;
+constexpr double SKY_MARGIN = 3.0;
 
 // How far (days) the first refinement on the geometric model goes: the polishing on the
 // apparent places removes the model's few arcseconds, which move an instant by minutes.
@@ -786,9 +799,21 @@ double sample(const family_info& fam, search_cache& cache, double t) {
     return fam.quantity(t);
 }
 
+// Forgets the Earths, light time and places the cache keeps from one evaluation to the
+// next, so that what follows depends on its own evaluations alone.
+void forget_places(search_cache& cache) {
+    cache.ready = false;
+    cache.planets_ready = false;
+    cache.light_time = NOT_A_NUMBER;
+    cache.light_time_at = NOT_A_NUMBER;
+    cache.places_at = NOT_A_NUMBER;
+}
+
 // Adds the event of the kind k that the last two (crossings) or three (extrema) samples of
 // the family state s bracket, if they do, to found; counts in lost one that the model
-// brackets but the defining quantity does not place.
+// brackets but the defining quantity does not place. Each bracket is refined from the
+// samples alone, the cache's Earths and places forgotten first: the instant and the value
+// are those of every search that samples the bracket, whatever else it searched before.
 void find_in_bracket(const kind_info& k, const family_state& s, search_cache& cache,
                      mars_event* found, std::size_t& count, std::size_t& lost) {
     const family_info& fam = families[static_cast<std::size_t>(k.from)];
@@ -815,6 +840,7 @@ void find_in_bracket(const kind_info& k, const family_state& s, search_cache& ca
         const bool bracketed =
             k.direction > 0 ? (rise < 0.0 && then >= 0.0) : (rise > 0.0 && then <= 0.0);
         if (!bracketed) return;
+        forget_places(cache);
         const bool rough = fam.defining != nullptr;
         const auto slope = [&quantity, angle, rough](double t) {
             return rate(quantity, t, angle, rough ? ROUGH_RATE_STEP : RATE_STEP);
@@ -844,9 +870,11 @@ void find_in_bracket(const kind_info& k, const family_state& s, search_cache& ca
         // An angle's jump from +180 to -180 is no crossing: the quantity moves far less than
         // half a turn between samples.
         if (!passes || (angle && std::fabs(gb - ga) > 180.0)) return;
+        forget_places(cache);
         const auto g = [&k, &quantity](double t) { return offset(k, quantity(t)); };
         double slope = NOT_A_NUMBER;
-        jd = refine(g, s.t[b - 1], s.t[b], ga, gb, resolution, &slope);
+        jd = fam.passage != nullptr ? fam.passage(k.target, s.t[b - 1], s.t[b])
+                                    : refine(g, s.t[b - 1], s.t[b], ga, gb, resolution, &slope);
         if (fam.defining != nullptr && !std::isnan(jd)) {
             if (!std::isfinite(slope) || slope == 0.0) {
                 slope = (g(jd + SLOPE_STEP) - g(jd - SLOPE_STEP)) / (2.0 * SLOPE_STEP);
@@ -883,6 +911,25 @@ bool event_kind_named(std::string_view name, event_kind& k) noexcept {
     return false;
 }
 
+event_names_status event_set_named(std::span<const std::string_view> names, event_set& kinds,
+                                   std::size_t& bad) noexcept {
+    kinds = 0;
+    for (bad = 0; bad < names.size(); ++bad) {
+        event_kind k{};
+        event_set named = 0;
+        if (names[bad] == "all") {
+            named = all_events;
+        } else if (event_kind_named(names[bad], k)) {
+            named = event_bit(k);
+        } else {
+            return event_names_status::unknown;
+        }
+        if ((kinds & named) != 0) return event_names_status::repeated;
+        kinds |= named;
+    }
+    return event_names_status::done;
+}
+
 std::string_view event_value_meaning(event_kind k) noexcept {
     const kind_info* i = info_of(k);
     return i != nullptr ? i->meaning : std::string_view();
@@ -893,8 +940,13 @@ event_search_status check_event_span(double start_tt, double stop_tt, event_set 
         return event_search_status::bad_span;
     }
     if (stop_tt - start_tt > event_span_limit) return event_search_status::too_long;
-    if ((wanted & sky_kinds()) != 0 && (std::fabs(start_tt - J2000) > sky_event_limit ||
-                                        std::fabs(stop_tt - J2000) > sky_event_limit)) {
+    const auto beyond = [start_tt, stop_tt](double limit) {
+        return std::fabs(start_tt - J2000) > limit || std::fabs(stop_tt - J2000) > limit;
+    };
+    if ((wanted & all_events & ~sky_kinds()) != 0 && beyond(orbit_event_limit)) {
+        return event_search_status::orbit_outside_span;
+    }
+    if ((wanted & sky_kinds()) != 0 && beyond(sky_event_limit)) {
         return event_search_status::sky_outside_span;
     }
     return event_search_status::done;
@@ -908,48 +960,46 @@ event_search_status find_events(double start_tt, double stop_tt, event_set wante
         return span;
     }
     family_state state[family_count] = {};
-    for (const kind_info& k : kinds) {
-        if ((wanted & event_bit(k.kind)) != 0)
-            state[static_cast<std::size_t>(k.from)].wanted = true;
+    double first_sample = stop_tt;
+    for (std::size_t f = 0; f < family_count; ++f) {
+        family_state& s = state[f];
+        for (const kind_info& k : kinds) {
+            if ((wanted & event_bit(k.kind)) != 0 && static_cast<std::size_t>(k.from) == f) {
+                s.wanted = true;
+            }
+        }
+        if (!s.wanted) continue;
+        const family_info& fam = families[f];
+        const double margin = fam.defining != nullptr ? SKY_MARGIN : THEORY_MARGIN;
+        s.next = std::floor(start_tt / fam.step) - margin;
+        s.last = std::ceil(stop_tt / fam.step) + margin;
+        first_sample = std::min(first_sample, s.next * fam.step);
     }
+    // No kind asked for: no event, wherever the span lies (the windows below are counted
+    // from a family's first sample).
+    if ((wanted & all_events) == 0) return event_search_status::done;
     mars_event found[window_room()];
     std::size_t count = 0;
     search_cache cache{};
-    cache.light_time = NOT_A_NUMBER;
-    cache.light_time_at = NOT_A_NUMBER;
-    cache.places_at = NOT_A_NUMBER;
+    forget_places(cache);
     std::size_t lost = 0;
-    for (double window_start = start_tt;;) {
-        const double window_end = std::min(window_start + WINDOW, stop_tt);
+    // The windows are the multiples of WINDOW too: a window holds the samples up to its
+    // end, and the shared ones of every search are the same.
+    for (auto window = static_cast<std::int64_t>(std::floor(first_sample / WINDOW));; ++window) {
+        const double window_end = static_cast<double>(window + 1) * WINDOW;
         cache.sky_samples.count = 0;
         cache.orbit_samples.count = 0;
-        const bool last = window_end >= stop_tt;
+        bool finished = true;
         for (std::size_t f = 0; f < family_count; ++f) {
             family_state& s = state[f];
             if (!s.wanted) continue;
             const family_info& fam = families[f];
-            // An extremum is seen in three samples, the middle one nearest it: the samples
-            // of an extremum run from a step before the start to a step after the stop,
-            // so that one near either end (or in a span shorter than a step) is seen too.
-            // So do those of the sky's roots, which the model brackets: its instant may
-            // lie outside a span that holds the apparent places' one (by up to 0.3 day
-            // near the ends of the sky's span).
-            const double reach = is_extremum(fam.how) || fam.defining != nullptr ? fam.step : 0.0;
-            const double first = start_tt - reach;
-            const double final = stop_tt + reach;
-            const double until = last ? final : window_end;
-            for (;;) {
-                // The samples are first + i * step, each from first and i, and the last
-                // one at the final date itself.
-                double t = first + static_cast<double>(s.next) * fam.step;
-                if (t > until) {
-                    if (!last || (s.samples > 0 && s.t[std::min(s.samples, 3) - 1] >= final)) {
-                        break;
-                    }
-                    t = final;
-                }
-                ++s.next;
-                if (fam.needless != nullptr && t < final && fam.needless(cache, t, fam.step)) {
+            while (s.next <= s.last) {
+                const double t = s.next * fam.step;
+                if (t > window_end) break;
+                s.next += 1.0;
+                if (fam.needless != nullptr && s.next <= s.last &&
+                    fam.needless(cache, t, fam.step)) {
                     continue;
                 }
                 const int kept = std::min(s.samples, 2);
@@ -969,34 +1019,39 @@ event_search_status find_events(double start_tt, double stop_tt, event_set wante
                     }
                     find_in_bracket(k, s, cache, found, count, lost);
                 }
-                if (t >= final) break;
             }
+            finished = finished && s.next > s.last;
         }
-        // Hand over, in time order, what lies before every bracket still to come: a
-        // crossing's next bracket begins at its family's last sample, an extremum's at
-        // the one before.
-        double horizon = stop_tt;
+        // Hand over, in time order, what lies before every event still to come: a
+        // crossing's next bracket begins at its family's last sample, an extremum's at the
+        // one before, and an instant lies at most two steps before its bracket (polishing
+        // moves it by at most a day, bracket_on_defining by two steps).
+        double horizon = std::numeric_limits<double>::infinity();
         for (std::size_t f = 0; f < family_count; ++f) {
             const family_state& s = state[f];
-            if (!s.wanted || s.samples == 0) continue;
-            const int newest = std::min(s.samples, 3) - 1;
-            const int first_of_next =
-                is_extremum(families[f].how) ? std::max(newest - 1, 0) : newest;
-            horizon = std::min(horizon, s.t[first_of_next]);
+            if (!s.wanted || s.next > s.last) continue;
+            const family_info& fam = families[f];
+            double next_bracket = s.next * fam.step;
+            if (s.samples > 0) {
+                const int newest = std::min(s.samples, 3) - 1;
+                next_bracket = s.t[is_extremum(fam.how) ? std::max(newest - 1, 0) : newest];
+            }
+            horizon = std::min(horizon, next_bracket - 2.0 * fam.step);
         }
         std::sort(found, found + count, [](const mars_event& x, const mars_event& y) {
             return x.jd_tt < y.jd_tt || (x.jd_tt == y.jd_tt && x.kind < y.kind);
         });
         std::size_t handed = 0;
-        for (; handed < count && (last || found[handed].jd_tt < horizon); ++handed) {
+        for (; handed < count && (finished || found[handed].jd_tt < horizon); ++handed) {
             const mars_event& e = found[handed];
             if (e.jd_tt < start_tt || e.jd_tt > stop_tt) continue;
             if (!sink(context, e)) return event_search_status::stopped;
         }
         std::copy(found + handed, found + count, found);
         count -= handed;
-        if (last) return lost == 0 ? event_search_status::done : event_search_status::incomplete;
-        window_start = window_end;
+        if (finished) {
+            return lost == 0 ? event_search_status::done : event_search_status::incomplete;
+        }
     }
 }
 

@@ -604,7 +604,11 @@ double moon_series(const moon_term (&terms)[N], double t, bool cosine) {
 // Fills the frame f at d (days from J2000.0) with the Earth of earth moved to d by its
 // velocity, acceleration and jerk, and the orientation of IAU 2006 precession, with IAU
 // 2000B nutation when nutation is true.
-void frame_for_events(earth_frame& f, const sky_earth& earth, double d, bool nutation) {
+// Gives ph, the heliocentric position (AU, ICRS axes) of the Earth of earth moved to d
+// (days from J2000.0) by its velocity, acceleration and jerk; with pb, vh and vb, its
+// barycentric position and both velocities, where they are not nullptr.
+void move_earth(double ph[3], double pb[3], double vh[3], double vb[3], const sky_earth& earth,
+                double d) {
     const double dt = d - (earth.jd_tt - ERFA_DJ00);
     for (int i = 0; i < 3; ++i) {
         // The heliocentric acceleration less the Sun's own; the same jerk in both origins,
@@ -612,11 +616,16 @@ void frame_for_events(earth_frame& f, const sky_earth& earth, double d, bool nut
         const double a = earth.acceleration[i];
         const double ah = a - earth.sun_acceleration[i];
         const double j = earth.jerk[i];
-        f.ph[i] = earth.ph[i] + dt * (earth.vh[i] + 0.5 * dt * (ah + dt / 3.0 * j));
-        f.pb[i] = earth.pb[i] + dt * (earth.vb[i] + 0.5 * dt * (a + dt / 3.0 * j));
-        f.vh[i] = earth.vh[i] + dt * (ah + 0.5 * dt * j);
-        f.vb[i] = earth.vb[i] + dt * (a + 0.5 * dt * j);
+        ph[i] = earth.ph[i] + dt * (earth.vh[i] + 0.5 * dt * (ah + dt / 3.0 * j));
+        if (pb == nullptr) continue;
+        pb[i] = earth.pb[i] + dt * (earth.vb[i] + 0.5 * dt * (a + dt / 3.0 * j));
+        vh[i] = earth.vh[i] + dt * (ah + 0.5 * dt * j);
+        vb[i] = earth.vb[i] + dt * (a + 0.5 * dt * j);
     }
+}
+
+void frame_for_events(earth_frame& f, const sky_earth& earth, double d, bool nutation) {
+    move_earth(f.ph, f.pb, f.vh, f.vb, earth, d);
     double dpsi = 0.0;
     double deps = 0.0;
     if (nutation) eraNut00b(ERFA_DJ00, d, &dpsi, &deps);
@@ -804,6 +813,16 @@ void mars_and_sun_of_date(ecliptic_places& out, double jd_tt, const sky_earth& e
 void mars_and_sun_mean_of_date(ecliptic_places& out, double jd_tt, const sky_earth& earth,
                                double light_time_hint) noexcept {
     places_of_date(out, jd_tt, earth, light_time_hint, false);
+}
+
+double mars_geometric_distance(double jd_tt, const sky_earth& earth) noexcept {
+    if (!std::isfinite(jd_tt)) return NOT_A_NUMBER;
+    double ph[3];
+    move_earth(ph, nullptr, nullptr, nullptr, earth, jd_tt - ERFA_DJ00);
+    double m[3];
+    mars_icrs(m, jd_tt);
+    const double d[3] = {m[0] - ph[0], m[1] - ph[1], m[2] - ph[2]};
+    return norm(d);
 }
 
 void mars_sky_many(std::span<sky_place> out, std::span<const double> jd_tt, sky_fit& fit) noexcept {

@@ -12,6 +12,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -183,11 +184,15 @@ bool refill(input_stream& in, output_stream& out) {
 }
 
 // Reads the next line of in, handing each piece of it up to the line end (not included)
-// to keep(text, length) in order. Returns false at end of input with no line left.
+// to keep(text, length) in order, and no more than `most` characters of it in all (the
+// rest of a longer line is left for the next read). Returns false at end of input with no
+// line left.
 template <class Keep>
-bool read_pieces(input_stream& in, output_stream& out, Keep keep) {
+bool read_pieces(input_stream& in, output_stream& out, Keep keep,
+                 std::size_t most = static_cast<std::size_t>(-1)) {
     bool any = false;
-    for (;;) {
+    std::size_t taken = 0;
+    while (taken < most) {
         if (in.begin == in.end && !refill(in, out)) break;
         any = true;
         const char* start = in.block + in.begin;
@@ -196,12 +201,14 @@ bool read_pieces(input_stream& in, output_stream& out, Keep keep) {
         const std::size_t length =
             newline ? static_cast<std::size_t>(static_cast<const char*>(newline) - start)
                     : available;
-        keep(start, length);
-        if (newline) {
-            in.begin += length + 1;
+        const std::size_t n = std::min(length, most - taken);
+        keep(start, n);
+        taken += n;
+        in.begin += n;
+        if (newline && n == length) {
+            ++in.begin;
             break;
         }
-        in.begin = in.end;
     }
     return any;
 }
@@ -231,6 +238,18 @@ bool read_line(input_stream& in, char* text, std::size_t capacity, std::size_t& 
     });
     text[kept] = '\0';
     return any;
+}
+
+bool read_line_at_most(input_stream& in, char* text, std::size_t capacity, std::size_t& length,
+                       output_stream& out) {
+    length = 0;
+    return read_pieces(
+        in, out,
+        [&](const char* piece, std::size_t size) {
+            std::memcpy(text + length, piece, size);
+            length += size;
+        },
+        capacity);
 }
 
 bool read_line_pieces(input_stream& in, output_stream& out,

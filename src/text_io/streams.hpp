@@ -103,6 +103,15 @@ bool read_line_pieces(input_stream& in, output_stream& out,
                       void (*keep)(void* context, const char* piece, std::size_t size),
                       void* context);
 
+// Reads the next line of in into text[0 .. capacity-1], its line end not included, and
+// no further than its first capacity characters: length is the number of characters kept,
+// and a line that fills the capacity may be longer (its rest, not read, is the next line).
+// Writes out before waiting on the input, as read_line_pieces does. Returns false at end
+// of input (or of output, or after a read error, which in.error then tells) with no line
+// left.
+bool read_line_at_most(input_stream& in, char* text, std::size_t capacity, std::size_t& length,
+                       output_stream& out);
+
 // The same as read_line_pieces for a line of any length into text[0 .. capacity-1]
 // (capacity >= 1): keeps its first capacity - 1 characters, NUL-terminated, and sets
 // length to the length of the whole line (the line end not counted), which may be more

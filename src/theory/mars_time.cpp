@@ -81,14 +81,25 @@ constexpr double TROPICAL_YEAR = 360.0 / 0.524038496;
 constexpr double LEAST_LS_RATE = 0.40;
 constexpr double MOST_LS_RATE = 0.70;
 
-// The width (days) to which a Mars Year's start is bracketed, and the most evaluations
-// of Ls a search may make: the regula falsi below needs 8 on average and 15 at most over
-// the years counted, bisection alone about 40.
-constexpr double START_TOLERANCE = 1e-6;
+// The grid (days) of the instants at which Ls is found to reach a target: 2^-27 day,
+// 0.64 ms, whose multiples are exact doubles up to 2^26 days from JD 0 (far past the
+// dates where the theory has a position). Ls moves by under 5e-9 degree from one to the
+// next, against a rounding of Ls near 1e-13 degree, so that it rises from each to the
+// next and the first at which it has reached a target is one instant, whatever bracket
+// the search began from.
+constexpr double PASSAGE_GRID = 0x1p-27;
+constexpr double PASSAGE_GRID_REACH = 0x1p26;
+// The width (days) to which a passage is bracketed before its instant is taken on the
+// grid, and the most evaluations of Ls the bracketing may make: a start of a Mars Year,
+// from its bracket of about 25 days, takes 12.6 evaluations on average and 20 at most
+// over the years counted, those on the grid included (bisection alone would take 45); a
+// season of the events, from the 60 days between two samples, 14.7 and 32 over
+// 1000-3000.
+constexpr double PASSAGE_TOLERANCE = PASSAGE_GRID;
+constexpr int PASSAGE_EVALUATIONS = 80;
 // Days added on both sides of the bracket from the rates, so that it holds the crossing
 // strictly, also when the first estimate falls on it.
 constexpr double BRACKET_MARGIN = 1.0;
-constexpr int START_EVALUATIONS = 60;
 
 // The directions of a date, as unit vectors in the theory's frame, and Mars's place in its
 // orbit.
@@ -216,10 +227,10 @@ double local_mean_time_of(double mtc, double east_longitude) noexcept {
     return reduce_hours(mtc + std::fmod(east_longitude, 360.0) / DEGREES_PER_HOUR);
 }
 
-// Returns Ls at the Julian date jd (TT) as a signed angle from the equinox (degrees,
-// [-180, 180]).
-double signed_solar_longitude(double jd) noexcept {
-    return std::remainder(solar_longitude(jd), 360.0);
+// Returns Ls at the Julian date jd (TT) less target (degrees), as a signed angle
+// ([-180, 180]).
+double solar_longitude_from(double target, double jd) noexcept {
+    return std::remainder(solar_longitude(jd) - target, 360.0);
 }
 
 }  // namespace
@@ -259,33 +270,34 @@ void mars_year_many(std::span<double> out, std::span<const double> jd_tt) noexce
     for (std::size_t i = 0; i < count; ++i) out[i] = mars_year_of(jd_tt[i], out[i]);
 }
 
-double mars_year_start(double n) noexcept {
-    if (!(n >= mars_year_first && n <= mars_year_last) || n != std::floor(n)) {
+double solar_longitude_passage(double target, double before, double after) noexcept {
+    double a = before;
+    double b = after;
+    double fa = solar_longitude_from(target, a);
+    double fb = solar_longitude_from(target, b);
+    if (!(a < b && fa < 0.0 && fb >= 0.0) || !(std::fabs(a) < PASSAGE_GRID_REACH) ||
+        !(std::fabs(b) < PASSAGE_GRID_REACH)) {
         return NOT_A_NUMBER;
     }
-    // The crossing of Ls = 0 nearest the estimate lies, seen from a date whose signed Ls
-    // is f, between f / MOST_LS_RATE and f / LEAST_LS_RATE days back (ahead, for f < 0).
-    const double estimate = MARS_YEAR_1_ESTIMATE + (n - 1.0) * TROPICAL_YEAR;
-    const double f_estimate = signed_solar_longitude(estimate);
-    if (std::isnan(f_estimate)) return NOT_A_NUMBER;
-    double a =
-        estimate - f_estimate / (f_estimate < 0.0 ? MOST_LS_RATE : LEAST_LS_RATE) - BRACKET_MARGIN;
-    double b =
-        estimate - f_estimate / (f_estimate < 0.0 ? LEAST_LS_RATE : MOST_LS_RATE) + BRACKET_MARGIN;
-    double fa = signed_solar_longitude(a);
-    double fb = signed_solar_longitude(b);
-    int evaluations = 3;
-    if (!(fa < 0.0 && fb >= 0.0)) return NOT_A_NUMBER;
-
     // Regula falsi, Illinois variant (an end kept twice has its value halved), with a
     // bisection whenever the chord's point is not well inside the bracket.
+    // The bracketing ends when the bracket, or the step from the last point to the next,
+    // is within the grid's step: the passage is then within a step of the grid or two of
+    // near.
     int moved = 0;  // the end the last step moved: -1 a, +1 b
-    while (b - a > START_TOLERANCE && evaluations < START_EVALUATIONS) {
+    double near = a;
+    double last_point = NOT_A_NUMBER;
+    for (int evaluations = 2; b - a > PASSAGE_TOLERANCE && evaluations < PASSAGE_EVALUATIONS;
+         ++evaluations) {
         double t = a + (b - a) * (fa / (fa - fb));
         if (!(t > a && t < b)) t = 0.5 * (a + b);
         if (t <= a || t >= b) break;  // a and b are neighbouring doubles
-        const double ft = signed_solar_longitude(t);
-        ++evaluations;
+        if (std::fabs(t - last_point) < PASSAGE_TOLERANCE) {
+            near = t;
+            break;
+        }
+        last_point = t;
+        const double ft = solar_longitude_from(target, t);
         if (std::isnan(ft)) return NOT_A_NUMBER;
         if (ft < 0.0) {
             a = t;
@@ -299,7 +311,35 @@ double mars_year_start(double n) noexcept {
             moved = 1;
         }
     }
-    return b;
+    // From the first point of the grid past near, the steps of the grid up while Ls has
+    // not reached the target there, or down while it had one step before: the first point
+    // of the grid at which it has, whichever side of it near lay.
+    if (b - a <= PASSAGE_TOLERANCE) near = a;
+    double t = std::floor(near / PASSAGE_GRID) * PASSAGE_GRID + PASSAGE_GRID;
+    for (int step = 0; step < 64; ++step) {
+        if (solar_longitude_from(target, t) < 0.0) {
+            t += PASSAGE_GRID;
+        } else if (solar_longitude_from(target, t - PASSAGE_GRID) >= 0.0) {
+            t -= PASSAGE_GRID;
+        } else {
+            return t;
+        }
+    }
+    return NOT_A_NUMBER;
+}
+
+double mars_year_start(double n) noexcept {
+    if (!(n >= mars_year_first && n <= mars_year_last) || n != std::floor(n)) {
+        return NOT_A_NUMBER;
+    }
+    // The crossing of Ls = 0 nearest the estimate lies, seen from a date whose signed Ls
+    // is f, between f / MOST_LS_RATE and f / LEAST_LS_RATE days back (ahead, for f < 0).
+    const double estimate = MARS_YEAR_1_ESTIMATE + (n - 1.0) * TROPICAL_YEAR;
+    const double f = solar_longitude_from(0.0, estimate);
+    if (std::isnan(f)) return NOT_A_NUMBER;
+    const double a = estimate - f / (f < 0.0 ? MOST_LS_RATE : LEAST_LS_RATE) - BRACKET_MARGIN;
+    const double b = estimate - f / (f < 0.0 ? LEAST_LS_RATE : MOST_LS_RATE) + BRACKET_MARGIN;
+    return solar_longitude_passage(0.0, a, b);
 }
 
 double mars_sol_date(double jd_tt) noexcept {

@@ -155,7 +155,9 @@ export function installEvents(app) {
             showEventCell(cells, "next", next, t);
         }
         byId("events-note").textContent = eventSearch.list.length === 0
-            ? "No events around this date: the theory's elements describe no orbit of Mars here." : "";
+            ? "No events around this date: the orbit's and the seasons' events are searched only "
+              + "within 20 000 years of J2000 (the years −18 000 to 22 000), and from about 50 000 "
+              + "years away the theory's elements describe no orbit of Mars." : "";
         byId("events-section").classList.toggle("stale", !!state.invalid);
     }
 

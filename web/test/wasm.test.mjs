@@ -174,3 +174,24 @@ test("the module's sky, time on Mars and Earth are the native program's to the m
     });
     t.diagnostic(`largest relative difference ${largest}; the Earth within ${earthGap} AU`);
 });
+
+test("the module's UTC dates are the library's on the days UTC lengthened or shortened", async () => {
+    // Instants in TT whose UTC falls on 1971-12-31 (86 400.107758 s long), 1968-01-31
+    // (86 399.9 s) and in the 0.1 s that ended 1964-03-31: the page's date_utc reads the
+    // clock of that day, as the program's does.
+    const x = await embeddedModule();
+    const decoder = new TextDecoder();
+    x.describe();
+    const names = decoder.decode(new Uint8Array(x.memory.buffer, x.text_address(), x.text_size())).split("\n").map((line) => line.split("\t")[0]);
+    const chosen = new Uint8Array(x.memory.buffer, x.columns_address(), x.column_count());
+    chosen[0] = names.indexOf("date_utc");
+    const cases = [[2441317.500475417, "1971-12-31T23:59:59.000"], [2439887.0004452313, "1968-01-31T12:00:00.000"],
+                   [2438486.5004064585, "1964-03-31T23:59:60.050"]];
+    for (const [jd, utc] of cases) {
+        assert.equal(x.table(jd, jd, 1, 1, 0, 1, NaN), 1);
+        const csv = decoder.decode(new Uint8Array(x.memory.buffer, x.text_address(), x.text_size()));
+        assert.equal(csv, `date_utc\n${utc}\n`);
+        const r = spawnSync(executable, ["--calendar", "gregorian", "--format", "csv", "--columns", "date_utc", String(jd)], { encoding: "utf8" });
+        assert.equal(r.stdout, csv);
+    }
+});

@@ -19,7 +19,8 @@ function, is doc/python.md in the project's repository.
 # module of its own, finds the package too.
 from mars_orbit import _core
 from mars_orbit._calendar import (calendar_date, calendar_dtype, datetime64_from_julian_date,
-                                  julian_date, julian_date_from_datetime64)
+                                  julian_date, julian_date_from_datetime64, utc_calendar_date,
+                                  utc_julian_date)
 from mars_orbit._events import event_kinds, events, events_dtype
 from mars_orbit._mars_time import (coordinated_mars_time, mars_sol_date, mars_time,
                                    mars_time_dtype, mars_year, mars_year_start,
@@ -64,6 +65,8 @@ __all__ = [
     "mars_time_dtype",
     "tt_from_utc",
     "utc_from_tt",
+    "utc_julian_date",
+    "utc_calendar_date",
     "sky",
     "sky_dtype",
     "events",

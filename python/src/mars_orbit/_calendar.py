@@ -1,5 +1,6 @@
-"""Calendars: Julian dates of calendar dates and back, and of NumPy datetime64 values
-and Python's and pandas' datetimes and back."""
+"""Calendars: Julian dates of calendar dates and back, in the mixed or the Gregorian
+calendar and in UTC's (whose days may have a leap second), and of NumPy datetime64
+values and Python's and pandas' datetimes and back."""
 
 from __future__ import annotations
 
@@ -31,6 +32,22 @@ _CALENDARS = {
 _BEYOND_CALENDAR = 2
 
 
+def _calendar_fields(year: Any, month: Any, day: Any, hour: Any, minute: Any,
+                     second: Any) -> tuple[list[np.ndarray], np.ndarray]:
+    """The fields of calendar times broadcast together: the int64 year, month, day, hour
+    and minute and the float64 seconds (views of the broadcast shape: a field given once
+    is not copied out); TypeError or ValueError as integer_array and real_array say, and
+    ValueError for fields that cannot be broadcast together."""
+    names = ("year", "month", "day", "hour", "minute")
+    fields = [integer_array(v, n) for v, n in zip((year, month, day, hour, minute), names)]
+    seconds = real_array(second, "second", "s")
+    try:
+        *fields, seconds = np.broadcast_arrays(*fields, seconds)
+    except ValueError as error:
+        raise ValueError(f"calendar fields cannot be broadcast together: {error}") from None
+    return fields, seconds
+
+
 def julian_date(year: ArrayLike, month: ArrayLike, day: ArrayLike, hour: ArrayLike = 0,
                 minute: ArrayLike = 0, second: ArrayLike = 0.0,
                 calendar: Literal["mixed", "gregorian"] = "mixed",
@@ -45,14 +62,7 @@ def julian_date(year: ArrayLike, month: ArrayLike, day: ArrayLike, hour: ArrayLi
     2451545.0
     """
     system = _CALENDARS[choice(calendar, "calendar", tuple(_CALENDARS))]
-    names = ("year", "month", "day", "hour", "minute")
-    fields = [integer_array(v, n) for v, n in zip((year, month, day, hour, minute), names)]
-    seconds = real_array(second, "second", "s")
-    try:
-        # Views of the broadcast shape: a field given once is not copied out.
-        *fields, seconds = np.broadcast_arrays(*fields, seconds)
-    except ValueError as error:
-        raise ValueError(f"calendar fields cannot be broadcast together: {error}") from None
+    fields, seconds = _calendar_fields(year, month, day, hour, minute, second)
     jd, bad, why = _core.julian_dates(*fields, seconds, system)
     if bad >= 0:
         at = np.unravel_index(bad, seconds.shape)
@@ -87,6 +97,65 @@ def calendar_date(jd: ArrayLike,
         raise ValueError(f"Julian date {float(flat_dates[bad])!r}{at_index(bad, dates.shape)} "
                          "has no calendar date "
                          f"(infinite, or a year beyond {_core.calendar_year_limit:.0e})")
+    return shaped(records, dates.shape)
+
+
+def utc_julian_date(year: ArrayLike, month: ArrayLike, day: ArrayLike, hour: ArrayLike = 0,
+                    minute: ArrayLike = 0, second: ArrayLike = 0.0,
+                    ) -> NDArray[np.float64] | np.float64:
+    """UTC Julian dates (days, ERFA's quasi Julian dates, see ``tt_from_utc``) of UTC
+    calendar times (Gregorian, from 1960 on), whose last second of a day may run past 60
+    (a leap second): the inverse of ``utc_calendar_date``. See doc/python.md,
+    "Calendars".
+
+    >>> import mars_orbit
+    >>> float(mars_orbit.utc_julian_date(2016, 12, 31, 23, 59, 60.5)) == (
+    ...     2457753.5 + 86400.5 / 86401)
+    True
+    """
+    fields, seconds = _calendar_fields(year, month, day, hour, minute, second)
+    jd, bad, why = _core.utc_julian_dates(*fields, seconds)
+    if bad >= 0:
+        at = np.unravel_index(bad, seconds.shape)
+        y, mo, d, h, mi = (int(f[at]) for f in fields)
+        s = float(seconds[at])
+        time = f"{y:04d}-{mo:02d}-{d:02d} {h:02d}:{mi:02d}:{s:06.3f}"
+        if why == _core.utc_status.before_1960:
+            raise ValueError(f"UTC begins on 1960-01-01: {time} is before it (give earlier "
+                             f"times in UT, scale 'ut')")
+        length = _core.utc_day_length(y, mo, d) if -2**31 <= y < 2**31 else math.nan
+        step = round(length - 86400.0, 7)
+        if h == 23 and mi == 59 and not math.isnan(step) and step != 0.0:
+            end = f"the day ends at 23:59:{60.0 + step:.9g}"
+            if step < 0:
+                why_text = (f"{end}, where UTC skips {-step:.9g} s ahead (TAI - UTC falls by "
+                            f"{-step:.9g} s)")
+            else:
+                why_text = (f"{end}: its last minute has {step:.9g} s more (TAI - UTC grows "
+                            f"by {step:.9g} s)")
+            raise ValueError(f"no such instant in UTC: {time}: {why_text}")
+        leap = " (60 s only in the last minute of a day that ends with a leap second)"
+        raise ValueError(f"no such date or time in UTC: {time}{leap if s >= 60 else ''}")
+    return scalar_or_array(jd)
+
+
+def utc_calendar_date(jd_utc: ArrayLike) -> NDArray[np.void] | np.void:
+    """UTC calendar times (Gregorian) of UTC Julian dates (days, from 1960 on): records of
+    ``calendar_dtype`` rounded to the millisecond of the UTC clock, whose second is
+    60.xxx during a leap second; the inverse of ``utc_julian_date``. See doc/python.md,
+    "Calendars".
+
+    >>> import mars_orbit
+    >>> d = mars_orbit.utc_calendar_date(2457753.5 + 86400.5 / 86401)
+    >>> int(d["day"]), int(d["hour"]), int(d["minute"]), float(d["second"])
+    (31, 23, 59, 60.5)
+    """
+    dates = real_array(jd_utc, "jd_utc", "day")
+    flat_dates = flat(dates)
+    records, bad = _core.utc_calendar_dates(flat_dates)
+    if bad >= 0:
+        raise ValueError(f"UTC Julian date {float(flat_dates[bad])!r} has no UTC calendar date "
+                         f"(infinite, before 1960, where UTC begins, or beyond the calendar)")
     return shaped(records, dates.shape)
 
 

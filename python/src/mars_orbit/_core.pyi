@@ -67,14 +67,16 @@ class event_search_status(enum.Enum):
     too_long: int
     incomplete: int
     sky_outside_span: int
+    orbit_outside_span: int
 
 event_span_limit: float
 sky_event_limit: float
+orbit_event_limit: float
 all_events: int
 event_names: tuple[str, ...]
 event_value_meanings: tuple[str, ...]
 
-def event_set_named(names: list[str]) -> tuple[int, int]: ...
+def event_set_named(names: list[str]) -> tuple[int, int, bool]: ...
 def find_events(start_tt: float, stop_tt: float, kinds: int
                 ) -> tuple[npt.NDArray[np.float64], npt.NDArray[np.uint8],
                            npt.NDArray[np.float64], event_search_status]: ...

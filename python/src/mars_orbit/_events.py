@@ -35,8 +35,9 @@ events_dtype: np.dtype = name_records(np.dtype([
 
 def _event_set(kinds: Any) -> int:
     """The library's set of the kinds named by kinds: None (every kind), a name, or an
-    iterable of names; "all" is every kind. TypeError for a value of another type,
-    ValueError for a name that is no kind."""
+    iterable of names; "all" is every kind, and each kind may be named once (the rule of
+    the program's --events). TypeError for a value of another type, ValueError for a name
+    that is no kind or that names a kind again."""
     if kinds is None:
         return _core.all_events
     if isinstance(kinds, str):
@@ -49,9 +50,10 @@ def _event_set(kinds: Any) -> int:
                             f"not {type(kinds).__name__}") from None
         if isinstance(kinds, (bytes, bytearray)) or not all(isinstance(n, str) for n in names):
             raise TypeError(f"kinds must be event names (strings), not {kinds!r}")
-    if "all" in names:
-        return _core.all_events
-    kind_set, bad = _core.event_set_named(names)
+    kind_set, bad, repeated = _core.event_set_named(names)
+    if bad >= 0 and repeated:
+        raise ValueError(f"{names[bad]!r} in kinds {names!r} names again a kind named before "
+                         "it: each kind may be named once, and 'all' names every kind")
     if bad >= 0:
         raise ValueError(f"unknown event {names[bad]!r}: expected one of "
                          f"{', '.join(event_kinds)}, or 'all'")
@@ -91,11 +93,17 @@ def events(start: float | Time, stop: float | Time, kinds: str | Iterable[str] |
         raise ValueError(f"the span from start {start_tt!r} to stop {stop_tt!r} (TT) is "
                          f"longer than {_core.event_span_limit / 365.25:.0f} Julian years, "
                          "the most one search covers")
-    if status == _core.event_search_status.sky_outside_span:
-        raise ValueError(f"the events of the sky (opposition to retrograde_ends) are searched "
-                         f"only within {_core.sky_event_limit / 365.25:.0f} Julian years of "
-                         "J2000 (the years -8000 to 12000), where ERFA gives the Earth; the "
-                         f"span from {start_tt!r} to {stop_tt!r} (TT) reaches beyond")
+    if status in (_core.event_search_status.sky_outside_span,
+                  _core.event_search_status.orbit_outside_span):
+        raise ValueError(f"the span from {start_tt!r} to {stop_tt!r} (TT) reaches beyond the "
+                         "years its kinds are searched in: the orbit's and the seasons' events "
+                         "(perihelion to descending_node, northern_spring_equinox to "
+                         "northern_winter_solstice) within "
+                         f"{_core.orbit_event_limit / 365.25:.0f} Julian years of J2000, the "
+                         "years -18000 to 22000, where the orbit stays like Mars's; the sky's "
+                         "(opposition to retrograde_ends) within "
+                         f"{_core.sky_event_limit / 365.25:.0f} Julian years, the years -8000 "
+                         "to 12000, where ERFA gives the Earth")
     if status == _core.event_search_status.incomplete:
         warnings.warn("some events of the sky could not be placed on the apparent places, "
                       "and the result lacks them", RuntimeWarning, stacklevel=2)

@@ -19,7 +19,8 @@ namespace mars_orbit {
 //                                   south (ecliptic and equinox J2000.0)
 //   opposition, conjunction         apparent geocentric ecliptic longitude of date of Mars
 //                                   minus that of the Sun is 180 / 0 degrees
-//   closest_approach                geocentric distance least (a local minimum)
+//   closest_approach                geometric distance from the Earth least (a local
+//                                   minimum): Mars and the Earth at the same instant
 //   quadrature_east, _west          that difference is +90 / -90 degrees
 //   retrograde_begins, _ends        apparent geocentric ecliptic longitude of date of Mars
 //                                   stops increasing / starts increasing again
@@ -64,6 +65,21 @@ MARS_ORBIT_API std::string_view event_name(event_kind k) noexcept;
 // that is no kind.
 MARS_ORBIT_API bool event_kind_named(std::string_view name, event_kind& k) noexcept;
 
+// How a list of names of kinds reads (event_set_named).
+enum class event_names_status : unsigned char {
+    done,      // every name is a kind, each named once
+    unknown,   // a name is no kind (nor "all")
+    repeated,  // a kind is named a second time ("all" names every kind)
+};
+
+// Sets kinds to the set of the kinds named in names, "all" naming every kind; each kind
+// may be named once only, so that "all" stands alone. The one rule of the command line's
+// --events and of Python's events(). No names is the empty set.
+// Returned: kinds  the set (the kinds up to the first bad name where status is not done)
+//           bad    the index of the first bad name (names.size() where there is none)
+MARS_ORBIT_API event_names_status event_set_named(std::span<const std::string_view> names,
+                                                  event_set& kinds, std::size_t& bad) noexcept;
+
 // One event.
 struct mars_event {
     event_kind kind;
@@ -91,6 +107,9 @@ enum class event_search_status : unsigned char {
     incomplete,
     // Events of the sky were asked for beyond sky_event_limit from J2000.
     sky_outside_span,
+    // Events of the orbit or the seasons were asked for beyond orbit_event_limit from
+    // J2000.
+    orbit_outside_span,
 };
 
 // Farthest from J2000 (days) that the events of the sky (opposition to retrograde_ends)
@@ -101,13 +120,22 @@ enum class event_search_status : unsigned char {
 // limit.
 inline constexpr double sky_event_limit = 10000.0 * 365.25;
 
+// Farthest from J2000 (days) that the events of the orbit and the seasons (the apsides,
+// the nodes, the equinoxes and solstices) are searched: 20 000 Julian years, the years
+// -18000 to 22000. The search's intervals (events.cpp) hold for an orbit like Mars's,
+// whose eccentricity stays within 0.07 to 0.11 there; the theory's cubic elements take
+// it past 0.2 at 30 000 years and past 1 at about 52 000, where its positions end.
+inline constexpr double orbit_event_limit = 20000.0 * 365.25;
+
 // Longest span one search may cover (days): 20 000 Julian years, which a search of every
 // kind covers in about ten seconds. Beyond a few thousand years of J2000 the theory's
 // accuracy no longer holds anyway (README, Far from J2000).
 inline constexpr double event_span_limit = 20000.0 * 365.25;
 
 // Returns the status find_events would give the span for the kinds before it searches:
-// done for a span it takes, else bad_span, too_long or sky_outside_span.
+// done for a span it takes, else bad_span, too_long, sky_outside_span (a kind of the sky
+// asked for beyond sky_event_limit) or orbit_outside_span (one of the others beyond
+// orbit_event_limit; where both are, orbit_outside_span).
 MARS_ORBIT_API event_search_status check_event_span(double start_tt, double stop_tt,
                                                     event_set kinds) noexcept;
 
@@ -119,16 +147,23 @@ MARS_ORBIT_API event_search_status check_event_span(double start_tt, double stop
 //                              to stop the search
 // Returned: the status
 // Notes:
-//  1. An event is reported when start_tt <= jd_tt <= stop_tt.
+//  1. An event is reported when start_tt <= jd_tt <= stop_tt. Its instant and value do
+//     not depend on the span, nor on the other kinds asked for: a span gives exactly the
+//     events of any longer span that fall in it, bit for bit, an event at an end included.
 //  2. Each quantity is sampled at an interval shorter than the shortest time between two
 //     of its events (the interval and its reason are in events.cpp, beside each quantity:
 //     100 days for the apsides and nodes, 60 for the seasons, 30 for the elongation and
 //     the distance, 15 for the stationary points, 30 within 80 degrees of conjunction),
-//     from a step before the start to a step after the stop, so that no event is missed;
-//     each bracket is then refined to 1 ms, or to a few units in the last place of the
-//     date where a double resolves less. The
-//     extrema are the zeros of the quantity's rate, differentiated numerically (over
-//     +-0.02 day for the heliocentric distance, +-0.001 day for the apparent places).
+//     at the multiples of that interval from two steps before the start to two after the
+//     stop (three for the sky's), so that no event is missed; each bracket is then
+//     refined from its samples alone to 1 ms, or to a few units in the last place of the
+//     date where a double resolves less. The extrema are the zeros of the quantity's rate,
+//     differentiated numerically (over +-0.02 day for the heliocentric distance, +-0.001
+//     day for the apparent places and the geometric distance). The seasons' instants are
+//     those of solar_longitude_passage (mars_orbit/mars_time.hpp), the first of a grid of
+//     0.64 ms at which Ls has reached its target: a northern spring equinox is
+//     mars_year_start of the Mars Year it begins, and its value that year (NaN beyond
+//     the years counted).
 //  3. The events of the sky are defined by the apparent places of mars_and_sun_of_date
 //     (mars_orbit/sky.hpp): Mars and the Sun on the true ecliptic and equinox of date,
 //     the nutation IAU 2000B (within 62 mas of 2000A over 1000-3000, 2.3 mas over
@@ -138,17 +173,18 @@ MARS_ORBIT_API event_search_status check_event_span(double start_tt, double stop
 //     apparent places by secant steps, with one eraEpv00 an event. Where the quantity is
 //     flat (the stationary points, the closest approach) its rate is found only to the
 //     rounding of the doubles: against the rates of fresh Earths either side, the
-//     closest approaches of 2000-2040 lie within 4 ms and the stationary points within
-//     30 ms, and near the years 1000 and 3000 within 0.07 s and a second (README, Events).
-//  4. Against published instants (README, Events) the oppositions and closest approaches
-//     of 2003-2025 come within 7.5 minutes: the theory's few arcseconds of Mars.
-//  5. Where a quantity is NaN (dates beyond about 52 millennia from J2000, where the
-//     elements no longer describe an ellipse), no event is found. The events of the sky
-//     are searched only within sky_event_limit of J2000: a span reaching beyond it with
-//     one of them asked for gives sky_outside_span and no event.
+//     closest approaches of 2000-2040 lie within 3 ms and the stationary points within
+//     30 ms, and near the years 1000 and 3000 within 0.04 s and a second (README, Events).
+//  4. Against published instants (README, Events) the oppositions of 2003-2025 come
+//     within 7.5 minutes, the closest approaches within 1.5: the theory's few arcseconds
+//     of Mars.
+//  5. The events of the orbit and the seasons are searched only within
+//     orbit_event_limit of J2000, those of the sky within sky_event_limit: a span
+//     reaching beyond the limit of a kind asked for gives orbit_outside_span or
+//     sky_outside_span and no event.
 //  6. Costs 0.69 to 0.87 s for every kind over the 2000 years 1000-3000 on the development
-//     machine, 0.07 to 0.09 s of it for the apsides, nodes and seasons (bench/README.md), and
-//     grows linearly with the span.
+//     machine, 0.07 to 0.12 s of it for the apsides, nodes and seasons (bench/README.md),
+//     and grows linearly with the span.
 MARS_ORBIT_API event_search_status find_events(double start_tt, double stop_tt, event_set kinds,
                                                bool (*sink)(void* context, const mars_event& event),
                                                void* context) noexcept;

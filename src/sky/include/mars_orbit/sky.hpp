@@ -20,9 +20,11 @@
 //    Earth and Mars move under 60 m: under 0.1 mas at Mars's distance).
 //  - The Earth rotation angle is that of the UT1 given (UTC is UT1 to 0.9 s).
 //
-// Accuracy (README, Accuracy of the sky): the astrometric place is within 6" of an
-// independent computation from the full VSOP87B Mars in 1900-2100 and 33" in 1000-3000,
-// nearly all of it the theory's own heliocentric error seen from nearby. ERFA's Earth is
+// Accuracy (README, Accuracy of the sky): the astrometric place is within 7.3" of an
+// independent computation from the full VSOP87B Mars in 1900-2100 and 52" in 1000-3000,
+// measured at random dates and at every closest approach of those years, where it is
+// largest: nearly all of it the theory's own heliocentric error seen from nearby (15" rms
+// over the closest approaches of 1000-3000, 3.9" over random dates). ERFA's Earth is
 // fitted to DE405 over 1900-2100; outside those years it is less accurate and
 // sky_place::earth_outside_span says so.
 #pragma once
@@ -68,7 +70,7 @@ struct sky_site {
 struct topocentric_place {
     double ra;                  // apparent topocentric, true equator and equinox of date
     double dec;                 // apparent topocentric, true equator and equinox of date
-    double hour_angle;          // local apparent sidereal time - ra, (-180, 180], west +
+    double hour_angle;          // local apparent sidereal time - ra, [-180, 180), west +
     double altitude;            // above the horizon, without refraction
     double altitude_refracted;  // with refraction (refracted_altitude); NaN below -1
     double azimuth;             // from north through east, [0, 360)
@@ -222,6 +224,13 @@ MARS_ORBIT_API void mars_and_sun_of_date(
 MARS_ORBIT_API void mars_and_sun_mean_of_date(
     ecliptic_places& out, double jd_tt, const sky_earth& earth,
     double light_time_hint = std::numeric_limits<double>::quiet_NaN()) noexcept;
+
+// Returns the geometric distance (AU) of Mars from the centre of the Earth at the Julian
+// date jd_tt (TT): both where they are at that instant, without the light time, as
+// almanacs give the distance of a closest approach. The Earth is earth moved to jd_tt
+// as mars_and_sun_of_date moves it (take one within 0.01 day), Mars the theory's.
+// NaN for a date that is not finite, or where the theory gives no position.
+MARS_ORBIT_API double mars_geometric_distance(double jd_tt, const sky_earth& earth) noexcept;
 
 // ---------------------------------------------------------------------------------------
 // Many dates.

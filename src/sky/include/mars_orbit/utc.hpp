@@ -1,11 +1,13 @@
 // Coordinated Universal Time (UTC) and TT, by ERFA's table of leap seconds (eraDat) or a
 // newer one read from an IETF leap-seconds.list file.
 //
-// A UTC Julian date here is ERFA's quasi Julian date: on the day of a leap second the
-// day's fraction runs over its 86 401 seconds, so 23:59:60.5 is a fraction of the day
-// just under 1. TT - UTC is exact from 1972 on (32.184 s + the leap seconds: 69.184 s
-// since 2017) and follows the published rates of 1960-1971; UTC before 1960 does not
-// exist (use UT). After the table's last entry no new leap second is assumed.
+// A UTC Julian date here is ERFA's quasi Julian date: the day's fraction runs over the
+// day's own length, 86 400 s and the step of UTC at its end (utc_day_length), so that on
+// the day of a leap second 23:59:60.5 is a fraction of the day just under 1, and on the
+// days of 1960-1971 with a step of a fraction of a second the same holds for that step. TT - UTC is
+// exact from 1972 on (32.184 s + the leap seconds: 69.184 s since 2017) and follows the published
+// rates of 1960-1971; UTC before 1960 does not exist (use UT). After the table's last entry no new
+// leap second is assumed.
 //
 // Precision: a Julian date is one double, which holds an instant to 20 microseconds near
 // the present; the conversions are exact to that rounding (their round trip within 2
@@ -36,17 +38,43 @@ MARS_ORBIT_API utc_status tt_from_utc(double jd_utc, double& jd_tt) noexcept;
 // what is wrong (jd_utc then unchanged).
 MARS_ORBIT_API utc_status utc_from_tt(double jd_tt, double& jd_utc) noexcept;
 
+// Returns in seconds the length of the UTC day year-month-day (Gregorian) on the UTC clock:
+// 86 400 s and the step of TAI - UTC at its end, which ends the day's last minute earlier
+// or later (86 401 s on the day of a leap second, 86 400.107758 s on 1971-12-31, 86 399.9 s
+// on 1968-01-31). Returns utc_status::no_such_time for a date that does not exist,
+// before_1960 before 1960; seconds is then unchanged.
+MARS_ORBIT_API utc_status utc_day_length(int year, int month, int day, double& seconds) noexcept;
+
 // Returns the UTC Julian date of the Gregorian calendar time t (UTC) in jd_utc. The second
-// may reach 60.999... on a day that ends with a leap second (and the day's own length in
-// the 1960s, when steps of a fraction of a second were made); else it must be below 60.
-// Returns utc_status::no_such_time for a time that does not exist, before_1960 before
-// 1960; jd_utc is then unchanged.
+// must be below 60 but in a day's last minute, which lasts 60 s and the step of TAI - UTC
+// at the day's end (utc_day_length): up to 60.999... on the day of a leap second, up to
+// 60.107757... on 1971-12-31, below 59.9 on 1968-01-31. Returns utc_status::no_such_time
+// for a time that does not exist, before_1960 before 1960; jd_utc is then unchanged.
 MARS_ORBIT_API utc_status utc_julian_date(const calendar_time& t, double& jd_utc) noexcept;
 
 // Returns in out the Gregorian calendar time of the UTC Julian date jd_utc, rounded to the
-// millisecond: during a leap second, 23:59:60.xxx. Returns false (out unchanged) for a date
-// that is not finite or before 1960.
+// nearest millisecond of the UTC clock, on every day whatever its step: during a leap
+// second 23:59:60.xxx; an instant within half a millisecond of the day's end is 00:00:00.000
+// of the next day. The inverse of utc_julian_date: a time to the millisecond comes back
+// as given (every day of 1960-2016, tests/utc_test.cpp). Returns false (out unchanged) for
+// a date that is not finite, before 1960 or beyond the calendar.
 MARS_ORBIT_API bool utc_calendar_time(calendar_time& out, double jd_utc) noexcept;
+
+// The UTC clock read as a Julian date: the midnight that starts the UTC day and the clock's
+// seconds since it over 86 400 (as POSIX time counts), so that every day, whatever its
+// step, is one unit long and 06:00 of any day is its midnight + 0.25.
+
+// Returns in clock_jd the reading of the UTC clock at the UTC Julian date jd_utc. The
+// seconds that a positive step adds at a day's end (a leap second, 23:59:60.xxx) read as
+// the next midnight, where the clock holds while they pass. Returns utc_status::ok, or
+// what is wrong (clock_jd then unchanged).
+MARS_ORBIT_API utc_status utc_clock_from_utc(double jd_utc, double& clock_jd) noexcept;
+
+// Returns in jd_utc the UTC Julian date at which the UTC clock reads clock_jd. Returns
+// utc_status::no_such_time for a reading the clock never shows, in the time that a
+// negative step removes from a day's end (23:59:59.9 to 24:00 on 1968-01-31), and for a
+// date that is not finite; before_1960 before 1960 (jd_utc then unchanged).
+MARS_ORBIT_API utc_status utc_from_utc_clock(double clock_jd, double& jd_utc) noexcept;
 
 // One entry of a leap-second table: from the first day of month of year on,
 // TAI - UTC = seconds.
@@ -71,13 +99,37 @@ MARS_ORBIT_API const char* read_leap_second_line(const char* line, std::size_t s
                                                  leap_second_entry& entry,
                                                  bool& has_entry) noexcept;
 
-// Puts the entries (from 1972 on, in order of date, each a step of one second from the
-// one before, the first 10 s at 1972-01-01) in place of ERFA's own from 1972 on: the
-// steps before 1972 and their rates stay ERFA's. Returns nullptr, or a short reason why
-// the table is refused (then nothing changes).
+// Reads the expiry line of an IETF leap-seconds.list file, "#@" and the NTP seconds of the
+// instant after which the file is not to be trusted (it may lack a leap second announced
+// since). Returns nullptr, with has_expiry telling whether the line was one (then its UTC
+// Julian date in jd_utc); else a short reason (static text). Other lines are not expiry
+// lines, and read_leap_second_line takes this one for a comment.
+MARS_ORBIT_API const char* read_leap_second_expiry(const char* line, std::size_t size,
+                                                   bool& has_expiry, double& jd_utc) noexcept;
+
+// A table of leap seconds, in order of date.
+using leap_second_table = std::span<const leap_second_entry>;
+
+// The index of no entry in a leap_second_refusal.
+inline constexpr std::size_t no_leap_second_entry = static_cast<std::size_t>(-1);
+
+// Why use_leap_seconds refused a table, and the entries concerned.
+struct leap_second_refusal {
+    const char* reason = nullptr;               // nullptr: the table is in use; else a short reason
+    std::size_t entry = no_leap_second_entry;   // the entry refused, or none: the whole table
+    std::size_t before = no_leap_second_entry;  // the entry it is compared with, or none
+    leap_second_entry built_in = {};  // with has_built_in: the built-in table's entry there
+    bool has_built_in = false;
+};
+
+// Puts the entries (from 1972 on, in order of date) in place of ERFA's own from 1972 on:
+// the steps before 1972 and their rates stay ERFA's. The entries must repeat ERFA's own
+// table (built into the library, 28 entries to 2017-01-01) entry for entry, then go on
+// by steps of one second, either way. Returns a refusal without a reason when the table
+// is in use; else what is wrong and the entries concerned (then nothing changes).
 // Notes:
 //  1. A setting of the whole process, not to be made while another thread converts.
-MARS_ORBIT_API const char* use_leap_seconds(std::span<const leap_second_entry> entries) noexcept;
+MARS_ORBIT_API leap_second_refusal use_leap_seconds(leap_second_table entries) noexcept;
 
 // Returns the date (year, month) of the last entry of the table in use.
 MARS_ORBIT_API void last_leap_second(int& year, int& month) noexcept;

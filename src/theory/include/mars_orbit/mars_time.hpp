@@ -94,18 +94,39 @@ MARS_ORBIT_API double mars_year(double jd_tt) noexcept;
 // at once, the results bit for bit those of mars_year. out and jd_tt may not overlap.
 MARS_ORBIT_API void mars_year_many(std::span<double> out, std::span<const double> jd_tt) noexcept;
 
-// Returns the Julian date (TT) at which Mars Year n begins: the instant at which
-// solar_longitude passes 0, to within 1e-6 day (0.09 s).
+// Returns the Julian date (TT) at which Mars Year n begins: the northern spring equinox
+// at which it begins, as solar_longitude_passage(0, ...) gives it, within 0.64 ms after
+// the instant at which solar_longitude passes 0. The same instant as the event
+// northern_spring_equinox of mars_orbit/events.hpp, bit for bit.
 // Notes:
 //  1. Solved within a bracket of the crossing, which bounds of the rate of Ls (0.40 and
 //     0.70 degrees per day, where Mars's is 0.436 to 0.635) place around a first estimate
-//     from the mean Mars tropical year; at most 60 evaluations of solar_longitude, 8 on average and
-//     15 at most over the years counted.
-//  2. The instant returned is the first of the two ends of the final bracket at which Ls
-//     has passed 0: solar_longitude there is in [0, 1e-6) degrees.
+//     from the mean Mars tropical year: 12.6 evaluations of solar_longitude on average,
+//     20 at most, over the years counted.
+//  2. solar_longitude there is in [0, 5e-9) degrees, and mars_year is n.
 //  3. NaN for an n that is not a whole number, or outside mars_year_first ..
 //     mars_year_last.
 MARS_ORBIT_API double mars_year_start(double n) noexcept;
+
+// Returns the instant (Julian date, TT) at which Ls first reaches the angle target
+// (degrees) between before and after: the first instant of the grid of multiples of
+// 2^-27 day (0.64 ms) at which solar_longitude, less target and taken to (-180, 180],
+// is no longer negative.
+// Given:    target          the angle (degrees): 0 for the northern spring equinox, 90 for
+//                           the summer solstice, ...
+//           before, after   Julian dates (TT), before < after, within half a Mars Year:
+//                           Ls has not reached target at before, and has at after
+// Notes:
+//  1. The instant depends on the bracket only through which passage it holds: Ls rises
+//     by under 5e-9 degree from one instant of the grid to the next, far above its
+//     rounding, so that the first at which it has reached the target is one, however it
+//     is approached. The instant is within 0.64 ms after the passage itself.
+//  2. Regula falsi (the Illinois variant) until the bracket, or the step between its
+//     last two points, is within the grid's step, then the grid's points either side: at
+//     most 80 + 64 evaluations of solar_longitude, 15 on average from a bracket of 60 days.
+//  3. NaN where the bracket does not hold a passage as above, where solar_longitude is
+//     NaN, and for dates farther than 2^26 days from JD 0.
+MARS_ORBIT_API double solar_longitude_passage(double target, double before, double after) noexcept;
 
 // Returns the Mars Sol Date (sols) of the Julian date jd_tt (TT):
 // MSD = (jd_tt - 2405522.0028779) / 1.0274912517 (Allison and McEwen 2000). MSD 0 began at
