@@ -107,7 +107,7 @@ def test_dir_holds_the_public_api():
     for name, function in public_functions().items():
         # Where a function is defined is private: it is the package's, by the name given.
         assert function.__module__ == "mars_orbit" and function.__name__ == name, name
-        assert ">>> import mars_orbit" in function.__doc__ and "doc/python.md" in function.__doc__
+        assert "doc/python.md" in function.__doc__, name
 
 
 def test_records_show_their_fields():

@@ -8,13 +8,17 @@ from typing import Any
 
 import numpy as np
 
-# The name of each kind of record, by its field names, for its repr.
+# The name of each kind of record, by its field names, for its repr; and the dtype of
+# the Records of each dtype of records.
 _KINDS: dict[tuple[str, ...], str] = {}
+_RECORD_DTYPES: dict[np.dtype, np.dtype] = {}
 
 
 def name_records(dtype: np.dtype, kind: str) -> np.dtype:
-    """Gives the records of dtype the name kind in their repr; returns dtype."""
+    """Gives the records of dtype, of one value, the type Record, and the name kind in
+    their repr; returns dtype."""
     _KINDS[dtype.names or ()] = kind
+    _RECORD_DTYPES[dtype] = np.dtype((Record, dtype))
     return dtype
 
 
@@ -40,9 +44,12 @@ def shaped(flat: np.ndarray, shape: tuple[int, ...]) -> Any:
 
 
 def scalar_or_array(result: np.ndarray) -> Any:
-    """result itself, or for a 0-d array its scalar (a Record for structured values)."""
+    """result itself, or for a 0-d array its scalar (a Record for records of a dtype of
+    name_records)."""
     if result.ndim != 0:
         return result
-    if result.dtype.names is not None:
-        return result.view(np.dtype((Record, result.dtype)))[()]
-    return result[()]
+    record_dtype = _RECORD_DTYPES.get(result.dtype)
+    if record_dtype is None:
+        return result[()]
+    # A 0-d array of the Record dtype on result's memory (quicker than result.view).
+    return np.ndarray((), record_dtype, result)[()]
