@@ -5,9 +5,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
+#include <cstdlib>
+#include <ctime>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -501,6 +504,92 @@ TEST(command_line, writes_the_sky_for_people) {
               "  -04h38m13.076s           13.500761\n");
 }
 
+// The output with every number in it as N: which values a table has, whatever their digits.
+std::string numbers_as_n(const std::string& output) {
+    std::string shape;
+    for (std::size_t i = 0; i < output.size();) {
+        const std::size_t end = output.find_first_not_of("-+.0123456789e", i);
+        const std::size_t stop = end == std::string::npos ? output.size() : end;
+        if (stop > i && std::isdigit(static_cast<unsigned char>(output[stop - 1])) != 0) {
+            shape += 'N';
+            i = stop;
+        } else {
+            shape += output[i++];
+        }
+    }
+    return shape;
+}
+
+TEST(command_line, warns_once_of_the_sky_far_from_the_span_of_erfas_earth) {
+    const std::string outside =
+        "mars_orbit: warning: the sky of dates outside 1900-2100 is less accurate: ERFA's Earth "
+        "is fitted to DE405 over 1900-2100, its errors double by 1800 and 2200, grow tenfold by "
+        "1500 and 2500 and sixtyfold by 1000 and 3000, and it parts from ERFA's other Earth by "
+        "1.5' at 5000 years from J2000 and 11' at 10000\n";
+    const std::string beyond =
+        "mars_orbit: warning: the sky columns are empty for dates more than 10000 years from "
+        "J2000 (outside the years -8000 to 12000), where ERFA's Earth no longer follows the "
+        "Earth\n";
+    const struct {
+        std::vector<std::string> arguments;
+        std::string shape;  // the output, its numbers as N
+        std::string error;
+    } cases[] = {
+        // Within 1900-2100 (its ends included), and columns of the theory alone: no word.
+        {{"--format", "csv", "--columns", "dec", "1900-01-01", "2100-01-01"}, "dec\nN\nN\n", ""},
+        {{"--format", "csv", "--columns", "radius", "1e7"}, "radius\nN\n", ""},
+        // Once, however many rows; the sky's columns empty beyond 10 000 years (null in
+        // json; the last day within is the limit itself), the theory's as ever.
+        {{"--format", "csv", "--columns", "dec", "2400000", "2400001"}, "dec\nN\nN\n", outside},
+        {{"--format", "json", "--columns", "radius,dec,altitude", "--site", "-90,0", "1e7", "-2e6"},
+         "{\"radius\":N,\"dec\":null,\"altitude\":null}\n"
+         "{\"radius\":N,\"dec\":null,\"altitude\":null}\n",
+         outside + beyond},
+        {{"--format", "csv", "--columns", "dec", "--from", "6104044", "--to", "6104046", "--step",
+          "1"},
+         "dec\nN\nN\n\"\"\n",
+         outside + beyond},
+    };
+    for (const auto& c : cases) {
+        const captured_run run = run_with_input(c.arguments, "");
+        std::string joined;
+        for (const std::string& argument : c.arguments) joined += " " + argument;
+        EXPECT_EQ(exit_status(run.result), 0) << joined;
+        EXPECT_EQ(numbers_as_n(run.output), c.shape) << joined << "\n" << run.output;
+        EXPECT_EQ(run.result.error_output, c.error) << joined;
+    }
+}
+
+TEST(command_line, now_is_the_clock_in_every_scale) {
+    // The clock is UTC: in UT it is taken as it reads (UT1 is UTC to 0.9 s), in TT it is
+    // 69.184 s on (TT - UTC since 2017). The instants are compared to the clock read
+    // around the run.
+    const auto clock_jd = [] {
+        timespec now{};
+        clock_gettime(CLOCK_REALTIME, &now);
+        return 2440587.5 +
+               (static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec)) /
+                   86400.0;
+    };
+    const struct {
+        const char* scale;
+        const char* column;
+        double ahead;  // of the clock (s)
+    } cases[] = {{"ut", "jd_ut", 0.0}, {"utc", "jd_utc", 0.0}, {"tt", "jd_tt", 69.184}};
+    for (const auto& c : cases) {
+        const double before = clock_jd();
+        const captured_run run = run_with_input(
+            {"--scale", c.scale, "--format", "csv", "--columns", c.column, "now"}, "");
+        const double after = clock_jd();
+        ASSERT_EQ(exit_status(run.result), 0) << run.result.error_output;
+        const double jd =
+            std::strtod(run.output.c_str() + std::string(c.column).size() + 1, nullptr);
+        const double seconds = 1e-3;  // the rounding of the Julian dates, and more
+        EXPECT_GE((jd - before) * 86400.0, c.ahead - seconds) << c.scale;
+        EXPECT_LE((jd - after) * 86400.0, c.ahead + seconds) << c.scale;
+    }
+}
+
 TEST(command_line, a_newer_leap_second_table_is_used) {
     const std::string table = MARS_ORBIT_TEST_DATA "/leap-seconds-2030.list";
     const captured_run run =
@@ -537,11 +626,19 @@ TEST(command_line, help_lists_every_option_and_column) {
         const std::string unit = pattern.substr(pattern.find('*') + 1);
         EXPECT_NE(line.find(" " + unit), std::string::npos) << line;
     }
-    // Fits a terminal.
+    // Fits a terminal; an example that goes on on the next line (indented further) ends
+    // with the shell's '\\', so that it can be pasted.
     std::size_t start = 0;
+    const std::size_t examples = run.output.find("\nExamples:\n");
+    ASSERT_NE(examples, std::string::npos);
     while (start < run.output.size()) {
         const std::size_t end = run.output.find('\n', start);
-        EXPECT_LE(end - start, 80U) << run.output.substr(start, end - start);
+        const std::string line = run.output.substr(start, end - start);
+        EXPECT_LE(line.size(), 80U) << line;
+        if (start > examples && end + 5 < run.output.size() &&
+            run.output.compare(end + 1, 4, "    ") == 0) {
+            EXPECT_EQ(line.back(), '\\') << line;
+        }
         start = end + 1;
     }
 }

@@ -190,6 +190,17 @@ TEST(command_line, parses_arguments) {
         {{"--scale", "utc", "1959-12-31T23:59:59"},
          "bad DATE '1959-12-31T23:59:59': UTC starts in 1960: use --scale ut for earlier dates "
          "(UT by delta T)"},
+        // UTC ends with ERFA's calendar.
+        {{"--scale", "utc", "1e9"},
+         "bad DATE '1e9': no such instant in UTC: ERFA's calendar of UTC ends at the Julian "
+         "date 999999999.5 (the year 2733194)"},
+        {{"--scale", "utc", "2733195-01-01"},
+         "bad DATE '2733195-01-01': no such instant in UTC: ERFA's calendar of UTC ends at the "
+         "Julian date 999999999.5 (the year 2733194)"},
+        // A value is shown as typed where it is valid UTF-8, each other byte as \xNN.
+        {{"--site", "10\u00b0,20", "1"},
+         "bad value '10\u00b0,20' for --site: expected LAT,LON or LAT,LON,HEIGHT (degrees "
+         "north, degrees east, metres)"},
         {{"--scale", "utc", "2436934.4"},
          "bad DATE '2436934.4': UTC starts in 1960: use --scale ut for earlier dates (UT by "
          "delta T)"},
@@ -238,6 +249,88 @@ TEST(command_line, parses_arguments) {
         for (const char* arg : c.args) joined += std::string(" ") + arg;
         EXPECT_EQ(ok ? describe(options) : error, c.outcome) << "arguments:" << joined;
     }
+}
+
+TEST(command_line, reads_sites) {
+    struct site_case {
+        const char* text;
+        sky_site site;       // when read
+        const char* reason;  // or the reason it is not
+    };
+    constexpr const char* BAD =
+        "expected LAT,LON or LAT,LON,HEIGHT (degrees north, degrees "
+        "east, metres)";
+    const site_case cases[] = {
+        {"48.8566,2.3522", {48.8566, 2.3522, 0.0}, nullptr},
+        // Blanks after the commas, as map applications copy a place.
+        {"48.8566, 2.3522", {48.8566, 2.3522, 0.0}, nullptr},
+        {"-33.87,\t 151.21,  35", {-33.87, 151.21, 35.0}, nullptr},
+        // The bounds are sites.
+        {"-90,0", {-90.0, 0.0, 0.0}, nullptr},
+        {"90,-360,100000", {90.0, -360.0, 100000.0}, nullptr},
+        {"0,360,-12000", {0.0, 360.0, -12000.0}, nullptr},
+        {" 48.8566,2.3522", {}, BAD},
+        {"48.8566 ,2.3522", {}, BAD},
+        {"48.8566,2.3522 ", {}, BAD},
+        {"48.8566, ", {}, BAD},
+        {"48.8566,,2", {}, BAD},
+        {"-90.000001,0", {}, "the latitude must be within -90 to 90 degrees"},
+        {"0,360.5", {}, "the longitude must be within -360 to 360 degrees"},
+        {"0,0,-12001", {}, "the height must be within -12000 to 100000 metres"},
+    };
+    for (const site_case& c : cases) {
+        sky_site site{1.0, 2.0, 3.0};
+        const char* reason = parse_site(c.text, site);
+        if (c.reason == nullptr) {
+            ASSERT_EQ(reason, nullptr) << c.text << ": " << reason;
+            EXPECT_EQ(site.latitude, c.site.latitude) << c.text;
+            EXPECT_EQ(site.longitude, c.site.longitude) << c.text;
+            EXPECT_EQ(site.height, c.site.height) << c.text;
+        } else {
+            EXPECT_STREQ(reason, c.reason) << c.text;
+            EXPECT_EQ(site.latitude, 1.0) << c.text;
+        }
+    }
+}
+
+TEST(command_line, quotes_text_as_typed_where_it_is_valid_utf8) {
+    // 120 letters, shown as their first 60; 61 accented letters (two bytes each), as 60.
+    const std::string letters(120, 'e');
+    std::string letters_shown = "'";
+    letters_shown.append(60, 'e');
+    letters_shown += "...'";
+    std::string accents;
+    std::string accents_shown = "'";
+    for (int i = 0; i < 61; ++i) {
+        accents += "\u00e9";
+        if (i < 60) accents_shown += "\u00e9";
+    }
+    accents_shown += "...'";
+    // U+202E, put together from its bytes: a literal holding it would turn this file's text.
+    const std::string right_to_left = std::string("\xe2\x80") + '\xae';
+    const struct {
+        std::string text;
+        std::string shown;
+    } cases[] = {
+        {"Z\u00fcrich 10\u00b0 \u65e5 \U0001f52d", "'Z\u00fcrich 10\u00b0 \u65e5 \U0001f52d'"},
+        {"it's a\\b\n", "'it\\x27s a\\x5cb\\x0a'"},
+        // Not UTF-8: a lone lead byte, a lone continuation, an overlong '/', a surrogate,
+        // beyond U+10FFFF, a sequence cut by the end.
+        {"\xc3(", "'\\xc3('"},
+        {"\x80", "'\\x80'"},
+        {"\xc0\xaf", "'\\xc0\\xaf'"},
+        {"\xed\xa0\x80", "'\\xed\\xa0\\x80'"},
+        {"\xf4\x90\x80\x80", "'\\xf4\\x90\\x80\\x80'"},
+        {"1\xe2\x82", "'1\\xe2\\x82'"},
+        // Valid, but a control (U+0085), a line separator, a right-to-left override and a
+        // byte-order mark, which would not be seen or would break or turn the line.
+        {"\xc2\x85|\xe2\x80\xa8|" + right_to_left + "|\xef\xbb\xbf",
+         "'\\xc2\\x85|\\xe2\\x80\\xa8|\\xe2\\x80\\xae|\\xef\\xbb\\xbf'"},
+        // Cut after 60 characters, never inside one.
+        {letters, letters_shown},
+        {accents, accents_shown},
+    };
+    for (const auto& c : cases) EXPECT_EQ(command_line::quoted(c.text), c.shown) << c.text;
 }
 
 TEST(command_line, reads_dates_in_the_calendar_given_anywhere) {

@@ -20,8 +20,12 @@ against the full VSOP87B Mars of tests/data/mars_vsop87b.csv.
    from nearest: the largest angle of each span must stay within its ACCURACY_LIMIT.
    The closest approaches that the program lists must all be among those dates. Prints
    the table of README's accuracy of the sky.
+3. The Earth's rotation from a site: the hour angle against erfa.gst06a at the UT1 of
+   erfa.utcut1 (DUT1 = 0) for dates in UTC, leap seconds included, and in TT within the
+   leap-second table's span; at the program's UT of delta T outside it and in UT: within
+   5 mas.
 
-Exit status 0 when both hold, 1 otherwise.
+Exit status 0 when all hold, 1 otherwise.
 """
 
 import math
@@ -70,10 +74,12 @@ APPARENT_BUDGET = (("1900-2100", 2415020.5, 2488069.5, 5.0),
 faults = []
 
 
-def run(program, columns, dates):
-    """The program's csv columns for the TT dates, as an array (one row per date)."""
-    text = "\n".join(repr(float(d)) for d in dates) + "\n"
-    result = subprocess.run([program, "--format", "csv", "--columns", ",".join(columns), "-"],
+def run(program, columns, dates, options=()):
+    """The program's csv columns for the dates (TT unless the options say otherwise), as
+    an array (one row per date)."""
+    text = "\n".join(d if isinstance(d, str) else repr(float(d)) for d in dates) + "\n"
+    result = subprocess.run([program, "--format", "csv", "--columns", ",".join(columns),
+                             *options, "-"],
                             input=text, capture_output=True, text=True, check=True)
     rows = [line.split(",") for line in result.stdout.strip().split("\n")[1:]]
     return np.array([[float(v) for v in row] for row in rows])
@@ -198,6 +204,48 @@ def check_accuracy(program, random, approaches):
                           % (name, largest, ACCURACY_LIMIT[name]))
 
 
+def check_earth_rotation(program):
+    """The site's Earth turned by UT1 (3. above): within 5 mas, a few units in the last
+    place of the Julian dates."""
+    site = ["--site", "48.85,2.35,35"]
+    longitude = math.radians(2.35)
+    utc_dates = ["1962-06-15T06:00", "1977-12-31T12:00", "1977-12-31T23:59:59",
+                 "2016-12-31T23:59:60.5", "2017-01-01T00:00:00.5", "2025-01-16T00:00",
+                 "2026-12-31T23:00"]
+    columns = ["jd_tt", "jd_utc", "ra_topocentric", "hour_angle"]
+    utc = run(program, columns, utc_dates, ["--scale", "utc", *site])
+    tt = utc[:, 0]
+    # The same instants in TT, and dates in TT outside the table's span (before 1960 and
+    # after ERFA's table, which it calls dubious from 2027), and dates in UT.
+    outside = np.array([2436930.5, 2462000.5, 2470000.25])
+    in_tt = run(program, ["jd_tt", "jd_ut", "ra_topocentric", "hour_angle"],
+                np.concatenate([tt, outside]), site)
+    in_ut = run(program, ["jd_tt", "jd_ut", "ra_topocentric", "hour_angle"],
+                [2436930.5, 2460691.5, 2470000.25], ["--scale", "ut", *site])
+
+    def expected_hour_angle(ut1, rows):
+        gst = erfa.gst06a(ut1, 0.0, rows[:, 0], 0.0)
+        return np.degrees(erfa.anpm(gst + longitude - np.radians(rows[:, 2])))
+
+    def ut1_of_utc(jd_utc):
+        midnight = np.floor(jd_utc - 0.5) + 0.5
+        u1, u2 = erfa.utcut1(midnight, jd_utc - midnight, 0.0)
+        return u1 + u2
+
+    tai1, tai2 = erfa.tttai(tt, 0.0)
+    utc1, utc2 = erfa.taiutc(tai1, tai2)
+    cases = (("UTC", utc, ut1_of_utc(utc[:, 1])),
+             ("TT in the table's span", in_tt[:len(tt)], ut1_of_utc(utc1 + utc2)),
+             ("TT outside it", in_tt[len(tt):], in_tt[len(tt):, 1]),
+             ("UT", in_ut, in_ut[:, 1]))
+    for name, rows, ut1 in cases:
+        off = np.abs(rows[:, 3] - expected_hour_angle(ut1, rows)) * 3600e3
+        print("hour angle from a site, %s: %.3f mas at most" % (name, off.max()))
+        if not off.max() <= 5.0:
+            faults.append("%s: the hour angle is %.3f mas from erfa.gst06a's at the UT1 "
+                          "(dates %s)" % (name, off.max(), rows[off > 5.0, 0]))
+
+
 def main():
     program, data, closest = sys.argv[1], sys.argv[2], sys.argv[3]
     random = np.loadtxt(data, delimiter=",", comments="#", skiprows=6)
@@ -205,6 +253,7 @@ def main():
     check_chain(program, random[:, 0])
     check_approaches(program, approaches)
     check_accuracy(program, random, approaches)
+    check_earth_rotation(program)
     for fault in faults:
         print(fault)
     print("sky_check: %s" % ("faults" if faults else "the program agrees"))

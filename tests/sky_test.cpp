@@ -7,10 +7,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "mars_orbit/sky.hpp"
+#include "mars_orbit/time_scales.hpp"
 #include "mars_orbit/utc.hpp"
 
 namespace mars_orbit {
@@ -315,6 +317,112 @@ TEST(sky, altitude_at_meridian_transit) {
     }
 }
 
+TEST(sky, a_site_at_a_pole_sees_the_declination_as_altitude) {
+    // At a pole the altitude is the topocentric declination (north) or its negative
+    // (south), whatever the longitude and the hour; the bounds of the latitude are sites.
+    for (const double latitude : {90.0, -90.0}) {
+        for (const double longitude : {0.0, 123.0, -360.0}) {
+            const sky_site pole{latitude, longitude, 0.0};
+            ASSERT_TRUE(site_valid(pole));
+            for (const double t : {2451545.0, 2460700.3, 2460700.8}) {
+                sky_place place;
+                topocentric_place seen;
+                mars_sky_from_site(place, seen, t, t, pole);
+                const double sign = latitude > 0.0 ? 1.0 : -1.0;
+                EXPECT_NEAR(seen.altitude, sign * seen.dec, 1e-9) << latitude << " " << t;
+                EXPECT_TRUE(std::isfinite(seen.azimuth) && std::isfinite(seen.hour_angle));
+                // The parallax is that of a site the polar radius from the centre.
+                EXPECT_LT(separation(seen.ra, seen.dec, place.ra_apparent, place.dec_apparent),
+                          23.0);
+            }
+        }
+    }
+}
+
+TEST(sky, the_parallax_grows_with_the_height) {
+    // Mars moves from its geocentric place by the site's distance from the centre over
+    // its own, nearly: at the equator 100 km up that is (a + 100 km) / a of the move on
+    // the ellipsoid, a = 6378.137 km (WGS84). A height taken downwards gives (a - h) / a.
+    constexpr double a = 6378.137;
+    for (const double t : {2460700.3, 2459136.0, 2460700.55}) {
+        double moved[2];
+        for (int i = 0; i < 2; ++i) {
+            sky_place place;
+            topocentric_place seen;
+            mars_sky_from_site(place, seen, t, t, {0.0, 10.0, i * 100000.0});
+            moved[i] = separation(seen.ra, seen.dec, place.ra_apparent, place.dec_apparent);
+        }
+        EXPECT_NEAR(moved[1] / moved[0], (a + 100.0) / a, 2e-4) << t << ": " << moved[0];
+    }
+}
+
+TEST(sky, erfas_earth_is_marked_outside_1900_2100_and_none_is_given_beyond_10000_years) {
+    struct span_case {
+        double jd_tt;
+        bool outside;
+    };
+    const span_case cases[] = {
+        // 1800-1900 and 2100-2200, and the ends of 1900-2100.
+        {2378496.5, true},  {2396758.5, true},  {2415019.5, true}, {2415020.5, false},
+        {2451545.0, false}, {2488069.5, false}, {2488070.5, true}, {2506331.5, true},
+        {2524593.5, true},  {2086302.5, true},
+    };
+    for (const span_case& c : cases) {
+        sky_place place;
+        mars_sky(place, c.jd_tt);
+        EXPECT_EQ(place.earth_outside_span, c.outside) << c.jd_tt;
+        EXPECT_TRUE(std::isfinite(place.ra)) << c.jd_tt;
+    }
+    // Up to sky_date_limit from J2000 a place; beyond it none, and the mark.
+    const double limit = 2451545.0 + sky_date_limit;
+    const double early = 2451545.0 - sky_date_limit;
+    for (const double t :
+         {limit, early, std::nextafter(limit, 1e300), std::nextafter(early, 0.0), 1e7, -1e300}) {
+        const bool within = std::fabs(t - 2451545.0) <= sky_date_limit;
+        sky_place place;
+        topocentric_place seen;
+        mars_sky_from_site(place, seen, t, t, {10.0, 20.0, 0.0});
+        EXPECT_EQ(std::isfinite(place.ra) && std::isfinite(place.delta), within) << t;
+        EXPECT_EQ(std::isfinite(seen.altitude), within) << t;
+        EXPECT_TRUE(place.earth_outside_span) << t;
+        mars_sky(place, t);
+        EXPECT_EQ(std::isfinite(place.dec) && std::isfinite(place.magnitude), within) << t;
+    }
+}
+
+TEST(sky, erfas_two_earths_part_as_sky_hpp_says) {
+    // eraEpv00 against the Earth-Moon barycentre of eraPlan94 less eraMoon98's Moon, as
+    // seen from the Sun: 1.5' at 5000 years from J2000 and 11' at 10 000 (the largest
+    // over two years about each), which sky.hpp and the program's warning quote.
+    const auto largest = [](double years) {
+        double worst = 0.0;
+        for (const double sign : {-1.0, 1.0}) {
+            for (int i = -20; i <= 20; ++i) {
+                const double t = 2451545.0 + sign * years * 365.25 + i * 20.0;
+                double pvh[2][3];
+                double pvb[2][3];
+                eraEpv00(2451545.0, t - 2451545.0, pvh, pvb);
+                double emb[2][3];
+                double moon[2][3];
+                eraPlan94(2451545.0, t - 2451545.0, 3, emb);
+                eraMoon98(2451545.0, t - 2451545.0, moon);
+                double g[3];
+                for (int k = 0; k < 3; ++k) g[k] = emb[0][k] - moon[0][k] / (1.0 + 81.30056);
+                worst = std::fmax(worst, eraSepp(pvh[0], g) * ERFA_DR2AS / 60.0);
+            }
+        }
+        return worst;
+    };
+    const double at_5000 = largest(5000.0);
+    const double at_10000 = largest(10000.0);
+    std::printf("ERFA's two Earths part by %.2f' at 5000 years and %.2f' at 10000\n", at_5000,
+                at_10000);
+    EXPECT_GT(at_5000, 1.3);
+    EXPECT_LT(at_5000, 1.55);
+    EXPECT_GT(at_10000, 10.0);
+    EXPECT_LT(at_10000, 11.5);
+}
+
 TEST(sky, refraction_of_the_standard_atmosphere) {
     // Saemundsson's formula (Meeus, ch. 16): 29' at an airless altitude of 0 (34' at an
     // apparent altitude of 0), about 1' at 45 degrees, nothing at the zenith, and no
@@ -331,6 +439,71 @@ TEST(sky, refraction_of_the_standard_atmosphere) {
     mars_sky_from_site(place, seen, 2451545.0, 2451545.0, {91.0, 0.0, 0.0});
     EXPECT_TRUE(std::isfinite(place.ra));
     EXPECT_TRUE(std::isnan(seen.altitude));
+}
+
+// ---------------------------------------------------------------------------------------
+// The UT1 that turns the Earth.
+
+TEST(utc, the_earth_turns_by_the_ut1_of_the_date_in_its_scale) {
+    // UTC taken as UT1 runs on through a leap second: 23:59:60.5 is 00:00:00.5 of the next
+    // day, 23:59:59 one second before midnight, where the quasi Julian date is 1 s and
+    // 1/86401 of a day short. Seconds from 2017-01-01 00:00.
+    const double midnight = 2457754.5;
+    const struct {
+        calendar_time utc;
+        double seconds;
+    } cases[] = {
+        {{2016, 12, 31, 12, 0, 0.0}, -43200.0},
+        {{2016, 12, 31, 23, 59, 59.0}, -1.0},
+        {{2016, 12, 31, 23, 59, 60.5}, 0.5},
+        {{2017, 1, 1, 0, 0, 0.5}, 0.5},
+    };
+    for (const auto& c : cases) {
+        double jd_utc = 0.0;
+        ASSERT_EQ(utc_julian_date(c.utc, jd_utc), utc_status::ok);
+        const double ut1 = ut1_of_date(jd_utc, time_scale::utc);
+        EXPECT_NEAR((ut1 - midnight) * 86400.0, c.seconds, 1e-4) << c.utc.second;
+        // The same instant in TT within the table's span: the same UT1.
+        double jd_tt = 0.0;
+        ASSERT_EQ(tt_from_utc(jd_utc, jd_tt), utc_status::ok);
+        EXPECT_NEAR((ut1_of_date(jd_tt, time_scale::tt) - ut1) * 86400.0, 0.0, 1e-4);
+    }
+    // The span: from 1960 to the first year eraDat calls dubious, 2027 with ERFA 2.0.0
+    // (none sooner than the last leap second, 2017).
+    const double end = leap_second_table_end();
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    double fraction = 0.0;
+    ASSERT_EQ(eraJd2cal(end, 0.0, &year, &month, &day, &fraction), 0);
+    EXPECT_TRUE(month == 1 && day == 1 && fraction == 0.0 && year >= 2017) << year;
+    double seconds = 0.0;
+    EXPECT_EQ(eraDat(year - 1, 12, 31, 0.0, &seconds), 0);
+    EXPECT_EQ(eraDat(year, 1, 1, 0.0, &seconds), 1);
+    // In TT outside it, and in UT, the UT of delta T; NaN in, NaN out.
+    for (const double jd_tt : {2436934.0, 2433282.5, end + 1.0, end + 365250.0, -1e6}) {
+        EXPECT_EQ(ut1_of_date(jd_tt, time_scale::tt), ut_from_tt(jd_tt)) << jd_tt;
+    }
+    for (const double jd : {2460691.5, 1e9, -1e300}) {
+        EXPECT_EQ(ut1_of_date(jd, time_scale::ut), jd);
+    }
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (const time_scale scale : {time_scale::tt, time_scale::ut, time_scale::utc}) {
+        EXPECT_TRUE(std::isnan(ut1_of_date(nan, scale)));
+    }
+    EXPECT_TRUE(std::isnan(ut1_of_date(2436934.0, time_scale::utc)));  // before UTC
+    // A table's expiry takes the span on (and an earlier one, or NaN, does not shorten it).
+    const double in_2030 = 2462502.5;
+    const double expiry = 2464328.5;  // 2035-01-01
+    use_leap_second_expiry(std::numeric_limits<double>::quiet_NaN());
+    use_leap_second_expiry(end - 400.0);
+    EXPECT_EQ(leap_second_table_end(), end);
+    use_leap_second_expiry(expiry);
+    EXPECT_EQ(leap_second_table_end(), expiry);
+    double jd_utc = 0.0;
+    ASSERT_EQ(utc_from_tt(in_2030, jd_utc), utc_status::ok);
+    EXPECT_EQ(ut1_of_date(in_2030, time_scale::tt), ut1_of_date(jd_utc, time_scale::utc));
+    EXPECT_EQ(ut1_of_date(expiry + 1.0, time_scale::tt), ut_from_tt(expiry + 1.0));
 }
 
 }  // namespace

@@ -581,14 +581,14 @@ constexpr std::string_view date_fault_names[] = {
     "day_digits", "time_separator", "hour_digits", "minute_separator", "minute_digits",
     "second_separator", "second_digits", "fraction_digits", "text_after_second", "hour_range",
     "minute_range", "second_range", "month_range", "reform", "no_such_day", "past_calendar_end",
-    "utc_before_1960", "no_leap_second", "utc_day_end",
+    "utc_before_1960", "no_leap_second", "utc_day_end", "utc_past_calendar",
 };
 constexpr std::string_view step_fault_names[] = {
     "none", "not_a_step", "not_positive", "too_large", "too_small",
 };
 // clang-format on
 static_assert(std::size(date_fault_names) ==
-              static_cast<std::size_t>(cl::date_fault::utc_day_end) + 1);
+              static_cast<std::size_t>(cl::date_fault::utc_past_calendar) + 1);
 static_assert(std::size(step_fault_names) ==
               static_cast<std::size_t>(cl::step_fault::too_small) + 1);
 

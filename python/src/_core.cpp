@@ -712,6 +712,24 @@ py::tuple convert_utc(const double_array& jd, utc_conversion convert) {
     return py::make_tuple(out, first_bad, why);
 }
 
+// The UT1 that turns the Earth at every date of jd (days), given in the scale named "tt",
+// "ut" or "utc" (mars_orbit::ut1_of_date), into a new array.
+py::array_t<double> ut1_of_dates(const double_array& jd, const std::string& scale) {
+    using mars_orbit::time_scale;
+    const time_scale given = scale == "tt"    ? time_scale::tt
+                             : scale == "ut"  ? time_scale::ut
+                             : scale == "utc" ? time_scale::utc
+                                              : throw py::value_error("unknown scale " + scale);
+    const std::span<const double> dates = dates_of(jd);
+    py::array_t<double> out(static_cast<py::ssize_t>(dates.size()));
+    double* values = out.mutable_data();
+    const py::gil_scoped_release unlocked;
+    for (std::size_t i = 0; i < dates.size(); ++i) {
+        values[i] = mars_orbit::ut1_of_date(dates[i], given);
+    }
+    return out;
+}
+
 // UTC Julian dates of the UTC calendar times given field by field (Gregorian; the second up
 // to the end of the day's last minute, mars_orbit::utc_julian_date): six arrays of one
 // shape, any strides. Returns the dates (C order, that shape), the flat index in C order
@@ -1148,6 +1166,7 @@ PYBIND11_MODULE(_core, m) {
                          phase_angle, illuminated_fraction, magnitude, angular_diameter,
                          heliocentric_distance, ra_topocentric, dec_topocentric, hour_angle,
                          altitude, altitude_refracted, azimuth, earth_outside_span);
+    m.def("ut1_of_dates", &ut1_of_dates, py::arg("jd"), py::arg("scale"));
     m.def("sky", &sky, py::arg("jd_tt"), py::arg("jd_ut1"), py::arg("site"));
     m.def("time_sky_many", &time_sky_many, py::arg("jd_tt"), py::arg("repeats"));
     m.def(

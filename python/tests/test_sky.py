@@ -140,6 +140,21 @@ def test_not_finite_dates_give_nan():
             assert not got["earth_outside_span"][:3].any()
 
 
+def test_the_earth_turns_by_utc_for_dates_in_tt_within_the_leap_seconds():
+    # The same instants in UTC and in TT give the same sky from a site (UT1 from the UTC
+    # both ways, within 20 microseconds of rotation), through a leap second too; beyond
+    # 10 000 years from J2000 there is no sky.
+    utc = np.array([mars_orbit.julian_date(2025, 1, 16), 2457754.499994213, 2443509.4999768518])
+    tt = mars_orbit.tt_from_utc(utc)
+    paris = (48.85, 2.35, 35.0)
+    in_utc, in_tt = mars_orbit.sky(utc, "utc", paris), mars_orbit.sky(tt, "tt", paris)
+    for field in ("hour_angle", "azimuth", "altitude"):
+        np.testing.assert_allclose(in_tt[field], in_utc[field], rtol=0, atol=1e-8)
+    far = mars_orbit.sky([2451545.0 + 3652500.0, 2451545.0 + 3652501.0], site=paris)
+    assert np.isfinite(far["ra"][0]) and np.isnan(far["ra"][1]) and np.isnan(far["azimuth"][1])
+    assert far["earth_outside_span"].all()
+
+
 def test_site_forms():
     dates = SPARSE[:4]
     expected = mars_orbit.sky(dates, site=(48.85, 2.35, 0.0))

@@ -27,6 +27,7 @@
 #include "streams.hpp"
 // By path, so that a front end without the sky library still has its records.
 #include "mars_orbit/sky.hpp"
+#include "mars_orbit/utc.hpp"
 
 namespace mars_orbit::command_line {
 
@@ -222,19 +223,16 @@ inline constexpr column default_columns[] = {
 // ---------------------------------------------------------------------------------------
 // What a table looks like.
 
+// The time scale in which the dates are given: the sky library's (mars_orbit/utc.hpp), so
+// that the command line and the library's UT1 of a date (ut1_of_date) share it.
+using mars_orbit::time_scale;
+
 // The form of the output.
 enum class output_format : unsigned char {
     text,   // the console's ten-line block per date
     csv,    // a header line, then one comma-separated row per date
     json,   // one JSON object per date and line (JSON Lines)
     table,  // an aligned table for people: names and units, then a row per date
-};
-
-// The time scale in which the dates are given.
-enum class time_scale : unsigned char {
-    tt,   // Terrestrial Time, the dynamical time of the theory
-    ut,   // Universal Time: converted to TT by delta T
-    utc,  // Coordinated Universal Time: to TT by the leap seconds (mars_orbit/utc.hpp)
 };
 
 // Everything that decides the bytes of a table, apart from its dates.
@@ -272,11 +270,23 @@ group_set groups_of_columns(const table_format& table) noexcept;
 // Returns the groups that the columns of table use (none for text).
 group_set groups_of(const table_format& table) noexcept;
 
+// What the rows of a table have met that a person is told once, on standard error, when
+// the table is written (notes_text).
+struct row_notes {
+    bool earth_outside_span = false;  // a row's sky outside 1900-2100, where ERFA's Earth is
+                                      // fitted (sky_place::earth_outside_span)
+    bool beyond_sky_limit = false;    // a row's sky beyond sky_date_limit: its columns empty
+};
+
+// Returns the lines ("mars_orbit: warning: ...\n") that tell what notes holds, the
+// accuracy of the sky where its rows are and why columns are empty; "" if nothing.
+std::string notes_text(const row_notes& notes);
+
 // What the utc, sky and site groups of a row are computed from besides its elements and
 // its UT: the scale of the dates given, the site, the fits of the Earth shared by the rows
 // of a table, and the date as given in UTC.
 struct row_context {
-    time_scale scale = time_scale::tt;  // UT1 is UTC with utc, else the UT of delta T
+    time_scale scale = time_scale::tt;  // of the date given (UT1 by ut1_of_date)
     const sky_site* site = nullptr;     // the site, or none (the site group is then NaN)
     const sky_fit* fit = nullptr;       // fits that may cover the date, or none
     double jd_utc = std::numeric_limits<double>::quiet_NaN();  // with utc: the date given
@@ -285,6 +295,8 @@ struct row_context {
     // With --events: the kind of the row's event (its event_kind as a number), and its value.
     double event = std::numeric_limits<double>::quiet_NaN();
     double event_value = std::numeric_limits<double>::quiet_NaN();
+    // Where the sky of a row computed with this context marks what it met, or none.
+    row_notes* notes = nullptr;
 };
 
 // Fills out from the elements el (computed at el.epoch, the Julian date TT) and the
@@ -406,8 +418,10 @@ void write_table_start(output_stream& out, const table_format& table);
 inline constexpr std::size_t row_group = 64;
 
 // Computes and appends the rows of the dates (Julian dates in table.scale), in groups of
-// row_group. Stops early once out has failed.
-void write_rows(output_stream& out, const table_format& table, std::span<const double> dates);
+// row_group, marking in notes (unless null) what their sky met. Stops early once out has
+// failed.
+void write_rows(output_stream& out, const table_format& table, std::span<const double> dates,
+                row_notes* notes = nullptr);
 
 // ---------------------------------------------------------------------------------------
 // Reading dates.
@@ -462,6 +476,7 @@ enum class date_fault : unsigned char {
     utc_day_end,        // a UTC time past the end of a day that a step of UTC shortens (a
                         // negative leap second, 1968-01-31) or lengthens by a fraction of a
                         // second (1971-12-31), past its last minute's 60 s and the step
+    utc_past_calendar,  // a UTC date past 999999999.5, where ERFA's calendar of UTC ends
 };
 
 // Reads the whole text as a DATE in the scale, as parse_date_in_scale does but for "now".
@@ -494,7 +509,8 @@ const char* parse_date_in_scale(std::string_view text, calendar_system calendar,
 
 // Reads the whole text as a site LAT,LON[,HEIGHT]: geodetic latitude and east longitude
 // in degrees, height in metres above the WGS84 ellipsoid (0 if not given), each in the
-// number grammar of a Julian date and within the ranges of site_valid. Returns nullptr
+// number grammar of a Julian date and within the ranges of site_valid; blanks and tabs
+// may follow a comma ("48.8566, 2.3522", as map applications copy a place). Returns nullptr
 // and sets site; else a short reason, site unchanged.
 const char* parse_site(std::string_view text, sky_site& site) noexcept;
 
@@ -581,7 +597,7 @@ std::size_t utc_range_rows(const utc_clock_range& range, std::uint64_t start, st
 // has failed; false at the first line that is not a DATE, after writing the rows before
 // it, with error set to "standard input, line N: ...".
 bool write_rows_from_input(input_stream& in, output_stream& out, const table_format& table,
-                           std::string& error);
+                           std::string& error, row_notes* notes = nullptr);
 
 // ---------------------------------------------------------------------------------------
 // The command line.
@@ -643,12 +659,15 @@ bool parse_events(std::string_view list, std::string_view from, std::string_view
 
 // Writes the listing of the events that options asks for: in text, a line per event (its
 // date in the scale, name, value and what the value is); in csv, json and table, a row of
-// the table's columns at its instant. Stops early once out has failed. Returns the status
-// of the search.
-event_search_status write_events(output_stream& out, const command_line_options& options);
+// the table's columns at its instant, marking in notes (unless null) what their sky met.
+// Stops early once out has failed. Returns the status of the search.
+event_search_status write_events(output_stream& out, const command_line_options& options,
+                                 row_notes* notes = nullptr);
 
-// Returns text in single quotes for a message: control characters, bytes above 126,
-// quotes and backslashes as \xNN, cut after 60 characters with "...", so that a message
+// Returns text in single quotes for a message, as typed where it is printable ASCII or
+// valid UTF-8 (10°, Zürich); control characters, bytes that are not valid UTF-8, the
+// characters that are invisible or break or reorder a line (U+FEFF, U+2028, U+202E, ...),
+// quotes and backslashes as \xNN (each byte); cut after 60 characters with "...", so that a message
 // stays on one line.
 std::string quoted(std::string_view text);
 

@@ -44,22 +44,33 @@ std::size_t calendar_year_length(std::string_view text) {
     return p;
 }
 
+// The last year of UTC: ERFA's calendar, which its conversions of UTC use, ends in it,
+// at the Julian date 999999999.5.
+constexpr int LAST_YEAR_OF_UTC = 2733194;
+
 // Gives the Julian date in UTC of the calendar time t (UTC), with a leap second where the
 // day has one. Returns date_fault::none, or the fault it has none for: utc_day_end for a
 // time that a step of UTC takes out of the day's last minute or does not add to it.
 date_fault utc_date(const calendar_time& t, double& jd) {
-    switch (utc_julian_date(t, jd)) {
-        case utc_status::ok:
+    double found = 0.0;
+    switch (utc_julian_date(t, found)) {
+        case utc_status::ok: {
+            double jd_tt = 0.0;
+            if (tt_from_utc(found, jd_tt) != utc_status::ok) return date_fault::utc_past_calendar;
+            jd = found;
             return date_fault::none;
+        }
         case utc_status::before_1960:
             return date_fault::utc_before_1960;
         case utc_status::no_such_time:
             break;
     }
     double length = 0.0;
-    if (!date_exists(t.year, t.month, t.day, calendar_system::gregorian) ||
-        utc_day_length(t.year, t.month, t.day, length) != utc_status::ok) {
+    if (!date_exists(t.year, t.month, t.day, calendar_system::gregorian)) {
         return date_fault::no_such_day;
+    }
+    if (utc_day_length(t.year, t.month, t.day, length) != utc_status::ok) {
+        return t.year >= LAST_YEAR_OF_UTC ? date_fault::utc_past_calendar : date_fault::no_such_day;
     }
     if (t.hour == 23 && t.minute == 59 && length != 86400.0) return date_fault::utc_day_end;
     return t.second >= 60.0 ? date_fault::no_leap_second : date_fault::no_such_day;
@@ -173,9 +184,9 @@ date_fault read_date(std::string_view text, calendar_system calendar, time_scale
     if (scale == time_scale::utc) {
         double jd_tt = 0.0;
         // NaN and infinities pass, as in the other scales: their rows are empty.
-        if (std::isfinite(value) && tt_from_utc(value, jd_tt) == utc_status::before_1960) {
-            return date_fault::utc_before_1960;
-        }
+        const utc_status status = std::isfinite(value) ? tt_from_utc(value, jd_tt) : utc_status::ok;
+        if (status == utc_status::before_1960) return date_fault::utc_before_1960;
+        if (status != utc_status::ok) return date_fault::utc_past_calendar;
     }
     jd = value;
     return date_fault::none;
@@ -244,6 +255,9 @@ const char* date_fault_reason(date_fault fault, calendar_system calendar,
         case date_fault::utc_day_end:
             return "no such instant in UTC: the day ends before or after 24:00 by its step of "
                    "UTC";
+        case date_fault::utc_past_calendar:
+            return "no such instant in UTC: ERFA's calendar of UTC ends at the Julian date "
+                   "999999999.5 (the year 2733194)";
     }
     return "expected a Julian date or YYYY-MM-DD[Thh:mm[:ss[.fff]]]";
 }
@@ -295,9 +309,8 @@ const char* parse_date_in_scale(std::string_view text, calendar_system calendar,
     if (std::isnan(now_jd_utc) || tt_from_utc(now_jd_utc, jd_tt) != utc_status::ok) {
         return "the system clock gives no time for 'now'";
     }
-    jd = scale == time_scale::utc  ? now_jd_utc
-         : scale == time_scale::tt ? jd_tt
-                                   : ut_from_tt(jd_tt);
+    // The clock is UTC, and UT1 is UTC to 0.9 s: in UT the clock is taken as it reads.
+    jd = scale == time_scale::tt ? jd_tt : now_jd_utc;
     return nullptr;
 }
 
@@ -309,8 +322,12 @@ const char* parse_site(std::string_view text, sky_site& site) noexcept {
     std::size_t start = 0;
     for (;;) {
         const std::size_t comma = text.find(',', start);
-        const std::string_view field = text.substr(
+        std::string_view field = text.substr(
             start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+        // Blanks after a comma, as map applications copy a place; none before the first.
+        while (start != 0 && !field.empty() && (field[0] == ' ' || field[0] == '\t')) {
+            field.remove_prefix(1);
+        }
         if (count == 3 || field.empty() || field[0] == ' ' || field[0] == '\t') return BAD_SITE;
         if (text_io::scan_date(field.data(), field.size(), values[count]) != field.size()) {
             return BAD_SITE;

@@ -19,6 +19,7 @@ struct listing {
     output_stream* out;
     const command_line_options* options;
     group_set groups;
+    row_notes* notes;  // what the rows' sky met, or none
 };
 
 // Width of the event's name in a line of text: the longest, northern_summer_solstice.
@@ -70,6 +71,7 @@ bool write_event(void* context, const mars_event& e) {
     row_of.mars_longitude = table.mars_longitude;
     row_of.event = static_cast<double>(static_cast<unsigned>(e.kind));
     row_of.event_value = e.value;
+    row_of.notes = l.notes;
     if (table.scale == time_scale::utc) utc_from_tt(e.jd_tt, row_of.jd_utc);
     const double jd_ut = ut_from_tt(e.jd_tt);
     if (table.format == output_format::text) {
@@ -84,9 +86,10 @@ bool write_event(void* context, const mars_event& e) {
 
 }  // namespace
 
-event_search_status write_events(output_stream& out, const command_line_options& options) {
+event_search_status write_events(output_stream& out, const command_line_options& options,
+                                 row_notes* notes) {
     // Text shows the date in the scale, whatever the table's format would compute.
-    listing l{&out, &options, groups_of_columns(options.table)};
+    listing l{&out, &options, groups_of_columns(options.table), notes};
     write_table_start(out, options.table);
     return find_events(options.events_from, options.events_to, options.events, write_event, &l);
 }

@@ -87,7 +87,8 @@ constexpr option_info OPTIONS[] = {
     {option_id::site,     "--site",     "LAT,LON[,HEIGHT]", {},
      "the place of the site columns: geodetic\n"
      "latitude (north +) and longitude (east +) in\n"
-     "degrees, height in metres on WGS84 (default 0)"},
+     "degrees, height in metres on WGS84 (default 0);\n"
+     "blanks may follow the commas"},
     {option_id::leap_seconds, "--leap-seconds", "FILE", {},
      "a newer leap-second table for utc, in IETF\n"
      "leap-seconds.list form, for the one built in:\n"
@@ -154,10 +155,11 @@ constexpr char USAGE[] =
     "-0100 is 101 BC), with an optional sign; the other fields have two digits. A\n"
     "date that does not exist is an error. An argument that begins with '-' and a\n"
     "digit or a decimal point (-1000.5, -.5) is a DATE. A DATE has at most 1024\n"
-    "characters. 'now' is the system clock, read as UTC. With --scale utc a DATE is\n"
-    "UTC (from 1960), and 23:59:60.xxx is the leap second of a day that has one; a\n"
-    "day's last minute has 60 s and the day's step of UTC (1960-1971: 23:59:60.05 on\n"
-    "1964-03-31 exists, 23:59:59.95 on 1968-01-31 does not).\n"
+    "characters. 'now' is the system clock, read as UTC (in UT, as it reads). With\n"
+    "--scale utc a DATE is UTC (from 1960 to ERFA's calendar's end, 999999999.5),\n"
+    "and 23:59:60.xxx is the leap second of a day that has one; a day's last minute\n"
+    "has 60 s and the day's step of UTC (1960-1971: 23:59:60.05 on 1964-03-31\n"
+    "exists, 23:59:59.95 on 1968-01-31 does not).\n"
     "With '-', each line holds a DATE, read as an argument is, with any blanks\n"
     "around it ignored; lines of blanks alone are skipped, and so is a UTF-8\n"
     "byte-order mark at the very start of the input. Each option is given at most\n"
@@ -195,12 +197,17 @@ constexpr char EXIT_STATUS[] =
     "\n"
     "UTC is TT - 32.184 s - the leap seconds of ERFA's table (or --leap-seconds),\n"
     "with the published rates of 1960-1971; after the table's last entry no new leap\n"
-    "second is assumed. The Earth's rotation for a site is UT1, taken as UTC with\n"
-    "--scale utc (they differ by under 0.9 s) and as the UT of delta T otherwise.\n"
+    "second is assumed. The Earth's rotation for a site is UT1, taken as UTC (they\n"
+    "differ by under 0.9 s): with --scale utc the UTC given, with tt the UTC of the\n"
+    "instant from 1960 to the end of the leap-second table (2027 with ERFA 2.0.0's,\n"
+    "or a --leap-seconds file's expiry) and the UT of delta T outside, with ut the UT\n"
+    "given.\n"
     "Refraction (altitude_refracted) is Saemundsson's, for 1010 hPa and 10 C.\n"
     "The astrometric place is within 7.3\" of one from VSOP87B's Mars in 1900-2100 and\n"
     "52\" in 1000-3000, measured at random dates and at every closest approach, where\n"
     "the error is largest (README); ERFA's Earth is fitted to DE405 over 1900-2100.\n"
+    "A date outside 1900-2100 brings a warning of the sky's accuracy there; beyond\n"
+    "10000 years from J2000 (the years -8000 to 12000) the sky's columns are empty.\n"
     "\n"
     "Exit status: 0 on success, 1 if standard input cannot be read or standard\n"
     "output cannot be written, 2 for a bad command line or a bad DATE.\n"
@@ -374,21 +381,73 @@ bool is_option(std::string_view arg) {
 
 }  // namespace
 
+namespace {
+
+// The characters beyond ASCII that a message shows as bytes: the controls, and those
+// that are invisible, break the line or reorder the text after them (the format
+// characters: soft hyphen, zero-width spaces and joiners, direction marks, line and
+// paragraph separators, the byte-order mark, ...). First and last of each range.
+constexpr char32_t unshown[][2] = {
+    {0x0080, 0x009f}, {0x00ad, 0x00ad}, {0x061c, 0x061c}, {0x180e, 0x180e}, {0x200b, 0x200f},
+    {0x2028, 0x202e}, {0x2060, 0x206f}, {0xfeff, 0xfeff}, {0xfff9, 0xfffb},
+};
+
+// Returns the length (2 to 4 bytes) of the UTF-8 sequence at text[at] if it is one that a
+// message may show as it is: well formed (no overlong form, no surrogate, at most
+// U+10FFFF) and none of unshown. Else 0.
+std::size_t shown_sequence(std::string_view text, std::size_t at) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    std::size_t size = 0;
+    char32_t code = 0;
+    if (lead >= 0xc2 && lead <= 0xdf) {
+        size = 2;
+        code = lead & 0x1fU;
+    } else if (lead >= 0xe0 && lead <= 0xef) {
+        size = 3;
+        code = lead & 0x0fU;
+    } else if (lead >= 0xf0 && lead <= 0xf4) {
+        size = 4;
+        code = lead & 0x07U;
+    } else {
+        return 0;
+    }
+    if (text.size() - at < size) return 0;
+    for (std::size_t i = 1; i < size; ++i) {
+        const auto next = static_cast<unsigned char>(text[at + i]);
+        if ((next & 0xc0U) != 0x80U) return 0;
+        code = (code << 6U) | (next & 0x3fU);
+    }
+    constexpr char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < least[size] || (code >= 0xd800 && code <= 0xdfff) || code > 0x10ffff) return 0;
+    for (const auto& range : unshown) {
+        if (code >= range[0] && code <= range[1]) return 0;
+    }
+    return size;
+}
+
+}  // namespace
+
 std::string quoted(std::string_view text) {
     constexpr std::size_t longest = 60;
     std::string q = "'";
-    for (std::size_t i = 0; i < text.size() && i < longest; ++i) {
+    std::size_t i = 0;
+    for (std::size_t shown = 0; i < text.size() && shown < longest; ++shown) {
         const auto ch = static_cast<unsigned char>(text[i]);
-        if (ch < 0x20 || ch > 0x7e || ch == '\\' || ch == '\'') {
+        if (const std::size_t size = ch > 0x7f ? shown_sequence(text, i) : 0; size != 0) {
+            q.append(text.substr(i, size));
+            i += size;
+        } else if (ch < 0x20 || ch > 0x7e || ch == '\\' || ch == '\'') {
             constexpr char hex[] = "0123456789abcdef";
             q += "\\x";
-            q += hex[ch >> 4];
-            q += hex[ch & 0xf];
+            q += hex[ch >> 4U];
+            q += hex[ch & 0xfU];
+            ++i;
         } else {
             q += static_cast<char>(ch);
+            ++i;
         }
     }
-    if (text.size() > longest) q += "...";
+    if (i < text.size()) q += "...";
     return q + "'";
 }
 

@@ -78,9 +78,10 @@ void keep_date_piece(void* context, const char* piece, std::size_t size) {
     }
 }
 
-// Writes the rows of the range (on the UTC clock with time_scale::utc), group by group.
-void write_range(output_stream& out, const table_format& table,
-                 const command_line_options& options) {
+// Writes the rows of the range (on the UTC clock with time_scale::utc), group by group,
+// marking in notes what their sky met.
+void write_range(output_stream& out, const table_format& table, const command_line_options& options,
+                 row_notes& notes) {
     const bool on_clock = table.scale == time_scale::utc;
     const date_range& range = on_clock ? options.utc_range.clock : options.range;
     double dates[row_group];
@@ -92,7 +93,7 @@ void write_range(output_stream& out, const table_format& table,
         } else {
             for (std::uint64_t i = 0; i < n; ++i) dates[i] = range_date(range, start + i);
         }
-        write_rows(out, table, std::span<const double>(dates, rows));
+        write_rows(out, table, std::span<const double>(dates, rows), &notes);
     }
 }
 
@@ -104,7 +105,7 @@ void report_error(const std::string& message) {
 }  // namespace
 
 bool write_rows_from_input(input_stream& in, output_stream& out, const table_format& table,
-                           std::string& error) {
+                           std::string& error, row_notes* notes) {
     double dates[row_group];
     std::size_t pending = 0;
     input_date line;
@@ -118,7 +119,7 @@ bool write_rows_from_input(input_stream& in, output_stream& out, const table_for
         } else {
             // The line is not all in the input block, so reading it may wait for a person
             // or another program: the rows so far go out first, whatever the block holds.
-            write_rows(out, table, std::span<const double>(dates, pending));
+            write_rows(out, table, std::span<const double>(dates, pending), notes);
             pending = 0;
             if (!text_io::read_line_pieces(in, out, keep_date_piece, &line)) break;
         }
@@ -130,18 +131,18 @@ bool write_rows_from_input(input_stream& in, output_stream& out, const table_for
         double jd = 0.0;
         if (const char* reason =
                 parse_date_in_scale(text, table.calendar, table.scale, table.now_jd_utc, jd)) {
-            write_rows(out, table, std::span<const double>(dates, pending));
+            write_rows(out, table, std::span<const double>(dates, pending), notes);
             error = "standard input, line " + std::to_string(number) + ": bad DATE " +
                     quoted(text) + ": " + reason;
             return false;
         }
         dates[pending++] = jd;
         if (pending == row_group) {
-            write_rows(out, table, std::span<const double>(dates, pending));
+            write_rows(out, table, std::span<const double>(dates, pending), notes);
             pending = 0;
         }
     }
-    write_rows(out, table, std::span<const double>(dates, pending));
+    write_rows(out, table, std::span<const double>(dates, pending), notes);
     return true;
 }
 
@@ -166,11 +167,14 @@ int run(int argc, char** argv) {
     }
     options.table.leap_seconds_file = options.leap_seconds;
     if (!std::isnan(expiry)) tt_from_utc(expiry, options.table.leap_seconds_expiry_tt);
+    // The file vouches for UTC, and so for UT1 as UTC, up to its expiry.
+    use_leap_second_expiry(expiry);
     bool input_ok = true;
+    row_notes notes;
     if (options.action == command::help) {
         write_help(out);
     } else if (options.action == command::events) {
-        if (write_events(out, options) == event_search_status::incomplete) {
+        if (write_events(out, options, &notes) == event_search_status::incomplete) {
             text_io::flush_output(out);
             std::fprintf(stderr,
                          "mars_orbit: some events of the sky could not be placed on the apparent "
@@ -182,16 +186,21 @@ int run(int argc, char** argv) {
         write_table_start(out, options.table);
         switch (options.source) {
             case date_source::arguments:
-                write_rows(out, options.table, options.dates);
+                write_rows(out, options.table, options.dates, &notes);
                 break;
             case date_source::range:
-                write_range(out, options.table, options);
+                write_range(out, options.table, options, notes);
                 break;
             case date_source::standard_input:
                 text_io::open_input(standard_input, STDIN_FILENO);
-                input_ok = write_rows_from_input(standard_input, out, options.table, error);
+                input_ok = write_rows_from_input(standard_input, out, options.table, error, &notes);
                 break;
         }
+    }
+    // What the rows' sky met, once, after the rows that met it.
+    if (const std::string text = notes_text(notes); !text.empty()) {
+        text_io::flush_output(out);
+        std::fputs(text.c_str(), stderr);
     }
     if (const int status = text_io::standard_streams_status(out, standard_input); status != 0) {
         return status;

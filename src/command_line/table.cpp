@@ -90,7 +90,11 @@ void fill_group(row_inputs& row, column_group g, group_set groups,
             // The site's place comes with the geocentric one, from the same Earth.
             const bool from_site =
                 (groups & group_bit(column_group::site)) != 0 && context.site != nullptr;
-            const double jd_ut1 = context.scale == time_scale::utc ? context.jd_utc : row.jd_ut;
+            // The Earth turns by the UT1 of the date as given.
+            const double given = context.scale == time_scale::utc  ? context.jd_utc
+                                 : context.scale == time_scale::ut ? row.jd_ut
+                                                                   : row.el.epoch;
+            const double jd_ut1 = from_site ? ut1_of_date(given, context.scale) : NOT_A_NUMBER;
             static const sky_fit no_fit{};
             const sky_fit& fit = context.fit != nullptr ? *context.fit : no_fit;
             if (from_site) {
@@ -98,6 +102,12 @@ void fill_group(row_inputs& row, column_group g, group_set groups,
                                           fit);
             } else {
                 mars_sky_fitted(row.sky, row.el.epoch, fit);
+            }
+            if (context.notes != nullptr && row.sky.earth_outside_span) {
+                context.notes->earth_outside_span = true;
+                if (!(std::fabs(row.el.epoch - J2000) <= sky_date_limit)) {
+                    context.notes->beyond_sky_limit = true;
+                }
             }
             break;
         }
@@ -131,11 +141,8 @@ void compute_row(row_values& out, const orbital_elements& el, double jd_ut, grou
     row.mars_longitude = given.mars_longitude;
     clear_sky(row);
     groups |= group_bit(column_group::elements);
-    // The site's values come with the sky group's, and UT1 from UTC with the utc scale.
-    if ((groups & group_bit(column_group::site)) != 0) {
-        groups |= group_bit(column_group::sky) | group_bit(column_group::universal_time);
-        if (given.scale == time_scale::utc) groups |= group_bit(column_group::utc);
-    }
+    // The site's values come with the sky group's.
+    if ((groups & group_bit(column_group::site)) != 0) groups |= group_bit(column_group::sky);
     // The local solar times come with the rest of the time on Mars.
     if ((groups & group_bit(column_group::mars_local)) != 0) {
         groups |= group_bit(column_group::mars_time);
@@ -685,6 +692,24 @@ void write_table_row(output_stream& out, const table_format& table, const row_va
     text_io::put_literal(out, "\n");
 }
 
+std::string notes_text(const row_notes& notes) {
+    std::string text;
+    if (notes.earth_outside_span) {
+        text +=
+            "mars_orbit: warning: the sky of dates outside 1900-2100 is less accurate: ERFA's "
+            "Earth is fitted to DE405 over 1900-2100, its errors double by 1800 and 2200, grow "
+            "tenfold by 1500 and 2500 and sixtyfold by 1000 and 3000, and it parts from "
+            "ERFA's other Earth by 1.5' at 5000 years from J2000 and 11' at 10000\n";
+    }
+    if (notes.beyond_sky_limit) {
+        text +=
+            "mars_orbit: warning: the sky columns are empty for dates more than 10000 years "
+            "from J2000 (outside the years -8000 to 12000), where ERFA's Earth no longer "
+            "follows the Earth\n";
+    }
+    return text;
+}
+
 namespace {
 
 // Says once on standard error that a row's date is past the expiry of the leap-second
@@ -743,16 +768,15 @@ void write_table_start(output_stream& out, const table_format& table) {
     text_io::put_literal(out, "\n");
 }
 
-void write_rows(output_stream& out, const table_format& table, std::span<const double> dates) {
+void write_rows(output_stream& out, const table_format& table, std::span<const double> dates,
+                row_notes* notes) {
     double jd_tt[row_group];
     double jd_ut[row_group];
     orbital_elements elements[row_group];
     const group_set groups = groups_of(table);
-    // UT from TT takes several evaluations of delta T: only for the columns that show it,
-    // and for the Earth's rotation seen from a site.
+    // UT from TT takes several evaluations of delta T: only for the columns that show it.
     const bool ut_needed =
-        table.scale != time_scale::tt ||
-        (groups & (group_bit(column_group::universal_time) | group_bit(column_group::site))) != 0;
+        table.scale != time_scale::tt || (groups & group_bit(column_group::universal_time)) != 0;
     const bool sky_needed =
         (groups & (group_bit(column_group::sky) | group_bit(column_group::site))) != 0;
     // The fits of the Earth and its orientation, kept from one group of rows to the next.
@@ -761,6 +785,7 @@ void write_rows(output_stream& out, const table_format& table, std::span<const d
     context.scale = table.scale;
     context.site = table.has_site ? &table.site : nullptr;
     context.fit = &fit;
+    context.notes = notes;
     for (std::size_t start = 0; start < dates.size() && out.error == 0; start += row_group) {
         const std::size_t n = std::min(row_group, dates.size() - start);
         for (std::size_t i = 0; i < n; ++i) {

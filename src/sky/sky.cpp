@@ -717,8 +717,9 @@ void prepare_sky_fit(sky_fit& fit, std::span<const double> jd_tt) noexcept {
 }
 
 void mars_sky_fitted(sky_place& out, double jd_tt, const sky_fit& fit) noexcept {
-    if (!std::isfinite(jd_tt)) {
+    if (!(std::fabs(jd_tt - ERFA_DJ00) <= sky_date_limit)) {
         fill_not_a_number(out);
+        out.earth_outside_span = std::isfinite(jd_tt);
         return;
     }
     earth_frame f;
@@ -728,9 +729,10 @@ void mars_sky_fitted(sky_place& out, double jd_tt, const sky_fit& fit) noexcept 
 
 void mars_sky_from_site_fitted(sky_place& out, topocentric_place& site_out, double jd_tt,
                                double jd_ut1, const sky_site& site, const sky_fit& fit) noexcept {
-    if (!std::isfinite(jd_tt)) {
+    if (!(std::fabs(jd_tt - ERFA_DJ00) <= sky_date_limit)) {
         fill_not_a_number(out);
         fill_not_a_number(site_out);
+        out.earth_outside_span = std::isfinite(jd_tt);
         return;
     }
     earth_frame f;

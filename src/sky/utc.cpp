@@ -14,6 +14,9 @@
 #include <cmath>
 #include <cstdint>
 #include <iterator>
+#include <limits>
+
+#include "mars_orbit/time_scales.hpp"
 
 namespace mars_orbit {
 
@@ -40,6 +43,15 @@ constexpr int MOST_OFFSET_DIGITS = 4;
 constexpr std::size_t MOST_EARLY_ENTRIES = 32;
 eraLEAPSECOND table_in_use[MOST_EARLY_ENTRIES + leap_second_capacity];
 
+// The UTC Julian date of the first day of the month of the last entry of the table that
+// use_leap_seconds put in use, and the expiry given by use_leap_second_expiry (0: none).
+double last_entry_in_use = 0.0;
+double expiry_in_use = 0.0;
+
+// Years from 1972 over which eraDat is asked whether it calls a year dubious: far more
+// than ERFA's table and its five years after its release cover.
+constexpr int MOST_YEARS_PROBED = 200;
+
 // Splits jd into the midnight before it and the fraction after it.
 void split_at_midnight(double jd, double& d1, double& d2) {
     d1 = std::floor(jd - 0.5) + 0.5;
@@ -62,6 +74,39 @@ std::size_t read_digits(const char* line, std::size_t size, std::size_t at, int 
         ++p;
     }
     return p;
+}
+
+// Returns the Julian date of 00:00 on the first day of the month (Gregorian calendar).
+double first_of_month(int year, int month) {
+    double d1 = 0.0;
+    double d2 = 0.0;
+    eraCal2jd(year, month, 1, &d1, &d2);
+    return d1 + d2;
+}
+
+// Returns the UTC Julian date of the first day of the first year from 1972 on that
+// eraDat calls dubious (it does so from five years after ERFA's release).
+double dubious_from() {
+    int year = FIRST_WHOLE_SECOND_YEAR;
+    for (int i = 0; i < MOST_YEARS_PROBED; ++i, ++year) {
+        double seconds = 0.0;
+        if (eraDat(year, 1, 1, 0.0, &seconds) != 0) break;
+    }
+    return first_of_month(year, 1);
+}
+
+// Returns the UT1 Julian date of the UTC Julian date jd_utc, UT1 - UTC taken as 0 as
+// eraUtcut1 has it; NaN if it has none.
+double ut1_of_utc(double jd_utc) {
+    double ut1 = std::numeric_limits<double>::quiet_NaN();
+    if (!std::isfinite(jd_utc) || jd_utc < JD_1960) return ut1;
+    double d1 = 0.0;
+    double d2 = 0.0;
+    split_at_midnight(jd_utc, d1, d2);
+    double u1 = 0.0;
+    double u2 = 0.0;
+    if (eraUtcut1(d1, d2, 0.0, &u1, &u2) >= 0) ut1 = u1 + u2;
+    return ut1;
 }
 
 // Seconds of a day, an hour and a minute of the UTC clock.
@@ -419,6 +464,7 @@ leap_second_refusal use_leap_seconds(leap_second_table entries) noexcept {
         table_in_use[early + i] = {entries[i].year, entries[i].month, entries[i].seconds};
     }
     eraSetLeapSeconds(table_in_use, static_cast<int>(early + entries.size()));
+    last_entry_in_use = first_of_month(entries.back().year, entries.back().month);
     return {};
 }
 
@@ -427,6 +473,31 @@ void last_leap_second(int& year, int& month) noexcept {
     const int count = eraGetLeapSeconds(&current);
     year = current[count - 1].iyear;
     month = current[count - 1].month;
+}
+
+void use_leap_second_expiry(double jd_utc) noexcept {
+    if (std::isfinite(jd_utc)) expiry_in_use = jd_utc;
+}
+
+double leap_second_table_end() noexcept {
+    static const double dubious = dubious_from();
+    return std::fmax(dubious, std::fmax(last_entry_in_use, expiry_in_use));
+}
+
+double ut1_of_date(double date, time_scale scale) noexcept {
+    switch (scale) {
+        case time_scale::ut:
+            return date;
+        case time_scale::utc:
+            return ut1_of_utc(date);
+        case time_scale::tt:
+            break;
+    }
+    double jd_utc = 0.0;
+    if (utc_from_tt(date, jd_utc) == utc_status::ok && jd_utc < leap_second_table_end()) {
+        return ut1_of_utc(jd_utc);
+    }
+    return ut_from_tt(date);
 }
 
 }  // namespace mars_orbit

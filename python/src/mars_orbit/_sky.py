@@ -113,10 +113,11 @@ def sky(jd: ArrayLike | Time, scale: Literal["tt", "ut", "utc"] = "tt",
     flat_dates = flat(dates)
     if scale == "tt":
         jd_tt = flat_dates
-        jd_ut1 = None if place is None else _core.ut_from_tt(flat_dates)
     elif scale == "ut":
-        jd_tt, jd_ut1 = _core.tt_from_ut(flat_dates), flat_dates
+        jd_tt = _core.tt_from_ut(flat_dates)
     else:
-        jd_tt, jd_ut1 = converted(_core.tt_from_utc, flat_dates, "jd", "UTC"), flat_dates
-    records = _core.sky(jd_tt, None if place is None else jd_ut1, place)
+        jd_tt = converted(_core.tt_from_utc, flat_dates, "jd", "UTC")
+    # The library's rule for the UT1 of a date in its scale, as the program's.
+    jd_ut1 = None if place is None else _core.ut1_of_dates(flat_dates, scale)
+    records = _core.sky(jd_tt, jd_ut1, place)
     return shaped(records, dates.shape)

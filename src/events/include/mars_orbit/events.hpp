@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "mars_orbit/export.hpp"
+#include "mars_orbit/sky.hpp"
 
 namespace mars_orbit {
 
@@ -113,12 +114,9 @@ enum class event_search_status : unsigned char {
 };
 
 // Farthest from J2000 (days) that the events of the sky (opposition to retrograde_ends)
-// are searched: 10 000 Julian years, the years -8000 to 12000. ERFA's Earth is a fit to
-// 1900-2100; at 15 000 years from J2000 it and the Earth-Moon barycentre of eraPlan94 part
-// by a quarter of a degree, at 20 000 by a degree, and neither is the Earth's place any
-// more. The orbit's and the seasons' events come from the theory alone and have no such
-// limit.
-inline constexpr double sky_event_limit = 10000.0 * 365.25;
+// are searched: that of the places in the sky, sky_date_limit (mars_orbit/sky.hpp). The
+// orbit's and the seasons' events come from the theory alone and have no such limit.
+inline constexpr double sky_event_limit = sky_date_limit;
 
 // Farthest from J2000 (days) that the events of the orbit and the seasons (the apsides,
 // the nodes, the equinoxes and solstices) are searched: 20 000 Julian years, the years

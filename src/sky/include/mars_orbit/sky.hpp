@@ -36,6 +36,15 @@
 
 namespace mars_orbit {
 
+// Farthest from J2000 (days) that Mars's place in the sky is given: 10 000 Julian years,
+// the years -8000 to 12000. ERFA's Earth (eraEpv00) is a fit to DE405 over 1900-2100,
+// whose errors double by 1800 and 2200, grow tenfold by 1500 and 2500 and sixtyfold by
+// 1000 and 3000 (ERFA's notes to eraEpv00); farther out it and ERFA's other Earth, the
+// Earth-Moon barycentre of eraPlan94 less eraMoon98's Moon, part by 1.5' at 5000 years
+// from J2000 and 11' at 10 000 (tests/sky_test.cpp), by a degree at 20 000, and neither
+// is the Earth's place any more. Beyond it mars_sky gives NaN.
+inline constexpr double sky_date_limit = 10000.0 * 365.25;
+
 // Mars's equatorial radius (km): the IAU Working Group on Cartographic Coordinates and
 // Rotational Elements (Archinal et al. 2018).
 inline constexpr double mars_equatorial_radius_km = 3396.19;
@@ -56,7 +65,8 @@ struct sky_place {
     double magnitude;                    // visual magnitude, Mallama & Hilton (2018)
     double angular_diameter;             // of the equatorial radius (arcseconds)
     double heliocentric_distance;        // r, of Mars at the time light left it (AU)
-    bool earth_outside_span;             // the date is outside 1900-2100 (see above)
+    bool earth_outside_span;             // the date is outside 1900-2100 (see above), or
+                                         // beyond sky_date_limit (the rest then NaN)
 };
 
 // A site on the Earth: geodetic coordinates on the WGS84 ellipsoid.
@@ -93,8 +103,8 @@ MARS_ORBIT_API double refracted_altitude(double altitude) noexcept;
 
 // Fills out with Mars's geocentric place at the Julian date jd_tt (TT).
 // Given:    jd_tt   Julian date, TT (days)
-// Returned: out     every field (NaN for a date that is not finite, or where the theory
-//                   gives no position)
+// Returned: out     every field (NaN for a date that is not finite, beyond
+//                   sky_date_limit from J2000, or where the theory gives no position)
 // Notes:
 //  1. The light time is found by two evaluations of the theory: Mars at t, whose light
 //     time is within 1.6e-6 day of the true one, then at t less that light time, moved
@@ -263,7 +273,8 @@ MARS_ORBIT_API void prepare_sky_fit(sky_fit& fit, std::span<const double> jd_tt)
 // Notes:
 //  1. The fits are within 0.3 m of eraEpv00's Earth and 0.14 mas of mars_sky's matrix, so
 //     a place differs from mars_sky's by under 1 mas in angle and 1 m in distance
-//     (tests/sky_test.cpp measures it over many dates).
+//     (tests/sky_test.cpp measures it over many dates) within 3000 years of J2000;
+//     farther out the distance by up to 2.1 m (at 10 000 years; fuzz/sky_fuzzer.cpp).
 MARS_ORBIT_API void mars_sky_fitted(sky_place& out, double jd_tt, const sky_fit& fit) noexcept;
 
 // The same as mars_sky_from_site, with the fits as mars_sky_fitted uses them.

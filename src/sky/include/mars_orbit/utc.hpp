@@ -30,6 +30,13 @@ enum class utc_status : unsigned char {
                    // without a leap second), or a date that is not finite
 };
 
+// The time scale in which a date is given.
+enum class time_scale : unsigned char {
+    tt,   // Terrestrial Time, the dynamical time of the theory
+    ut,   // Universal Time: to TT by the delta T model (mars_orbit/time_scales.hpp)
+    utc,  // Coordinated Universal Time: to TT by the leap seconds
+};
+
 // Returns the Julian date TT of the UTC Julian date jd_utc in jd_tt; utc_status::ok, or
 // what is wrong (jd_tt then unchanged).
 MARS_ORBIT_API utc_status tt_from_utc(double jd_utc, double& jd_tt) noexcept;
@@ -133,5 +140,35 @@ MARS_ORBIT_API leap_second_refusal use_leap_seconds(leap_second_table entries) n
 
 // Returns the date (year, month) of the last entry of the table in use.
 MARS_ORBIT_API void last_leap_second(int& year, int& month) noexcept;
+
+// Returns the UTC Julian date up to which the table in use is known to hold: the first
+// day of the year from which eraDat calls its own table's years dubious (2027-01-01 with
+// ERFA 2.0.0), or, if later, the first day of the month of the last entry of a table put
+// in use by use_leap_seconds, or the expiry given to use_leap_second_expiry.
+MARS_ORBIT_API double leap_second_table_end() noexcept;
+
+// Takes jd_utc (a UTC Julian date), the expiry of the table put in use by
+// use_leap_seconds (the "#@" line of its leap-seconds.list file), as a date up to which
+// it holds, for leap_second_table_end. NaN leaves it as it was.
+// Notes:
+//  1. A setting of the whole process, as use_leap_seconds is.
+MARS_ORBIT_API void use_leap_second_expiry(double jd_utc) noexcept;
+
+// Returns the Julian date in UT1 that turns the Earth at the instant `date`, given in the
+// scale (days):
+//  - time_scale::ut: the date itself;
+//  - time_scale::utc: the UTC taken as UT1 (UT1 - UTC, DUT1, is kept under 0.9 s), as
+//    eraUtcut1 has it with DUT1 = 0: on the day of a leap second UT1 runs on through the
+//    second instead of stretching the day, so that 23:59:60.5 is 00:00:00.5 of the next
+//    day (the quasi Julian date would be up to 1 s late);
+//  - time_scale::tt: within the leap-second table's span, from 1960-01-01 to
+//    leap_second_table_end, the UTC of the instant taken as UT1 as with utc; outside it
+//    the UT of the delta T model (ut_from_tt), which is some 5 s from UT1 in 2025.
+// NaN for a date that is NaN or has no UTC in the scale utc.
+// Notes:
+//  1. At the ends of the span the UT1 of TT jumps by TT - UTC less the model's delta T:
+//     0.024 s back as the span starts at 1960-01-01, 6.5 s back as it ends at 2027-01-01
+//     (ERFA 2.0.0's table), where the model runs 6.5 s above TT - UTC.
+MARS_ORBIT_API double ut1_of_date(double date, time_scale scale) noexcept;
 
 }  // namespace mars_orbit
