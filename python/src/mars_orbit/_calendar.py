@@ -52,10 +52,10 @@ def julian_date(year: ArrayLike, month: ArrayLike, day: ArrayLike, hour: ArrayLi
                 minute: ArrayLike = 0, second: ArrayLike = 0.0,
                 calendar: Literal["mixed", "gregorian"] = "mixed",
                 ) -> NDArray[np.float64] | np.float64:
-    """Julian dates (days) of calendar dates and times of day, in the time scale of the
-    time given: integer fields (astronomical year) and a real second, broadcast together;
-    the calendar "mixed" (Julian before 1582-10-15) or "gregorian". See doc/python.md,
-    "Calendars".
+    """Julian dates (days, in the time scale of the time given) of calendar dates and
+    times of day: the year (astronomical), month, day, hour and minute as integers and
+    the second as a real number, broadcast together, in the calendar "mixed" (Julian
+    before 1582-10-15) or "gregorian". See doc/python.md, "Calendars".
 
     >>> import mars_orbit
     >>> mars_orbit.julian_date(2000, 1, 1, 12)
