@@ -415,9 +415,9 @@ TEST(command_line, lists_events_for_people_and_as_tables) {
               " 2460691.610686  2025-01-16T02:39:23.271                opposition       116.210759"
               "    0.643667844      -1.44\n"
               " 2461456.160769  2027-02-19T15:51:30.420                opposition       150.768857"
-              "    0.677931719      -1.28\n"
+              "    0.677931718      -1.28\n"
               " 2461456.509597  2027-02-20T00:13:49.159          closest_approach      0.677918455"
-              "    0.677918234      -1.28\n");
+              "    0.677918233      -1.28\n");
     // JSON names the event as a string; a span without events is an empty listing.
     const captured_run json = run_with_input({"--events", "perihelion", "--format", "json",
                                               "--from", "2025-01-01", "--to", "2027-01-01"},
@@ -500,7 +500,7 @@ TEST(command_line, writes_the_sky_for_people) {
               "           h m s              degree\n"
               "2025-01-16T00:00:05.310   07h55m04.462s  +25°10′23.87″    0.643582019      -1.44"
               "   00h39m43.462s           61.602776\n"
-              "                          12h14m40.434s  +01°08′52.42″    1.215523460       0.57"
+              "                          12h14m40.434s  +01°08′52.42″    1.215523459       0.57"
               "  -04h38m13.076s           13.500761\n");
 }
 

@@ -9,10 +9,10 @@ against the full VSOP87B Mars of tests/data/mars_vsop87b.csv.
 1. The chain: from the program's own heliocentric Mars (its x, y, z columns) at the dates
    t - tau, the Earth of erfa.epv00, the published VSOP87-to-FK5 matrix of Bretagnon &
    Francou (1988) to twelve decimals, the light time found by iteration, then erfa.ld,
-   erfa.ab and erfa.pnm06a: the program's ra, dec, delta and light_time must agree to
-   1 mas, 1 m and 1 microsecond, and ra_apparent and dec_apparent within the budget of
-   its cheaper precession-nutation (APPARENT_BUDGET: 5 mas in 1900-2100, 50 mas in
-   1000-3000).
+   erfa.ab and erfa.pnm06a: the program's places and distance must agree within the
+   budget of its cheaper Earth and precession-nutation (BUDGET: 5 mas and 1 km in
+   1900-2100, 50 mas and 10 km in 1000-3000), its light time within the distance's
+   budget over c.
 2. The accuracy: the same astrometric place from VSOP87B's Mars (moved over the light
    time by the program's own motion of Mars, which is far more accurate than the
    arcseconds measured) at the 400 dates and at every closest approach of 1000-3000
@@ -54,6 +54,7 @@ VSOP87_TO_FK5 = np.array([
 C_AU_PER_DAY = erfa.DC
 MAS = math.radians(1 / 3600e3)
 METRE = 1 / erfa.DAU
+C_METRES_PER_SECOND = erfa.CMPS
 J2000 = 2451545.0
 # The spans (Julian dates, TT), and the largest angle (arcseconds) allowed in each over
 # the random dates and the closest approaches together: the theory's own heliocentric
@@ -68,8 +69,9 @@ APPROACH_MATCH = 1.0 / 24.0
 
 # The most the program's precession-nutation (IAU 2006 precession, the largest terms of the
 # IAU 2000A nutation) may move its apparent place from that of the full erfa.pnm06a (mas).
-APPARENT_BUDGET = (("1900-2100", 2415020.5, 2488069.5, 5.0),
-                   ("1000-3000", 2086302.5, 2816787.5, 50.0))
+# What the program's Earth and orientation may add to a place (mas) and to the distance (m).
+BUDGET = (("1900-2100", 2415020.5, 2488069.5, 5.0, 1000.0),
+          ("1000-3000", 2086302.5, 2816787.5, 50.0, 10000.0))
 
 faults = []
 
@@ -128,19 +130,20 @@ def check_chain(program, t):
     print("chain at %d dates: astrometric %.3f mas, apparent %.3f mas, distance %.3f m, "
           "light time %.2g s" % (len(t), angle.max(), apparent_angle.max(), distance.max(),
                                  light.max()))
-    for name, start, end, limit in APPARENT_BUDGET:
+    for name, start, end, limit, metres in BUDGET:
         inside = (t >= start) & (t < end)
         worst = apparent_angle[inside].max()
-        print("apparent place against erfa.pnm06a's, %s: %.3f mas (budget %g)"
-              % (name, worst, limit))
-        if not worst <= limit:
-            faults.append("%s: the apparent place is %.3f mas from the full chain's, more "
-                          "than %g" % (name, worst, limit))
-    for what, worst, limit in (("astrometric place (mas)", angle.max(), 1.0),
-                               ("distance (m)", distance.max(), 1.0),
-                               ("light time (s)", light.max(), 1e-6)):
-        if not worst <= limit:
-            faults.append("%s differs by %g, more than %g" % (what, worst, limit))
+        print("%s: astrometric %.3f mas, apparent %.3f mas, distance %.1f m from the full "
+              "chain's (budget %g mas, %g m)" % (name, angle[inside].max(), worst,
+                                                 distance[inside].max(), limit, metres))
+        for what, got_worst, most in (("astrometric place (mas)", angle[inside].max(), limit),
+                                      ("apparent place (mas)", worst, limit),
+                                      ("distance (m)", distance[inside].max(), metres),
+                                      ("light time (s)", light[inside].max(),
+                                       metres / C_METRES_PER_SECOND)):
+            if not got_worst <= most:
+                faults.append("%s: the %s differs by %g, more than %g"
+                              % (name, what, got_worst, most))
 
 
 def astrometric_error(program, vsop):

@@ -75,7 +75,7 @@ constexpr std::string_view drawing_point_lines[][2] = {
     {"aphelion",        "aphelion of the orbit"},
     {"ascending_node",  "ascending node of the orbit"},
     {"descending_node", "descending node of the orbit"},
-    {"earth",           "the Earth at the date (ERFA's eraEpv00)"},
+    {"earth",           "the Earth at the date (the sky's Earth)"},
 };
 // clang-format on
 static_assert(std::size(drawing_point_lines) == drawing_point_count);
@@ -129,22 +129,24 @@ double season_at(double ls, bool north) {
 // phi = -0.0990" (Bretagnon & Francou 1988, A&A 202, 309), in ERFA's sense of rotations.
 constexpr double VSOP87_OBLIQUITY_ARCSEC = 84381.4091;
 constexpr double VSOP87_FK5_PHI_ARCSEC = -0.0990;
+// Half the span of eraEpv00's fit to DE405, 1900-2100, about J2000.0 (days).
+constexpr double EPV00_SPAN_DAYS = 36525.0;
 
 // Writes the Earth's heliocentric position (AU) at the Julian date jd_tt (TT, taken as
-// TDB) on the ecliptic and equinox J2000.0 into r, from eraEpv00. Returns whether the date
-// is within 1900-2100, where eraEpv00 is fitted to DE405 (sky_place::earth_outside_span).
+// TDB) on the ecliptic and equinox J2000.0 into r, the Earth of the sky's places
+// (sky_earth_heliocentric). Returns whether the date is within 1900-2100, where eraEpv00,
+// which that Earth is fitted to, is fitted to DE405 (sky_place::earth_outside_span).
 bool earth_position(rectangular_position& r, double jd_tt) {
-    double pvh[2][3];
-    double pvb[2][3];
-    const int status = eraEpv00(ERFA_DJM0, jd_tt - ERFA_DJM0, pvh, pvb);
+    double h[3];
+    sky_earth_heliocentric(h, jd_tt);
     double m[3][3];
     eraIr(m);
     eraRz(VSOP87_FK5_PHI_ARCSEC * ERFA_DAS2R, m);
     eraRx(VSOP87_OBLIQUITY_ARCSEC * ERFA_DAS2R, m);
     double e[3];
-    eraRxp(m, pvh[0], e);
+    eraRxp(m, h, e);
     r = {e[0], e[1], e[2]};
-    return status == 0;
+    return std::fabs(jd_tt - ERFA_DJ00) <= EPV00_SPAN_DAYS;
 }
 
 // The years of the accuracy table (README, Accuracy): 1000-01-01 to 3000-01-01 (TT).

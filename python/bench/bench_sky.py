@@ -4,9 +4,9 @@
     python bench/bench_sky.py [--repeats R]
 
 The spans of the C++ benchmark of the sky library, from 2025-01-01: dates 1 minute,
-10 minutes, 1 hour and 1 day apart. The C++ side is mars_sky_many over the whole array
-into a buffer made beforehand, timed inside the compiled module with no Python in the
-loop; the Python side is the whole call mars_orbit.sky(jd), with its argument checks,
+10 minutes, 1 hour and 1 day apart; and dates scattered over 1000-3000. The C++ side is
+mars_sky_many over the whole array into a buffer made beforehand, timed inside the
+compiled module with no Python in the loop; the Python side is the whole call mars_orbit.sky(jd), with its argument checks,
 its groups of 64 dates and the allocation of the records, and once more with a site
 (whose UT1 takes ut_from_tt of every date), and once more on the same dates shuffled
 (a random order, the same for every run), which sky computes in time order and gives
@@ -23,6 +23,8 @@ from mars_orbit import _core
 
 # (minutes apart, dates): those of bm_sky_table in bench/sky_bench.cpp.
 SPANS = [(1, 14400), (10, 10080), (60, 8760), (1440, 3650)]
+# And dates scattered uniformly over 1000-3000, unsorted (Julian dates TT), as many.
+SCATTERED_FROM, SCATTERED_TO, SCATTERED = 2086302.5, 2816787.5, 3650
 
 
 def main() -> None:
@@ -35,8 +37,11 @@ def main() -> None:
     print(f"{'step':>8} {'dates':>6} {'C++':>8} {'sky()':>8} {'ratio':>6} {'site':>8} "
           f"{'shuffled':>8}")
     rng = np.random.default_rng(1)
-    for minutes, n in SPANS:
-        jd = start + np.arange(n) * (minutes / 1440)
+    scattered = rng.uniform(SCATTERED_FROM, SCATTERED_TO, SCATTERED)
+    cases = [(f"{minutes} m", start + np.arange(n) * (minutes / 1440)) for minutes, n in SPANS]
+    cases.append(("scattered", scattered))
+    for label, jd in cases:
+        n = len(jd)
         shuffled = rng.permutation(jd)
         cpp = python = site = mixed = float("inf")
         for _ in range(args.repeats):
@@ -44,7 +49,7 @@ def main() -> None:
             python = min(python, fastest(lambda: mars_orbit.sky(jd), 1))
             site = min(site, fastest(lambda: mars_orbit.sky(jd, site=(48.85, 2.35)), 1))
             mixed = min(mixed, fastest(lambda: mars_orbit.sky(shuffled), 1))
-        print(f"{minutes:>6} m {n:>6} {cpp * 1e6 / n:8.2f} {python * 1e6 / n:8.2f} "
+        print(f"{label:>8} {n:>6} {cpp * 1e6 / n:8.2f} {python * 1e6 / n:8.2f} "
               f"{python / cpp:6.3f} {site * 1e6 / n:8.2f} {mixed * 1e6 / n:8.2f}")
 
 

@@ -23,6 +23,7 @@
 #include <limits>
 #include <numbers>
 
+#include "earth.hpp"
 #include "mars_orbit/mars_elements.hpp"
 #include "mars_orbit/positions.hpp"
 #include "orientation.hpp"
@@ -98,7 +99,7 @@ double norm(const double a[3]) {
 
 // Gives the Earth's barycentric and heliocentric position and velocity at d (days from
 // J2000.0, TDB) from eraEpv00.
-void earth_direct(double pb[3], double vb[3], double ph[3], double vh[3], double d) {
+void earth_of_erfa(double pb[3], double vb[3], double ph[3], double vh[3], double d) {
     double pvh[2][3];
     double pvb[2][3];
     eraEpv00(ERFA_DJ00, d, pvh, pvb);
@@ -108,6 +109,13 @@ void earth_direct(double pb[3], double vb[3], double ph[3], double vh[3], double
         ph[i] = pvh[0][i];
         vh[i] = pvh[1][i];
     }
+}
+
+// Gives the same for the sky's places: from the tables of the barycentre and the Sun and the
+// lunar series (earth.hpp) over 1000-3000, within 0.5 km of eraEpv00 over 1900-2100 and 6 km
+// over 1000-3000 in about a microsecond, where eraEpv00 takes 39; eraEpv00 beyond.
+void earth_direct(double pb[3], double vb[3], double ph[3], double vh[3], double d) {
+    if (!detail::earth_tabulated(pb, vb, ph, vh, d)) earth_of_erfa(pb, vb, ph, vh, d);
 }
 
 // Gives the bias-precession-nutation matrix, the true obliquity and the equation of the
@@ -136,7 +144,7 @@ constexpr int EARTH_QUANTITIES = 12;
 constexpr int ORIENTATION_QUANTITIES = 11;
 
 // At least this many dates in a row inside one segment pay for its fit: a fit costs the
-// ERFA calls of 27 dates (Earth) and 23 (orientation).
+// Earth of 34 dates and the orientation of 23.
 constexpr std::size_t DATES_WORTH_A_FIT = 48;
 
 // Beyond this many days from J2000.0 the dates are computed directly (the segment index
@@ -746,9 +754,20 @@ void mars_sky_from_site_fitted(sky_place& out, topocentric_place& site_out, doub
     }
 }
 
+void sky_earth_heliocentric(double out[3], double jd_tt) noexcept {
+    if (!std::isfinite(jd_tt)) {
+        out[0] = out[1] = out[2] = NOT_A_NUMBER;
+        return;
+    }
+    double pb[3];
+    double vb[3];
+    double vh[3];
+    earth_direct(pb, vb, out, vh, jd_tt - ERFA_DJ00);
+}
+
 void sky_earth_at(sky_earth& out, double jd_tt) noexcept {
     out.jd_tt = jd_tt;
-    earth_direct(out.pb, out.vb, out.ph, out.vh, jd_tt - ERFA_DJ00);
+    earth_of_erfa(out.pb, out.vb, out.ph, out.vh, jd_tt - ERFA_DJ00);
     start_pulls(out);
     // The Moon's velocity from the series over +-MOON_VELOCITY_STEP.
     double moon[3];
@@ -764,7 +783,7 @@ void sky_earth_at(sky_earth& out, double jd_tt) noexcept {
 
 void sky_earth_with_planets(sky_earth& out, double jd_tt) noexcept {
     out.jd_tt = jd_tt;
-    earth_direct(out.pb, out.vb, out.ph, out.vh, jd_tt - ERFA_DJ00);
+    earth_of_erfa(out.pb, out.vb, out.ph, out.vh, jd_tt - ERFA_DJ00);
     start_pulls(out);
     double moon[2][3];
     eraMoon98(ERFA_DJ00, jd_tt - ERFA_DJ00, moon);

@@ -24,9 +24,12 @@
 // independent computation from the full VSOP87B Mars in 1900-2100 and 52" in 1000-3000,
 // measured at random dates and at every closest approach of those years, where it is
 // largest: nearly all of it the theory's own heliocentric error seen from nearby (15" rms
-// over the closest approaches of 1000-3000, 3.9" over random dates). ERFA's Earth is
-// fitted to DE405 over 1900-2100; outside those years it is less accurate and
-// sky_place::earth_outside_span says so.
+// over the closest approaches of 1000-3000, 3.9" over random dates). The Earth is ERFA's
+// (eraEpv00), over 1000-3000 through tables fitted to it (sky_earth_heliocentric), which
+// move Mars's places by under 0.9 mas (astrometric), 1.8 mas (apparent) and 0.4 km from
+// those of eraEpv00 and eraPnm06a over 1900-2100, and 11 mas and 5 km over 1000-3000
+// (tests/earth_test.cpp). eraEpv00 is fitted to DE405 over 1900-2100; outside those years
+// it is less accurate and sky_place::earth_outside_span says so.
 #pragma once
 
 #include <limits>
@@ -120,8 +123,8 @@ MARS_ORBIT_API double refracted_altitude(double altitude) noexcept;
 //     (Mallama & Hilton 2018, Astronomy and Computing 25, 10), without their terms for
 //     Mars's rotation and season (up to about 0.1 mag).
 //  4. angular_diameter = 2 asin(R / delta), R = mars_equatorial_radius_km.
-//  5. Costs eraEpv00 (about nine tenths of the time, bench/README.md), the orientation
-//     and two evaluations of the theory.
+//  5. Costs the Earth (about a fifth of the time, bench/README.md), the orientation and
+//     two evaluations of the theory: some 4 microseconds.
 MARS_ORBIT_API void mars_sky(sky_place& out, double jd_tt) noexcept;
 
 // Fills out and site_out with Mars's geocentric place and its place from the site at the
@@ -136,6 +139,13 @@ MARS_ORBIT_API void mars_sky(sky_place& out, double jd_tt) noexcept;
 //     finite.
 MARS_ORBIT_API void mars_sky_from_site(sky_place& out, topocentric_place& site_out, double jd_tt,
                                        double jd_ut1, const sky_site& site) noexcept;
+
+// Gives out, the Earth's heliocentric position (AU, ICRS axes) at the Julian date jd_tt
+// (TT) as mars_sky takes it: over 1000-3000 from Chebyshev tables of the Earth-Moon
+// barycentre fitted to eraEpv00 and a short lunar series, within 0.5 km of eraEpv00 over
+// 1900-2100 and 6 km over 1000-3000 (tests/earth_test.cpp); eraEpv00 beyond. NaN for a
+// date that is not finite.
+MARS_ORBIT_API void sky_earth_heliocentric(double out[3], double jd_tt) noexcept;
 
 // ---------------------------------------------------------------------------------------
 // For searches of events: the geocentric longitudes of Mars and of the Sun on the true
@@ -246,10 +256,10 @@ MARS_ORBIT_API double mars_geometric_distance(double jd_tt, const sky_earth& ear
 // Many dates.
 
 // The segments of the fits: 32 days on a grid from J2000.0; the Earth's position and
-// velocity fitted by Chebyshev series of degree 26, the bias-precession-nutation matrix,
+// velocity fitted by Chebyshev series of degree 33, the bias-precession-nutation matrix,
 // the true obliquity and the equation of the origins of degree 22.
 inline constexpr double sky_fit_days = 32.0;
-inline constexpr int sky_fit_earth_degree = 26;
+inline constexpr int sky_fit_earth_degree = 33;
 inline constexpr int sky_fit_orientation_degree = 22;
 
 // The Chebyshev fits of one segment, made by prepare_sky_fit (and the *_many calls) and
@@ -271,10 +281,10 @@ MARS_ORBIT_API void prepare_sky_fit(sky_fit& fit, std::span<const double> jd_tt)
 // The same as mars_sky, with the Earth and the orientation from fit when its segment holds
 // the date (else as mars_sky computes them).
 // Notes:
-//  1. The fits are within 0.3 m of eraEpv00's Earth and 0.14 mas of mars_sky's matrix, so
-//     a place differs from mars_sky's by under 1 mas in angle and 1 m in distance
-//     (tests/sky_test.cpp measures it over many dates) within 3000 years of J2000;
-//     farther out the distance by up to 2.1 m (at 10 000 years; fuzz/sky_fuzzer.cpp).
+//  1. A place differs from mars_sky's by under 1 mas in angle and 1 m in distance
+//     (tests/sky_test.cpp: 0.06 mas and 0.12 m at 1680 dates; degree 26 would leave
+//     2 m, the lunar series' shortest terms) within 3000 years of J2000; farther out
+//     the distance by up to 2.1 m (at 10 000 years; fuzz/sky_fuzzer.cpp).
 MARS_ORBIT_API void mars_sky_fitted(sky_place& out, double jd_tt, const sky_fit& fit) noexcept;
 
 // The same as mars_sky_from_site, with the fits as mars_sky_fitted uses them.
@@ -286,8 +296,8 @@ MARS_ORBIT_API void mars_sky_from_site_fitted(sky_place& out, topocentric_place&
 // smaller of the two sizes: prepare_sky_fit on the dates from i on, then mars_sky_fitted.
 // Notes:
 //  1. The dates may come in any order; dates close together in order of the span share
-//     the fits. For dates an hour apart or closer, a date costs a few microseconds
-//     (bench/README.md), against some 42 for mars_sky.
+//     the fits. For dates an hour apart or closer, a date costs under 3 microseconds
+//     (bench/README.md), against some 4 for mars_sky.
 MARS_ORBIT_API void mars_sky_many(std::span<sky_place> out, std::span<const double> jd_tt,
                                   sky_fit& fit) noexcept;
 

@@ -1,0 +1,194 @@
+// The sky's Earth (src/sky/earth.hpp: the tables of the barycentre and the Sun and the lunar
+// series) against eraEpv00, and Mars's place from mars_sky against the full ERFA chain
+// (eraEpv00 and eraPnm06a) at thousands of dates scattered over 1900-2100 and 1000-3000.
+// Prints the largest differences; the tolerances are the measured figures with a small
+// margin, inside what the sky may add to a place: 5 mas and 1 km over 1900-2100, 50 mas
+// over 1000-3000.
+#include <erfa.h>
+#include <erfam.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "earth.hpp"
+#include "mars_orbit/mars_elements.hpp"
+#include "mars_orbit/positions.hpp"
+#include "mars_orbit/sky.hpp"
+
+namespace mars_orbit {
+namespace {
+
+constexpr double KM_PER_AU = ERFA_DAU / 1000.0;
+constexpr double MM_PER_SECOND = ERFA_DAU * 1000.0 / ERFA_DAYSEC;  // per AU/day
+constexpr double MAS_PER_RADIAN = ERFA_DR2AS * 1e3;
+
+// Dates of each span: one in each of `dates` equal steps, at a point of the step that
+// moves by the golden ratio's fraction from one step to the next.
+double scattered(double first, double last, int i, int dates) {
+    const double fraction = std::fmod(0.5 + i * 0.6180339887498949, 1.0);
+    return first + (last - first) * (i + fraction) / dates;
+}
+
+struct span_case {
+    const char* name;
+    double first;  // days from J2000.0
+    double last;
+    // The largest differences allowed: the Earth's heliocentric and barycentric positions
+    // (km) and velocities (mm/s); Mars's astrometric and apparent places (mas) and distance
+    // (km). The barycentric position carries the error of the Sun's table, which cancels
+    // in the places: they take Mars from the Sun, and the Sun from the Earth by ph.
+    double heliocentric_km;
+    double barycentric_km;
+    double heliocentric_velocity_mm_s;
+    double barycentric_velocity_mm_s;
+    double astrometric_mas;
+    double apparent_mas;
+    double distance_km;
+};
+
+// 1900-2100 and 1000-3000 (Julian years from J2000.0).
+constexpr span_case SPANS[] = {
+    {"1900-2100", -36525.0, 36525.0, 0.5, 20.0, 100.0, 100.0, 1.0, 2.0, 0.42},
+    {"1000-3000", -365250.0, 365250.0, 6.0, 22.0, 120.0, 120.0, 12.0, 12.0, 5.2},
+};
+
+double distance(const double a[3], const double b[3]) {
+    double d[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+    return eraPm(d);
+}
+
+TEST(earth, tables_and_lunar_series_against_epv00) {
+    constexpr int DATES = 20000;
+    for (const span_case& span : SPANS) {
+        double worst_h = 0.0;
+        double worst_b = 0.0;
+        double worst_vh = 0.0;
+        double worst_vb = 0.0;
+        for (int i = 0; i < DATES; ++i) {
+            const double d = scattered(span.first, span.last, i, DATES);
+            double pb[3];
+            double vb[3];
+            double ph[3];
+            double vh[3];
+            ASSERT_TRUE(detail::earth_tabulated(pb, vb, ph, vh, d)) << d;
+            double pvh[2][3];
+            double pvb[2][3];
+            eraEpv00(ERFA_DJ00, d, pvh, pvb);
+            worst_h = std::fmax(worst_h, distance(ph, pvh[0]));
+            worst_b = std::fmax(worst_b, distance(pb, pvb[0]));
+            worst_vh = std::fmax(worst_vh, distance(vh, pvh[1]));
+            worst_vb = std::fmax(worst_vb, distance(vb, pvb[1]));
+        }
+        std::printf(
+            "%s, %d dates: the Earth within %.3f km and %.1f mm/s (heliocentric), "
+            "%.3f km and %.1f mm/s (barycentric) of eraEpv00\n",
+            span.name, DATES, worst_h * KM_PER_AU, worst_vh * MM_PER_SECOND, worst_b * KM_PER_AU,
+            worst_vb * MM_PER_SECOND);
+        EXPECT_LE(worst_h * KM_PER_AU, span.heliocentric_km) << span.name;
+        EXPECT_LE(worst_b * KM_PER_AU, span.barycentric_km) << span.name;
+        EXPECT_LE(worst_vh * MM_PER_SECOND, span.heliocentric_velocity_mm_s) << span.name;
+        EXPECT_LE(worst_vb * MM_PER_SECOND, span.barycentric_velocity_mm_s) << span.name;
+    }
+}
+
+TEST(earth, outside_the_tables_span_nothing_is_given) {
+    double p[4][3] = {};
+    for (const double d : {-365568.01, 365568.0, 1e9, std::nan("")}) {
+        EXPECT_FALSE(detail::earth_tabulated(p[0], p[1], p[2], p[3], d)) << d;
+    }
+    // The last instant of the span is the last segment's end.
+    EXPECT_TRUE(detail::earth_tabulated(p[0], p[1], p[2], p[3], std::nextafter(365568.0, 0.0)));
+    EXPECT_NEAR(eraPm(p[2]), 1.0, 0.02);
+}
+
+// The rotation from VSOP87's ecliptic and equinox J2000.0 to the FK5 equator,
+// Rz(-phi) Rx(-epsilon), epsilon = 84381.4091", phi = -0.0990" (as the sky has it).
+void vsop87_to_fk5(double r[3][3]) {
+    eraIr(r);
+    eraRx(-84381.4091 * ERFA_DAS2R, r);
+    eraRz(0.0990 * ERFA_DAS2R, r);
+}
+
+// Mars's heliocentric position at the Julian date t (TT), ICRS axes.
+void mars_at(double m[3], double t) {
+    orbital_elements elements;
+    mars_elements(elements, t);
+    rectangular_position r;
+    heliocentric_rectangular(r, elements);
+    double rotation[3][3];
+    vsop87_to_fk5(rotation);
+    double v[3] = {r.x, r.y, r.z};
+    eraRxp(rotation, v, m);
+}
+
+// The geocentric astrometric and apparent directions and the distance of Mars at t by the
+// full ERFA chain: eraEpv00's Earth, light time to convergence, eraLd, eraAb, eraPnm06a.
+void full_chain(double astrometric[3], double apparent[3], double& delta, double t) {
+    double pvh[2][3];
+    double pvb[2][3];
+    eraEpv00(ERFA_DJ00, t - ERFA_DJ00, pvh, pvb);
+    double m[3];
+    double p[3];
+    double tau = 0.0;
+    for (int n = 0; n < 4; ++n) {
+        mars_at(m, t - tau);
+        for (int i = 0; i < 3; ++i) {
+            const double sun_then = (pvb[0][i] - pvh[0][i]) - tau * (pvb[1][i] - pvh[1][i]);
+            p[i] = sun_then + m[i] - pvb[0][i];
+        }
+        tau = eraPm(p) / ERFA_DC;
+    }
+    eraPn(p, &delta, astrometric);
+    double r = 0.0;
+    double q[3];
+    eraPn(m, &r, q);
+    double em = 0.0;
+    double e[3];
+    eraPn(pvh[0], &em, e);
+    double deflected[3];
+    eraLd(1.0, astrometric, q, e, em, 1e-6, deflected);
+    double v[3];
+    for (int i = 0; i < 3; ++i) v[i] = pvb[1][i] / ERFA_DC;
+    double proper[3];
+    eraAb(deflected, v, em, std::sqrt(1.0 - eraPdp(v, v)), proper);
+    double npb[3][3];
+    eraPnm06a(ERFA_DJ00, t - ERFA_DJ00, npb);
+    eraRxp(npb, proper, apparent);
+}
+
+TEST(earth, mars_place_against_the_full_erfa_chain) {
+    constexpr int DATES = 5000;
+    for (const span_case& span : SPANS) {
+        double worst_astrometric = 0.0;
+        double worst_apparent = 0.0;
+        double worst_distance = 0.0;
+        for (int i = 0; i < DATES; ++i) {
+            const double t = ERFA_DJ00 + scattered(span.first, span.last, i, DATES);
+            double astrometric[3];
+            double apparent[3];
+            double delta = 0.0;
+            full_chain(astrometric, apparent, delta, t);
+            sky_place place;
+            mars_sky(place, t);
+            double a[3];
+            double b[3];
+            eraS2c(place.ra * ERFA_DD2R, place.dec * ERFA_DD2R, a);
+            eraS2c(place.ra_apparent * ERFA_DD2R, place.dec_apparent * ERFA_DD2R, b);
+            worst_astrometric = std::fmax(worst_astrometric, eraSepp(a, astrometric));
+            worst_apparent = std::fmax(worst_apparent, eraSepp(b, apparent));
+            worst_distance = std::fmax(worst_distance, std::fabs(place.delta - delta));
+        }
+        std::printf(
+            "%s, %d dates: Mars's astrometric place within %.3f mas, apparent %.3f "
+            "mas, distance %.3f km of the full ERFA chain\n",
+            span.name, DATES, worst_astrometric * MAS_PER_RADIAN, worst_apparent * MAS_PER_RADIAN,
+            worst_distance * KM_PER_AU);
+        EXPECT_LE(worst_astrometric * MAS_PER_RADIAN, span.astrometric_mas) << span.name;
+        EXPECT_LE(worst_apparent * MAS_PER_RADIAN, span.apparent_mas) << span.name;
+        EXPECT_LE(worst_distance * KM_PER_AU, span.distance_km) << span.name;
+    }
+}
+
+}  // namespace
+}  // namespace mars_orbit
