@@ -140,7 +140,7 @@ double deflection_at(double elongation) {
 }
 
 // The most the sky's precession-nutation turns a direction from eraPnm06a's (arcseconds):
-// the 2.0 mas measured by orientation_test, with a margin.
+// the 2.11 mas over 1900-2100 measured by orientation_test, with a margin.
 constexpr double ORIENTATION_DIFFERENCE = 0.0022;
 
 TEST(sky, aberration_reaches_its_known_size) {

@@ -320,6 +320,21 @@ TEST(utc_command_line, an_expired_file_is_said_once) {
         EXPECT_EQ(r.status, 0) << r.error;
         EXPECT_EQ(r.error, c.error) << c.arguments.back();
     }
+    // The events, in their text listing as in a table's formats: the perihelion of
+    // 2024-05-08 is before the expiry (2020-01-01 here) and that of 2026-03-26 after it.
+    const expiry_case events_cases[] = {
+        {{"--scale", "utc", "--from", "2024-01-01", "--to", "2027-01-01"}, warning},
+        {{"--scale", "utc", "--format", "csv", "--from", "2024-01-01", "--to", "2027-01-01"},
+         warning},
+        {{"--from", "2024-01-01", "--to", "2027-01-01"}, ""},  // dates in TT, no UTC
+    };
+    for (const expiry_case& c : events_cases) {
+        std::vector<std::string> arguments = {"--leap-seconds", path, "--events", "perihelion"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const outcome r = run(arguments);
+        EXPECT_EQ(r.status, 0) << r.error;
+        EXPECT_EQ(r.error, c.error) << c.arguments.front() << " " << c.arguments[1];
+    }
 }
 
 }  // namespace

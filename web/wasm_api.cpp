@@ -436,7 +436,10 @@ WASM_EXPORT(compute) void compute(double date, int scale, double mars_longitude,
     const bool earth_outside = sky != 0 && !earth_position(earth, jd_tt);
     store_position(earth_point, earth);
     figures[validity_figure] = validity_of(el) | (earth_outside ? earth_outside_span : 0);
-    const double ls = last_row.value[static_cast<std::size_t>(cl::column_named("solar_longitude"))];
+    // The seasons of the Ls shown (the table's cell): 89.9999997 reads 90.000000, summer.
+    const cl::column ls_column = cl::column_named("solar_longitude");
+    const double ls =
+        cl::shown_number(ls_column, last_row.value[static_cast<std::size_t>(ls_column)]);
     figures[season_north_figure] = season_at(ls, true);
     figures[season_south_figure] = season_at(ls, false);
 }

@@ -196,6 +196,9 @@ def test_utc_calendar_times_come_back_on_every_day():
     ((2016, 12, 30, 23, 59, 60.0), r"2016-12-30 23:59:60\.000 \(60 s only in the last minute"),
     ((2017, 2, 29, 0, 0, 0.0), r"no such date or time in UTC: 2017-02-29 00:00:00\.000$"),
     ((1959, 12, 31, 0, 0, 0.0), r"UTC begins on 1960-01-01"),
+    # Fields beyond a C int, whose day has no length to tell.
+    ((2000, 2**40, 1, 0, 0, 0.0), r"no such date or time in UTC: 2000-1099511627776-01 "),
+    ((2000, 1, -2**40, 0, 0, 0.0), r"no such date or time in UTC: 2000-01--1099511627776 "),
 ])
 def test_utc_times_that_do_not_exist(time, message):
     with pytest.raises(ValueError, match=message):

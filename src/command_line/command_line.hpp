@@ -389,6 +389,12 @@ inline constexpr std::size_t fixed_capacity = 64;
 std::size_t format_fixed(char* text, double value, number_layout layout,
                          std::size_t width) noexcept;
 
+// Returns the value of the number column c as --format table shows it: rounded to the
+// decimals of its unit, and a whole turn of a quantity that turns as 0 (Ls 359.9999997 is
+// 0), so that what is derived from the value shown (the season of an Ls) agrees with it.
+// A value that is not finite is returned as it is.
+double shown_number(column c, double value) noexcept;
+
 // Appends one line of the aligned table of table's columns (--format table): each value
 // right-aligned in its column (table_column_width), numbers as format_fixed writes them
 // with the decimals of their unit (an event's value with its kind's), dates as
@@ -403,6 +409,12 @@ void write_table_row(output_stream& out, const table_format& table, const row_va
 // Returns the width (characters) of column c in --format table: the widest of its name,
 // its unit and its values.
 std::size_t table_column_width(column c) noexcept;
+
+// Says once on standard error (once in the process) that the row of the date jd_tt (TT)
+// is past the expiry of the --leap-seconds file (table.leap_seconds_expiry_tt), if it is
+// and the row uses UTC: its scale, or a column of UTC. write_row calls it for every row;
+// a listing that writes its rows otherwise (the events' text) calls it for each of them.
+void warn_if_past_expiry(const table_format& table, double jd_tt);
 
 // Appends the row for the elements el and the date jd_ut (UT) of the same instant in
 // table's format: the console's report block for text, else a CSV, JSON or table line.

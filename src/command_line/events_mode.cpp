@@ -75,6 +75,7 @@ bool write_event(void* context, const mars_event& e) {
     if (table.scale == time_scale::utc) utc_from_tt(e.jd_tt, row_of.jd_utc);
     const double jd_ut = ut_from_tt(e.jd_tt);
     if (table.format == output_format::text) {
+        warn_if_past_expiry(table, e.jd_tt);
         row_values row;
         compute_row(row, el, jd_ut, l.groups, &row_of);
         write_event_line(*l.out, table, e, row);

@@ -611,6 +611,15 @@ std::size_t format_fixed(char* text, double value, number_layout layout,
     return length;
 }
 
+double shown_number(column c, double value) noexcept {
+    if (!std::isfinite(value)) return value;
+    const unit_layout& unit = layout_of(info(c).unit);
+    char text[fixed_capacity + 1];
+    const std::size_t n = format_fixed(text, value, {unit.decimals, unit.period}, fixed_capacity);
+    text[n] = '\0';
+    return std::strtod(text, nullptr);
+}
+
 std::size_t table_column_width(column c) noexcept {
     const column_info& i = info(c);
     std::size_t values = 0;
@@ -710,10 +719,6 @@ std::string notes_text(const row_notes& notes) {
     return text;
 }
 
-namespace {
-
-// Says once on standard error that a row's date is past the expiry of the leap-second
-// file, if it is and the row uses UTC (its scale or its columns).
 void warn_if_past_expiry(const table_format& table, double jd_tt) {
     static std::atomic<bool> warned{false};
     if (!(jd_tt > table.leap_seconds_expiry_tt)) return;
@@ -731,8 +736,6 @@ void warn_if_past_expiry(const table_format& table, double jd_tt) {
                  static_cast<int>(table.leap_seconds_file.size()), table.leap_seconds_file.data(),
                  t.year, t.month, t.day);
 }
-
-}  // namespace
 
 void write_row(output_stream& out, const table_format& table, const orbital_elements& el,
                double jd_ut, const row_context* context) {

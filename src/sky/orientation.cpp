@@ -32,9 +32,10 @@ struct nutation_term {
 // The 100 terms of the IAU 2000A luni-solar nutation (MHB2000: Mathews, Herring & Buffett
 // 2002, J. Geophys. Res. 107, B4, 2068; IERS Conventions 2010, Table 5.3a) of the largest
 // sum of their amplitudes over 1000-3000, largest first. Left out, the other 578
-// luni-solar terms and the planetary nutation move the matrix by up to 1.75 mas over
-// 1900-2100 and 2.0 mas over 1000-3000 (tests/orientation_test.cpp). Kept, 77 terms would
-// leave 2.8 mas, 150 terms 1.2 mas, and the 40 largest planetary terms with 150 0.7 mas.
+// luni-solar terms and the planetary nutation move the matrix by up to 2.11 mas over
+// 1900-2100 and 2.33 mas over 1000-3000 (tests/orientation_test.cpp). Kept, 77 terms would
+// leave 2.8 mas, 150 terms 1.2 mas, and the 40 largest planetary terms with 150 0.7 mas
+// (at the test's 10 000 scattered dates, where these 100 leave 2.0 mas).
 // clang-format off
 constexpr nutation_term NUTATION[] = {
     {{ 0,  0,  0,  0, 1}, -172064161, -174666,  33386, 92052331,  9086, 15377},

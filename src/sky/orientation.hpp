@@ -2,12 +2,13 @@
 // and the largest terms of the IAU 2000A nutation, at a few percent of the cost of ERFA's
 // full eraPn06a and eraS06. Not part of the installed interface.
 //
-// Accuracy against eraPn06a and eraS06 (tests/orientation_test.cpp, 10 000 dates in each
-// span): the matrix within 1.75 mas of eraPn06a's over 1900-2100 and 2.0 mas over
-// 1000-3000 (the 578 smaller luni-solar terms and the planetary nutation left out), the
-// true obliquity within 0.94 and 1.04 mas, the equation of the origins within 1.6 and
-// 3.5 mas (nearly all of it the nutation in longitude, which moves the equinox, and with
-// it the right ascensions of date, alike).
+// Accuracy against eraPn06a and eraS06 (tests/orientation_test.cpp: 10 000 dates in each
+// span and the dates where a scan every 0.1 day found each difference largest): the
+// matrix within 2.11 mas of eraPn06a's over 1900-2100 and 2.33 mas over 1000-3000 (the
+// 578 smaller luni-solar terms and the planetary nutation left out), the true obliquity
+// within 1.10 and 1.18 mas, the equation of the origins within 1.94 and 4.49 mas (nearly
+// all of it the nutation in longitude, which moves the equinox, and with it the right
+// ascensions of date, alike).
 #pragma once
 
 namespace mars_orbit::detail {

@@ -120,7 +120,7 @@ void earth_direct(double pb[3], double vb[3], double ph[3], double vh[3], double
 
 // Gives the bias-precession-nutation matrix, the true obliquity and the equation of the
 // origins (radians) at d (days from J2000.0, TT): IAU 2006 precession and the largest terms
-// of the IAU 2000A nutation (orientation.hpp), within 2.0 mas of eraPn06a's matrix over
+// of the IAU 2000A nutation (orientation.hpp), within 2.33 mas of eraPn06a's matrix over
 // 1000-3000, in under 1 microsecond where eraPn06a and eraS06 take some 55.
 void orientation_direct(double npb[3][3], double& true_obliquity, double& equation_of_origins,
                         double d) {

@@ -24,7 +24,7 @@ const SKY_ROWS = [
     ["Ecliptic latitude, apparent (of the date)", "ecliptic_latitude_apparent"],
 ];
 // The columns of the panel of time on Mars shown as the aligned table writes them.
-const MARS_TIME_CELLS = ["solar_longitude", "mars_sol_date", "coordinated_mars_time", "local_mean_solar_time",
+const MARS_TIME_CELLS = ["solar_longitude", "mars_year", "mars_sol_date", "coordinated_mars_time", "local_mean_solar_time",
                          "local_true_solar_time", "equation_of_time_mars", "subsolar_latitude", "subsolar_longitude"];
 export const PANEL_CELLS = [...SKY_ROWS.map(([, name]) => name), ...MARS_TIME_CELLS];
 
@@ -150,7 +150,7 @@ export function installPanels(app) {
         showValues(byId("mars-time"), [
             ["Solar longitude Ls", cellText(c.solar_longitude), "solar_longitude"],
             ["Season", seasons, "season"],
-            ["Mars Year", Number.isFinite(v.mars_year) ? `MY ${v.mars_year}` : "no value", "mars_year"],
+            ["Mars Year", c.mars_year.text === "" ? "no value" : `MY ${c.mars_year.text}`, "mars_year"],
             ["Mars Sol Date", cellText(c.mars_sol_date), "mars_sol_date"],
             ["Coordinated Mars Time (MTC)", clock("coordinated_mars_time"), "coordinated_mars_time"],
             [`Local mean solar time at ${where}`, clock("local_mean_solar_time"), "local_mean_solar_time"],

@@ -155,16 +155,17 @@ async function assertSkyAndMarsTime(page, date, scale, longitude) {
     for (const name of SKY_COLUMNS) {
         assert.equal(shown[name], `${sky[name].text}${CELL_SUFFIX[sky[name].unit]}`, `${name} at ${date} ${scale}`);
     }
-    const mars = alignedRow([...MARS_TIME_COLUMNS, ...MARS_CLOCK_COLUMNS], date, args);
-    const [, hours] = parseCsv(run(["--format", "csv", ...args, "--columns", ["mars_year", ...MARS_CLOCK_COLUMNS].join(","), date]));
+    const mars = alignedRow([...MARS_TIME_COLUMNS, "mars_year", ...MARS_CLOCK_COLUMNS], date, args);
+    const [, hours] = parseCsv(run(["--format", "csv", ...args, "--columns", MARS_CLOCK_COLUMNS.join(","), date]));
     const time = await listValues(page, "mars-time");
     for (const name of MARS_TIME_COLUMNS) {
         assert.equal(time[name], `${mars[name].text}${CELL_SUFFIX[mars[name].unit]}`, `${name} at ${date} ${scale}`);
     }
     MARS_CLOCK_COLUMNS.forEach((name, i) => {
-        assert.equal(time[name], `${clock(Number(hours[i + 1]))} (${mars[name].text} h)`, `${name} at ${date} ${scale}`);
+        assert.equal(time[name], `${clock(Number(hours[i]))} (${mars[name].text} h)`, `${name} at ${date} ${scale}`);
     });
-    assert.equal(time.mars_year, `MY ${hours[0]}`, `Mars Year at ${date}`);
+    // The Mars Year and the season of the Ls shown, as the aligned table has them.
+    assert.equal(time.mars_year, `MY ${mars.mars_year.text}`, `Mars Year at ${date}`);
     const seasons = ["spring", "summer", "autumn", "winter"];
     const quarter = Math.floor(Number(mars.solar_longitude.text) / 90);
     assert.equal(time.season, `northern ${seasons[quarter]}, southern ${seasons[(quarter + 2) % 4]}`, `season at ${date}`);
@@ -973,6 +974,21 @@ onOnePage("the sky and time on Mars", () => served(), (thePage) => {
         }
         const legend = (await page.textContent("#legend")).replace(/\s+/g, " ");
         assert.match(legend, /the Earth at the date shown.*the line from the Earth to Mars/);
+    });
+
+    test("gives the Mars Year and the season of the Ls shown, which rounds up to the next quarter", async () => {
+        // Ls 359.9999997 and 89.9999997 read 0.000000 and 90.000000: the year and the
+        // seasons that begin there, as the program's aligned table has them.
+        const page = thePage();
+        await page.selectOption("#scale", "tt");
+        await page.fill("#mars-longitude", "0");
+        for (const [jd, quarter] of [["2460626.8979459", 360], ["2460825.4593717", 90]]) {
+            const [, [ls]] = parseCsv(run(["--format", "csv", "--columns", "solar_longitude", jd]));
+            assert.ok(Number(ls) < quarter && Number(ls) > quarter - 5e-7, `Ls ${ls} just before ${quarter}`);
+            await page.fill("#jd", "");
+            await page.locator("#jd").pressSequentially(jd);
+            await assertSkyAndMarsTime(page, jd, "tt", "0");
+        }
     });
 
     test("gives the local times at the longitude typed, in the panel, the table and the link", async () => {

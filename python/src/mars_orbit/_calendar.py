@@ -123,7 +123,9 @@ def utc_julian_date(year: ArrayLike, month: ArrayLike, day: ArrayLike, hour: Arr
         if why == _core.utc_status.before_1960:
             raise ValueError(f"UTC begins on 1960-01-01: {time} is before it (give earlier "
                              f"times in UT, scale 'ut')")
-        length = _core.utc_day_length(y, mo, d) if -2**31 <= y < 2**31 else math.nan
+        # The length of the day, for fields that a C int holds (others have no such day).
+        in_int = all(-2**31 <= v < 2**31 for v in (y, mo, d))
+        length = _core.utc_day_length(y, mo, d) if in_int else math.nan
         step = round(length - 86400.0, 7)
         if h == 23 and mi == 59 and not math.isnan(step) and step != 0.0:
             end = f"the day ends at 23:59:{60.0 + step:.9g}"

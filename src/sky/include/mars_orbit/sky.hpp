@@ -12,8 +12,8 @@
 //    about 20 mas, below the theory's own error, and are not told apart.
 //  - "of date": the true equator and equinox of the date, by the IAU 2006 precession
 //    (eraPfw06, eraFw2m) and the 100 largest luni-solar terms of the IAU 2000A nutation
-//    on their full arguments, within 1.75 mas of ERFA's whole IAU 2006/2000A matrix
-//    (eraPn06a) over 1900-2100 and 2.0 mas over 1000-3000, at under a fiftieth of its
+//    on their full arguments, within 2.11 mas of ERFA's whole IAU 2006/2000A matrix
+//    (eraPn06a) over 1900-2100 and 2.33 mas over 1000-3000, at under a fiftieth of its
 //    cost. (The IAU 2000B nutation, on its arguments of constant rate, would be 62 mas
 //    off at 1000-3000.)
 //  - Dates are Julian dates in TT, taken as TDB (they differ by under 1.7 ms, in which the
@@ -132,7 +132,7 @@ MARS_ORBIT_API void mars_sky(sky_place& out, double jd_tt) noexcept;
 // Notes:
 //  1. The site's position and velocity from the Earth's rotation (eraGd2gc, the
 //     equation of the origins from the largest terms of the CIO locator s of IAU 2006,
-//     within 3.5 mas of eraS06 and eraEors over 1000-3000); polar motion is neglected
+//     within 4.5 mas of eraS06 and eraEors over 1000-3000); polar motion is neglected
 //     (under 0.5", or 15 m on the ground). The light time, deflection and aberration (diurnal
 //     aberration included) are those for the site.
 //  2. An invalid site (site_valid) gives NaN in site_out; so does a jd_ut1 that is not
