@@ -24,6 +24,7 @@
 #include <string_view>
 
 #include "command_line.hpp"
+#include "constants.hpp"
 #include "mars_orbit/calendar.hpp"
 #include "mars_orbit/events.hpp"
 #include "mars_orbit/mars_elements.hpp"
@@ -40,10 +41,6 @@ namespace {
 
 using namespace mars_orbit;
 namespace cl = mars_orbit::command_line;
-
-constexpr double DEGREES_PER_RADIAN = 180.0 / std::numbers::pi;
-constexpr double RADIANS_PER_DEGREE = std::numbers::pi / 180.0;
-constexpr double NOT_A_NUMBER = std::numeric_limits<double>::quiet_NaN();
 
 // The Earth's sidereal year (days of 86400 s): 365.256363004 days, the Astronomical
 // Almanac's value for J2000.0. With Mars's sidereal period it gives the mean synodic
@@ -123,12 +120,6 @@ double season_at(double ls, bool north) {
     return north ? quarter : (quarter + 2) % 4;
 }
 
-// The rotation from ERFA's axes (the equator of the BCRS, taken as FK5) to the ecliptic and
-// equinox J2000.0 of the theory and of the drawing, the inverse of the sky library's:
-// r_ecliptic = Rx(epsilon) Rz(phi) r_equator, with epsilon = 84381.4091" and
-// phi = -0.0990" (Bretagnon & Francou 1988, A&A 202, 309), in ERFA's sense of rotations.
-constexpr double VSOP87_OBLIQUITY_ARCSEC = 84381.4091;
-constexpr double VSOP87_FK5_PHI_ARCSEC = -0.0990;
 // Half the span of eraEpv00's fit to DE405, 1900-2100, about J2000.0 (days).
 constexpr double EPV00_SPAN_DAYS = 36525.0;
 
@@ -139,12 +130,13 @@ constexpr double EPV00_SPAN_DAYS = 36525.0;
 bool earth_position(rectangular_position& r, double jd_tt) {
     double h[3];
     sky_earth_heliocentric(h, jd_tt);
-    double m[3][3];
-    eraIr(m);
-    eraRz(VSOP87_FK5_PHI_ARCSEC * ERFA_DAS2R, m);
-    eraRx(VSOP87_OBLIQUITY_ARCSEC * ERFA_DAS2R, m);
+    // From ERFA's axes (the equator of the BCRS, taken as FK5) to the ecliptic and equinox
+    // J2000.0 of the theory and of the drawing: the sky library's rotation, transposed (the
+    // same doubles as Rx(epsilon) Rz(phi) built by ERFA, summed in eraRxp's order).
     double e[3];
-    eraRxp(m, h, e);
+    for (int i = 0; i < 3; ++i) {
+        e[i] = VSOP87_TO_FK5[0][i] * h[0] + VSOP87_TO_FK5[1][i] * h[1] + VSOP87_TO_FK5[2][i] * h[2];
+    }
     r = {e[0], e[1], e[2]};
     return std::fabs(jd_tt - ERFA_DJ00) <= EPV00_SPAN_DAYS;
 }
@@ -523,9 +515,7 @@ int calendar_to_jd(double year, double month, double day, double hour, double mi
     const int y = static_cast<int>(year);
     const int m = static_cast<int>(month);
     if (!whole_within(day, 1, 31) || !date_exists(y, m, static_cast<int>(day), system)) {
-        const bool reform = system == calendar_system::mixed && y == 1582 && m == 10 && day > 4 &&
-                            day < 15 && day == std::floor(day);
-        return reform ? day_of_the_reform : day_out_of_range;
+        return left_out_by_reform(y, m, day, system) ? day_of_the_reform : day_out_of_range;
     }
     if (!whole_within(hour, 0, 23)) return hour_out_of_range;
     if (!whole_within(minute, 0, 59)) return minute_out_of_range;

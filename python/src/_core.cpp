@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "constants.hpp"
 #include "mars_orbit/calendar.hpp"
 #include "mars_orbit/events.hpp"
 #include "mars_orbit/mars_elements.hpp"
@@ -161,9 +162,6 @@ py::array_t<double> map_dates(const double_array& jd, F f) {
     return out;
 }
 
-// Degrees per radian.
-constexpr double degrees_per_radian = 180.0 / 3.14159265358979323846;
-
 // Returns f(elements) for the elements at every date of jd (days; TT, or UT if ut), as a
 // new array of doubles.
 template <typename F>
@@ -184,7 +182,8 @@ py::array_t<double> quantity(const double_array& jd, bool ut, F f) {
 // column eccentric_anomaly gives it.
 double eccentric_anomaly_degrees(const orbital_elements& el) noexcept {
     return mars_orbit::reduce_degrees(
-        mars_orbit::eccentric_anomaly(el.mean_anomaly, el.eccentricity) * degrees_per_radian);
+        mars_orbit::eccentric_anomaly(el.mean_anomaly, el.eccentricity) *
+        mars_orbit::DEGREES_PER_RADIAN);
 }
 
 // The true anomaly of the elements (degrees, [0, 360)), as the command line's column
@@ -192,7 +191,7 @@ double eccentric_anomaly_degrees(const orbital_elements& el) noexcept {
 double true_anomaly_degrees(const orbital_elements& el) noexcept {
     const double e_anomaly = mars_orbit::eccentric_anomaly(el.mean_anomaly, el.eccentricity);
     return mars_orbit::reduce_degrees(mars_orbit::true_anomaly(e_anomaly, el.eccentricity) *
-                                      degrees_per_radian);
+                                      mars_orbit::DEGREES_PER_RADIAN);
 }
 
 // The most axes an array may have: 32 in NumPy 1, 64 in NumPy 2.
@@ -434,7 +433,7 @@ py::tuple calendar_dates(const double_array& jd, calendar_system calendar) {
         // The padding between minute and second is part of each record's bytes: zero.
         std::memset(static_cast<void*>(records), 0, dates.size() * sizeof(calendar_time));
         for (std::size_t i = 0; i < dates.size(); ++i) {
-            calendar_time t{0, 0, 0, 0, 0, std::numeric_limits<double>::quiet_NaN()};
+            calendar_time t{0, 0, 0, 0, 0, mars_orbit::NOT_A_NUMBER};
             if (!std::isnan(dates[i]) &&
                 !mars_orbit::calendar_from_julian_date(t, dates[i], calendar)) {
                 first_bad = static_cast<py::ssize_t>(i);
@@ -528,7 +527,7 @@ std::uint64_t divide(wide& x, std::uint64_t d) noexcept {
 // instant.
 double julian_date_of_count(std::int64_t count, std::uint64_t tick, int decimals) noexcept {
     if (count == std::numeric_limits<std::int64_t>::min()) {
-        return std::numeric_limits<double>::quiet_NaN();
+        return mars_orbit::NOT_A_NUMBER;
     }
     const bool negative = count < 0;
     const std::uint64_t magnitude =
@@ -699,7 +698,7 @@ py::tuple convert_utc(const double_array& jd, utc_conversion convert) {
     utc_status why = utc_status::ok;
     {
         const py::gil_scoped_release unlocked;
-        std::fill(values, values + dates.size(), std::numeric_limits<double>::quiet_NaN());
+        std::fill(values, values + dates.size(), mars_orbit::NOT_A_NUMBER);
         for (std::size_t i = 0; i < dates.size(); ++i) {
             if (!std::isfinite(dates[i])) continue;
             why = convert(dates[i], values[i]);
@@ -748,7 +747,7 @@ py::tuple utc_julian_dates(const integer_array& year, const integer_array& month
         first_bad = walk_elements(walk, [&](std::size_t i, const std::array<const char*, 6>& p) {
             const double second_given = read_at<double>(p[5]);
             calendar_time t{};
-            jd[i] = std::numeric_limits<double>::quiet_NaN();
+            jd[i] = mars_orbit::NOT_A_NUMBER;
             if (!to_int(t.year, read_at<std::int64_t>(p[0])) ||
                 !to_int(t.month, read_at<std::int64_t>(p[1])) ||
                 !to_int(t.day, read_at<std::int64_t>(p[2])) ||
@@ -787,7 +786,7 @@ py::tuple utc_calendar_dates(const double_array& jd) {
         const py::gil_scoped_release unlocked;
         std::memset(static_cast<void*>(records), 0, dates.size() * sizeof(calendar_time));
         for (std::size_t i = 0; i < dates.size(); ++i) {
-            calendar_time t{0, 0, 0, 0, 0, std::numeric_limits<double>::quiet_NaN()};
+            calendar_time t{0, 0, 0, 0, 0, mars_orbit::NOT_A_NUMBER};
             if (!std::isnan(dates[i]) && !mars_orbit::utc_calendar_time(t, dates[i])) {
                 first_bad = static_cast<py::ssize_t>(i);
                 break;
@@ -806,7 +805,7 @@ py::tuple utc_calendar_dates(const double_array& jd) {
 
 // The length (seconds) of the UTC day year-month-day (mars_orbit::utc_day_length), or NaN.
 double utc_day_length(int year, int month, int day) {
-    double seconds = std::numeric_limits<double>::quiet_NaN();
+    double seconds = mars_orbit::NOT_A_NUMBER;
     mars_orbit::utc_day_length(year, month, day, seconds);
     return seconds;
 }
@@ -942,7 +941,7 @@ py::array_t<sky_record> sky(const double_array& jd_tt, const std::optional<doubl
                 ut1 = sorted_ut1;
             }
         }
-        constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+        constexpr double nan = mars_orbit::NOT_A_NUMBER;
         topocentric_place from_site[sky_block];
         std::fill(std::begin(from_site), std::end(from_site),
                   topocentric_place{nan, nan, nan, nan, nan, nan});

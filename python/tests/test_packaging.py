@@ -43,8 +43,9 @@ def test_source_archive_builds_on_its_own(tmp_path):
                    "cpp/src/theory/include/mars_orbit/mars_elements.hpp",
                    "cpp/src/series/series.cpp", "cpp/cmake/mars_orbit_erfa.cmake",
                    "cpp/src/sky/sky.cpp", "cpp/src/sky/utc.cpp",
-                   "cpp/src/sky/include/mars_orbit/sky.hpp", "cpp/src/events/events.cpp",
-                   "cpp/src/events/include/mars_orbit/events.hpp"]:
+                   "cpp/src/sky/include/mars_orbit/sky.hpp", "cpp/src/events/search.cpp",
+                   "cpp/src/events/include/mars_orbit/events.hpp",
+                   "cpp/src/theory/shared/constants.hpp"]:
         assert needed in names, needed
 
     del env["MARS_ORBIT_SOURCE_DIR"]

@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "constants.hpp"
 #include "mars_orbit/calendar.hpp"
 #include "mars_orbit/events.hpp"
 #include "mars_orbit/mars_elements.hpp"
@@ -108,9 +109,6 @@ struct column_info {
 };
 
 namespace column_values {
-
-// Degrees per radian.
-inline constexpr double DEGREES_PER_RADIAN = 180.0 / 3.14159265358979323846;
 
 // Returns the angle (radians) as degrees in [0, 360).
 inline double turn_degrees(double radians) {
@@ -243,16 +241,16 @@ struct table_format {
     column columns[column_count] = {};                  // for csv, json and table, in order
     std::size_t columns_used = 0;                       // entries of columns in use
     // --mars-longitude: planetocentric east longitude on Mars (degrees), NaN if not given.
-    double mars_longitude = std::numeric_limits<double>::quiet_NaN();
+    double mars_longitude = NOT_A_NUMBER;
     bool has_site = false;  // whether --site was given
     sky_site site = {};     // with has_site: the site
     // The instant of the DATE "now": the system clock when the program started, as a UTC
     // Julian date (NaN: "now" is refused).
-    double now_jd_utc = std::numeric_limits<double>::quiet_NaN();
+    double now_jd_utc = NOT_A_NUMBER;
     // The --leap-seconds file (or empty) and its expiry (a Julian date, TT; NaN: none),
     // past which a row that uses UTC brings one warning on standard error.
     std::string_view leap_seconds_file;
-    double leap_seconds_expiry_tt = std::numeric_limits<double>::quiet_NaN();
+    double leap_seconds_expiry_tt = NOT_A_NUMBER;
 };
 
 // Returns a table_format with the defaults: text, mixed calendar, TT, default_columns.
@@ -289,12 +287,12 @@ struct row_context {
     time_scale scale = time_scale::tt;  // of the date given (UT1 by ut1_of_date)
     const sky_site* site = nullptr;     // the site, or none (the site group is then NaN)
     const sky_fit* fit = nullptr;       // fits that may cover the date, or none
-    double jd_utc = std::numeric_limits<double>::quiet_NaN();  // with utc: the date given
+    double jd_utc = NOT_A_NUMBER;       // with utc: the date given
     // The planetocentric east longitude on Mars of the local solar times (degrees), or NaN.
-    double mars_longitude = std::numeric_limits<double>::quiet_NaN();
+    double mars_longitude = NOT_A_NUMBER;
     // With --events: the kind of the row's event (its event_kind as a number), and its value.
-    double event = std::numeric_limits<double>::quiet_NaN();
-    double event_value = std::numeric_limits<double>::quiet_NaN();
+    double event = NOT_A_NUMBER;
+    double event_value = NOT_A_NUMBER;
     // Where the sky of a row computed with this context marks what it met, or none.
     row_notes* notes = nullptr;
 };
@@ -642,8 +640,7 @@ struct command_line_options {
 // options_only, the parse stops after the options, before the columns, the dates and the
 // range are read (so that a leap-second table can be put in use before UTC dates are).
 bool parse_command_line(std::span<const char* const> args, command_line_options& out,
-                        std::string& error,
-                        double now_jd_utc = std::numeric_limits<double>::quiet_NaN(),
+                        std::string& error, double now_jd_utc = NOT_A_NUMBER,
                         bool options_only = false);
 
 // Most bytes of a leap-seconds.list file: a hundred times the IETF file of 2017.

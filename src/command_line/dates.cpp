@@ -149,11 +149,8 @@ date_fault read_calendar_date(std::string_view text, std::size_t year_length,
     // The time is valid now; the second, rounded to a double, may be 60
     // (59.99999999999999999), which julian_date carries into the next minute.
     if (!date_exists(t.year, t.month, t.day, calendar)) {
-        if (calendar == calendar_system::mixed && t.year == 1582 && t.month == 10 && t.day > 4 &&
-            t.day < 15) {
-            return date_fault::reform;
-        }
-        return date_fault::no_such_day;
+        return left_out_by_reform(t.year, t.month, t.day, calendar) ? date_fault::reform
+                                                                    : date_fault::no_such_day;
     }
     const double instant = julian_date(t, calendar);
     // At the end of the calendar the instant, rounded to a double, may fall past it, where

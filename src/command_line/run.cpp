@@ -29,7 +29,7 @@ double clock_jd_utc() {
     constexpr double JD_OF_POSIX_EPOCH = 2440587.5;
     constexpr double SECONDS_PER_DAY = 86400.0;
     timespec now{};
-    if (clock_gettime(CLOCK_REALTIME, &now) != 0) return std::numeric_limits<double>::quiet_NaN();
+    if (clock_gettime(CLOCK_REALTIME, &now) != 0) return NOT_A_NUMBER;
     return JD_OF_POSIX_EPOCH +
            (static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec)) /
                SECONDS_PER_DAY;
@@ -157,7 +157,7 @@ int run(int argc, char** argv) {
     output_stream& out = standard_output;
     text_io::open_output(out, STDOUT_FILENO);
     // A newer leap-second table is in use before any UTC date is read.
-    double expiry = std::numeric_limits<double>::quiet_NaN();
+    double expiry = NOT_A_NUMBER;
     if (!parse_command_line(args, options, error, now, true) ||
         (!options.leap_seconds.empty() && options.action == command::table &&
          !load_leap_seconds(options.leap_seconds, out, error, expiry)) ||

@@ -33,7 +33,7 @@ void to_both_scales(double date, time_scale scale, double& jd_tt, double& jd_ut)
         jd_ut = date;
         jd_tt = tt_from_ut(date);
     } else if (scale == time_scale::utc) {
-        jd_tt = std::numeric_limits<double>::quiet_NaN();
+        jd_tt = NOT_A_NUMBER;
         tt_from_utc(date, jd_tt);
         jd_ut = ut_from_tt(jd_tt);
     } else {
@@ -55,8 +55,6 @@ group_set groups_of(const table_format& table) noexcept {
 }
 
 namespace {
-
-constexpr double NOT_A_NUMBER = std::numeric_limits<double>::quiet_NaN();
 
 // Fills the members of row that the group g gives, from its elements, its dates and the
 // context; groups are all the groups of the row.
@@ -152,9 +150,7 @@ void compute_row(row_values& out, const orbital_elements& el, double jd_ut, grou
     }
     for (std::size_t i = 0; i < column_count; ++i) {
         const column_info& c = column_table[i];
-        out.value[i] = (groups & group_bit(c.group)) != 0
-                           ? c.value(row)
-                           : std::numeric_limits<double>::quiet_NaN();
+        out.value[i] = (groups & group_bit(c.group)) != 0 ? c.value(row) : NOT_A_NUMBER;
     }
 }
 
@@ -796,7 +792,7 @@ void write_rows(output_stream& out, const table_format& table, std::span<const d
                 to_both_scales(dates[start + i], table.scale, jd_tt[i], jd_ut[i]);
             } else {
                 jd_tt[i] = dates[start + i];
-                jd_ut[i] = std::numeric_limits<double>::quiet_NaN();
+                jd_ut[i] = NOT_A_NUMBER;
             }
         }
         mars_elements_many(std::span(elements, n), std::span<const double>(jd_tt, n));

@@ -23,6 +23,7 @@
 #include <limits>
 #include <numbers>
 
+#include "constants.hpp"
 #include "earth.hpp"
 #include "mars_orbit/mars_elements.hpp"
 #include "mars_orbit/positions.hpp"
@@ -32,10 +33,8 @@ namespace mars_orbit {
 
 namespace {
 
-constexpr double NOT_A_NUMBER = std::numeric_limits<double>::quiet_NaN();
 constexpr double PI = std::numbers::pi;
-constexpr double DEGREES_PER_RADIAN = 180.0 / PI;
-constexpr double RADIANS_PER_DEGREE = PI / 180.0;
+static_assert(RADIANS_PER_ARCSECOND == ERFA_DAS2R);
 
 // Mars's equatorial radius (AU).
 constexpr double MARS_RADIUS_AU = mars_equatorial_radius_km * 1000.0 / ERFA_DAU;
@@ -54,22 +53,6 @@ constexpr double DEFLECTION_LIMITER = 1e-6;
 
 // Phase angle (degrees) up to which the first of Mallama & Hilton's two curves holds.
 constexpr double MAGNITUDE_PHASE_LIMIT = 50.0;
-
-// The rotation from the ecliptic and equinox J2000.0 of VSOP87 to the FK5 equator,
-// r_FK5 = Rz(-phi) Rx(-epsilon) r_VSOP87 in ERFA's sense of the rotations, with
-// epsilon = 84381.4091" and phi = -0.0990" (Bretagnon & Francou 1988, A&A 202, 309):
-//   [ cos(phi)  -sin(phi) cos(eps)   sin(phi) sin(eps) ]
-//   [ sin(phi)   cos(phi) cos(eps)  -cos(phi) sin(eps) ]
-//   [ 0          sin(eps)            cos(eps)          ]
-// evaluated in double precision (tests/sky_test.cpp recomputes it and compares it with the
-// published twelve-decimal matrix).
-// clang-format off
-constexpr double VSOP87_TO_FK5[3][3] = {
-    { 0.9999999999998849,  4.4035981331102363e-07, -1.9091924610777497e-07},
-    {-4.799655442984222e-07, 0.917482137086857,    -0.3977769829016049    },
-    { 0.0,                  0.3977769829016507,     0.9174821370869626    },
-};
-// clang-format on
 
 // The Earth and the orientation of its axes at a date.
 struct earth_frame {
@@ -595,8 +578,6 @@ constexpr double EARTH_RADIUS_AU = 6378.14 / (ERFA_DAU / 1000.0);
 // The general precession in longitude (degrees per Julian century), which takes the
 // ecliptic of date back to that of J2000.0 (5028.8" a century, IAU 2006).
 constexpr double PRECESSION_PER_CENTURY = 5028.796195 / 3600.0;
-// The mean obliquity of J2000.0 (radians): 84381.406" (IAU 2006).
-constexpr double OBLIQUITY_J2000 = 84381.406 * ERFA_DAS2R;
 
 // Returns the sum of the terms at T (Julian centuries), each with sin or, if cosine, cos.
 template <std::size_t N>

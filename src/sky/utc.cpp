@@ -14,8 +14,8 @@
 #include <cmath>
 #include <cstdint>
 #include <iterator>
-#include <limits>
 
+#include "constants.hpp"
 #include "mars_orbit/time_scales.hpp"
 
 namespace mars_orbit {
@@ -98,7 +98,7 @@ double dubious_from() {
 // Returns the UT1 Julian date of the UTC Julian date jd_utc, UT1 - UTC taken as 0 as
 // eraUtcut1 has it; NaN if it has none.
 double ut1_of_utc(double jd_utc) {
-    double ut1 = std::numeric_limits<double>::quiet_NaN();
+    double ut1 = NOT_A_NUMBER;
     if (!std::isfinite(jd_utc) || jd_utc < JD_1960) return ut1;
     double d1 = 0.0;
     double d2 = 0.0;

@@ -23,6 +23,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "constants.hpp"
+
 namespace mars_orbit {
 
 namespace {
@@ -42,12 +44,6 @@ constexpr int64_t FIRST_GREGORIAN_JDN = 2299161;
 // Beyond this magnitude (days) a Julian date is more than calendar_year_limit years from
 // year 0 (365.25e9 days), with room to spare; it keeps the integer steps far from overflow.
 constexpr double JD_LIMIT = 4.0e11;
-
-// The first day of the mixed calendar's Gregorian part.
-constexpr int REFORM_YEAR = 1582;
-constexpr int REFORM_MONTH = 10;
-constexpr int LAST_JULIAN_DAY = 4;
-constexpr int FIRST_GREGORIAN_DAY = 15;
 
 // Returns floor(a / b) for b > 0, for a of either sign.
 constexpr int64_t floor_div(int64_t a, int64_t b) noexcept {
@@ -115,10 +111,7 @@ civil_date civil_from_day_number(int64_t Z, calendar_system calendar) noexcept {
 bool date_exists(int year, int month, int day, calendar_system calendar) noexcept {
     if (year < -calendar_year_limit || year > calendar_year_limit) return false;
     if (month < 1 || month > 12 || day < 1) return false;
-    if (calendar == calendar_system::mixed && year == REFORM_YEAR && month == REFORM_MONTH &&
-        day > LAST_JULIAN_DAY && day < FIRST_GREGORIAN_DAY) {
-        return false;
-    }
+    if (left_out_by_reform(year, month, day, calendar)) return false;
     // clang-format off
     constexpr int DAYS_IN_MONTH[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     // clang-format on

@@ -15,16 +15,15 @@
 #include <limits>
 #include <numbers>
 
+#include "constants.hpp"
 #include "mars_orbit/orbit_quantities.hpp"
 #include "mars_orbit/positions.hpp"
+#include "root_finding.hpp"
 
 namespace mars_orbit {
 
 namespace {
 
-constexpr double NOT_A_NUMBER = std::numeric_limits<double>::quiet_NaN();
-constexpr double RADIANS_PER_DEGREE = std::numbers::pi / 180.0;
-constexpr double DEGREES_PER_RADIAN = 180.0 / std::numbers::pi;
 constexpr double DAYS_PER_JULIAN_CENTURY = 36525.0;
 constexpr double HOURS_PER_SOL = 24.0;
 constexpr double DEGREES_PER_HOUR = 15.0;
@@ -37,20 +36,14 @@ constexpr double POLE_RIGHT_ASCENSION_RATE = -0.1061;
 constexpr double POLE_DECLINATION = 52.88650;
 constexpr double POLE_DECLINATION_RATE = -0.0609;
 
-// From the equator to the theory's ecliptic, Bretagnon and Francou (1988): the VSOP87
-// frame is FK5's equator turned by eps about x, then by phi about the pole of the
-// ecliptic. Their cosines and sines, to be checked against the published matrix below.
-//   eps = 84381.4091" = 23.4392803 degrees, phi = -0.0990"
-// The published rotation from the VSOP87 frame to FK5 (rows of X_FK5 = R X_VSOP87):
-//    1.000000000000  0.000000440360 -0.000000190919
-//   -0.000000479966  0.917482137087 -0.397776982902
-//    0.000000000000  0.397776982902  0.917482137087
-// Its transpose takes the pole from FK5 to the ecliptic.
+// From the equator to the theory's ecliptic: the transpose of VSOP87_TO_FK5 (constants.hpp)
+// as Bretagnon and Francou (1988) published it, to twelve decimals, which takes the pole
+// from FK5 to the ecliptic.
 // clang-format off
 constexpr double EQUATOR_TO_ECLIPTIC[3][3] = {
-    { 1.000000000000, -0.000000479966,  0.000000000000},
-    { 0.000000440360,  0.917482137087,  0.397776982902},
-    {-0.000000190919, -0.397776982902,  0.917482137087},
+    {published_vsop87_to_fk5(0, 0), published_vsop87_to_fk5(1, 0), published_vsop87_to_fk5(2, 0)},
+    {published_vsop87_to_fk5(0, 1), published_vsop87_to_fk5(1, 1), published_vsop87_to_fk5(2, 1)},
+    {published_vsop87_to_fk5(0, 2), published_vsop87_to_fk5(1, 2), published_vsop87_to_fk5(2, 2)},
 };
 // clang-format on
 
@@ -89,14 +82,14 @@ constexpr double MOST_LS_RATE = 0.70;
 // the search began from.
 constexpr double PASSAGE_GRID = 0x1p-27;
 constexpr double PASSAGE_GRID_REACH = 0x1p26;
-// The width (days) to which a passage is bracketed before its instant is taken on the
-// grid, and the most evaluations of Ls the bracketing may make: a start of a Mars Year,
-// from its bracket of about 25 days, takes 12.6 evaluations on average and 20 at most
-// over the years counted, those on the grid included (bisection alone would take 45); a
-// season of the events, from the 60 days between two samples, 14.7 and 32 over
-// 1000-3000.
-constexpr double PASSAGE_TOLERANCE = PASSAGE_GRID;
-constexpr int PASSAGE_EVALUATIONS = 80;
+// The search of a passage: Brent's method to the grid's step (or four units in the last
+// place of the date, where coarser), from which the grid's instant is taken. A start of a
+// Mars Year, from its bracket of about 25 days, takes 8.7 evaluations of Ls on average and
+// 11 at most over the years counted, the estimate's and those on the grid included
+// (bisection alone would take 45; the regula falsi this replaced, 12.6 and 20); a season
+// of the events, from the 60 days between two samples, 8.6 and 11 over 1000-3000 (14.7
+// and 32). The instant is the grid's, whichever the method.
+constexpr zero_rule PASSAGE_SEARCH = {zero_method::brent, PASSAGE_GRID, 4.0, 0.0, 80};
 // Days added on both sides of the bracket from the rates, so that it holds the crossing
 // strictly, also when the first estimate falls on it.
 constexpr double BRACKET_MARGIN = 1.0;
@@ -271,50 +264,22 @@ void mars_year_many(std::span<double> out, std::span<const double> jd_tt) noexce
 }
 
 double solar_longitude_passage(double target, double before, double after) noexcept {
-    double a = before;
-    double b = after;
-    double fa = solar_longitude_from(target, a);
-    double fb = solar_longitude_from(target, b);
+    const double a = before;
+    const double b = after;
+    const double fa = solar_longitude_from(target, a);
+    const double fb = solar_longitude_from(target, b);
     if (!(a < b && fa < 0.0 && fb >= 0.0) || !(std::fabs(a) < PASSAGE_GRID_REACH) ||
         !(std::fabs(b) < PASSAGE_GRID_REACH)) {
         return NOT_A_NUMBER;
     }
-    // Regula falsi, Illinois variant (an end kept twice has its value halved), with a
-    // bisection whenever the chord's point is not well inside the bracket.
-    // The bracketing ends when the bracket, or the step from the last point to the next,
-    // is within the grid's step: the passage is then within a step of the grid or two of
-    // near.
-    int moved = 0;  // the end the last step moved: -1 a, +1 b
-    double near = a;
-    double last_point = NOT_A_NUMBER;
-    for (int evaluations = 2; b - a > PASSAGE_TOLERANCE && evaluations < PASSAGE_EVALUATIONS;
-         ++evaluations) {
-        double t = a + (b - a) * (fa / (fa - fb));
-        if (!(t > a && t < b)) t = 0.5 * (a + b);
-        if (t <= a || t >= b) break;  // a and b are neighbouring doubles
-        if (std::fabs(t - last_point) < PASSAGE_TOLERANCE) {
-            near = t;
-            break;
-        }
-        last_point = t;
-        const double ft = solar_longitude_from(target, t);
-        if (std::isnan(ft)) return NOT_A_NUMBER;
-        if (ft < 0.0) {
-            a = t;
-            fa = ft;
-            if (moved == -1) fb *= 0.5;
-            moved = -1;
-        } else {
-            b = t;
-            fb = ft;
-            if (moved == 1) fa *= 0.5;
-            moved = 1;
-        }
-    }
+    // Brent's method to within the grid's step: the passage is then within a few steps of
+    // the grid of the estimate.
+    const double near = find_zero([target](double t) { return solar_longitude_from(target, t); }, a,
+                                  b, fa, fb, PASSAGE_SEARCH);
+    if (std::isnan(near)) return NOT_A_NUMBER;
     // From the first point of the grid past near, the steps of the grid up while Ls has
     // not reached the target there, or down while it had one step before: the first point
     // of the grid at which it has, whichever side of it near lay.
-    if (b - a <= PASSAGE_TOLERANCE) near = a;
     double t = std::floor(near / PASSAGE_GRID) * PASSAGE_GRID + PASSAGE_GRID;
     for (int step = 0; step < 64; ++step) {
         if (solar_longitude_from(target, t) < 0.0) {

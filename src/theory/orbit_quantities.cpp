@@ -11,6 +11,8 @@
 #include <limits>
 #include <numbers>
 
+#include "constants.hpp"
+
 namespace mars_orbit {
 
 namespace {
@@ -18,7 +20,6 @@ namespace {
 constexpr double PI = std::numbers::pi;
 constexpr double TWO_PI = 2.0 * PI;
 constexpr double DEGREES_PER_TURN = 360.0;
-constexpr double NOT_A_NUMBER = std::numeric_limits<double>::quiet_NaN();
 
 }  // namespace
 

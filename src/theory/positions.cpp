@@ -12,6 +12,7 @@
 #include <limits>
 #include <numbers>
 
+#include "constants.hpp"
 #include "kepler.hpp"
 
 namespace mars_orbit {
@@ -19,9 +20,6 @@ namespace mars_orbit {
 namespace {
 
 constexpr double PI = std::numbers::pi;
-constexpr double RADIANS_PER_DEGREE = PI / 180.0;
-constexpr double DEGREES_PER_RADIAN = 180.0 / PI;
-constexpr double NOT_A_NUMBER = std::numeric_limits<double>::quiet_NaN();
 
 }  // namespace
 

@@ -14,11 +14,13 @@
 #include <iterator>
 #include <limits>
 
+#include "constants.hpp"
+#include "root_finding.hpp"
+
 namespace mars_orbit {
 
 namespace {
 
-constexpr double NOT_A_NUMBER = std::numeric_limits<double>::quiet_NaN();
 constexpr double INFINITY_ = std::numeric_limits<double>::infinity();
 constexpr double SECONDS_PER_DAY = 86400.0;
 constexpr double JD_2000_JAN_0 = 2451544.5;  // where y = 2000
@@ -95,16 +97,15 @@ double outer_ut_from_tt(double jd_tt) {
     return JD_1820 + b / (0.5 + 0.5 * std::sqrt(discriminant));
 }
 
-// A UT solution ends when its bracket is this many units in the last place wide (of the
-// UT, or of one day for a UT within a day of JD 0).
-constexpr double BRACKET_ULPS = 2.0;
 constexpr double EPSILON = std::numeric_limits<double>::epsilon();
 // Doublings of a bracket's step, from one second, enough to reach every double.
 constexpr int MAX_WIDENINGS = 1100;
-// Narrowing halves the bracket at least every other step; the bracket starts within a few
-// doublings of the distance from a close starting value, so some 120 steps reach the end
-// in the worst case (a handful in practice). The bound only guards against the unforeseen.
-constexpr int MAX_NARROWINGS = 300;
+// The narrowing of a UT's bracket: it ends when the bracket is two units in the last place
+// wide (of the UT, or of one day for a UT within a day of JD 0). It halves the bracket at
+// least every other step; the bracket starts within a few doublings of the distance from a
+// close starting value, so some 120 steps reach the end in the worst case (a handful in
+// practice). The bound of 300 only guards against the unforeseen.
+constexpr zero_rule UT_SEARCH = {zero_method::illinois, 0.0, 2.0, 1.0, 300};
 
 }  // namespace
 
@@ -165,35 +166,9 @@ double ut_from_tt(double jd_tt) noexcept {
     if (!(g_lo <= 0.0 && g_hi >= 0.0)) return NOT_A_NUMBER;  // not seen; kept as a guard
 
     // Narrow it by regula falsi with the Illinois halving, and by bisection whenever two
-    // steps have not halved the bracket, until its ends are neighbouring doubles or nearly.
-    int stale_side = 0;  // +1 if hi was kept last time, -1 if lo was
-    double width_two_steps_ago = INFINITY_;
-    for (int i = 0; i < MAX_NARROWINGS && g_lo != 0.0 && g_hi != 0.0; ++i) {
-        const double width = hi - lo;
-        const double magnitude = std::fmax(1.0, std::fmax(std::fabs(lo), std::fabs(hi)));
-        if (width <= BRACKET_ULPS * EPSILON * magnitude) break;
-        double next = lo - g_lo * (width / (g_hi - g_lo));
-        if (i % 2 == 0) {
-            if (width > 0.5 * width_two_steps_ago) next = lo + 0.5 * width;
-            width_two_steps_ago = width;
-        }
-        if (!(next > lo && next < hi)) next = lo + 0.5 * width;
-        if (next <= lo || next >= hi) break;  // lo and hi are neighbours
-        const double g_next = residual(next);
-        if (g_next <= 0.0) {
-            lo = next;
-            g_lo = g_next;
-            if (stale_side == 1) g_hi *= 0.5;
-            stale_side = 1;
-        } else {
-            hi = next;
-            g_hi = g_next;
-            if (stale_side == -1) g_lo *= 0.5;
-            stale_side = -1;
-        }
-    }
-    // The Illinois halving only scales the kept end's residual; compare true residuals.
-    return std::fabs(residual(lo)) <= std::fabs(residual(hi)) ? lo : hi;
+    // steps have not halved the bracket, until its ends are neighbouring doubles or nearly;
+    // the end whose residual is the smaller is the UT.
+    return find_zero(residual, lo, hi, g_lo, g_hi, UT_SEARCH);
 }
 
 }  // namespace mars_orbit

@@ -60,10 +60,27 @@ inline constexpr event_set all_events = (event_set{1} << event_kind_count) - 1;
 
 // Returns the name of the kind k ("perihelion", "northern_spring_equinox", ...): the names
 // of the command line, of the Python package and of the page.
+// Given:    k  a kind
+// Returned: its name (static text, lower case with underscores); an empty view for a
+//           value of event_kind that is no kind
+// Notes:
+//  1. No state: calls on different threads may overlap.
+// References: none (the library's own names).
+// Accuracy: exact; the names as the program lists and writes them,
+//  python/tests/test_events.py, test_event_kinds_as_the_program_lists_them, and
+//  tests/command_line_test.cpp (the events' rows).
 MARS_ORBIT_API std::string_view event_name(event_kind k) noexcept;
 
 // Sets k to the kind called name and returns true; returns false, k unchanged, for a name
 // that is no kind.
+// Given:    name  a name, as event_name gives it: compared exactly (case and all)
+// Returned: k     the kind, when the call returns true
+//           true if name is a kind's name
+// Notes:
+//  1. No state: calls on different threads may overlap.
+// References: none (the library's own names).
+// Accuracy: exact; the command line's --events, tests/command_line_test.cpp (names read
+//  and refused), and python/tests/test_events.py, test_unknown_kinds.
 MARS_ORBIT_API bool event_kind_named(std::string_view name, event_kind& k) noexcept;
 
 // How a list of names of kinds reads (event_set_named).
@@ -76,8 +93,18 @@ enum class event_names_status : unsigned char {
 // Sets kinds to the set of the kinds named in names, "all" naming every kind; each kind
 // may be named once only, so that "all" stands alone. The one rule of the command line's
 // --events and of Python's events(). No names is the empty set.
+// Given:    names  the names, each as event_name gives it or "all", compared exactly
 // Returned: kinds  the set (the kinds up to the first bad name where status is not done)
 //           bad    the index of the first bad name (names.size() where there is none)
+//           the status: done, unknown or repeated
+// Notes:
+//  1. Empty names, and names with blanks or capitals, are unknown: splitting a list
+//     ("a,b") and trimming it is the caller's. No state: calls on different threads may
+//     overlap.
+// References: none (the library's own names).
+// Accuracy: exact; the command line's --events, tests/command_line_test.cpp (names
+//  unknown and named twice), and python/tests/test_events.py, test_a_kind_named_twice
+//  and test_unknown_kinds.
 MARS_ORBIT_API event_names_status event_set_named(std::span<const std::string_view> names,
                                                   event_set& kinds, std::size_t& bad) noexcept;
 
@@ -94,6 +121,14 @@ struct mars_event {
 // longitude of date (degrees) for oppositions, conjunctions, quadratures and stationary
 // points, Ls (degrees) for the seasons, and the Mars Year that begins for the northern
 // spring equinox.
+// Given:    k  a kind
+// Returned: the meaning with its unit in parentheses (static text, e.g.
+//           "heliocentric distance (AU)"); an empty view for a value that is no kind
+// Notes:
+//  1. No state: calls on different threads may overlap.
+// References: none (the library's own names).
+// Accuracy: exact; the values themselves, tests/events_test.cpp,
+//  each_instant_is_at_its_root_or_extremum and the_sky_instants_are_at_their_roots_and_extrema.
 MARS_ORBIT_API std::string_view event_value_meaning(event_kind k) noexcept;
 
 // Where find_events stands when it returns.
@@ -134,6 +169,17 @@ inline constexpr double event_span_limit = 20000.0 * 365.25;
 // done for a span it takes, else bad_span, too_long, sky_outside_span (a kind of the sky
 // asked for beyond sky_event_limit) or orbit_outside_span (one of the others beyond
 // orbit_event_limit; where both are, orbit_outside_span).
+// Given:    start_tt, stop_tt  the span (Julian dates, TT)
+//           kinds              the kinds wanted (a set of event_bit)
+// Returned: the status
+// Notes:
+//  1. bad_span: an end not finite, or stop_tt < start_tt (start_tt == stop_tt is taken);
+//     too_long: stop_tt - start_tt > event_span_limit; then orbit_outside_span and
+//     sky_outside_span, an end more than the kind's limit from J2000. Checked in that
+//     order. Bits of kinds that are no kind are ignored.
+//  2. No state: calls on different threads may overlap.
+// References: none (the library's own limits, beside their constants above).
+// Accuracy: exact; tests/events_test.cpp, bad_spans_are_refused.
 MARS_ORBIT_API event_search_status check_event_span(double start_tt, double stop_tt,
                                                     event_set kinds) noexcept;
 
@@ -142,7 +188,8 @@ MARS_ORBIT_API event_search_status check_event_span(double start_tt, double stop
 // Given:    start_tt, stop_tt  the span (Julian dates, TT), start_tt <= stop_tt
 //           kinds              the kinds wanted (a set of event_bit)
 //           sink               called once per event, in increasing jd_tt; returns false
-//                              to stop the search
+//                              to stop the search (not null)
+//           context            handed to sink as given
 // Returned: the status
 // Notes:
 //  1. An event is reported when start_tt <= jd_tt <= stop_tt. Its instant and value do
@@ -183,6 +230,29 @@ MARS_ORBIT_API event_search_status check_event_span(double start_tt, double stop
 //  6. Costs 0.69 to 0.87 s for every kind over the 2000 years 1000-3000 on the development
 //     machine, 0.07 to 0.12 s of it for the apsides, nodes and seasons (bench/README.md),
 //     and grows linearly with the span.
+//  7. The status: done; stopped (the sink returned false: no event after that one is
+//     handed over); incomplete (the model bracketed events the apparent places did not
+//     place: every event found was handed over); or, before any search, what
+//     check_event_span gives for the span. Bits of kinds that are no kind are ignored;
+//     no kind gives done and no event.
+//  8. The event's value (event_value_meaning) is the defining quantity at the instant
+//     found. Events at one instant come in the order of event_kind.
+//  9. No allocation and no state outside the call (a fixed room on the stack, and a cache
+//     of the Earth of its own): calls on different threads may overlap; the sink is
+//     called on the caller's thread.
+// References:
+//  Those of mars_orbit/sky.hpp (mars_and_sun_of_date, mars_geometric_distance), of
+//  mars_position and of solar_longitude_passage, for the quantities. Brent, R. P. 1973,
+//  Algorithms for Minimization without Derivatives, Prentice-Hall, ch. 4 (the root
+//  finder of the brackets). The published instants of note 4: the US Naval Observatory's
+//  Astronomical Applications pages and The Astronomical Almanac.
+// Accuracy: tests/events_test.cpp: each instant at its root or extremum (on the theory's
+//  quantities and on the apparent places), the orbit's and the seasons' instants to a
+//  millisecond, the flat instants against the rates of fresh Earths (2000-2020,
+//  1000-1020 and 2980-3000), oppositions and closest approaches of 2003-2025 against the
+//  published instants, none missed over two thousand years, a span's events those of a
+//  longer one, and eight threads against one (README, Events). The costs of note 6:
+//  bench/README.md.
 MARS_ORBIT_API event_search_status find_events(double start_tt, double stop_tt, event_set kinds,
                                                bool (*sink)(void* context, const mars_event& event),
                                                void* context) noexcept;
@@ -190,6 +260,18 @@ MARS_ORBIT_API event_search_status find_events(double start_tt, double stop_tt, 
 // The same search into the caller's room: stores the first room.size() events in time
 // order and returns how many events the span holds (more than room.size() when the room
 // is too small), or 0 with status set for a bad or too long span.
+// Given:    start_tt, stop_tt, kinds  as in the other find_events
+// Returned: room     room[0 .. min(n, room.size()) - 1], the first events in time order
+//           status   as the other find_events gives it (never stopped)
+//           n, the number of events the span holds (0 for a span check_event_span
+//           refuses: bad_span, too_long or sky_outside_span)
+// Notes:
+//  1. The whole span is searched even when the room is full, so that n tells how much
+//     room the span needs; an empty room counts the events without storing any.
+//  2. Threads: as the other find_events; room is the caller's.
+// References: those of the other find_events.
+// Accuracy: as the other find_events; tests/events_test.cpp,
+//  oppositions_and_closest_approaches_as_published and bad_spans_are_refused.
 MARS_ORBIT_API std::size_t find_events(std::span<mars_event> room, double start_tt, double stop_tt,
                                        event_set kinds, event_search_status& status) noexcept;
 

@@ -20,16 +20,17 @@
 //    Earth and Mars move under 60 m: under 0.1 mas at Mars's distance).
 //  - The Earth rotation angle is that of the UT1 given (UTC is UT1 to 0.9 s).
 //
-// Accuracy (README, Accuracy of the sky): the astrometric place is within 7.3" of an
-// independent computation from the full VSOP87B Mars in 1900-2100 and 52" in 1000-3000,
-// measured at random dates and at every closest approach of those years, where it is
-// largest: nearly all of it the theory's own heliocentric error seen from nearby (15" rms
-// over the closest approaches of 1000-3000, 3.9" over random dates). The Earth is ERFA's
-// (eraEpv00), over 1000-3000 through tables fitted to it (sky_earth_heliocentric), which
-// move Mars's places by under 0.9 mas (astrometric), 1.8 mas (apparent) and 0.4 km from
-// those of eraEpv00 and eraPnm06a over 1900-2100, and 11 mas and 5 km over 1000-3000
-// (tests/earth_test.cpp). eraEpv00 is fitted to DE405 over 1900-2100; outside those years
-// it is less accurate and sky_place::earth_outside_span says so.
+// Accuracy (README, Accuracy of the sky; measured by tests/sky_check.py): the astrometric
+// place is within 7.3" of an independent computation from the full VSOP87B Mars in
+// 1900-2100 and 52" in 1000-3000, measured at random dates and at every closest approach
+// of those years, where it is largest: nearly all of it the theory's own heliocentric
+// error seen from nearby (15" rms over the closest approaches of 1000-3000, 3.9" over
+// random dates). The Earth is ERFA's (eraEpv00), over 1000-3000 through tables fitted to
+// it (sky_earth_heliocentric), which move Mars's places by under 0.9 mas (astrometric),
+// 1.8 mas (apparent) and 0.4 km from those of eraEpv00 and eraPnm06a over 1900-2100, and
+// 11 mas and 5 km over 1000-3000 (tests/earth_test.cpp). eraEpv00 is fitted to DE405
+// over 1900-2100; outside those years it is less accurate and
+// sky_place::earth_outside_span says so.
 #pragma once
 
 #include <limits>
@@ -53,6 +54,7 @@ inline constexpr double sky_date_limit = 10000.0 * 365.25;
 inline constexpr double mars_equatorial_radius_km = 3396.19;
 
 // Mars seen from the centre of the Earth at one date. Angles in degrees.
+// The ranges [0, 360) are eraAnp's: an angle within a rounding below 0 may come out as 360.
 struct sky_place {
     double ra;                           // astrometric right ascension, ICRS, [0, 360)
     double dec;                          // astrometric declination, ICRS, [-90, 90]
@@ -80,21 +82,36 @@ struct sky_site {
 };
 
 // Mars seen from a site at one date. Angles in degrees.
+// The ranges are eraAnp's, eraAnpm's and eraHd2ae's: within a rounding of their ends an
+// angle may come out as 360 (ra, azimuth), as -0 (azimuth due north) or as either of
+// -180 and 180 (hour_angle).
 struct topocentric_place {
-    double ra;                  // apparent topocentric, true equator and equinox of date
+    double ra;                  // apparent topocentric, true equator and equinox of date, [0, 360)
     double dec;                 // apparent topocentric, true equator and equinox of date
-    double hour_angle;          // local apparent sidereal time - ra, [-180, 180), west +
-    double altitude;            // above the horizon, without refraction
+    double hour_angle;          // local apparent sidereal time - ra, [-180, 180], west +
+    double altitude;            // above the horizon, without refraction, [-90, 90]
     double altitude_refracted;  // with refraction (refracted_altitude); NaN below -1
     double azimuth;             // from north through east, [0, 360)
 };
 
 // Most sites: latitude within [-90, 90], longitude within [-360, 360], height within
 // [-12000, 100000] metres. Returns true if site is such a site, with finite fields.
+// Given:    site  geodetic latitude (degrees), longitude (degrees, east +) and height
+//                 above the WGS84 ellipsoid (metres)
+// Returned: true if every field lies within its range (a NaN or infinite one does not)
+// Notes:
+//  1. The test that mars_sky_from_site and its forms make before they use a site. The
+//     bounds take in the deepest ground and the air up to 100 km; the longitude may be
+//     written either way round.
+// References: none (the library's own bounds; the ellipsoid is WGS84, NIMA 2000, TR8350.2).
+// Accuracy: exact comparisons; tests/sky_test.cpp, refraction_of_the_standard_atmosphere,
+//  and python/tests/test_sky.py, test_sites_that_are_not_on_the_earth.
 MARS_ORBIT_API bool site_valid(const sky_site& site) noexcept;
 
 // Returns the altitude with refraction (degrees) of a body at the airless altitude
 // (degrees), in the atmosphere of 1010 hPa and 10 degrees C.
+// Given:    altitude  airless (geometric) altitude above the horizon (degrees)
+// Returned: the altitude the body is seen at through the air (degrees), or NaN
 // Notes:
 //  1. Saemundsson's formula (Sky & Telescope 72, 70, 1986, as in Meeus, Astronomical
 //     Algorithms, 2nd ed., eq. 16.4): R = 1.02' / tan(h + 10.3 / (h + 5.11)), h in degrees,
@@ -102,12 +119,26 @@ MARS_ORBIT_API bool site_valid(const sky_site& site) noexcept;
 //     built from the Pulkovo tables, to 0.1' (Meeus) down to the horizon.
 //  2. Below an airless altitude of -1 degree the formula no longer holds (and the body is
 //     below the horizon in any atmosphere): NaN. NaN gives NaN.
+//  3. No other scaling for pressure or temperature. An altitude above 90 degrees is not
+//     refused (the formula's value; +infinity gives NaN).
+//  4. No state: calls on different threads may overlap.
+// References:
+//  Saemundsson, T. 1986, Sky & Telescope 72, 70.
+//  Meeus, J. 1998, Astronomical Algorithms, 2nd ed., Willmann-Bell, ch. 16.
+//  Bennett, G. G. 1982, Journal of Navigation 35, 255.
+// Accuracy: as the formula (0.1' of Bennett's, note 1); tests/sky_test.cpp,
+//  refraction_of_the_standard_atmosphere, checks it at 0, 45 and 90 degrees and below -1.
 MARS_ORBIT_API double refracted_altitude(double altitude) noexcept;
 
 // Fills out with Mars's geocentric place at the Julian date jd_tt (TT).
-// Given:    jd_tt   Julian date, TT (days)
-// Returned: out     every field (NaN for a date that is not finite, beyond
-//                   sky_date_limit from J2000, or where the theory gives no position)
+// Given:    jd_tt   the date (Julian date, TT, taken as TDB)
+// Returned: out     every field, in the units of sky_place: ra, dec (degrees, ICRS), delta
+//                   (AU), light_time (s), the apparent places (degrees, of date),
+//                   elongation and phase_angle (degrees), illuminated_fraction,
+//                   magnitude (mag), angular_diameter (arcseconds),
+//                   heliocentric_distance (AU), earth_outside_span (NaN for a date that
+//                   is not finite, beyond sky_date_limit from J2000, or where the theory
+//                   gives no position)
 // Notes:
 //  1. The light time is found by two evaluations of the theory: Mars at t, whose light
 //     time is within 1.6e-6 day of the true one, then at t less that light time, moved
@@ -125,10 +156,46 @@ MARS_ORBIT_API double refracted_altitude(double altitude) noexcept;
 //  4. angular_diameter = 2 asin(R / delta), R = mars_equatorial_radius_km.
 //  5. Costs the Earth (about a fifth of the time, bench/README.md), the orientation and
 //     two evaluations of the theory: some 4 microseconds.
+//  6. A jd_tt that is not finite gives NaN in every field and earth_outside_span false;
+//     one beyond sky_date_limit from J2000 NaN in every field and earth_outside_span
+//     true. Within it earth_outside_span is true more than 36525 days from J2000
+//     (outside 1900-2100, where eraEpv00 is fitted to DE405), and the places are
+//     computed though the Earth loses its meaning (sky_date_limit; README, Far from J2000).
+//  7. No state is kept: calls on different threads may overlap (the Earth's tables are
+//     constant).
+// References:
+//  Bretagnon, P. & Francou, G. 1988, Astron. Astrophys. 202, 309 (VSOP87 to FK5).
+//  ERFA's eraEpv00 (the Earth, fitted to JPL's DE405 over 1900-2100; through tables
+//  fitted to it over 1000-3000, sky_earth_heliocentric), eraLd and eraAb (deflection
+//  and aberration: Klioner, S. A. 2003, Astron. J. 125, 1580).
+//  Capitaine, N., Wallace, P. T. & Chapront, J. 2003, Astron. Astrophys. 412, 567, and
+//  Wallace, P. T. & Capitaine, N. 2006, Astron. Astrophys. 459, 981 (IAU 2006
+//  precession); Mathews, P. M., Herring, T. A. & Buffett, B. A. 2002, J. Geophys. Res. 107
+//  (B4), 2068 (IAU 2000A nutation), as tabulated in the IERS Conventions (2010), 5.3a.
+//  Mallama, A. & Hilton, J. L. 2018, Astronomy and Computing 25, 10 (magnitude).
+//  Archinal, B. A. et al. 2018, Celest. Mech. Dyn. Astron. 130, 22 (Mars's radius).
+// Accuracy: tests/sky_check.py (CTest sky_independent_chain) against the full VSOP87B Mars
+//  and ERFA's Earth, and the chain against one written apart with ERFA's Python binding;
+//  figures in README, Accuracy of the sky. The Earth's tables against the full ERFA
+//  chain: tests/earth_test.cpp, mars_place_against_the_full_erfa_chain. The deflection
+//  and aberration: tests/sky_test.cpp, aberration_reaches_its_known_size and
+//  light_is_deflected_near_conjunction; the magnitude, phase and diameter:
+//  magnitude_and_phase_at_published_oppositions; the span (note 6):
+//  erfas_earth_is_marked_outside_1900_2100_and_none_is_given_beyond_10000_years; the
+//  orientation: tests/orientation_test.cpp.
 MARS_ORBIT_API void mars_sky(sky_place& out, double jd_tt) noexcept;
 
 // Fills out and site_out with Mars's geocentric place and its place from the site at the
 // Julian date jd_tt (TT), the Earth rotation angle being that of jd_ut1 (UT1).
+// Given:    jd_tt     the date (Julian date, TT, taken as TDB)
+//           jd_ut1    the same instant in UT1, for the Earth's rotation (Julian date, UT1)
+//           site      the observer: geodetic latitude (degrees, north +), longitude
+//                     (degrees, east +) and height above the WGS84 ellipsoid (metres)
+// Returned: out       the geocentric place, field for field what mars_sky gives
+//           site_out  the place from the site (degrees; the fields and ranges of
+//                     topocentric_place): ra, dec apparent topocentric on the true
+//                     equator and equinox of date, hour_angle (west positive), altitude
+//                     without refraction, altitude_refracted, azimuth (north through east)
 // Notes:
 //  1. The site's position and velocity from the Earth's rotation (eraGd2gc, the
 //     equation of the origins from the largest terms of the CIO locator s of IAU 2006,
@@ -136,7 +203,28 @@ MARS_ORBIT_API void mars_sky(sky_place& out, double jd_tt) noexcept;
 //     (under 0.5", or 15 m on the ground). The light time, deflection and aberration (diurnal
 //     aberration included) are those for the site.
 //  2. An invalid site (site_valid) gives NaN in site_out; so does a jd_ut1 that is not
-//     finite.
+//     finite. out is filled either way. A jd_tt that is not finite, or beyond
+//     sky_date_limit, gives NaN in every field of both (earth_outside_span as mars_sky).
+//  3. jd_ut1 is not checked against jd_tt: the caller's UT1 (UTC to 0.9 s, or the UT of
+//     delta_t) is taken as it comes; 1 s of UT1 turns the site by 15" of hour angle.
+//  4. altitude_refracted is refracted_altitude(altitude): NaN below an airless altitude
+//     of -1 degree. The hour angle is local apparent sidereal time (the Earth rotation
+//     angle less the equation of the origins, plus the longitude) less ra, by eraAnpm.
+//  5. No state is kept: calls on different threads may overlap.
+//  6. Costs mars_sky and one evaluation of the theory more (not benchmarked on its own).
+// References: those of mars_sky, and
+//  Kaplan, G. H. 2005, The IAU Resolutions on Astronomical Reference Systems, Time Scales
+//  and Earth Rotation Models, USNO Circular 179 (the CIO-based Earth rotation).
+//  Petit, G. & Luzum, B. (eds.) 2010, IERS Conventions (2010), IERS Technical Note 36,
+//  ch. 5 (the Earth rotation angle, the CIO locator s, the equation of the origins).
+//  NIMA 2000, Department of Defense World Geodetic System 1984, TR8350.2, 3rd ed. (WGS84).
+// Accuracy: the geocentric place as mars_sky. The place from the site has no
+//  independent check in the suite: tests/sky_test.cpp holds it to its own geometry,
+//  altitude_at_meridian_transit at three sites (hour angle 0 and altitude 90 - |latitude
+//  - dec| at the transit, diurnal parallax under 23"),
+//  a_site_at_a_pole_sees_the_declination_as_altitude and
+//  the_parallax_grows_with_the_height; the orientation's share is measured by
+//  tests/orientation_test.cpp (README, Where Mars is in the sky).
 MARS_ORBIT_API void mars_sky_from_site(sky_place& out, topocentric_place& site_out, double jd_tt,
                                        double jd_ut1, const sky_site& site) noexcept;
 
@@ -145,6 +233,19 @@ MARS_ORBIT_API void mars_sky_from_site(sky_place& out, topocentric_place& site_o
 // barycentre fitted to eraEpv00 and a short lunar series, within 0.5 km of eraEpv00 over
 // 1900-2100 and 6 km over 1000-3000 (tests/earth_test.cpp); eraEpv00 beyond. NaN for a
 // date that is not finite.
+// Given:    jd_tt  the date (Julian date, TT, taken as TDB)
+// Returned: out    x, y, z (AU), heliocentric, ICRS axes
+// Notes:
+//  1. The tables span days from J2000.0 in [-365568, 365568) (about the years 999 to
+//     3001); any other finite date is eraEpv00's, sky_date_limit not applied.
+//  2. The tables are constant, built with the library: calls on different threads may
+//     overlap.
+// References:
+//  ERFA's eraEpv00 (fitted to JPL's DE405); the Moon of Meeus, J. 1998, Astronomical
+//  Algorithms, 2nd ed., ch. 47, a truncated ELP-2000/82 (Chapront-Touze, M. & Chapront,
+//  J. 1983, Astron. Astrophys. 124, 50).
+// Accuracy: tests/earth_test.cpp, tables_and_lunar_series_against_epv00 and
+//  outside_the_tables_span_nothing_is_given.
 MARS_ORBIT_API void sky_earth_heliocentric(double out[3], double jd_tt) noexcept;
 
 // ---------------------------------------------------------------------------------------
@@ -173,16 +274,50 @@ struct sky_earth {
 // 3e-8 AU/day^2 of the true acceleration, which the planets' pulls (2e-8) and the Moon's
 // 0.3 degree make up, against the Moon's 1.7e-6 that the Sun's attraction alone leaves
 // out; sun_acceleration is 0.
+// Given:    jd_tt  the instant (Julian date, TT, taken as TDB)
+// Returned: out    jd_tt; pb, ph (AU), vb, vh (AU/day), ICRS axes; acceleration
+//                  (AU/day^2), jerk (AU/day^3); sun_acceleration 0
+// Notes:
+//  1. The Sun's mass parameter is k^2, k the Gaussian gravitational constant; the Moon's
+//     is the Sun's over the Sun-to-Earth-and-Moon mass ratio and over 1 +
+//     earth_moon_mass_ratio. The Moon's velocity, for the jerk, is the central difference
+//     of approximate_moon over +-0.01 day.
+//  2. A jd_tt that is not finite gives NaN in every field but jd_tt and
+//     sun_acceleration. Outside 1900-2100 eraEpv00's Earth is less accurate (see
+//     mars_sky).
+//  3. No state: calls on different threads may overlap.
+// References:
+//  ERFA's eraEpv00; IAU 1976 System of Astronomical Constants (k); Luzum, B. et al. 2011,
+//  Celest. Mech. Dyn. Astron. 110, 293 (IAU 2009 system: the mass ratios).
+// Accuracy: tests/sky_test.cpp, the_moon_and_the_earths_acceleration, against the central
+//  difference of eraEpv00's velocities every 7.3 days of 1900-2100 (fails at 3e-8
+//  AU/day^2).
 MARS_ORBIT_API void sky_earth_at(sky_earth& out, double jd_tt) noexcept;
 
 // The same with the pulls of the Moon of eraMoon98 and of Mercury, Venus, Mars, Jupiter
 // and Saturn of eraPlan94, on the Earth and on the Sun (sun_acceleration), at about a
 // sixth of the cost of eraEpv00 more.
+// Given:    jd_tt  the instant (Julian date, TT, taken as TDB)
+// Returned: out    as sky_earth_at, and sun_acceleration (AU/day^2)
 // Notes:
 //  1. Against the central difference of eraEpv00's velocities the acceleration is within
 //     7.8e-10 AU/day^2 over 1900-2100 (every 1.37 days) and 4.2e-9 near the years 1000 and
 //     2900; moved 0.01 day by mars_and_sun_of_date, the Earth's velocity is within
 //     7.6e-12 and 4.2e-11 AU/day, its position within 0.02 m and 0.22 m.
+//  2. sun_acceleration is the pull on the Sun of the five planets and of the Earth and
+//     Moon (taken at the Earth). The Moon's position and velocity are eraMoon98's, the
+//     planets' eraPlan94's (heliocentric); Uranus and Neptune, under 4e-11 AU/day^2,
+//     are left out.
+//  3. A jd_tt that is not finite gives NaN in every field but jd_tt. eraPlan94 is meant
+//     for 1000-3000; it is used as it comes outside.
+//  4. No state: calls on different threads may overlap.
+// References:
+//  ERFA's eraEpv00, eraMoon98 (Meeus 1998, Astronomical Algorithms, ch. 47) and
+//  eraPlan94 (Simon, J. L. et al. 1994, Astron. Astrophys. 282, 663); Luzum, B. et al.
+//  2011, Celest. Mech. Dyn. Astron. 110, 293 (the mass ratios).
+// Accuracy: tests/sky_test.cpp, the_moon_and_the_earths_acceleration, measures the
+//  acceleration over 1900-2100 (fails at 8e-10 AU/day^2); the figures of note 1 near
+//  1000 and 2900 and for the moved Earth are not measured by a test of the suite.
 MARS_ORBIT_API void sky_earth_with_planets(sky_earth& out, double jd_tt) noexcept;
 
 // The Earth-to-Moon mass ratio (IAU 2009 System of Astronomical Constants): the geocentre
@@ -192,14 +327,27 @@ inline constexpr double earth_moon_mass_ratio = 81.30056;
 // The Moon's geocentric position at the Julian date jd_tt (TT), from the low-precision
 // series of The Astronomical Almanac (Section D), for the Moon's pull on the Earth and for
 // models, not for the Moon's place.
-// Returned: out  x, y, z (AU), mean equator and equinox of J2000.0
+// Given:    jd_tt  the date (Julian date, TT)
+// Returned: out    x, y, z (AU), mean equator and equinox of J2000.0
 // Notes:
 //  1. Within 0.38 degree in direction and 0.4% in distance of eraMoon98 over 1900-2100,
 //     and 0.52 degree over 1000-3000 (the series leaves out the slow terms of the mean
 //     longitude).
+//  2. The series' longitude is of the ecliptic of date, taken to J2000.0 by the general
+//     precession in longitude alone, then to the equator by the IAU 2006 obliquity of
+//     J2000.0 (84381.406").
+//  3. jd_tt is not validated: NaN gives NaN; far from J2000 the series is used as it
+//     comes. No state: calls on different threads may overlap.
+// References:
+//  The Astronomical Almanac (US Naval Observatory and HM Nautical Almanac Office),
+//  Section D, low-precision formulae for the Moon.
+// Accuracy: tests/sky_test.cpp, the_moon_and_the_earths_acceleration, against eraMoon98
+//  every 7.3 days of 1900-2100 (fails at 0.38 degree and 0.4%); the figure for
+//  1000-3000 is not measured by a test of the suite.
 MARS_ORBIT_API void approximate_moon(double out[3], double jd_tt) noexcept;
 
 // Mars and the Sun seen from the centre of the Earth at one instant.
+// The ranges [0, 360) are eraAnp's, as in sky_place.
 struct ecliptic_places {
     double mars_longitude;  // Mars, apparent, true ecliptic and equinox of date (degrees, [0, 360))
     double sun_longitude;   // the Sun, apparent, the same frame (degrees, [0, 360))
@@ -209,6 +357,12 @@ struct ecliptic_places {
 };
 
 // Fills out with the places at the Julian date jd_tt (TT), the Earth taken from earth.
+// Given:    jd_tt            the instant (Julian date, TT, taken as TDB)
+//           earth            the Earth at an instant near jd_tt (sky_earth_at or
+//                            sky_earth_with_planets)
+//           light_time_hint  Mars's light time at an instant nearby (days), or NaN
+// Returned: out              mars_longitude, sun_longitude (degrees, [0, 360)), delta
+//                            (AU), mars_direction (unit vector), light_time (days)
 // Notes:
 //  1. The Earth at jd_tt is earth moved by its velocity, acceleration and jerk over
 //     jd_tt - earth.jd_tt. With the pulls of sky_earth_at that is within 0.18 m over 0.01
@@ -232,6 +386,17 @@ struct ecliptic_places {
 //     jd_tt - light_time_hint, and its elements moved along their orbit over the light
 //     time's last corrections, instead of three evaluations from nothing; the light time
 //     is found to the same 1e-14 day.
+//  6. Nothing is checked of earth: an Earth far from jd_tt, or not filled, gives a
+//     wrong place or NaN, not an error. No state is kept: calls on different threads
+//     may overlap.
+// References:
+//  Those of mars_sky; McCarthy, D. D. & Luzum, B. J. 2003, Celest. Mech. Dyn. Astron.
+//  85, 37 (IAU 2000B nutation); Wallace & Capitaine 2006 (eraPn06).
+// Accuracy: tests/events_test.cpp, the_sky_instants_are_at_their_roots_and_extrema and
+//  the_flat_instants_are_where_the_rates_of_the_apparent_places_vanish (the places the
+//  events are found on, with Earths of their own instants); tests/sky_test.cpp,
+//  the_mean_places_of_date_are_the_true_ones_less_the_nutation. The figures of notes 1
+//  and 3 are not measured by a test of the suite.
 MARS_ORBIT_API void mars_and_sun_of_date(
     ecliptic_places& out, double jd_tt, const sky_earth& earth,
     double light_time_hint = std::numeric_limits<double>::quiet_NaN()) noexcept;
@@ -241,6 +406,15 @@ MARS_ORBIT_API void mars_and_sun_of_date(
 // about the ecliptic's pole, so that the difference of the two longitudes, the latitudes
 // and the distance are those of mars_and_sun_of_date (to the rounding), and each longitude
 // is that of mars_and_sun_of_date less the nutation in longitude.
+// Given:    jd_tt, earth, light_time_hint  as in mars_and_sun_of_date
+// Returned: out  as in mars_and_sun_of_date, on the mean ecliptic and equinox of date
+// Notes:
+//  1. The orientation is eraPn06 with a nutation of zero; the obliquity is the mean
+//     obliquity of date. Notes 1, 2, 4, 5 and 6 of mars_and_sun_of_date hold.
+// References: those of mars_and_sun_of_date.
+// Accuracy: tests/sky_test.cpp, the_mean_places_of_date_are_the_true_ones_less_the_nutation
+//  (the longitudes to 1e-12 degree of mars_and_sun_of_date's less eraNut00b's nutation,
+//  at 200 dates of 1000-3000).
 MARS_ORBIT_API void mars_and_sun_mean_of_date(
     ecliptic_places& out, double jd_tt, const sky_earth& earth,
     double light_time_hint = std::numeric_limits<double>::quiet_NaN()) noexcept;
@@ -250,6 +424,20 @@ MARS_ORBIT_API void mars_and_sun_mean_of_date(
 // almanacs give the distance of a closest approach. The Earth is earth moved to jd_tt
 // as mars_and_sun_of_date moves it (take one within 0.01 day), Mars the theory's.
 // NaN for a date that is not finite, or where the theory gives no position.
+// Given:    jd_tt  the instant (Julian date, TT, taken as TDB)
+//           earth  the Earth at an instant near jd_tt (sky_earth_at or
+//                  sky_earth_with_planets)
+// Returned: the distance from the Earth's centre to Mars (AU)
+// Notes:
+//  1. The Earth's heliocentric position is moved to jd_tt by its velocity, acceleration
+//     (less the Sun's own) and jerk; Mars is the theory's heliocentric position at jd_tt,
+//     turned onto the ICRS axes (VSOP87 to FK5). Nothing is checked of earth (note 6 of
+//     mars_and_sun_of_date). No state: calls on different threads may overlap.
+// References: those of mars_sky (the frame) and of sky_earth_at.
+// Accuracy: tests/events_test.cpp, the_sky_instants_are_at_their_roots_and_extrema (the
+//  closest approaches' values against Earths of their own instants, to 1e-12 AU) and
+//  the_flat_instants_are_where_the_rates_of_the_apparent_places_vanish; the theory's
+//  heliocentric error, README, Accuracy.
 MARS_ORBIT_API double mars_geometric_distance(double jd_tt, const sky_earth& earth) noexcept;
 
 // ---------------------------------------------------------------------------------------
@@ -276,33 +464,97 @@ struct sky_fit {
 // Makes in fit the fits of the segment of jd_tt[0] if fit does not hold them already and
 // at least 48 of the dates from jd_tt[0] on, in a row, fall in that segment (so that the
 // fit costs less than the dates computed alone); else leaves fit as it is.
+// Given:    fit    the fits held, or sky_fit{} (empty)
+//           jd_tt  the dates to come (Julian dates, TT); only the first 48 are read
+// Returned: fit    the fits of jd_tt[0]'s segment, or unchanged
+// Notes:
+//  1. A fit costs the Earth of 34 dates, at the nodes of its series, and the orientation
+//     of 23, at its own, over the segment's 32 days.
+//  2. Fewer than 48 dates, a first date that is not finite or more than 1e9 days from
+//     J2000, or a date among the 48 outside the segment (NaN included): no fit is made.
+//  3. fit is written: not to be shared with a thread that uses it meanwhile.
+// References: Press, W. H. et al. 2007, Numerical Recipes, 3rd ed., 5.8 (Chebyshev fits).
+// Accuracy: tests/sky_test.cpp, a_fit_is_made_only_for_enough_dates_of_one_segment.
 MARS_ORBIT_API void prepare_sky_fit(sky_fit& fit, std::span<const double> jd_tt) noexcept;
 
 // The same as mars_sky, with the Earth and the orientation from fit when its segment holds
 // the date (else as mars_sky computes them).
+// Given:    jd_tt  the date (Julian date, TT, taken as TDB)
+//           fit    fits from prepare_sky_fit (or sky_fit{}, for none)
+// Returned: out    as mars_sky (units of sky_place)
 // Notes:
 //  1. A place differs from mars_sky's by under 1 mas in angle and 1 m in distance
 //     (tests/sky_test.cpp: 0.06 mas and 0.12 m at 1680 dates; degree 26 would leave
 //     2 m, the lunar series' shortest terms) within 3000 years of J2000; farther out
 //     the distance by up to 2.1 m (at 10 000 years; fuzz/sky_fuzzer.cpp).
+//  2. A date outside the fit's segment, or a fit not ready, gives mars_sky's place bit
+//     for bit; a date that is not finite or beyond sky_date_limit gives NaN as mars_sky.
+//  3. fit is only read: threads may share one that none of them changes.
+// References: those of mars_sky; the Chebyshev fits as in Press, W. H. et al. 2007,
+//  Numerical Recipes, 3rd ed., 5.8.
+// Accuracy: tests/sky_test.cpp, fits_agree_with_the_direct_chain, prints the measured
+//  difference (README, Where Mars is in the sky, Speed); fuzz/sky_fuzzer.cpp farther out.
 MARS_ORBIT_API void mars_sky_fitted(sky_place& out, double jd_tt, const sky_fit& fit) noexcept;
 
 // The same as mars_sky_from_site, with the fits as mars_sky_fitted uses them.
+// Given:    jd_tt, jd_ut1, site  as in mars_sky_from_site
+//           fit                  fits from prepare_sky_fit (or sky_fit{}, for none)
+// Returned: out, site_out        as in mars_sky_from_site
+// Notes:
+//  1. Notes 1 to 3 of mars_sky_fitted and 2 to 4 of mars_sky_from_site hold; the fit
+//     serves the Earth, the orientation and the equation of the origins, not jd_ut1.
+// References: those of mars_sky_from_site.
+// Accuracy: tests/sky_test.cpp, fits_agree_with_the_direct_chain (through
+//  mars_sky_from_site_many).
 MARS_ORBIT_API void mars_sky_from_site_fitted(sky_place& out, topocentric_place& site_out,
                                               double jd_tt, double jd_ut1, const sky_site& site,
                                               const sky_fit& fit) noexcept;
 
 // Fills out[i] with Mars's geocentric place at jd_tt[i] (TT), for every i below the
 // smaller of the two sizes: prepare_sky_fit on the dates from i on, then mars_sky_fitted.
+// Given:    jd_tt  the dates (Julian dates, TT, taken as TDB)
+//           fit    the fits kept from an earlier call, or sky_fit{} (empty)
+// Returned: out    out[0 .. n-1], n = min(out.size(), jd_tt.size()), as mars_sky fills
+//                  one (units of sky_place); the rest of out is not touched
+//           fit    the fits of the last segment that paid for one
 // Notes:
 //  1. The dates may come in any order; dates close together in order of the span share
 //     the fits. For dates an hour apart or closer, a date costs under 3 microseconds
 //     (bench/README.md), against some 4 for mars_sky.
+//  2. A place is mars_sky's within the fits' error (mars_sky_fitted), not bit for bit,
+//     and it depends on the fit passed in: a date in the segment of a kept fit uses it,
+//     whether or not 48 dates follow. The same dates in the same order from the same fit
+//     give the same bits.
+//  3. A date that is not finite, or beyond sky_date_limit, gives NaN in every field
+//     (earth_outside_span as mars_sky); no fit is made at a date whose next 47 include a
+//     date that is not finite.
+//  4. fit is read and written: a thread needs its own. Calls with their own fits may
+//     overlap.
+// References: those of mars_sky; the Chebyshev fits as in Press, W. H. et al. 2007,
+//  Numerical Recipes, 3rd ed., 5.8.
+// Accuracy: tests/sky_test.cpp, fits_agree_with_the_direct_chain, prints the largest
+//  difference from mars_sky_from_site over 1680 dates (and fails beyond 1 mas or 1 m);
+//  README, Where Mars is in the sky (Speed). The place itself: see mars_sky.
 MARS_ORBIT_API void mars_sky_many(std::span<sky_place> out, std::span<const double> jd_tt,
                                   sky_fit& fit) noexcept;
 
 // The same as mars_sky_from_site for many dates: out[i] and site_out[i] for jd_tt[i] and
 // jd_ut1[i], every i below the smallest of the four sizes, with fits as in mars_sky_many.
+// Given:    jd_tt     the dates (Julian dates, TT, taken as TDB)
+//           jd_ut1    the same instants in UT1 (Julian dates, UT1)
+//           site      the observer, as in mars_sky_from_site (one site for every date)
+//           fit       the fits kept from an earlier call, or sky_fit{} (empty)
+// Returned: out       out[0 .. n-1], as mars_sky_from_site fills them, n the smallest of
+//           site_out  the four sizes; the rest of both is not touched
+//           fit       the fits of the last segment that paid for one
+// Notes:
+//  1. The fits are those of the jd_tt dates (the Earth and the orientation); the Earth's
+//     rotation is taken from jd_ut1 directly. Notes 2 to 4 of mars_sky_many hold, and
+//     notes 2 to 4 of mars_sky_from_site: an invalid site gives NaN in every site_out,
+//     and out is still filled.
+// References: those of mars_sky_from_site.
+// Accuracy: tests/sky_test.cpp, fits_agree_with_the_direct_chain (this call, against
+//  mars_sky_from_site, the place from the site included); see mars_sky_from_site.
 MARS_ORBIT_API void mars_sky_from_site_many(std::span<sky_place> out,
                                             std::span<topocentric_place> site_out,
                                             std::span<const double> jd_tt,

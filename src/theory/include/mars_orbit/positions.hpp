@@ -39,6 +39,12 @@ struct spherical_position {
 //  2. M is reduced exactly to [-180, 180] degrees before the solution.
 //  3. Not validated, but harmless: a NaN or infinite M, or an e that is NaN, negative or
 //     not below 1, gives NaN. The call never loops without bound.
+//  4. No state: calls on different threads may overlap.
+// References:
+//  Meeus, J. 1998, Astronomical Algorithms, 2nd ed., Willmann-Bell, ch. 30 (Kepler's
+//  equation).
+// Accuracy: tests/kepler_test.cpp (the 8 million pairs of note 1, against the 113-bit
+//  root) and tests/positions_test.cpp (EccentricAnomaly).
 MARS_ORBIT_API double eccentric_anomaly(double mean_anomaly, double eccentricity) noexcept;
 
 // Heliocentric rectangular position of the body described by the elements.
@@ -56,6 +62,15 @@ MARS_ORBIT_API double eccentric_anomaly(double mean_anomaly, double eccentricity
 //     of 1900-2100, and 13", 0.68" and 1990 km at 400 dates of 1000-3000; allow about
 //     3", 0.6", 1400 km and 16", 0.9", 2600 km for any date of those spans (README,
 //     Accuracy).
+//  4. The semimajor axis is not checked for its sign: a zero or negative one gives the
+//     point at that signed distance, not NaN.
+//  5. No state: calls on different threads may overlap.
+// References:
+//  Meeus, J. 1998, Astronomical Algorithms, 2nd ed., ch. 33 (elliptic motion): the
+//  position in the orbit's plane turned by Rz(-Omega) Rx(-i) Rz(-omega).
+// Accuracy: tests/vsop87b_test.cpp measures the figures of note 3 and fails beyond them
+//  by about a quarter (README, Accuracy); the geometry, tests/positions_test.cpp
+//  (HeliocentricRectangular).
 MARS_ORBIT_API void heliocentric_rectangular(rectangular_position& out,
                                              const orbital_elements& elements) noexcept;
 
@@ -66,6 +81,12 @@ MARS_ORBIT_API void heliocentric_rectangular(rectangular_position& out,
 // Notes:
 //  1. At the origin the longitude and latitude are 0. On the ecliptic poles the longitude
 //     is 0. A NaN coordinate, whatever the others (infinities too), gives NaN in all three.
+//  2. Infinite coordinates without a NaN give an infinite radius and the direction atan2
+//     gives them. Any frame: the angles are those of the axes given.
+//  3. No state: calls on different threads may overlap.
+// References: none.
+// Accuracy: within a few units in the last place (atan2, hypot); tests/positions_test.cpp,
+//  HeliocentricSpherical.
 MARS_ORBIT_API void heliocentric_spherical(spherical_position& out,
                                            const rectangular_position& position) noexcept;
 
@@ -77,6 +98,11 @@ MARS_ORBIT_API void heliocentric_spherical(spherical_position& out,
 //  1. jd is not validated. The results are NaN where the elements have no real value
 //     (see mars_elements) and where the eccentricity reaches 1, from about 52 Julian
 //     millennia away from J2000.
+//  2. Geometric: no light time or aberration. No state: calls on different threads may
+//     overlap.
+// References: those of mars_elements and heliocentric_rectangular.
+// Accuracy: tests/vsop87b_test.cpp, against the full VSOP87B series (README, Accuracy);
+//  tests/positions_test.cpp, MarsPosition.
 MARS_ORBIT_API void mars_position(spherical_position& out, double jd) noexcept;
 
 }  // namespace mars_orbit

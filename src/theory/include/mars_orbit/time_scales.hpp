@@ -7,6 +7,8 @@
 namespace mars_orbit {
 
 // Returns Delta T = TT - UT (seconds) at the Julian date jd_ut (UT).
+// Given:    jd_ut  Julian date (UT)
+// Returned: Delta T = TT - UT (seconds)
 // Notes:
 //  1. The polynomial model of Espenak and Meeus (2006), that of NASA's Five Millennium
 //     Canon of Solar Eclipses, exactly as published and without its lunar correction: 15
@@ -20,14 +22,29 @@ namespace mars_orbit {
 //     above the observed Delta T by about 5 s in 2025 (README, Time scales and calendars).
 //  4. NaN gives NaN; an infinity of either sign, and |jd_ut| beyond about 8.7e157 where the
 //     value exceeds the largest double, give +infinity.
+//  5. No state: calls on different threads may overlap.
+// References:
+//  Espenak, F. & Meeus, J. 2006, Five Millennium Canon of Solar Eclipses: -1999 to +3000,
+//  NASA Technical Publication TP-2006-214141 (its polynomial expressions for Delta T).
+// Accuracy: of the model, as note 3; of this code against it, tests/time_scales_test.cpp
+//  (every segment's polynomial, its jumps, and the Canon's table of Delta T).
 MARS_ORBIT_API double delta_t(double jd_ut) noexcept;
 
 // Returns the Julian date in TT of the Julian date jd_ut in UT: jd_ut + delta_t / 86400.
 // NaN and -infinity give NaN, +infinity gives +infinity.
+// Given:    jd_ut  Julian date (UT)
+// Returned: the Julian date (TT)
+// Notes:
+//  1. One rounding of the sum: 20 microseconds near the present. No state: calls on
+//     different threads may overlap.
+// References: that of delta_t.
+// Accuracy: that of delta_t; tests/time_scales_test.cpp, TimeScales.TtFromUtAddsDeltaT.
 MARS_ORBIT_API double tt_from_ut(double jd_ut) noexcept;
 
 // Returns the Julian date in UT whose tt_from_ut is jd_tt (TT), to the rounding of a
 // double: tt_from_ut of the result is within a few units in the last place of jd_tt.
+// Given:    jd_tt  Julian date (TT)
+// Returned: the Julian date (UT), or NaN
 // Notes:
 //  1. Solved in a bracket that always holds the root (regula falsi with bisection), from
 //     a starting value that is exact far from the present: at most six evaluations of
@@ -38,6 +55,11 @@ MARS_ORBIT_API double tt_from_ut(double jd_ut) noexcept;
 //     tt_from_ut decreases, so TT has a least value, about JD -9.0e11 (year -2.47e9). A
 //     jd_tt below it, -infinity included, gives NaN; the UT returned is always on the
 //     side where tt_from_ut increases. NaN gives NaN, +infinity gives +infinity.
+//  4. No state: calls on different threads may overlap.
+// References: that of delta_t.
+// Accuracy: tests/time_scales_test.cpp: round trips from the present to far dates,
+//  inside the model's jumps, and at TTs from the least one to 1e300
+//  (TimeScales.UtFromTtForEveryDouble).
 MARS_ORBIT_API double ut_from_tt(double jd_tt) noexcept;
 
 }  // namespace mars_orbit
