@@ -1,11 +1,11 @@
 // mars_orbit._core: the library's functions over NumPy arrays.
-// The package's __init__.py converts and checks the arguments and gives the results their
-// shapes; here the functions of one date take flat contiguous arrays of the right type, and
-// those of several arguments (the calendar fields, the dates and longitudes of mars_time)
-// or of datetime64 counts take arrays of one shape with any strides, so that a broadcast
-// argument is never copied. Every function
-// works with the GIL released. Records are NumPy structured arrays whose fields are the C++
-// struct's.
+// The package's Python modules convert and check the arguments (mars_orbit/_coerce.py)
+// and give the results their shapes (mars_orbit/_records.py); here the functions of one
+// date take flat contiguous arrays of the right type, and those of several arguments (the
+// calendar fields, the dates and longitudes of mars_time) or of datetime64 counts take
+// arrays of one shape with any strides, so that a broadcast argument is never copied.
+// Every function works with the GIL released. Records are NumPy structured arrays whose
+// fields are the C++ struct's.
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
