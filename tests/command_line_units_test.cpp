@@ -1197,11 +1197,11 @@ TEST(command_line, rows_in_groups_are_the_rows_one_by_one) {
 }
 
 TEST(command_line, each_column_alone_is_its_column_among_all) {
-    // Columns are computed only as the table needs them; alone or among all, every column
-    // holds the same text, in both scales.
-    const double dates[] = {2451545.0, -1000.25, 2460735.75,
+    // Columns are computed only as the table needs them (UT only for the columns that show
+    // it); alone or among all, every column holds the same text, in every scale.
+    const double dates[] = {2451545.0, -1000.25, 2460735.75, 2457754.5,
                             std::numeric_limits<double>::infinity()};
-    for (const time_scale scale : {time_scale::tt, time_scale::ut}) {
+    for (const time_scale scale : {time_scale::tt, time_scale::ut, time_scale::utc}) {
         table_format all = default_table_format();
         all.format = output_format::csv;
         all.scale = scale;
@@ -1240,6 +1240,22 @@ TEST(command_line, each_column_alone_is_its_column_among_all) {
             }
             EXPECT_EQ(one_rows.written(), expected) << column_table[k].name;
         }
+    }
+}
+
+TEST(command_line, anomalies_of_the_elements_are_their_columns) {
+    // The Python package's anomalies (column_values::eccentric_anomaly_degrees and
+    // true_anomaly_degrees, of the elements alone) are the columns' doubles, over dates
+    // of every mean anomaly far from J2000 too.
+    const std::size_t e_column = static_cast<std::size_t>(column_named("eccentric_anomaly"));
+    const std::size_t nu_column = static_cast<std::size_t>(column_named("true_anomaly"));
+    for (int i = 0; i < 2000; ++i) {
+        orbital_elements el;
+        mars_elements(el, 2451545.0 + 3652.5 * (i - 1000) + 0.37 * i);
+        row_values row;
+        compute_row(row, el, el.epoch);
+        EXPECT_EQ(column_values::eccentric_anomaly_degrees(el), row.value[e_column]) << el.epoch;
+        EXPECT_EQ(column_values::true_anomaly_degrees(el), row.value[nu_column]) << el.epoch;
     }
 }
 

@@ -640,6 +640,29 @@ WASM_EXPORT(table_rows_limit) std::size_t table_rows_limit() {
     return max_rows;
 }
 
+namespace {
+
+// The rows of a table being made: its format, and the number of rows put so far.
+struct table_rows {
+    const cl::table_format* format;
+    std::size_t count;
+};
+
+// Puts the row (elements el, values row) of the table_rows at context: its CSV line into
+// the text buffer, Mars's position into points.
+void put_table_row(void* context, const orbital_elements& el, const cl::row_values& row) {
+    auto& rows = *static_cast<table_rows*>(context);
+    cl::write_values(text_stream, *rows.format, row);
+    rectangular_position p;
+    heliocentric_rectangular(p, el);
+    points[3 * rows.count] = p.x;
+    points[3 * rows.count + 1] = p.y;
+    points[3 * rows.count + 2] = p.z;
+    ++rows.count;
+}
+
+}  // namespace
+
 // Makes the table of the Julian dates from, from + step, ... up to `to` (the command
 // line's range; dates in the time scale `scale`, 0 TT or 1 UT; step in days) in the
 // first `columns` columns of the columns buffer, with dates written in the calendar (0
@@ -672,24 +695,20 @@ int table(double from, double to, double step, int calendar, int scale, int colu
     }
     open_text();
     cl::write_table_start(text_stream, format);
+    // The fits of the Earth and its orientation, kept from one group of rows to the next
+    // and from one table to the next, as the program's write_rows keeps its own.
+    static sky_fit fit{};
+    cl::row_request request;
+    request.scale = format.scale;
+    request.groups = cl::groups_of(format);
+    request.mars_longitude = mars_longitude;
+    table_rows rows{&format, 0};
     double dates[cl::row_group];
     for (std::uint64_t start = 0; start < range.count; start += cl::row_group) {
         const std::uint64_t n =
             range.count - start < cl::row_group ? range.count - start : cl::row_group;
-        for (std::uint64_t i = 0; i < n; ++i) {
-            dates[i] = cl::range_date(range, start + i);
-            double jd_tt = NOT_A_NUMBER;
-            double jd_ut = NOT_A_NUMBER;
-            cl::to_both_scales(dates[i], format.scale, jd_tt, jd_ut);
-            orbital_elements el;
-            mars_elements(el, jd_tt);
-            rectangular_position p;
-            heliocentric_rectangular(p, el);
-            points[3 * (start + i)] = p.x;
-            points[3 * (start + i) + 1] = p.y;
-            points[3 * (start + i) + 2] = p.z;
-        }
-        cl::write_rows(text_stream, format, std::span<const double>(dates, n));
+        for (std::uint64_t i = 0; i < n; ++i) dates[i] = cl::range_date(range, start + i);
+        cl::compute_rows(std::span<const double>(dates, n), request, fit, put_table_row, &rows);
     }
     close_text();
     return text_stream.error != 0 ? text_too_long : static_cast<int>(range.count);

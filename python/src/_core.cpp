@@ -1,11 +1,11 @@
 // mars_orbit._core: the library's functions over NumPy arrays.
-// The package's __init__.py converts and checks the arguments and gives the results their
-// shapes; here the functions of one date take flat contiguous arrays of the right type, and
-// those of several arguments (the calendar fields, the dates and longitudes of mars_time)
-// or of datetime64 counts take arrays of one shape with any strides, so that a broadcast
-// argument is never copied. Every function
-// works with the GIL released. Records are NumPy structured arrays whose fields are the C++
-// struct's.
+// The package's Python modules convert and check the arguments (mars_orbit/_coerce.py)
+// and give the results their shapes (mars_orbit/_records.py); here the functions of one
+// date take flat contiguous arrays of the right type, and those of several arguments (the
+// calendar fields, the dates and longitudes of mars_time) or of datetime64 counts take
+// arrays of one shape with any strides, so that a broadcast argument is never copied.
+// Every function works with the GIL released. Records are NumPy structured arrays whose
+// fields are the C++ struct's.
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
@@ -35,6 +35,7 @@
 #include "mars_orbit/sky.hpp"
 #include "mars_orbit/time_scales.hpp"
 #include "mars_orbit/utc.hpp"
+#include "rows.hpp"
 
 namespace py = pybind11;
 using mars_orbit::calendar_system;
@@ -176,22 +177,6 @@ py::array_t<double> quantity(const double_array& jd, bool ut, F f) {
         });
     }
     return out;
-}
-
-// The eccentric anomaly E of the elements (degrees, [0, 360)), as the command line's
-// column eccentric_anomaly gives it.
-double eccentric_anomaly_degrees(const orbital_elements& el) noexcept {
-    return mars_orbit::reduce_degrees(
-        mars_orbit::eccentric_anomaly(el.mean_anomaly, el.eccentricity) *
-        mars_orbit::DEGREES_PER_RADIAN);
-}
-
-// The true anomaly of the elements (degrees, [0, 360)), as the command line's column
-// true_anomaly gives it.
-double true_anomaly_degrees(const orbital_elements& el) noexcept {
-    const double e_anomaly = mars_orbit::eccentric_anomaly(el.mean_anomaly, el.eccentricity);
-    return mars_orbit::reduce_degrees(mars_orbit::true_anomaly(e_anomaly, el.eccentricity) *
-                                      mars_orbit::DEGREES_PER_RADIAN);
 }
 
 // The most axes an array may have: 32 in NumPy 1, 64 in NumPy 2.
@@ -865,10 +850,7 @@ void store_sky(sky_record& r, const sky_place& p, const topocentric_place& t) no
     r.earth_outside_span = p.earth_outside_span;
 }
 
-// The dates are handed to the library this many at a time, as the program hands over the
-// rows of a table: the fits of the Earth and its orientation are then made at the same
-// dates, and the places are the program's bit for bit.
-constexpr std::size_t sky_block = 64;
+using mars_orbit::rows::row_group;
 
 // Returns true if the Julian date a comes before b, a NaN after every number: the order in
 // which the dates of sky are computed.
@@ -942,14 +924,17 @@ py::array_t<sky_record> sky(const double_array& jd_tt, const std::optional<doubl
             }
         }
         constexpr double nan = mars_orbit::NOT_A_NUMBER;
-        topocentric_place from_site[sky_block];
+        topocentric_place from_site[row_group];
         std::fill(std::begin(from_site), std::end(from_site),
                   topocentric_place{nan, nan, nan, nan, nan, nan});
-        sky_place places[sky_block];
+        sky_place places[row_group];
         sky_fit fit{};
         auto last_look = std::chrono::steady_clock::now();
-        for (std::size_t first = 0; first < tt.size(); first += sky_block) {
-            const std::size_t n = std::min(sky_block, tt.size() - first);
+        // The dates are handed to the library in the rows' groups, as the program hands
+        // over the rows of a table: the fits of the Earth and its orientation are then made
+        // at the same dates, and the places are the program's bit for bit.
+        for (std::size_t first = 0; first < tt.size(); first += row_group) {
+            const std::size_t n = std::min(row_group, tt.size() - first);
             if (site) {
                 mars_orbit::mars_sky_from_site_many({places, n}, {from_site, n},
                                                     tt.subspan(first, n), ut1.subspan(first, n),
@@ -1110,8 +1095,10 @@ PYBIND11_MODULE(_core, m) {
             py::arg("jd"), py::arg("ut"));
     };
     define_quantity("longitude_of_perihelion", mars_orbit::longitude_of_perihelion);
-    define_quantity("eccentric_anomaly", eccentric_anomaly_degrees);
-    define_quantity("true_anomaly", true_anomaly_degrees);
+    // The anomalies as the columns eccentric_anomaly and true_anomaly give them.
+    define_quantity("eccentric_anomaly",
+                    mars_orbit::rows::column_values::eccentric_anomaly_degrees);
+    define_quantity("true_anomaly", mars_orbit::rows::column_values::true_anomaly_degrees);
     define_quantity("perihelion_distance", mars_orbit::perihelion_distance);
     define_quantity("aphelion_distance", mars_orbit::aphelion_distance);
     define_quantity("sidereal_period", mars_orbit::sidereal_period);

@@ -1,13 +1,18 @@
 """The examples in the docstrings run and print what they say; the version and licence
-are the project's; the stubs and help() give the types."""
+are the project's; the stubs and help() give the types; the package's names are its
+public API, and its records show their fields."""
 
 import ast
 import doctest
 import importlib.metadata
 import inspect
+import math
+import pickle
 import subprocess
 import sys
 from pathlib import Path
+
+import numpy as np
 
 import mars_orbit
 
@@ -87,3 +92,52 @@ def test_help_shows_types():
         annotations = function.__annotations__
         assert set(annotations) == set(inspect.signature(function).parameters) | {"return"}
         assert "Any" not in annotations.values(), (name, annotations)
+
+
+def test_dir_holds_the_public_api():
+    # The names of the package are its public API; the rest are its own private modules
+    # and the module's dunders, never a name it imported for itself (np, math, Any, ...).
+    names = [n for n in dir(mars_orbit) if not (n.startswith("__") and n.endswith("__"))]
+    public = {n for n in names if not n.startswith("_")}
+    assert public == set(mars_orbit.__all__) - {"__version__"}
+    for name in set(names) - public:
+        module = getattr(mars_orbit, name)
+        assert inspect.ismodule(module) and module.__name__ == f"mars_orbit.{name}", name
+    assert len(set(mars_orbit.__all__)) == len(mars_orbit.__all__)
+    for name, function in public_functions().items():
+        # Where a function is defined is private: it is the package's, by the name given.
+        assert function.__module__ == "mars_orbit" and function.__name__ == name, name
+        assert "doc/python.md" in function.__doc__, name
+
+
+def test_records_show_their_fields():
+    # A scalar gives a record that is the array's own (a numpy.void of the same dtype and
+    # bytes), whose repr names its kind and each field with its exact value.
+    cases = [
+        ("elements", mars_orbit.elements, mars_orbit.elements_dtype),
+        ("position", mars_orbit.position, mars_orbit.position_dtype),
+        ("rectangular", mars_orbit.rectangular, mars_orbit.rectangular_dtype),
+        ("calendar_date", mars_orbit.calendar_date, mars_orbit.calendar_dtype),
+        ("mars_time", mars_orbit.mars_time, mars_orbit.mars_time_dtype),
+        ("sky", lambda jd: mars_orbit.sky(jd, site=(48.85, 2.35)), mars_orbit.sky_dtype),
+    ]
+    for kind, function, dtype in cases:
+        for jd in [2451545.0, 2460000.123456789, float("nan")]:
+            record = function(jd)
+            whole = function(np.array([jd]))
+            assert isinstance(record, np.void) and record.dtype == dtype, kind
+            assert record.tobytes() == whole[0].tobytes(), kind
+            assert pickle.loads(pickle.dumps(record)).tobytes() == record.tobytes(), kind
+            text = repr(record)
+            assert text == str(record)
+            assert text.startswith(f"<{kind} record: ") and text.endswith(">"), text
+            fields = dict(f.split("=") for f in text[len(kind) + 10:-1].split(", "))
+            assert list(fields) == list(dtype.names), text
+            for name, shown in fields.items():
+                value = record[name].item()
+                if isinstance(value, float):
+                    # The value itself, to the last bit, read back from the text.
+                    assert (math.isnan(value) and shown == "nan"
+                            or float(shown).hex() == value.hex()), (kind, name, shown)
+                else:
+                    assert shown == repr(value), (kind, name, shown)

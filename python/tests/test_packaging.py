@@ -1,5 +1,6 @@
 """The source archive holds what its build needs: made from the repository, it builds a
-wheel on its own, with the licence named in the metadata."""
+wheel on its own, with every module of the package and the licence named in the
+metadata."""
 
 import os
 import shutil
@@ -58,5 +59,9 @@ def test_source_archive_builds_on_its_own(tmp_path):
         metadata, = (n for n in names if n.endswith(".dist-info/METADATA"))
         text = contents.read(metadata).decode()
     assert any(n.startswith("mars_orbit/_core") for n in names)
+    # Every module of the package, its stubs and its mark of a typed package.
+    for module in (PACKAGE / "src" / "mars_orbit").iterdir():
+        if module.suffix in (".py", ".pyi") or module.name == "py.typed":
+            assert f"mars_orbit/{module.name}" in names, module.name
     assert any(n.endswith(".dist-info/LICENSE") for n in names)
     assert "License: MIT" in text and "Author: the mars_orbit developers" in text

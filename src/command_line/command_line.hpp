@@ -1,12 +1,13 @@
 // The command line: tables of the elements, of quantities derived from them and of Mars's
 // place in the sky for dates given as arguments, as a range or on standard input, in
 // text, CSV, JSON Lines or an aligned table for people.
-// It uses the theory and the sky library only through their public headers, and the
-// shared streams, number grammar and report of text_io.
+// It uses the theory and the sky library only through their public headers, the rows
+// (rows.hpp: the column table and the values of a row), and the shared streams, number
+// grammar and report of text_io; what it adds is argv, the DATE grammar and the writing.
 //
 // Everything but run() is free of system calls and writes to a console output_stream
-// (a file descriptor or memory), so the same column table, DATE grammar and row formats
-// serve another front end (a web page's CSV download, say) unchanged.
+// (a file descriptor or memory), so the same DATE grammar and row formats serve another
+// front end (a web page's CSV download, say) unchanged.
 #pragma once
 
 #include <cmath>
@@ -18,13 +19,13 @@
 #include <string_view>
 #include <vector>
 
-#include "constants.hpp"
 #include "mars_orbit/calendar.hpp"
 #include "mars_orbit/events.hpp"
 #include "mars_orbit/mars_elements.hpp"
 #include "mars_orbit/mars_time.hpp"
 #include "mars_orbit/orbit_quantities.hpp"
 #include "mars_orbit/positions.hpp"
+#include "rows.hpp"
 #include "streams.hpp"
 // By path, so that a front end without the sky library still has its records.
 #include "mars_orbit/sky.hpp"
@@ -35,171 +36,31 @@ namespace mars_orbit::command_line {
 using text_io::input_stream;
 using text_io::output_stream;
 
-// ---------------------------------------------------------------------------------------
-// Columns.
-//
-// A column is one row of column_table: its name, how it is written, the group of
-// quantities it is computed from, its unit and meaning (for --help), and its value, taken
-// from the row's inputs. Adding a column is adding its row (and, for quantities that no
-// group gives yet, a group and the computation that fills it, in table.cpp); --help lists
-// the table, and a test keeps doc/command_line.md and the man page in step with it.
-
-// How a column's value is written: a number, a Julian date written as a calendar date (a
-// UTC one with its leap seconds), or an angle in degrees that --format table writes in
-// hours, minutes and seconds of time (right ascension, hour angle) or in degrees,
-// arcminutes and arcseconds (declination).
-enum class column_kind : unsigned char { number, date, utc_date, time_angle, arc_angle, event };
-
-// The groups of quantities that the columns of a row are computed from, each computed
-// once for a row whose columns need it.
-enum class column_group : unsigned char {
-    elements,        // the elements of the date, and what follows from them alone
-    universal_time,  // the date in UT (from TT by delta T), and delta T
-    kepler,          // the anomalies from Kepler's equation, and the heliocentric position
-    mars_time,       // time and season on Mars (mars_time_from_elements)
-    mars_local,      // the local solar times at --mars-longitude, computed with mars_time
-    utc,             // the date in UTC
-    sky,             // Mars's geocentric place (mars_orbit/sky.hpp)
-    site,            // Mars seen from the --site (computed with the sky group)
-    event,           // with --events: the event of the row
-};
-
-// Number of groups.
-inline constexpr std::size_t column_group_count = 9;
-
-// A set of groups, one bit each (1 << group).
-using group_set = unsigned;
-
-// Returns the set that holds the group g alone.
-constexpr group_set group_bit(column_group g) {
-    return group_set{1} << static_cast<unsigned>(g);
-}
-
-// Every group.
-inline constexpr group_set all_groups = (group_set{1} << column_group_count) - 1;
-
-// What the values of one row are computed from: the date in both scales and the elements,
-// always; the other members only for the groups the row needs.
-struct row_inputs {
-    orbital_elements el;       // at the date in TT (el.epoch, the Julian date TT)
-    double jd_ut;              // the same instant as a Julian date in UT
-    double delta_t;            // universal_time: TT - UT (s)
-    double eccentric_anomaly;  // kepler: E (radians)
-    double true_anomaly;       // kepler: nu (radians)
-    rectangular_position xyz;  // kepler: heliocentric, ecliptic and equinox J2000.0 (AU)
-    spherical_position lbr;    // kepler: the same as longitude, latitude (degrees), radius
-    double mars_longitude;     // planetocentric east longitude on Mars (degrees), or NaN
-    mars_time_record mars;     // mars_time: at the date, the local times at mars_longitude
-    double jd_utc;             // utc: the UTC Julian date (NaN before 1960)
-    sky_place sky;             // sky
-    topocentric_place topo;    // site
-    double event;              // event: the kind (its event_kind as a number)
-    double event_value;        // event: the quantity that defines it
-};
-
-// One column: its name (in --columns, the CSV header and the JSON keys), how it is
-// written, its group, its unit and what it holds (for --help), and its value in a row.
-struct column_info {
-    std::string_view name;
-    column_kind kind;
-    column_group group;
-    std::string_view unit;
-    std::string_view meaning;
-    double (*value)(const row_inputs& row);
-};
-
-namespace column_values {
-
-// Returns the angle (radians) as degrees in [0, 360).
-inline double turn_degrees(double radians) {
-    return reduce_degrees(radians * DEGREES_PER_RADIAN);
-}
-
-}  // namespace column_values
-
-// The column table: every column, in the order of --columns all.
-// clang-format off
-inline constexpr column_info column_table[] = {
-    {"jd_tt",                       column_kind::number,     column_group::elements,       "day",        "Julian date, TT (dynamical time)",             [](const row_inputs& r) { return r.el.epoch; }},
-    {"date_tt",                     column_kind::date,       column_group::elements,       "date",       "jd_tt as YYYY-MM-DDThh:mm:ss.sss",             [](const row_inputs& r) { return r.el.epoch; }},
-    {"jd_ut",                       column_kind::number,     column_group::universal_time, "day",        "Julian date, UT: UT + delta T = jd_tt",        [](const row_inputs& r) { return r.jd_ut; }},
-    {"date_ut",                     column_kind::date,       column_group::universal_time, "date",       "jd_ut as YYYY-MM-DDThh:mm:ss.sss",             [](const row_inputs& r) { return r.jd_ut; }},
-    {"delta_t",                     column_kind::number,     column_group::universal_time, "s",          "delta T = TT - UT",                            [](const row_inputs& r) { return r.delta_t; }},
-    {"jd_utc",                      column_kind::number,     column_group::utc,            "day",        "Julian date, UTC (from 1960)",                 [](const row_inputs& r) { return r.jd_utc; }},
-    {"date_utc",                    column_kind::utc_date,   column_group::utc,            "date",       "jd_utc as a date, 23:59:60 in a leap second",  [](const row_inputs& r) { return r.jd_utc; }},
-    {"inclination",                 column_kind::number,     column_group::elements,       "degree",     "i, inclination to the ecliptic",               [](const row_inputs& r) { return r.el.inclination; }},
-    {"node",                        column_kind::number,     column_group::elements,       "degree",     "longitude of ascending node, [0, 360)",        [](const row_inputs& r) { return r.el.node; }},
-    {"arg_perihelion",              column_kind::number,     column_group::elements,       "degree",     "argument of perihelion, [0, 360)",             [](const row_inputs& r) { return r.el.arg_perihelion; }},
-    {"semimajor_axis",              column_kind::number,     column_group::elements,       "AU",         "a, semimajor axis",                            [](const row_inputs& r) { return r.el.semimajor_axis; }},
-    {"daily_motion",                column_kind::number,     column_group::elements,       "degree/day", "n, mean daily motion",                         [](const row_inputs& r) { return r.el.daily_motion; }},
-    {"eccentricity",                column_kind::number,     column_group::elements,       "-",          "e, eccentricity",                              [](const row_inputs& r) { return r.el.eccentricity; }},
-    {"mean_anomaly",                column_kind::number,     column_group::elements,       "degree",     "M, mean anomaly, [0, 360)",                    [](const row_inputs& r) { return r.el.mean_anomaly; }},
-    {"mean_longitude",              column_kind::number,     column_group::elements,       "degree",     "L, mean longitude, [0, 360)",                  [](const row_inputs& r) { return r.el.mean_longitude; }},
-    {"longitude_of_perihelion",     column_kind::number,     column_group::elements,       "degree",     "node + arg_perihelion, [0, 360)",              [](const row_inputs& r) { return longitude_of_perihelion(r.el); }},
-    {"eccentric_anomaly",           column_kind::number,     column_group::kepler,         "degree",     "E, from Kepler's equation, [0, 360)",          [](const row_inputs& r) { return column_values::turn_degrees(r.eccentric_anomaly); }},
-    {"true_anomaly",                column_kind::number,     column_group::kepler,         "degree",     "true anomaly, [0, 360)",                       [](const row_inputs& r) { return column_values::turn_degrees(r.true_anomaly); }},
-    {"perihelion_distance",         column_kind::number,     column_group::elements,       "AU",         "a (1 - e)",                                    [](const row_inputs& r) { return perihelion_distance(r.el); }},
-    {"aphelion_distance",           column_kind::number,     column_group::elements,       "AU",         "a (1 + e)",                                    [](const row_inputs& r) { return aphelion_distance(r.el); }},
-    {"period",                      column_kind::number,     column_group::elements,       "day",        "sidereal period, 360 / n",                     [](const row_inputs& r) { return sidereal_period(r.el); }},
-    {"time_of_perihelion",          column_kind::number,     column_group::elements,       "day",        "Julian date (TT) of nearest perihelion",       [](const row_inputs& r) { return time_of_perihelion(r.el); }},
-    {"longitude",                   column_kind::number,     column_group::kepler,         "degree",     "ecliptic longitude, [0, 360)",                 [](const row_inputs& r) { return r.lbr.longitude; }},
-    {"latitude",                    column_kind::number,     column_group::kepler,         "degree",     "ecliptic latitude, [-90, 90]",                 [](const row_inputs& r) { return r.lbr.latitude; }},
-    {"radius",                      column_kind::number,     column_group::kepler,         "AU",         "distance from the Sun",                        [](const row_inputs& r) { return r.lbr.radius; }},
-    {"x",                           column_kind::number,     column_group::kepler,         "AU",         "towards the equinox",                          [](const row_inputs& r) { return r.xyz.x; }},
-    {"y",                           column_kind::number,     column_group::kepler,         "AU",         "on the ecliptic, 90 degrees east of x",        [](const row_inputs& r) { return r.xyz.y; }},
-    {"z",                           column_kind::number,     column_group::kepler,         "AU",         "towards the north ecliptic pole",              [](const row_inputs& r) { return r.xyz.z; }},
-    {"solar_longitude",             column_kind::number,     column_group::mars_time,      "degree",     "Ls, the season on Mars, [0, 360)",             [](const row_inputs& r) { return r.mars.solar_longitude; }},
-    {"mars_year",                   column_kind::number,     column_group::mars_time,      "integer",    "Mars Year, MY 1 from 1955-04-11",              [](const row_inputs& r) { return r.mars.mars_year; }},
-    {"mars_sol_date",               column_kind::number,     column_group::mars_time,      "sol",        "MSD, Mars Sol Date",                           [](const row_inputs& r) { return r.mars.mars_sol_date; }},
-    {"coordinated_mars_time",       column_kind::number,     column_group::mars_time,      "hour",       "MTC, mean solar time at 0 E, [0, 24)",         [](const row_inputs& r) { return r.mars.coordinated_mars_time; }},
-    {"subsolar_latitude",           column_kind::number,     column_group::mars_time,      "degree",     "planetocentric, of the Sun's zenith",          [](const row_inputs& r) { return r.mars.subsolar_latitude; }},
-    {"subsolar_longitude",          column_kind::number,     column_group::mars_time,      "degree E",   "where LTST is 12 h, [0, 360)",                 [](const row_inputs& r) { return r.mars.subsolar_longitude; }},
-    {"equation_of_time_mars",       column_kind::number,     column_group::mars_time,      "degree",     "EOT = LTST - LMST, 15 degrees an hour",        [](const row_inputs& r) { return r.mars.equation_of_time_mars; }},
-    {"local_mean_solar_time",       column_kind::number,     column_group::mars_local,     "hour",       "LMST at --mars-longitude, [0, 24)",            [](const row_inputs& r) { return r.mars.local_mean_solar_time; }},
-    {"local_true_solar_time",       column_kind::number,     column_group::mars_local,     "hour",       "LTST at --mars-longitude, [0, 24)",            [](const row_inputs& r) { return r.mars.local_true_solar_time; }},
-    {"ra",                          column_kind::time_angle, column_group::sky,            "degree",     "right ascension, astrometric, ICRS",           [](const row_inputs& r) { return r.sky.ra; }},
-    {"dec",                         column_kind::arc_angle,  column_group::sky,            "degree",     "declination, astrometric, ICRS",               [](const row_inputs& r) { return r.sky.dec; }},
-    {"delta",                       column_kind::number,     column_group::sky,            "AU",         "distance from the Earth",                      [](const row_inputs& r) { return r.sky.delta; }},
-    {"light_time",                  column_kind::number,     column_group::sky,            "s",          "light time from Mars to the Earth",            [](const row_inputs& r) { return r.sky.light_time; }},
-    {"ra_apparent",                 column_kind::time_angle, column_group::sky,            "degree",     "right ascension, apparent, of date",           [](const row_inputs& r) { return r.sky.ra_apparent; }},
-    {"dec_apparent",                column_kind::arc_angle,  column_group::sky,            "degree",     "declination, apparent, of date",               [](const row_inputs& r) { return r.sky.dec_apparent; }},
-    {"ecliptic_longitude_apparent", column_kind::number,     column_group::sky,            "degree",     "geocentric, ecliptic of date",                 [](const row_inputs& r) { return r.sky.ecliptic_longitude_apparent; }},
-    {"ecliptic_latitude_apparent",  column_kind::number,     column_group::sky,            "degree",     "geocentric, ecliptic of date",                 [](const row_inputs& r) { return r.sky.ecliptic_latitude_apparent; }},
-    {"elongation",                  column_kind::number,     column_group::sky,            "degree",     "angle Sun-Earth-Mars",                         [](const row_inputs& r) { return r.sky.elongation; }},
-    {"phase_angle",                 column_kind::number,     column_group::sky,            "degree",     "angle Sun-Mars-Earth",                         [](const row_inputs& r) { return r.sky.phase_angle; }},
-    {"illuminated_fraction",        column_kind::number,     column_group::sky,            "-",          "lit fraction of the disc",                     [](const row_inputs& r) { return r.sky.illuminated_fraction; }},
-    {"magnitude",                   column_kind::number,     column_group::sky,            "mag",        "visual, Mallama & Hilton (2018)",              [](const row_inputs& r) { return r.sky.magnitude; }},
-    {"angular_diameter",            column_kind::number,     column_group::sky,            "arcsec",     "equatorial diameter",                          [](const row_inputs& r) { return r.sky.angular_diameter; }},
-    {"ra_topocentric",              column_kind::time_angle, column_group::site,           "degree",     "right ascension from --site, of date",         [](const row_inputs& r) { return r.topo.ra; }},
-    {"dec_topocentric",             column_kind::arc_angle,  column_group::site,           "degree",     "declination from --site, of date",             [](const row_inputs& r) { return r.topo.dec; }},
-    {"hour_angle",                  column_kind::time_angle, column_group::site,           "degree",     "local hour angle, west positive",              [](const row_inputs& r) { return r.topo.hour_angle; }},
-    {"altitude",                    column_kind::number,     column_group::site,           "degree",     "above the horizon, airless",                   [](const row_inputs& r) { return r.topo.altitude; }},
-    {"altitude_refracted",          column_kind::number,     column_group::site,           "degree",     "with refraction; empty below -1",              [](const row_inputs& r) { return r.topo.altitude_refracted; }},
-    {"azimuth",                     column_kind::number,     column_group::site,           "degree",     "from north through east, [0, 360)",            [](const row_inputs& r) { return r.topo.azimuth; }},
-    {"event",                       column_kind::event,      column_group::event,          "-",          "with --events: the event (see Events)",        [](const row_inputs& r) { return r.event; }},
-    {"value",                       column_kind::number,     column_group::event,          "by event",   "with --events: what defines the event",        [](const row_inputs& r) { return r.event_value; }},
-};
-// clang-format on
-
-// Number of columns.
-inline constexpr std::size_t column_count = std::size(column_table);
-
-// A column, by its index in column_table.
-enum class column : unsigned char {};
-static_assert(column_count <= 256);
-
-// Returns the column called name, at compile time: a name not in the table reads past its
-// end, which is no constant, and so does not compile.
-consteval column column_named(std::string_view name) {
-    std::size_t i = 0;
-    while (column_table[i].name != name) ++i;
-    return column(i);
-}
-
-// Returns the table entry of the column c.
-constexpr const column_info& info(column c) {
-    return column_table[static_cast<std::size_t>(c)];
-}
+// The rows (rows.hpp): the column table, the groups and the values of a row.
+using rows::all_groups;
+using rows::column;
+using rows::column_count;
+using rows::column_group;
+using rows::column_group_count;
+using rows::column_info;
+using rows::column_kind;
+using rows::column_named;
+using rows::column_table;
+using rows::compute_row;
+using rows::compute_rows;
+using rows::group_bit;
+using rows::group_set;
+using rows::info;
+using rows::row_context;
+using rows::row_group;
+using rows::row_inputs;
+using rows::row_notes;
+using rows::row_request;
+using rows::row_sink;
+using rows::row_values;
+using rows::to_both_scales;
+using rows::to_tt;
+namespace column_values = rows::column_values;
 
 // The columns of a table when --columns is not given.
 // clang-format off
@@ -256,57 +117,15 @@ struct table_format {
 // Returns a table_format with the defaults: text, mixed calendar, TT, default_columns.
 table_format default_table_format() noexcept;
 
-// The values of one row, indexed by column: the date columns hold their Julian date
-// (jd_tt, jd_ut) and are written as calendar dates.
-struct row_values {
-    double value[column_count];
-};
-
 // Returns the groups that the columns of table use, whatever its format.
 group_set groups_of_columns(const table_format& table) noexcept;
 
 // Returns the groups that the columns of table use (none for text).
 group_set groups_of(const table_format& table) noexcept;
 
-// What the rows of a table have met that a person is told once, on standard error, when
-// the table is written (notes_text).
-struct row_notes {
-    bool earth_outside_span = false;  // a row's sky outside 1900-2100, where ERFA's Earth is
-                                      // fitted (sky_place::earth_outside_span)
-    bool beyond_sky_limit = false;    // a row's sky beyond sky_date_limit: its columns empty
-};
-
 // Returns the lines ("mars_orbit: warning: ...\n") that tell what notes holds, the
 // accuracy of the sky where its rows are and why columns are empty; "" if nothing.
 std::string notes_text(const row_notes& notes);
-
-// What the utc, sky and site groups of a row are computed from besides its elements and
-// its UT: the scale of the dates given, the site, the fits of the Earth shared by the rows
-// of a table, and the date as given in UTC.
-struct row_context {
-    time_scale scale = time_scale::tt;  // of the date given (UT1 by ut1_of_date)
-    const sky_site* site = nullptr;     // the site, or none (the site group is then NaN)
-    const sky_fit* fit = nullptr;       // fits that may cover the date, or none
-    double jd_utc = NOT_A_NUMBER;       // with utc: the date given
-    // The planetocentric east longitude on Mars of the local solar times (degrees), or NaN.
-    double mars_longitude = NOT_A_NUMBER;
-    // With --events: the kind of the row's event (its event_kind as a number), and its value.
-    double event = NOT_A_NUMBER;
-    double event_value = NOT_A_NUMBER;
-    // Where the sky of a row computed with this context marks what it met, or none.
-    row_notes* notes = nullptr;
-};
-
-// Fills out from the elements el (computed at el.epoch, the Julian date TT) and the
-// Julian date in UT jd_ut of the same instant: every column of the groups, NaN for the
-// others. Values that have no real value are NaN. Without a context the date is taken as
-// given in TT, with no site, no fit and no longitude on Mars.
-void compute_row(row_values& out, const orbital_elements& el, double jd_ut,
-                 group_set groups = all_groups, const row_context* context = nullptr) noexcept;
-
-// Gives the Julian dates in TT and UT (days) of the date given in the scale: NaN for a
-// UTC date that has no TT (before 1960).
-void to_both_scales(double date, time_scale scale, double& jd_tt, double& jd_ut) noexcept;
 
 // ---------------------------------------------------------------------------------------
 // Writing.
@@ -404,14 +223,19 @@ double shown_number(column c, double value) noexcept;
 // reads 0.000000.
 void write_table_row(output_stream& out, const table_format& table, const row_values& row);
 
+// Appends the values of one row in table's format: a CSV line, a JSON Lines object or a
+// line of the aligned table (not for text, whose report is of the elements).
+void write_values(output_stream& out, const table_format& table, const row_values& row);
+
 // Returns the width (characters) of column c in --format table: the widest of its name,
 // its unit and its values.
 std::size_t table_column_width(column c) noexcept;
 
 // Says once on standard error (once in the process) that the row of the date jd_tt (TT)
 // is past the expiry of the --leap-seconds file (table.leap_seconds_expiry_tt), if it is
-// and the row uses UTC: its scale, or a column of UTC. write_row calls it for every row;
-// a listing that writes its rows otherwise (the events' text) calls it for each of them.
+// and the row uses UTC: its scale, or a column of UTC. write_row and write_rows call it
+// for every row; a listing that writes its rows otherwise (the events' text) calls it for
+// each of them.
 void warn_if_past_expiry(const table_format& table, double jd_tt);
 
 // Appends the row for the elements el and the date jd_ut (UT) of the same instant in
@@ -422,10 +246,6 @@ void write_row(output_stream& out, const table_format& table, const orbital_elem
 // Appends what comes before the rows: the CSV header for csv, the names and units of the
 // columns for table, nothing otherwise.
 void write_table_start(output_stream& out, const table_format& table);
-
-// Most dates computed together: rows are computed and written in groups of this size, so
-// that memory does not grow with the number of rows.
-inline constexpr std::size_t row_group = 64;
 
 // Computes and appends the rows of the dates (Julian dates in table.scale), in groups of
 // row_group, marking in notes (unless null) what their sky met. Stops early once out has
@@ -618,7 +438,24 @@ enum class command : unsigned char { table, events, help, version };
 // Where the dates of the table come from.
 enum class date_source : unsigned char { arguments, range, standard_input };
 
-// A parsed command line.
+// The arguments as read, each on its own: the options that stand alone (the calendar, the
+// scale, the format, the longitude on Mars, the site) already in the table, the others as
+// given (a text whose data() is null was not given), for interpret_command_line to read
+// together once the table's calendar, scale and site are known.
+struct command_line_arguments {
+    command action = command::table;  // command::help or command::version where they stood
+    table_format table = default_table_format();
+    std::string_view leap_seconds;             // --leap-seconds FILE, or empty
+    std::vector<std::string_view> date_texts;  // the DATEs, as given
+    bool standard_input = false;               // '-' given
+    std::string_view columns;                  // --columns LIST
+    std::string_view events;                   // --events LIST
+    std::string_view from;                     // --from DATE
+    std::string_view to;                       // --to DATE
+    std::string_view step;                     // --step STEP
+};
+
+// A parsed command line: what the run does.
 struct command_line_options {
     command action = command::table;
     table_format table = default_table_format();
@@ -633,15 +470,27 @@ struct command_line_options {
     double events_to = 0.0;
 };
 
-// Parses the arguments (argv without the program's name). Returns true and fills out;
-// false with error set to a one-line message saying what is wrong and where (without the
-// program's name). --help and --version end the parse where they stand.
-// now_jd_utc is the instant of the DATE "now" (a UTC Julian date; NaN refuses it). With
-// options_only, the parse stops after the options, before the columns, the dates and the
-// range are read (so that a leap-second table can be put in use before UTC dates are).
+// Reads the arguments (argv without the program's name) one by one into out: the options'
+// form (known, given once, with a value where they take one) and the values that stand
+// alone. Returns true and fills out; false with error set to a one-line message saying
+// what is wrong and where (without the program's name). --help and --version end the
+// reading where they stand. The texts of out point into args.
+bool read_command_line(std::span<const char* const> args, command_line_arguments& out,
+                       std::string& error);
+
+// Interprets the arguments read by read_command_line: the columns (with the site and the
+// longitude on Mars), the DATEs, the range or the events' span (in the table's calendar
+// and scale; now_jd_utc is the instant of the DATE "now", a UTC Julian date, NaN refusing
+// it), and which source of dates is used. Returns true and fills out; false with error as
+// read_command_line. A leap-second table given by --leap-seconds is to be put in use before
+// (the UTC dates are read with it).
+bool interpret_command_line(const command_line_arguments& args, command_line_options& out,
+                            std::string& error, double now_jd_utc = NOT_A_NUMBER);
+
+// Reads and interprets the arguments (read_command_line, then interpret_command_line with
+// the leap-second table in use). Returns true and fills out; false with error.
 bool parse_command_line(std::span<const char* const> args, command_line_options& out,
-                        std::string& error, double now_jd_utc = NOT_A_NUMBER,
-                        bool options_only = false);
+                        std::string& error, double now_jd_utc = NOT_A_NUMBER);
 
 // Most bytes of a leap-seconds.list file: a hundred times the IETF file of 2017.
 inline constexpr std::size_t leap_second_file_limit = 1 << 20;
@@ -657,7 +506,7 @@ inline constexpr std::size_t leap_second_file_limit = 1 << 20;
 bool read_leap_seconds(input_stream& in, output_stream& out, std::string_view name,
                        std::string& error, double& expiry_jd_utc);
 
-// The part of parse_command_line for --events LIST: reads the list and the span (--from
+// The part of interpret_command_line for --events LIST: reads the list and the span (--from
 // and --to, in the table's calendar and scale, into out.events_from and out.events_to in
 // TT), refuses DATEs, '-' and --step, and sets the columns of the listing: the date in the
 // scale, event and value, then those asked for. Returns true and sets out.action to

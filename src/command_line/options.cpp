@@ -550,8 +550,7 @@ bool parse_events(std::string_view list, std::string_view from, std::string_view
     for (const auto& end : ends) {
         double date = 0.0;
         if (!parse_end(end.option, end.text, out.table, now_jd_utc, date, error)) return false;
-        double jd_ut = 0.0;
-        to_both_scales(date, out.table.scale, end.value, jd_ut);
+        end.value = to_tt(date, out.table.scale);
         if (!std::isfinite(end.value)) {
             error = "bad DATE " + quoted(end.text) + " for " + end.option +
                     ": the events need a finite date";
@@ -579,31 +578,22 @@ bool parse_events(std::string_view list, std::string_view from, std::string_view
     return true;
 }
 
-bool parse_command_line(std::span<const char* const> args, command_line_options& out,
-                        std::string& error, double now_jd_utc, bool options_only) {
-    out = command_line_options{};
-    std::vector<std::string_view> date_texts;
-    std::string_view from;
-    std::string_view to;
-    std::string_view step;
-    std::string_view columns;
-    std::string_view events;
-    bool standard_input = false;
+bool read_command_line(std::span<const char* const> args, command_line_arguments& out,
+                       std::string& error) {
+    out = command_line_arguments{};
     bool given[std::size(OPTIONS)] = {};
-    bool columns_given = false;
-    bool every_column = false;
     bool only_dates = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
         if (only_dates || !is_option(arg)) {
             if (!only_dates && arg == "-") {
-                if (standard_input) {
+                if (out.standard_input) {
                     error = "'-' given twice";
                     return false;
                 }
-                standard_input = true;
+                out.standard_input = true;
             } else {
-                date_texts.push_back(arg);
+                out.date_texts.push_back(arg);
             }
             continue;
         }
@@ -647,9 +637,7 @@ bool parse_command_line(std::span<const char* const> args, command_line_options&
                 if (!parse_choice(*option, value, out.table, error)) return false;
                 break;
             case option_id::columns:
-                columns = value;
-                columns_given = true;
-                every_column = value == "all";
+                out.columns = value;
                 break;
             case option_id::mars_longitude:
                 if (!parse_mars_longitude(value, out.table.mars_longitude, error)) return false;
@@ -669,16 +657,16 @@ bool parse_command_line(std::span<const char* const> args, command_line_options&
                 out.leap_seconds = value;
                 break;
             case option_id::events:
-                events = value;
+                out.events = value;
                 break;
             case option_id::from:
-                from = value;
+                out.from = value;
                 break;
             case option_id::to:
-                to = value;
+                out.to = value;
                 break;
             case option_id::step:
-                step = value;
+                out.step = value;
                 break;
             case option_id::help:
                 out.action = command::help;
@@ -691,25 +679,86 @@ bool parse_command_line(std::span<const char* const> args, command_line_options&
                 break;
         }
     }
+    return true;
+}
 
-    if (options_only) return true;
-    // The columns, now that the site is known, and the dates, now that the calendar and the
-    // scale are.
-    out.table.now_jd_utc = now_jd_utc;
-    if (columns_given && !parse_columns(columns, out.table, error)) return false;
-    if (!out.table.has_site) {
-        for (std::size_t i = 0; i < out.table.columns_used; ++i) {
-            const column_info& c = info(out.table.columns[i]);
+namespace {
+
+// Returns whether the text was given (a null data() is an option not given).
+bool given(std::string_view text) {
+    return text.data() != nullptr;
+}
+
+// Sets table's columns from the --columns list (unless not given), now that the site is
+// known, and checks those that need --site or --mars-longitude. Returns false with error.
+bool interpret_columns(std::string_view columns, table_format& table, std::string& error) {
+    if (given(columns) && !parse_columns(columns, table, error)) return false;
+    if (!table.has_site) {
+        for (std::size_t i = 0; i < table.columns_used; ++i) {
+            const column_info& c = info(table.columns[i]);
             if (c.group == column_group::site) {
                 error = "column " + quoted(c.name) + " needs --site LAT,LON[,HEIGHT]";
                 return false;
             }
         }
     }
-    if (!check_mars_longitude(out.table, every_column, error)) return false;
-    if (events.data() != nullptr) {
-        return parse_events(events, from, to, step, !date_texts.empty() || standard_input,
-                            columns_given, now_jd_utc, out, error);
+    return check_mars_longitude(table, columns == "all", error);
+}
+
+// Sets out.range (out.utc_range with time_scale::utc) from --from, --to and --step, now
+// that the calendar and the scale are known. Returns false with error.
+bool interpret_range(const command_line_arguments& args, double now_jd_utc,
+                     command_line_options& out, std::string& error) {
+    const char* missing = !given(args.from)   ? "--from"
+                          : !given(args.to)   ? "--to"
+                          : !given(args.step) ? "--step"
+                                              : nullptr;
+    if (missing != nullptr) {
+        error = std::string("a range needs --from, --to and --step: ") + missing + " is missing";
+        return false;
+    }
+    double first = 0.0;
+    double last = 0.0;
+    double days = 0.0;
+    const struct {
+        const char* option;
+        std::string_view text;
+        double& value;
+    } ends[] = {{"--from", args.from, first}, {"--to", args.to, last}};
+    for (const auto& end : ends) {
+        if (!parse_end(end.option, end.text, out.table, now_jd_utc, end.value, error)) {
+            return false;
+        }
+    }
+    if (const char* reason = parse_step(args.step, days)) {
+        error = "bad value " + quoted(args.step) + " for --step: " + reason;
+        return false;
+    }
+    if (const char* reason = out.table.scale == time_scale::utc
+                                 ? make_utc_range(out.utc_range, first, last, days)
+                                 : make_range(out.range, first, last, days)) {
+        error = "bad range from " + quoted(args.from) + " to " + quoted(args.to) + " by " +
+                quoted(args.step) + ": " + reason;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool interpret_command_line(const command_line_arguments& args, command_line_options& out,
+                            std::string& error, double now_jd_utc) {
+    out = command_line_options{};
+    out.action = args.action;
+    out.table = args.table;
+    out.leap_seconds = args.leap_seconds;
+    if (args.action != command::table) return true;
+    out.table.now_jd_utc = now_jd_utc;
+    if (!interpret_columns(args.columns, out.table, error)) return false;
+    if (given(args.events)) {
+        return parse_events(args.events, args.from, args.to, args.step,
+                            !args.date_texts.empty() || args.standard_input, given(args.columns),
+                            now_jd_utc, out, error);
     }
     for (std::size_t i = 0; i < out.table.columns_used; ++i) {
         const column_info& c = info(out.table.columns[i]);
@@ -718,54 +767,19 @@ bool parse_command_line(std::span<const char* const> args, command_line_options&
             return false;
         }
     }
-    const calendar_system calendar = out.table.calendar;
-    const time_scale scale = out.table.scale;
-    for (const std::string_view text : date_texts) {
+    for (const std::string_view text : args.date_texts) {
         double jd = 0.0;
-        if (const char* reason = parse_date_in_scale(text, calendar, scale, now_jd_utc, jd)) {
+        if (const char* reason =
+                parse_date_in_scale(text, out.table.calendar, out.table.scale, now_jd_utc, jd)) {
             error = "bad DATE " + quoted(text) + ": " + reason;
             return false;
         }
         out.dates.push_back(jd);
     }
-    const bool range = from.data() != nullptr || to.data() != nullptr || step.data() != nullptr;
-    if (range) {
-        double first = 0.0;
-        double last = 0.0;
-        double days = 0.0;
-        const char* missing = from.data() == nullptr   ? "--from"
-                              : to.data() == nullptr   ? "--to"
-                              : step.data() == nullptr ? "--step"
-                                                       : nullptr;
-        if (missing != nullptr) {
-            error =
-                std::string("a range needs --from, --to and --step: ") + missing + " is missing";
-            return false;
-        }
-        const struct {
-            const char* option;
-            std::string_view text;
-            double& value;
-        } ends[] = {{"--from", from, first}, {"--to", to, last}};
-        for (const auto& end : ends) {
-            if (!parse_end(end.option, end.text, out.table, now_jd_utc, end.value, error)) {
-                return false;
-            }
-        }
-        if (const char* reason = parse_step(step, days)) {
-            error = "bad value " + quoted(step) + " for --step: " + reason;
-            return false;
-        }
-        if (const char* reason = out.table.scale == time_scale::utc
-                                     ? make_utc_range(out.utc_range, first, last, days)
-                                     : make_range(out.range, first, last, days)) {
-            error = "bad range from " + quoted(from) + " to " + quoted(to) + " by " + quoted(step) +
-                    ": " + reason;
-            return false;
-        }
-    }
-
-    const int sources = (out.dates.empty() ? 0 : 1) + (range ? 1 : 0) + (standard_input ? 1 : 0);
+    const bool range = given(args.from) || given(args.to) || given(args.step);
+    if (range && !interpret_range(args, now_jd_utc, out, error)) return false;
+    const int sources =
+        (out.dates.empty() ? 0 : 1) + (range ? 1 : 0) + (args.standard_input ? 1 : 0);
     if (sources == 0) {
         error = "no DATE given (DATE..., --from/--to/--step or - for standard input)";
         return false;
@@ -774,14 +788,21 @@ bool parse_command_line(std::span<const char* const> args, command_line_options&
         error = "give DATEs, a range (--from/--to/--step) or '-', not more than one of them";
         return false;
     }
-    if (columns_given && out.table.format == output_format::text) {
+    if (given(args.columns) && out.table.format == output_format::text) {
         error = "--columns needs --format csv, json or table";
         return false;
     }
-    out.source = range            ? date_source::range
-                 : standard_input ? date_source::standard_input
-                                  : date_source::arguments;
+    out.source = range                 ? date_source::range
+                 : args.standard_input ? date_source::standard_input
+                                       : date_source::arguments;
     return true;
+}
+
+bool parse_command_line(std::span<const char* const> args, command_line_options& out,
+                        std::string& error, double now_jd_utc) {
+    command_line_arguments arguments;
+    return read_command_line(args, arguments, error) &&
+           interpret_command_line(arguments, out, error, now_jd_utc);
 }
 
 namespace {

@@ -1,5 +1,6 @@
-// The program run with arguments: the command line parsed, then the table written to
-// standard output from the DATEs, a range or standard input.
+// The program run with arguments: the command line read, the leap-second table put in
+// use, the command line interpreted, then the table written to standard output from the
+// DATEs, a range or standard input.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -150,6 +151,7 @@ int run(int argc, char** argv) {
     // A failed write is seen as EPIPE rather than as a death in the middle of a write, so
     // that the end is the program's choice.
     std::signal(SIGPIPE, SIG_IGN);
+    command_line_arguments arguments;
     command_line_options options;
     std::string error;
     const std::span<const char* const> args(argv + 1, static_cast<std::size_t>(argc - 1));
@@ -158,10 +160,10 @@ int run(int argc, char** argv) {
     text_io::open_output(out, STDOUT_FILENO);
     // A newer leap-second table is in use before any UTC date is read.
     double expiry = NOT_A_NUMBER;
-    if (!parse_command_line(args, options, error, now, true) ||
-        (!options.leap_seconds.empty() && options.action == command::table &&
-         !load_leap_seconds(options.leap_seconds, out, error, expiry)) ||
-        !parse_command_line(args, options, error, now)) {
+    if (!read_command_line(args, arguments, error) ||
+        (!arguments.leap_seconds.empty() && arguments.action == command::table &&
+         !load_leap_seconds(arguments.leap_seconds, out, error, expiry)) ||
+        !interpret_command_line(arguments, options, error, now)) {
         report_error(error);
         return 2;
     }

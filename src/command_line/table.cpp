@@ -28,20 +28,6 @@ table_format default_table_format() noexcept {
     return table;
 }
 
-void to_both_scales(double date, time_scale scale, double& jd_tt, double& jd_ut) noexcept {
-    if (scale == time_scale::ut) {
-        jd_ut = date;
-        jd_tt = tt_from_ut(date);
-    } else if (scale == time_scale::utc) {
-        jd_tt = NOT_A_NUMBER;
-        tt_from_utc(date, jd_tt);
-        jd_ut = ut_from_tt(jd_tt);
-    } else {
-        jd_tt = date;
-        jd_ut = ut_from_tt(date);
-    }
-}
-
 group_set groups_of_columns(const table_format& table) noexcept {
     group_set groups = 0;
     for (std::size_t i = 0; i < table.columns_used; ++i) {
@@ -54,105 +40,7 @@ group_set groups_of(const table_format& table) noexcept {
     return table.format == output_format::text ? 0 : groups_of_columns(table);
 }
 
-namespace {
-
-// Fills the members of row that the group g gives, from its elements, its dates and the
-// context; groups are all the groups of the row.
-void fill_group(row_inputs& row, column_group g, group_set groups,
-                const row_context& context) noexcept {
-    switch (g) {
-        case column_group::elements:
-            break;
-        case column_group::universal_time:
-            row.delta_t = delta_t(row.jd_ut);
-            break;
-        case column_group::kepler:
-            row.eccentric_anomaly = eccentric_anomaly(row.el.mean_anomaly, row.el.eccentricity);
-            row.true_anomaly = true_anomaly(row.eccentric_anomaly, row.el.eccentricity);
-            heliocentric_rectangular(row.xyz, row.el);
-            heliocentric_spherical(row.lbr, row.xyz);
-            break;
-        case column_group::mars_time:
-            mars_time_from_elements(row.mars, row.el, row.mars_longitude);
-            break;
-        case column_group::mars_local:
-            break;  // in row.mars, which mars_time fills
-        case column_group::utc:
-            row.jd_utc = context.jd_utc;
-            if (context.scale != time_scale::utc) {
-                row.jd_utc = NOT_A_NUMBER;
-                utc_from_tt(row.el.epoch, row.jd_utc);
-            }
-            break;
-        case column_group::sky: {
-            // The site's place comes with the geocentric one, from the same Earth.
-            const bool from_site =
-                (groups & group_bit(column_group::site)) != 0 && context.site != nullptr;
-            // The Earth turns by the UT1 of the date as given.
-            const double given = context.scale == time_scale::utc  ? context.jd_utc
-                                 : context.scale == time_scale::ut ? row.jd_ut
-                                                                   : row.el.epoch;
-            const double jd_ut1 = from_site ? ut1_of_date(given, context.scale) : NOT_A_NUMBER;
-            static const sky_fit no_fit{};
-            const sky_fit& fit = context.fit != nullptr ? *context.fit : no_fit;
-            if (from_site) {
-                mars_sky_from_site_fitted(row.sky, row.topo, row.el.epoch, jd_ut1, *context.site,
-                                          fit);
-            } else {
-                mars_sky_fitted(row.sky, row.el.epoch, fit);
-            }
-            if (context.notes != nullptr && row.sky.earth_outside_span) {
-                context.notes->earth_outside_span = true;
-                if (!(std::fabs(row.el.epoch - J2000) <= sky_date_limit)) {
-                    context.notes->beyond_sky_limit = true;
-                }
-            }
-            break;
-        }
-        case column_group::site:
-            break;
-        case column_group::event:
-            row.event = context.event;
-            row.event_value = context.event_value;
-            break;
-    }
-}
-
-// NaN in every field of the sky records.
-void clear_sky(row_inputs& row) {
-    row.jd_utc = NOT_A_NUMBER;
-    row.sky = {NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER,
-               NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER,
-               NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, false};
-    row.topo = {NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER};
-}
-
-}  // namespace
-
-void compute_row(row_values& out, const orbital_elements& el, double jd_ut, group_set groups,
-                 const row_context* context) noexcept {
-    static const row_context no_context{};
-    const row_context& given = context != nullptr ? *context : no_context;
-    row_inputs row{};
-    row.el = el;
-    row.jd_ut = jd_ut;
-    row.mars_longitude = given.mars_longitude;
-    clear_sky(row);
-    groups |= group_bit(column_group::elements);
-    // The site's values come with the sky group's.
-    if ((groups & group_bit(column_group::site)) != 0) groups |= group_bit(column_group::sky);
-    // The local solar times come with the rest of the time on Mars.
-    if ((groups & group_bit(column_group::mars_local)) != 0) {
-        groups |= group_bit(column_group::mars_time);
-    }
-    for (std::size_t g = 0; g < column_group_count; ++g) {
-        if ((groups & (group_set{1} << g)) != 0) fill_group(row, column_group(g), groups, given);
-    }
-    for (std::size_t i = 0; i < column_count; ++i) {
-        const column_info& c = column_table[i];
-        out.value[i] = (groups & group_bit(c.group)) != 0 ? c.value(row) : NOT_A_NUMBER;
-    }
-}
+namespace {}  // namespace
 
 // ---------------------------------------------------------------------------------------
 // Numbers and dates.
@@ -733,6 +621,16 @@ void warn_if_past_expiry(const table_format& table, double jd_tt) {
                  t.year, t.month, t.day);
 }
 
+void write_values(output_stream& out, const table_format& table, const row_values& row) {
+    if (table.format == output_format::csv) {
+        write_csv_row(out, table, row);
+    } else if (table.format == output_format::json) {
+        write_json_row(out, table, row);
+    } else {
+        write_table_row(out, table, row);
+    }
+}
+
 void write_row(output_stream& out, const table_format& table, const orbital_elements& el,
                double jd_ut, const row_context* context) {
     warn_if_past_expiry(table, el.epoch);
@@ -745,13 +643,7 @@ void write_row(output_stream& out, const table_format& table, const orbital_elem
     row_context with_longitude = context != nullptr ? *context : row_context{};
     with_longitude.mars_longitude = table.mars_longitude;
     compute_row(row, el, jd_ut, groups_of(table), &with_longitude);
-    if (table.format == output_format::csv) {
-        write_csv_row(out, table, row);
-    } else if (table.format == output_format::json) {
-        write_json_row(out, table, row);
-    } else {
-        write_table_row(out, table, row);
-    }
+    write_values(out, table, row);
 }
 
 void write_table_start(output_stream& out, const table_format& table) {
@@ -767,40 +659,41 @@ void write_table_start(output_stream& out, const table_format& table) {
     text_io::put_literal(out, "\n");
 }
 
+namespace {
+
+// Where write_rows writes its rows.
+struct row_writer {
+    output_stream* out;
+    const table_format* table;
+};
+
+// Writes the row (elements el, values row) to the row_writer at context.
+void write_computed_row(void* context, const orbital_elements& el, const row_values& row) {
+    const row_writer& writer = *static_cast<const row_writer*>(context);
+    warn_if_past_expiry(*writer.table, el.epoch);
+    if (writer.table->format == output_format::text) {
+        text_io::write_report(*writer.out, el);
+    } else {
+        write_values(*writer.out, *writer.table, row);
+    }
+}
+
+}  // namespace
+
 void write_rows(output_stream& out, const table_format& table, std::span<const double> dates,
                 row_notes* notes) {
-    double jd_tt[row_group];
-    double jd_ut[row_group];
-    orbital_elements elements[row_group];
-    const group_set groups = groups_of(table);
-    // UT from TT takes several evaluations of delta T: only for the columns that show it.
-    const bool ut_needed =
-        table.scale != time_scale::tt || (groups & group_bit(column_group::universal_time)) != 0;
-    const bool sky_needed =
-        (groups & (group_bit(column_group::sky) | group_bit(column_group::site))) != 0;
     // The fits of the Earth and its orientation, kept from one group of rows to the next.
     static thread_local sky_fit fit{};
-    row_context context;
-    context.scale = table.scale;
-    context.site = table.has_site ? &table.site : nullptr;
-    context.fit = &fit;
-    context.notes = notes;
+    row_request request;
+    request.scale = table.scale;
+    request.groups = groups_of(table);
+    request.site = table.has_site ? &table.site : nullptr;
+    request.mars_longitude = table.mars_longitude;
+    request.notes = notes;
+    row_writer writer{&out, &table};
     for (std::size_t start = 0; start < dates.size() && out.error == 0; start += row_group) {
         const std::size_t n = std::min(row_group, dates.size() - start);
-        for (std::size_t i = 0; i < n; ++i) {
-            if (ut_needed) {
-                to_both_scales(dates[start + i], table.scale, jd_tt[i], jd_ut[i]);
-            } else {
-                jd_tt[i] = dates[start + i];
-                jd_ut[i] = NOT_A_NUMBER;
-            }
-        }
-        mars_elements_many(std::span(elements, n), std::span<const double>(jd_tt, n));
-        for (std::size_t i = 0; i < n; ++i) {
-            context.jd_utc = table.scale == time_scale::utc ? dates[start + i] : NOT_A_NUMBER;
-            if (sky_needed) prepare_sky_fit(fit, std::span<const double>(jd_tt + i, n - i));
-            write_row(out, table, elements[i], jd_ut[i], &context);
-        }
+        compute_rows(dates.subspan(start, n), request, fit, write_computed_row, &writer);
     }
 }
 

@@ -1,8 +1,12 @@
-# Type stubs of mars_orbit. A real-number scalar gives a scalar: a float (numpy.float64,
-# which is one) or a numpy.void record; a list, a tuple (nested or not) or an ndarray
-# gives an ndarray of its (broadcast) shape; any other array-like (an astropy Time, a
-# pandas Series) either, as its shape decides. (A 0-d ndarray gives a scalar, as it does
-# to NumPy's ufuncs: the stubs cannot tell it from other arrays and type it as an array.)
+# Type stubs of mars_orbit: its public API, which the package re-exports from its private
+# modules by subject (_orbit, _mars_time, _sky, _events, _time_scales, _calendar); those
+# modules are not part of the API and have no stubs of their own.
+# A real-number scalar gives a scalar: a float (numpy.float64, which is one) or a
+# numpy.void record (a subclass of it whose repr names the fields); a list, a tuple
+# (nested or not) or an ndarray gives an ndarray of its (broadcast) shape; any other
+# array-like (an astropy Time, a pandas Series) either, as its shape decides. (A 0-d
+# ndarray gives a scalar, as it does to NumPy's ufuncs: the stubs cannot tell it from
+# other arrays and type it as an array.)
 # What the functions refuse with TypeError is not accepted, as far as types can say it:
 # floats among the integer fields of julian_date; for a date, a bool (which typing counts
 # as an int), a str or bytes: those calls are typed as never returning (NoReturn), so

@@ -1,0 +1,120 @@
+"""The events of Mars's orbit and sky between two dates: oppositions, conjunctions,
+quadratures, closest approaches, retrograde loops, apsides, nodes and the seasons."""
+
+from __future__ import annotations
+
+import types
+import warnings
+from collections.abc import Iterable, Mapping
+from typing import TYPE_CHECKING, Any, Literal
+
+import numpy as np
+
+from . import _core
+from ._coerce import SCALES, choice
+from ._records import name_records
+from ._time_scales import converted, tt_dates
+
+if TYPE_CHECKING:
+    from astropy.time import Time
+    from numpy.typing import NDArray
+
+#: The kinds of event of ``events``, in the library's order: each name and what the
+#: ``value`` of its events holds, with its unit (a read-only mapping).
+event_kinds: Mapping[str, str] = types.MappingProxyType(
+    dict(zip(_core.event_names, _core.event_value_meanings)))
+
+#: Field names and types of the records of ``events``.
+events_dtype: np.dtype = name_records(np.dtype([
+    ("jd", np.float64),
+    ("jd_tt", np.float64),
+    ("event", f"U{max(len(name) for name in _core.event_names)}"),
+    ("value", np.float64),
+]), "event")
+
+
+def _event_set(kinds: Any) -> int:
+    """The library's set of the kinds named by kinds: None (every kind), a name, or an
+    iterable of names; "all" is every kind, and each kind may be named once (the rule of
+    the program's --events). TypeError for a value of another type, ValueError for a name
+    that is no kind or that names a kind again."""
+    if kinds is None:
+        return _core.all_events
+    if isinstance(kinds, str):
+        names = [kinds]
+    else:
+        try:
+            names = list(kinds)
+        except TypeError:
+            raise TypeError("kinds must be an event name, a list of them, or None for all, "
+                            f"not {type(kinds).__name__}") from None
+        if isinstance(kinds, (bytes, bytearray)) or not all(isinstance(n, str) for n in names):
+            raise TypeError(f"kinds must be event names (strings), not {kinds!r}")
+    kind_set, bad, repeated = _core.event_set_named(names)
+    if bad >= 0 and repeated:
+        raise ValueError(f"{names[bad]!r} in kinds {names!r} names again a kind named before "
+                         "it: each kind may be named once, and 'all' names every kind")
+    if bad >= 0:
+        raise ValueError(f"unknown event {names[bad]!r}: expected one of "
+                         f"{', '.join(event_kinds)}, or 'all'")
+    return kind_set
+
+
+def _one_date(value: Any, scale: str, name: str) -> float:
+    """The Julian date in TT of value, one date in scale (see tt_dates); TypeError for
+    an array of dates."""
+    dates, ut = tt_dates(value, scale, name)
+    if dates.shape != ():
+        raise TypeError(f"{name} must be one date, not an array of shape {dates.shape}")
+    return float(_core.tt_from_ut(dates.reshape(1))[0]) if ut else float(dates)
+
+
+def events(start: float | Time, stop: float | Time, kinds: str | Iterable[str] | None = None,
+           scale: Literal["tt", "ut", "utc"] = "tt") -> NDArray[np.void]:
+    """The events of Mars's orbit and sky from start to stop (Julian dates in days, in
+    scale, or astropy Times), in time order: a one-dimensional array of
+    ``events_dtype``, with the instant's Julian date in scale (jd) and in TT (jd_tt),
+    the kind (event: a name of ``event_kinds``; kinds picks them, None for all) and its
+    value (as ``event_kinds`` says, with its unit). See doc/python.md, "Events".
+
+    >>> import mars_orbit
+    >>> list(mars_orbit.events(2459100.5, 2459170.5)["event"])
+    ['retrograde_begins', 'closest_approach', 'opposition', 'retrograde_ends']
+    """
+    kind_set = _event_set(kinds)
+    scale = choice(scale, "scale", SCALES)
+    start_tt = _one_date(start, scale, "start")
+    stop_tt = _one_date(stop, scale, "stop")
+    jd_tt, kind, value, status = _core.find_events(start_tt, stop_tt, kind_set)
+    if status == _core.event_search_status.bad_span:
+        raise ValueError(f"no span from start {start_tt!r} to stop {stop_tt!r} (TT): both "
+                         "must be finite, and stop not before start")
+    if status == _core.event_search_status.too_long:
+        raise ValueError(f"the span from start {start_tt!r} to stop {stop_tt!r} (TT) is "
+                         f"longer than {_core.event_span_limit / 365.25:.0f} Julian years, "
+                         "the most one search covers")
+    if status in (_core.event_search_status.sky_outside_span,
+                  _core.event_search_status.orbit_outside_span):
+        raise ValueError(f"the span from {start_tt!r} to {stop_tt!r} (TT) reaches beyond the "
+                         "years its kinds are searched in: the orbit's and the seasons' events "
+                         "(perihelion to descending_node, northern_spring_equinox to "
+                         "northern_winter_solstice) within "
+                         f"{_core.orbit_event_limit / 365.25:.0f} Julian years of J2000, the "
+                         "years -18000 to 22000, where the orbit stays like Mars's; the sky's "
+                         "(opposition to retrograde_ends) within "
+                         f"{_core.sky_event_limit / 365.25:.0f} Julian years, the years -8000 "
+                         "to 12000, where ERFA gives the Earth")
+    if status == _core.event_search_status.incomplete:
+        warnings.warn("some events of the sky could not be placed on the apparent places, "
+                      "and the result lacks them", RuntimeWarning, stacklevel=2)
+    records = np.empty(jd_tt.size, events_dtype)
+    records["jd_tt"] = jd_tt
+    if scale == "ut":
+        records["jd"] = _core.ut_from_tt(jd_tt)
+    elif scale == "utc":
+        records["jd"] = converted(_core.utc_from_tt, jd_tt, "the event at", "TT")
+    else:
+        records["jd"] = jd_tt
+    records["event"] = np.asarray(_core.event_names)[kind]
+    records["value"] = value
+    return records

@@ -1,0 +1,114 @@
+"""Time scales: Delta T and the conversions between UT, TT and UTC, and the dates of
+the functions of a date in TT, UT or UTC read as TT."""
+
+from __future__ import annotations
+
+from typing import TYPE_CHECKING, Any
+
+import numpy as np
+
+from . import _core
+from ._coerce import at_index, flat, given_dates, real_array
+from ._records import shaped
+
+if TYPE_CHECKING:
+    from astropy.time import Time
+    from numpy.typing import ArrayLike, NDArray
+
+
+def converted(convert: Any, dates: np.ndarray, name: str, scale: str) -> np.ndarray:
+    """dates (of any shape) converted by the _core function convert (tt_from_utc or
+    utc_from_tt, dates in the scale named); ValueError naming the first date it
+    refuses. A date that is not finite gives NaN."""
+    flat_dates = flat(dates)
+    result, bad, why = convert(flat_dates)
+    if bad >= 0:
+        date = float(flat_dates[bad])
+        at = at_index(bad, dates.shape)
+        if why == _core.utc_status.before_1960:
+            reason = ("UTC begins on 1960-01-01: give earlier dates in UT (scale 'ut', the "
+                      "UT of delta_t)" if scale == "UTC" else
+                      "it is before 1960, where UTC begins, and has no UTC")
+        else:
+            reason = "no such instant in UTC (the leap seconds' calendar does not reach it)"
+        raise ValueError(f"{name} {date!r} ({scale}){at}: {reason}")
+    return result.reshape(dates.shape)
+
+
+def tt_dates(jd: Any, scale: str, name: str) -> tuple[np.ndarray, bool]:
+    """Julian dates of jd and whether they are UT: UTC dates are converted to TT (see
+    given_dates for an astropy Time)."""
+    dates, scale = given_dates(jd, scale, name)
+    if scale == "utc":
+        return converted(_core.tt_from_utc, dates, name, "UTC"), False
+    return dates, scale == "ut"
+
+
+def by_date(function: Any, jd: Any, scale: str) -> Any:
+    """Applies the _core function (flat dates, ut flag) to jd of any shape."""
+    dates, ut = tt_dates(jd, scale, "jd")
+    return shaped(function(flat(dates), ut), dates.shape)
+
+
+def _of_dates(function: Any, jd: Any, name: str) -> Any:
+    """Applies the _core function of flat dates to jd (days, not a Time) of any shape."""
+    dates = real_array(jd, name, "day")
+    return shaped(function(flat(dates)), dates.shape)
+
+
+def delta_t(jd_ut: ArrayLike) -> NDArray[np.float64] | np.float64:
+    """Delta T = TT - UT (seconds) at Julian dates in UT (days), by the polynomials of
+    Espenak and Meeus (2006). See doc/python.md, "Time scales".
+
+    >>> import mars_orbit
+    >>> round(float(mars_orbit.delta_t(2451545.0)), 1)
+    63.9
+    """
+    return _of_dates(_core.delta_t, jd_ut, "jd_ut")
+
+
+def tt_from_ut(jd_ut: ArrayLike) -> NDArray[np.float64] | np.float64:
+    """Julian dates in TT (days) of Julian dates in UT: jd_ut + delta_t(jd_ut) / 86400.
+    See doc/python.md, "Time scales".
+
+    >>> import mars_orbit
+    >>> round((mars_orbit.tt_from_ut(2451545.0) - 2451545.0) * 86400)
+    64
+    """
+    return _of_dates(_core.tt_from_ut, jd_ut, "jd_ut")
+
+
+def ut_from_tt(jd_tt: ArrayLike | Time) -> NDArray[np.float64] | np.float64:
+    """Julian dates in UT (days) of Julian dates in TT (or an astropy Time): the inverse
+    of ``tt_from_ut``. See doc/python.md, "Time scales".
+
+    >>> import mars_orbit
+    >>> round((2451545.0 - mars_orbit.ut_from_tt(2451545.0)) * 86400, 3)
+    63.86
+    """
+    dates, _ = tt_dates(jd_tt, "tt", "jd_tt")
+    return shaped(_core.ut_from_tt(flat(dates)), dates.shape)
+
+
+def tt_from_utc(jd_utc: ArrayLike) -> NDArray[np.float64] | np.float64:
+    """Julian dates in TT (days) of ERFA's quasi Julian dates in UTC, from 1960 on, by
+    ERFA's table of leap seconds. See doc/python.md, "Time scales".
+
+    >>> import mars_orbit
+    >>> round((mars_orbit.tt_from_utc(2457754.5) - 2457754.5) * 86400, 3)
+    69.184
+    """
+    dates = real_array(jd_utc, "jd_utc", "day")
+    return shaped(flat(converted(_core.tt_from_utc, dates, "jd_utc", "UTC")), dates.shape)
+
+
+def utc_from_tt(jd_tt: ArrayLike | Time) -> NDArray[np.float64] | np.float64:
+    """ERFA's quasi Julian dates in UTC (days) of Julian dates in TT (or an astropy
+    Time): the inverse of ``tt_from_utc``. See doc/python.md, "Time scales".
+
+    >>> import mars_orbit
+    >>> round((2451545.0 - mars_orbit.utc_from_tt(2451545.0)) * 86400, 3)
+    64.184
+    """
+    dates, _ = tt_dates(jd_tt, "tt", "jd_tt")
+    return shaped(flat(converted(_core.utc_from_tt, dates, "jd_tt", "TT")), dates.shape)
