@@ -1,15 +1,20 @@
 // The sky's Earth (src/sky/earth.hpp: the tables of the barycentre and the Sun and the lunar
 // series) against eraEpv00, and Mars's place from mars_sky against the full ERFA chain
 // (eraEpv00 and eraPnm06a) at thousands of dates scattered over 1900-2100 and 1000-3000.
-// Prints the largest differences; the tolerances are the measured figures with a small
-// margin, inside what the sky may add to a place: 5 mas and 1 km over 1900-2100, 50 mas
-// over 1000-3000.
+// Prints the largest differences. The tolerances of Mars's place are the largest found by
+// a scan of 100 000 random dates of each span (1.14 mas astrometric, 1.97 mas apparent and
+// 0.425 km over 1900-2100; 15.8 mas and 5.05 km over 1000-3000), which these 5 000 dates
+// and the closest approaches come near but below (the lunar series' error peaks for a few
+// hours a month), with a small margin; all inside what the sky may add to a place: 5 mas
+// and 1 km over 1900-2100, 50 mas over 1000-3000.
 #include <erfa.h>
 #include <erfam.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <vector>
 
 #include "earth.hpp"
 #include "mars_orbit/mars_elements.hpp"
@@ -49,8 +54,8 @@ struct span_case {
 
 // 1900-2100 and 1000-3000 (Julian years from J2000.0).
 constexpr span_case SPANS[] = {
-    {"1900-2100", -36525.0, 36525.0, 0.5, 20.0, 100.0, 100.0, 1.0, 2.0, 0.42},
-    {"1000-3000", -365250.0, 365250.0, 6.0, 22.0, 120.0, 120.0, 12.0, 12.0, 5.2},
+    {"1900-2100", -36525.0, 36525.0, 0.5, 20.0, 100.0, 100.0, 1.2, 2.1, 0.45},
+    {"1000-3000", -365250.0, 365250.0, 6.0, 22.0, 120.0, 120.0, 17.0, 17.0, 5.2},
 };
 
 double distance(const double a[3], const double b[3]) {
@@ -157,36 +162,73 @@ void full_chain(double astrometric[3], double apparent[3], double& delta, double
     eraRxp(npb, proper, apparent);
 }
 
+// The largest differences of Mars's places (radians) and distance (AU) from the full ERFA
+// chain over the dates compared so far.
+struct place_differences {
+    double astrometric = 0.0;
+    double apparent = 0.0;
+    double distance = 0.0;
+};
+
+// Compares mars_sky with the full chain at t (Julian date, TT), keeping the largest
+// differences in worst.
+void compare_place(place_differences& worst, double t) {
+    double astrometric[3];
+    double apparent[3];
+    double delta = 0.0;
+    full_chain(astrometric, apparent, delta, t);
+    sky_place place;
+    mars_sky(place, t);
+    double a[3];
+    double b[3];
+    eraS2c(place.ra * ERFA_DD2R, place.dec * ERFA_DD2R, a);
+    eraS2c(place.ra_apparent * ERFA_DD2R, place.dec_apparent * ERFA_DD2R, b);
+    worst.astrometric = std::fmax(worst.astrometric, eraSepp(a, astrometric));
+    worst.apparent = std::fmax(worst.apparent, eraSepp(b, apparent));
+    worst.distance = std::fmax(worst.distance, std::fabs(place.delta - delta));
+}
+
+// The instants of the closest approaches of 1000-3000 (Julian dates, TT), the first column
+// of the VSOP87B file of the sky's independent check: there an error of the Earth is seen
+// from nearest, and moves Mars's direction most.
+std::vector<double> closest_approaches() {
+    std::vector<double> dates;
+    std::FILE* file = std::fopen(MARS_ORBIT_TEST_DATA "/mars_vsop87b_closest.csv", "r");
+    if (file == nullptr) return dates;
+    char line[256];
+    while (std::fgets(line, sizeof line, file) != nullptr) {
+        if (line[0] == '#') continue;
+        char* end = nullptr;
+        const double jd = std::strtod(line, &end);
+        if (end != line) dates.push_back(jd);
+    }
+    std::fclose(file);
+    return dates;
+}
+
 TEST(earth, mars_place_against_the_full_erfa_chain) {
     constexpr int DATES = 5000;
+    const std::vector<double> approaches = closest_approaches();
+    ASSERT_EQ(approaches.size(), 937u) << "the closest approaches of 1000-3000";
     for (const span_case& span : SPANS) {
-        double worst_astrometric = 0.0;
-        double worst_apparent = 0.0;
-        double worst_distance = 0.0;
+        place_differences worst;
         for (int i = 0; i < DATES; ++i) {
-            const double t = ERFA_DJ00 + scattered(span.first, span.last, i, DATES);
-            double astrometric[3];
-            double apparent[3];
-            double delta = 0.0;
-            full_chain(astrometric, apparent, delta, t);
-            sky_place place;
-            mars_sky(place, t);
-            double a[3];
-            double b[3];
-            eraS2c(place.ra * ERFA_DD2R, place.dec * ERFA_DD2R, a);
-            eraS2c(place.ra_apparent * ERFA_DD2R, place.dec_apparent * ERFA_DD2R, b);
-            worst_astrometric = std::fmax(worst_astrometric, eraSepp(a, astrometric));
-            worst_apparent = std::fmax(worst_apparent, eraSepp(b, apparent));
-            worst_distance = std::fmax(worst_distance, std::fabs(place.delta - delta));
+            compare_place(worst, ERFA_DJ00 + scattered(span.first, span.last, i, DATES));
+        }
+        int nearest = 0;
+        for (const double t : approaches) {
+            if (t < ERFA_DJ00 + span.first || t > ERFA_DJ00 + span.last) continue;
+            compare_place(worst, t);
+            ++nearest;
         }
         std::printf(
-            "%s, %d dates: Mars's astrometric place within %.3f mas, apparent %.3f "
-            "mas, distance %.3f km of the full ERFA chain\n",
-            span.name, DATES, worst_astrometric * MAS_PER_RADIAN, worst_apparent * MAS_PER_RADIAN,
-            worst_distance * KM_PER_AU);
-        EXPECT_LE(worst_astrometric * MAS_PER_RADIAN, span.astrometric_mas) << span.name;
-        EXPECT_LE(worst_apparent * MAS_PER_RADIAN, span.apparent_mas) << span.name;
-        EXPECT_LE(worst_distance * KM_PER_AU, span.distance_km) << span.name;
+            "%s, %d dates and %d closest approaches: Mars's astrometric place within %.3f "
+            "mas, apparent %.3f mas, distance %.3f km of the full ERFA chain\n",
+            span.name, DATES, nearest, worst.astrometric * MAS_PER_RADIAN,
+            worst.apparent * MAS_PER_RADIAN, worst.distance * KM_PER_AU);
+        EXPECT_LE(worst.astrometric * MAS_PER_RADIAN, span.astrometric_mas) << span.name;
+        EXPECT_LE(worst.apparent * MAS_PER_RADIAN, span.apparent_mas) << span.name;
+        EXPECT_LE(worst.distance * KM_PER_AU, span.distance_km) << span.name;
     }
 }
 

@@ -26,9 +26,9 @@
 // of those years, where it is largest: nearly all of it the theory's own heliocentric
 // error seen from nearby (15" rms over the closest approaches of 1000-3000, 3.9" over
 // random dates). The Earth is ERFA's (eraEpv00), over 1000-3000 through tables fitted to
-// it (sky_earth_heliocentric), which move Mars's places by under 0.9 mas (astrometric),
-// 1.8 mas (apparent) and 0.4 km from those of eraEpv00 and eraPnm06a over 1900-2100, and
-// 11 mas and 5 km over 1000-3000 (tests/earth_test.cpp). eraEpv00 is fitted to DE405
+// it (sky_earth_heliocentric), which move Mars's places by under 1.2 mas (astrometric),
+// 2.0 mas (apparent) and 0.43 km from those of eraEpv00 and eraPnm06a over 1900-2100, and
+// 16 mas and 5.1 km over 1000-3000 (tests/earth_test.cpp). eraEpv00 is fitted to DE405
 // over 1900-2100; outside those years it is less accurate and
 // sky_place::earth_outside_span says so.
 #pragma once
