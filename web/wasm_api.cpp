@@ -141,7 +141,7 @@ bool earth_position(rectangular_position& r, double jd_tt) {
     return std::fabs(jd_tt - ERFA_DJ00) <= EPV00_SPAN_DAYS;
 }
 
-// The years of the accuracy table (README, Accuracy): 1000-01-01 to 3000-01-01 (TT).
+// The years of the accuracy table (doc/theory.md, Accuracy): 1000-01-01 to 3000-01-01 (TT).
 constexpr calendar_time measured_from = {1000, 1, 1, 0, 0, 0.0};
 constexpr calendar_time measured_to = {3000, 1, 1, 0, 0, 0.0};
 

@@ -222,7 +222,7 @@ constexpr char EXIT_STATUS[] =
     "      --columns local_mean_solar_time,local_true_solar_time 2025-03-01T06:30\n"
     "  mars_orbit --format table --scale utc --site 48.85,2.35 \\\n"
     "      --columns date_utc,ra,dec,magnitude,altitude,azimuth \\\n"
-    "      --from now --to 2027-12-31 --step 7d\n";
+    "      --from 2027-01-01 --to 2027-12-31 --step 7d\n";
 
 // Width of the option column of --help, and the indent of its help lines; the widest
 // line of --help.

@@ -47,8 +47,9 @@ MARS_ORBIT_API double tt_from_ut(double jd_ut) noexcept;
 // Returned: the Julian date (UT), or NaN
 // Notes:
 //  1. Solved in a bracket that always holds the root (regula falsi with bisection), from
-//     a starting value that is exact far from the present: at most six evaluations of
-//     Delta T were needed over years -4e9 .. 4e9; the loops are bounded for every input.
+//     a starting value that is exact far from the present: at most ten evaluations of
+//     Delta T, two on average, counted over dates drawn across years -4e9 .. 4e9; the
+//     loops are bounded for every input.
 //  2. Inside a jump of the model (note 2 of delta_t, at most 0.26 s) a TT may have no UT,
 //     or two: the result is then the boundary's UT, or one of the two.
 //  3. Delta T's rate reaches one day per day near the year -4.93e9: before that UT,
