@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -442,6 +443,14 @@ TEST(utc, tables_that_are_refused_change_nothing) {
     table[0].seconds = 11.0;
     cases.push_back({"first", table, "the entry differs from the built-in table's", 0, NONE, true});
     cases.push_back({"empty", {}, "the table has no entry", NONE, NONE, false});
+    table = own;
+    table.push_back({2030, 13, 38.0});
+    cases.push_back({"month 13", table, "the entry's month is not 1 to 12", 28, NONE, false});
+    table = own;
+    table.push_back({std::numeric_limits<int>::max(), 1, 38.0});
+    table.push_back({std::numeric_limits<int>::min(), 1, 39.0});  // 12 times each overflows
+    cases.push_back({"year past int's twelfth", table,
+                     "the entry is not dated after the one before it", 29, 28, false});
     table = own;
     for (int month = 2; table.size() <= leap_second_capacity; ++month) {
         table.push_back({2017 + month / 12, month % 12 + 1, month % 2 == 0 ? 38.0 : 37.0});

@@ -424,11 +424,17 @@ leap_second_refusal use_leap_seconds(leap_second_table entries) noexcept {
     }
     if (early > MOST_EARLY_ENTRIES) return refused("ERFA's own table is not as expected");
     const std::size_t own_later = static_cast<std::size_t>(built_in_count) - early;
-    // The order of dates first: two entries swapped are told as such.
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].month < 1 || entries[i].month > 12) {
+            return {"the entry's month is not 1 to 12", i, no_leap_second_entry, {}, false};
+        }
+    }
+    // The order of dates first: two entries swapped are told as such. (Compared field by
+    // field: a year times 12 may be past an int's range in a table a caller builds.)
     for (std::size_t i = 1; i < entries.size(); ++i) {
         const leap_second_entry& a = entries[i - 1];
         const leap_second_entry& b = entries[i];
-        if (b.year * 12 + b.month <= a.year * 12 + a.month) {
+        if (b.year < a.year || (b.year == a.year && b.month <= a.month)) {
             return {"the entry is not dated after the one before it", i, i - 1, {}, false};
         }
     }
