@@ -405,10 +405,11 @@ py::tuple julian_dates(const integer_array& year, const integer_array& month,
     return py::make_tuple(out, first_bad, static_cast<int>(why));
 }
 
-// Calendar times of the Julian dates jd (days). Returns the records and the index of the
-// first date that has none (infinite, or a year beyond the limit), or -1. A NaN date gives
+// The calendar times convert(t, date) gives of the dates jd (days). Returns the records and
+// the index of the first date that has none (convert returns false), or -1. A NaN date gives
 // the record 0-00-00 00:00 with a NaN second, which julian_dates takes back to NaN.
-py::tuple calendar_dates(const double_array& jd, calendar_system calendar) {
+template <typename Convert>
+py::tuple calendar_records(const double_array& jd, Convert convert) {
     const std::span<const double> dates = dates_of(jd);
     py::array_t<calendar_time> out(static_cast<py::ssize_t>(dates.size()));
     calendar_time* records = out.mutable_data();
@@ -419,8 +420,7 @@ py::tuple calendar_dates(const double_array& jd, calendar_system calendar) {
         std::memset(static_cast<void*>(records), 0, dates.size() * sizeof(calendar_time));
         for (std::size_t i = 0; i < dates.size(); ++i) {
             calendar_time t{0, 0, 0, 0, 0, mars_orbit::NOT_A_NUMBER};
-            if (!std::isnan(dates[i]) &&
-                !mars_orbit::calendar_from_julian_date(t, dates[i], calendar)) {
+            if (!std::isnan(dates[i]) && !convert(t, dates[i])) {
                 first_bad = static_cast<py::ssize_t>(i);
                 break;
             }
@@ -434,6 +434,14 @@ py::tuple calendar_dates(const double_array& jd, calendar_system calendar) {
         }
     }
     return py::make_tuple(out, first_bad);
+}
+
+// Calendar times of the Julian dates jd (days). Returns the records and the index of the
+// first date that has none (infinite, or a year beyond the limit), or -1.
+py::tuple calendar_dates(const double_array& jd, calendar_system calendar) {
+    return calendar_records(jd, [calendar](calendar_time& t, double date) {
+        return mars_orbit::calendar_from_julian_date(t, date, calendar);
+    });
 }
 
 // ---------------------------------------------------------------------------------------
@@ -760,32 +768,10 @@ py::tuple utc_julian_dates(const integer_array& year, const integer_array& month
 
 // UTC calendar times (Gregorian, to the millisecond, mars_orbit::utc_calendar_time) of the
 // UTC Julian dates jd. Returns the records and the index of the first date that has none
-// (infinite, before 1960 or beyond the calendar), or -1. A NaN date gives the record
-// 0-00-00 00:00 with a NaN second.
+// (infinite, before 1960 or beyond the calendar), or -1.
 py::tuple utc_calendar_dates(const double_array& jd) {
-    const std::span<const double> dates = dates_of(jd);
-    py::array_t<calendar_time> out(static_cast<py::ssize_t>(dates.size()));
-    calendar_time* records = out.mutable_data();
-    py::ssize_t first_bad = -1;
-    {
-        const py::gil_scoped_release unlocked;
-        std::memset(static_cast<void*>(records), 0, dates.size() * sizeof(calendar_time));
-        for (std::size_t i = 0; i < dates.size(); ++i) {
-            calendar_time t{0, 0, 0, 0, 0, mars_orbit::NOT_A_NUMBER};
-            if (!std::isnan(dates[i]) && !mars_orbit::utc_calendar_time(t, dates[i])) {
-                first_bad = static_cast<py::ssize_t>(i);
-                break;
-            }
-            calendar_time& r = records[i];
-            r.year = t.year;
-            r.month = t.month;
-            r.day = t.day;
-            r.hour = t.hour;
-            r.minute = t.minute;
-            r.second = t.second;
-        }
-    }
-    return py::make_tuple(out, first_bad);
+    return calendar_records(
+        jd, [](calendar_time& t, double date) { return mars_orbit::utc_calendar_time(t, date); });
 }
 
 // The length (seconds) of the UTC day year-month-day (mars_orbit::utc_day_length), or NaN.
