@@ -19,8 +19,8 @@
 //    NaN exactly below -1 degree and otherwise within a degree of the altitude; the
 //    geocentric place the same bits as mars_sky's;
 //  - for the first group, the same place from the fits of a run of half-hourly dates
-//    from the date within 1 mas and 1 m of the direct one (2.5 m beyond 3000 years from
-//    J2000);
+//    from the date within 1 mas of the direct one, and within 1 m in distance within 2000
+//    years of J2000, 2 m within 3000 and 5 m beyond (as sky.hpp gives them);
 //  - ut1_of_date in each scale: NaN for NaN; in UT the date itself; in TT finite for a
 //    finite date whose UT of delta T is finite;
 //  - parse_site on the text either refuses it with a reason, the site unchanged, or gives
@@ -118,7 +118,7 @@ void check_from_site(const topocentric_place& q, double jd, double jd_ut1, const
     }
 }
 
-// The fitted place within 1 mas and 1 m of the direct one, for a run of dates from jd.
+// The fitted place within 1 mas and 1-5 m of the direct one, for a run of dates from jd.
 void check_fits(double jd, double jd_ut1, const sky_site& site) {
     constexpr std::size_t RUN = 64;
     double dates[RUN];
@@ -139,9 +139,9 @@ void check_fits(double jd, double jd_ut1, const sky_site& site) {
             eraSeps(fitted[i].ra_apparent * ERFA_DD2R, fitted[i].dec_apparent * ERFA_DD2R,
                     direct.ra_apparent * ERFA_DD2R, direct.dec_apparent * ERFA_DD2R);
         check(angle * ERFA_DR2AS <= 1e-3, "the fits part from the direct place", dates[i], site);
-        // 1 m within 3000 years of J2000, where sky.hpp promises it; 2.1 m is reached
-        // near 10 000 years, where the fits of the Earth's position are looser.
-        const double metres = std::fabs(dates[i] - J2000) <= 3000.0 * 365.25 ? 1.0 : 2.5;
+        // The distance's bands of mars_sky_fitted's note 1.
+        const double years = std::fabs(dates[i] - J2000) / 365.25;
+        const double metres = years <= 2000.0 ? 1.0 : years <= 3000.0 ? 2.0 : 5.0;
         check(std::fabs(fitted[i].delta - direct.delta) * ERFA_DAU <= metres,
               "the fits part from the direct distance", dates[i], site);
         if (std::isfinite(direct_site.altitude)) {

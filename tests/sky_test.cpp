@@ -40,43 +40,62 @@ double tt_of_utc(int year, int month, int day, int hour, int minute, double seco
 // The fits: every date of a table against the same date computed alone.
 
 TEST(sky, fits_agree_with_the_direct_chain) {
-    // Within 1 mas in angle and 1 m in distance: the promise of mars_sky_fitted.
-    constexpr double ANGLE_LIMIT = 0.001;                   // arcseconds
-    constexpr double DISTANCE_LIMIT = 1.0 / METRES_PER_AU;  // AU
+    // Within 1 mas in angle, and in distance within the bands of mars_sky_fitted's note 1:
+    // 1 m within 2000 years of J2000, 2 m within 3000, 5 m out to the sky's limit.
+    constexpr double ANGLE_LIMIT = 0.001;  // arcseconds
+    struct band {
+        double start;   // first date of a run of hours (Julian date, TT)
+        double metres;  // the distance's limit there
+    };
+    // Hours over several segments in 1900, near J2000 and in 2100, in 1000 and 3000, and
+    // over the segments where a scan found the largest differences of the farther bands
+    // (2888 years before J2000 and 9403 after).
+    constexpr band bands[] = {
+        {2415020.5, 1.0}, {2451540.0, 1.0}, {2488070.0, 1.0},
+        {2086302.0, 1.0}, {2816788.0, 1.0}, {1396700.0, 2.0},
+        {5886000.0, 5.0},
+    };
     const sky_site site{-33.9, 18.4, 30.0};
-    std::vector<double> dates;
-    // Hours over several segments in 1900, near J2000 and in 2100, and days far out.
-    for (const double start : {2415020.5, 2451540.0, 2488070.0, 2086302.0, 2816788.0}) {
-        for (int i = 0; i < 24 * 70; i += 5) dates.push_back(start + i / 24.0);
-    }
-    std::vector<sky_place> fitted(dates.size());
-    std::vector<topocentric_place> fitted_site(dates.size());
-    sky_fit fit{};
-    mars_sky_from_site_many(fitted, fitted_site, dates, dates, site, fit);
     double worst_angle = 0.0;
-    double worst_distance = 0.0;
-    for (std::size_t i = 0; i < dates.size(); ++i) {
-        sky_place direct;
-        topocentric_place direct_site;
-        mars_sky_from_site(direct, direct_site, dates[i], dates[i], site);
-        const sky_place& f = fitted[i];
-        const double angles[] = {
-            separation(f.ra, f.dec, direct.ra, direct.dec),
-            separation(f.ra_apparent, f.dec_apparent, direct.ra_apparent, direct.dec_apparent),
-            separation(f.ecliptic_longitude_apparent, f.ecliptic_latitude_apparent,
-                       direct.ecliptic_longitude_apparent, direct.ecliptic_latitude_apparent),
-            separation(fitted_site[i].ra, fitted_site[i].dec, direct_site.ra, direct_site.dec),
-            separation(fitted_site[i].azimuth, fitted_site[i].altitude, direct_site.azimuth,
-                       direct_site.altitude),
-            std::fabs(fitted_site[i].hour_angle - direct_site.hour_angle) * ARCSEC_PER_DEGREE,
-        };
-        for (const double a : angles) worst_angle = std::fmax(worst_angle, a);
-        worst_distance = std::fmax(worst_distance, std::fabs(f.delta - direct.delta));
+    std::size_t count = 0;
+    for (const band& b : bands) {
+        std::vector<double> dates;
+        for (int i = 0; i < 24 * 70; i += 5) dates.push_back(b.start + i / 24.0);
+        std::vector<sky_place> fitted(dates.size());
+        std::vector<topocentric_place> fitted_site(dates.size());
+        sky_fit fit{};
+        mars_sky_from_site_many(fitted, fitted_site, dates, dates, site, fit);
+        double worst_distance = 0.0;
+        for (std::size_t i = 0; i < dates.size(); ++i) {
+            sky_place direct;
+            topocentric_place direct_site;
+            mars_sky_from_site(direct, direct_site, dates[i], dates[i], site);
+            const sky_place& f = fitted[i];
+            const double angles[] = {
+                separation(f.ra, f.dec, direct.ra, direct.dec),
+                separation(f.ra_apparent, f.dec_apparent, direct.ra_apparent,
+                           direct.dec_apparent),
+                separation(f.ecliptic_longitude_apparent, f.ecliptic_latitude_apparent,
+                           direct.ecliptic_longitude_apparent, direct.ecliptic_latitude_apparent),
+                separation(fitted_site[i].ra, fitted_site[i].dec, direct_site.ra,
+                           direct_site.dec),
+                separation(fitted_site[i].azimuth, fitted_site[i].altitude,
+                           direct_site.azimuth, direct_site.altitude),
+                std::fabs(fitted_site[i].hour_angle - direct_site.hour_angle) *
+                    ARCSEC_PER_DEGREE,
+            };
+            for (const double a : angles) worst_angle = std::fmax(worst_angle, a);
+            worst_distance =
+                std::fmax(worst_distance, std::fabs(f.delta - direct.delta) * METRES_PER_AU);
+        }
+        count += dates.size();
+        EXPECT_LT(worst_distance, b.metres) << "from " << b.start;
+        std::printf("fits against the direct chain from %.1f: %.3g m\n", b.start,
+                    worst_distance);
     }
     EXPECT_LT(worst_angle, ANGLE_LIMIT);
-    EXPECT_LT(worst_distance, DISTANCE_LIMIT);
-    std::printf("fits against the direct chain at %zu dates: %.3g mas, %.3g m\n", dates.size(),
-                worst_angle * 1000.0, worst_distance * METRES_PER_AU);
+    std::printf("fits against the direct chain at %zu dates: %.3g mas\n", count,
+                worst_angle * 1000.0);
 }
 
 TEST(sky, a_fit_is_made_only_for_enough_dates_of_one_segment) {

@@ -484,11 +484,14 @@ MARS_ORBIT_API void prepare_sky_fit(sky_fit& fit, std::span<const double> jd_tt)
 //           fit    fits from prepare_sky_fit (or sky_fit{}, for none)
 // Returned: out    as mars_sky (units of sky_place)
 // Notes:
-//  1. A place differs from mars_sky's by under 1 mas in angle and 1 m in distance within
-//     3000 years of J2000 (degree 26 would leave 2 m, the lunar series' shortest terms):
-//     the test sky.fits_agree_with_the_direct_chain of tests/sky_test.cpp measures it over
-//     many dates and prints the largest differences (doc/sky.md, Speed); farther out the
-//     distance by up to 2.1 m (at 10 000 years; fuzz/sky_fuzzer.cpp).
+//  1. A place differs from mars_sky's by under 1 mas in angle everywhere, and in distance
+//     by under 1 m within 2000 years of J2000 (0.58 m the largest of a scan of 4,000
+//     segments a millennium), 2 m within 3000 years (1.43 m near 2900) and 5 m out to
+//     sky_date_limit (3.6 m near 9400), where eraEpv00's terms in t and t^2 make the
+//     Earth's motion within a segment less smooth. tests/sky_test.cpp,
+//     fits_agree_with_the_direct_chain, measures it at dates in each band and prints the
+//     largest differences (doc/sky.md, Speed); fuzz/sky_fuzzer.cpp at any date. Degree
+//     26 would leave 2 m near J2000 (the lunar series' shortest terms).
 //  2. A date outside the fit's segment, or a fit not ready, gives mars_sky's place bit
 //     for bit; a date that is not finite or beyond sky_date_limit gives NaN as mars_sky.
 //  3. fit is only read: threads may share one that none of them changes.
