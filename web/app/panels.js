@@ -131,8 +131,8 @@ export function installPanels(app) {
                 "years 1900 to 2100 and less accurate the further from them.";
         } else if (v.validity & EARTH_OUTSIDE_SPAN) {
             said = "<strong>Outside the years 1900 to 2100</strong> the Earth's position is less accurate (it is " +
-                "fitted to those years), and so is Mars's place: within 52″ of an independent computation over " +
-                "1000 to 3000, against 7.3″ over 1900 to 2100.";
+                "fitted to those years), and so is Mars's place (its accuracy over 1000 to 3000 and over 1900 to " +
+                "2100, as measured: doc/sky.md, Accuracy of the sky).";
         }
         note.innerHTML = said;
         note.hidden = said === "";

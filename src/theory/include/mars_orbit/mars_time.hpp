@@ -21,11 +21,10 @@
 //  - Every date is a Julian date in TT (the dynamical time of the theory; TDB differs by
 //    under 2 ms, which the pole's motion and the sol count do not see).
 //
-// Accuracy: Ls agrees with the analytic representation of Allison and McEwen (2000)
-// within 0.0122 degrees over 1900-2100 (compared every day: mean difference +0.0035, rms
-// 0.0046 degrees, drifting by about -0.0035 degrees a century), which is at most 40
-// minutes of time at the rate of Ls. The Mars Year starts found fall on the days that
-// Piqueux et al. (2015, Icarus 251, 332) list for MY 1 and MY 24 to 38.
+// Accuracy: Ls against the analytic representation of Allison and McEwen (2000), compared
+// every day of 1900-2100, and the Mars Year starts against the days that Piqueux et al.
+// (2015, Icarus 251, 332) list for MY 1 and MY 24 to 38: tests/mars_time_test.cpp, the
+// figures in doc/mars_time.md, Accuracy.
 #pragma once
 
 #include <span>
