@@ -375,6 +375,52 @@ TEST(command_line, reports_each_error) {
          2,
          "",
          "mars_orbit: column 'value' needs --events LIST\n"},
+        // The angles of the event solar_longitude.
+        {{"--solar-longitudes", "30", "1"},
+         "",
+         2,
+         "",
+         "mars_orbit: --solar-longitudes needs --events with the event solar_longitude\n"},
+        {{"--events", "perihelion", "--solar-longitudes", "30", "--from", "2025-01-01", "--to",
+          "2026-01-01"},
+         "",
+         2,
+         "",
+         "mars_orbit: --solar-longitudes needs the event solar_longitude in --events\n"},
+        {{"--events", "solar_longitude", "--solar-longitudes", "30,360", "--from", "2025-01-01",
+          "--to", "2026-01-01"},
+         "",
+         2,
+         "",
+         "mars_orbit: bad value '360' in --solar-longitudes '30,360': expected an angle in "
+         "degrees, 0 to 360 (360 excluded)\n"},
+        {{"--events", "solar_longitude", "--solar-longitudes", "0:360:5,15", "--from", "2025-01-01",
+          "--to", "2026-01-01"},
+         "",
+         2,
+         "",
+         "mars_orbit: the angle 15 given twice in --solar-longitudes '0:360:5,15'\n"},
+        {{"--events", "solar_longitude", "--solar-longitudes", "10:5:1", "--from", "2025-01-01",
+          "--to", "2026-01-01"},
+         "",
+         2,
+         "",
+         "mars_orbit: bad value '10:5:1' in --solar-longitudes '10:5:1': expected 0 <= A < B <= "
+         "360 and a step S above 0\n"},
+        {{"--events", "solar_longitude", "--solar-longitudes", "0:360:0.01", "--from", "2025-01-01",
+          "--to", "2026-01-01"},
+         "",
+         2,
+         "",
+         "mars_orbit: bad value '0:360:0.01' in --solar-longitudes '0:360:0.01': more angles "
+         "than --solar-longitudes takes\n"},
+        {{"--events", "solar_longitude", "--solar-longitudes", ",", "--from", "2025-01-01", "--to",
+          "2026-01-01"},
+         "",
+         2,
+         "",
+         "mars_orbit: bad value '' in --solar-longitudes ',': expected an angle in degrees, 0 to "
+         "360 (360 excluded)\n"},
     };
     for (const error_case& c : cases) {
         const captured_run run = run_with_input(c.arguments, c.input);
@@ -432,6 +478,37 @@ TEST(command_line, lists_events_for_people_and_as_tables) {
         {"--events", "perihelion", "--from", "2025-01-01", "--to", "2025-02-01"}, "");
     EXPECT_EQ(exit_status(none.result), 0);
     EXPECT_EQ(none.output, "");
+}
+
+// The passages of Ls: in text with the angle reached, and a table stepped in Ls as one
+// command, the spring equinox and Ls 0 at the same instant.
+TEST(command_line, lists_the_passages_of_ls) {
+    const captured_run text = run_with_input({"--events", "solar_longitude", "--solar-longitudes",
+                                              "150", "--from", "2024-11-01", "--to", "2027-10-10"},
+                                             "");
+    EXPECT_EQ(exit_status(text.result), 0) << text.result.error_output;
+    EXPECT_EQ(text.output,
+              "2025-10-04T16:14:16.373  solar_longitude           38  the Mars Year of the "
+              "passage, Ls 150.000000\n"
+              "2027-08-22T15:49:14.763  solar_longitude           39  the Mars Year of the "
+              "passage, Ls 150.000000\n");
+    const captured_run table =
+        run_with_input({"--events", "northern_spring_equinox,solar_longitude", "--solar-longitudes",
+                        "0:20:10", "--format", "table", "--columns", "solar_longitude", "--from",
+                        "2024-11-01", "--to", "2024-12-20"},
+                       "");
+    EXPECT_EQ(exit_status(table.result), 0) << table.result.error_output;
+    EXPECT_EQ(table.output,
+              "          jd_tt                   date_tt                     event            value"
+              "  solar_longitude\n"
+              "            day                      date                         -         by event"
+              "           degree\n"
+              " 2460626.897946   2024-11-12T09:33:02.571   northern_spring_equinox               38"
+              "         0.000000\n"
+              " 2460626.897946   2024-11-12T09:33:02.571           solar_longitude               38"
+              "         0.000000\n"
+              " 2460647.236233   2024-12-02T17:40:10.521           solar_longitude               38"
+              "        10.000000\n");
 }
 
 // An event at either end of a span is in it, the span of no length at its instant too:

@@ -441,8 +441,9 @@ TEST(events, spans_cut_at_events_list_them_as_a_longer_span_does) {
             events_between(stretch.start, stretch.stop, all_events);
         for (std::size_t i = 0; i < longer.size(); i += stretch.every) {
             const double at = longer[i].jd_tt;
-            expect_filtered(longer, at - 30.0, at, all_events);
-            expect_filtered(longer, at, at + 30.0, all_events);
+            // Within the longer span: what lies outside it is not in the list.
+            expect_filtered(longer, std::max(at - 30.0, stretch.start), at, all_events);
+            expect_filtered(longer, at, std::min(at + 30.0, stretch.stop), all_events);
             expect_filtered(longer, at, at, event_bit(longer[i].kind));
         }
     }
@@ -486,7 +487,7 @@ TEST(events, the_orbits_and_the_seasons_instants_to_a_millisecond) {
         ~(event_bit(event_kind::opposition) | event_bit(event_kind::conjunction) |
           event_bit(event_kind::closest_approach) | event_bit(event_kind::quadrature_east) |
           event_bit(event_kind::quadrature_west) | event_bit(event_kind::retrograde_begins) |
-          event_bit(event_kind::retrograde_ends));
+          event_bit(event_kind::retrograde_ends) | event_bit(event_kind::solar_longitude));
     std::size_t tried = 0;
     for (const mars_event& e : events_between(2086302.5, 2816787.5, orbit_and_seasons)) {
         const double before = e.jd_tt - MS;
@@ -541,6 +542,101 @@ TEST(events, a_mars_year_begins_at_its_equinox) {
             << e.jd_tt;
     }
     EXPECT_EQ(equinoxes, 1063U);
+}
+
+// The passages of a list of angles of Ls: every one of each Mars Year of 1000-3000 once, in
+// time order, each at solar_longitude_date of its year and angle bit for bit, so at Ls 0
+// the year's start and the northern spring equinox, at 90, 180 and 270 the other seasons'
+// instants; a span cut anywhere gives those of the longer span within it. The angles take
+// in both ends of the circle and two a hair apart.
+TEST(events, solar_longitude_events_are_the_dates_of_their_years) {
+    const double angles[] = {0.0, 1e-7, 2e-7, 90.0, 150.0, 180.0, 270.0, 359.9999999};
+    std::vector<mars_event> found;
+    const auto keep = [](void* context, const mars_event& e) {
+        static_cast<std::vector<mars_event>*>(context)->push_back(e);
+        return true;
+    };
+    const auto search = [&](double start, double stop, event_set kinds) {
+        found.clear();
+        EXPECT_EQ(find_events(start, stop, kinds, angles, keep, &found), event_search_status::done);
+        return found;
+    };
+    // The whole Mars Years of 1000-3000.
+    const double first_year = mars_year(2086302.5) + 1.0;
+    const double last_year = mars_year(2816787.5) - 1.0;
+    const double start = mars_year_start(first_year);
+    const double stop = std::nextafter(mars_year_start(last_year + 1.0), 0.0);
+    const event_set seasons = event_bit(event_kind::northern_spring_equinox) |
+                              event_bit(event_kind::northern_summer_solstice) |
+                              event_bit(event_kind::northern_autumn_equinox) |
+                              event_bit(event_kind::northern_winter_solstice);
+    const std::vector<mars_event> all =
+        search(start, stop, seasons | event_bit(event_kind::solar_longitude));
+    std::vector<mars_event> passages;
+    std::vector<mars_event> season_events;
+    for (const mars_event& e : all) {
+        (e.kind == event_kind::solar_longitude ? passages : season_events).push_back(e);
+    }
+    ASSERT_EQ(passages.size(),
+              static_cast<std::size_t>(last_year - first_year + 1.0) * std::size(angles));
+    std::size_t seasons_seen = 0;
+    for (std::size_t i = 0; i < passages.size(); ++i) {
+        const mars_event& e = passages[i];
+        const double angle = angles[i % std::size(angles)];
+        const double year = first_year + static_cast<double>(i / std::size(angles));
+        EXPECT_EQ(e.value, year) << std::hexfloat << e.jd_tt;
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(solar_longitude_date(year, angle)),
+                  std::bit_cast<std::uint64_t>(e.jd_tt))
+            << "MY " << year << " Ls " << angle;
+        if (i > 0) {
+            EXPECT_LT(passages[i - 1].jd_tt, e.jd_tt) << std::hexfloat << e.jd_tt;
+        }
+        if (angle == 0.0) {
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(mars_year_start(year)),
+                      std::bit_cast<std::uint64_t>(e.jd_tt));
+        }
+        for (const mars_event& s : season_events) {
+            const double target = 90.0 * (static_cast<int>(s.kind) -
+                                          static_cast<int>(event_kind::northern_spring_equinox));
+            if (target == angle && std::fabs(s.jd_tt - e.jd_tt) < 100.0) {
+                EXPECT_EQ(std::bit_cast<std::uint64_t>(s.jd_tt),
+                          std::bit_cast<std::uint64_t>(e.jd_tt))
+                    << event_name(s.kind) << " MY " << year;
+                ++seasons_seen;
+            }
+        }
+    }
+    EXPECT_EQ(seasons_seen, season_events.size());
+    // Spans cut at passages and between them, alone and among the seasons.
+    for (std::size_t i = 0; i < passages.size(); i += 97) {
+        const double at = passages[i].jd_tt;
+        for (const auto& [a, b] : {std::pair{at, at}, std::pair{std::max(at - 0.3, start),
+                                                                std::min(at + 400.0, stop)}}) {
+            std::vector<mars_event> expected;
+            for (const mars_event& e : all) {
+                if (e.jd_tt >= a && e.jd_tt <= b) expected.push_back(e);
+            }
+            const std::vector<mars_event> cut =
+                search(a, b, seasons | event_bit(event_kind::solar_longitude));
+            ASSERT_EQ(cut.size(), expected.size()) << std::hexfloat << a;
+            for (std::size_t j = 0; j < cut.size(); ++j) {
+                EXPECT_TRUE(cut[j].kind == expected[j].kind && cut[j].jd_tt == expected[j].jd_tt)
+                    << std::hexfloat << a;
+            }
+        }
+    }
+    // A list out of order, repeated, or outside [0, 360) is refused before any search.
+    const double unsorted[] = {30.0, 0.0};
+    const double repeated[] = {30.0, 30.0};
+    const double beyond[] = {360.0};
+    const double none[] = {std::nan("")};
+    for (const std::span<const double> bad :
+         {std::span<const double>(unsorted), std::span<const double>(repeated),
+          std::span<const double>(beyond), std::span<const double>(none)}) {
+        EXPECT_EQ(
+            find_events(start, stop, event_bit(event_kind::solar_longitude), bad, keep, &found),
+            event_search_status::bad_span);
+    }
 }
 
 // The search from eight threads at once gives bit for bit what one thread gives: what it

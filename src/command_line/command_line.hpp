@@ -450,6 +450,7 @@ struct command_line_arguments {
     bool standard_input = false;               // '-' given
     std::string_view columns;                  // --columns LIST
     std::string_view events;                   // --events LIST
+    std::string_view solar_longitudes;         // --solar-longitudes LIST
     std::string_view from;                     // --from DATE
     std::string_view to;                       // --to DATE
     std::string_view step;                     // --step STEP
@@ -468,6 +469,9 @@ struct command_line_options {
     event_set events = 0;
     double events_from = 0.0;
     double events_to = 0.0;
+    // The angles of Ls of the event solar_longitude (degrees, increasing), or none for
+    // every_30_degrees_of_ls.
+    std::vector<double> solar_longitudes;
 };
 
 // Reads the arguments (argv without the program's name) one by one into out: the options'
@@ -511,6 +515,11 @@ bool read_leap_seconds(input_stream& in, output_stream& out, std::string_view na
 // TT), refuses DATEs, '-' and --step, and sets the columns of the listing: the date in the
 // scale, event and value, then those asked for. Returns true and sets out.action to
 // command::events; false with error.
+// Reads --solar-longitudes LIST into angles: comma-separated angles (degrees, [0, 360))
+// in the DATE's number grammar, or A:B:S for A + i S below B (0 <= A < B <= 360, S > 0),
+// sorted; at most solar_longitudes_limit, none twice. Returns false with error.
+bool parse_solar_longitudes(std::string_view list, std::vector<double>& angles, std::string& error);
+
 bool parse_events(std::string_view list, std::string_view from, std::string_view to,
                   std::string_view step, bool dates_given, bool columns_given, double now_jd_utc,
                   command_line_options& out, std::string& error);

@@ -56,6 +56,14 @@ void write_event_line(output_stream& out, const table_format& table, const mars_
     text_io::put_text(out, value, written);
     text_io::put_literal(out, "  ");
     text_io::put_text(out, meaning.data(), meaning.size());
+    if (e.kind == event_kind::solar_longitude) {
+        // The angle passed, as the column solar_longitude shows it.
+        const double ls = solar_longitude(e.jd_tt);
+        char angle[fixed_capacity];
+        const std::size_t n_angle = format_fixed(angle, ls, {6, 360}, fixed_capacity);
+        text_io::put_literal(out, ", Ls ");
+        text_io::put_text(out, angle, n_angle);
+    }
     text_io::put_literal(out, "\n");
 }
 
@@ -92,7 +100,11 @@ event_search_status write_events(output_stream& out, const command_line_options&
     // Text shows the date in the scale, whatever the table's format would compute.
     listing l{&out, &options, groups_of_columns(options.table), notes};
     write_table_start(out, options.table);
-    return find_events(options.events_from, options.events_to, options.events, write_event, &l);
+    const std::span<const double> angles = options.solar_longitudes.empty()
+                                               ? std::span<const double>(every_30_degrees_of_ls)
+                                               : std::span<const double>(options.solar_longitudes);
+    return find_events(options.events_from, options.events_to, options.events, angles, write_event,
+                       &l);
 }
 
 }  // namespace mars_orbit::command_line

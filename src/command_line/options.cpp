@@ -2,6 +2,7 @@
 // that the help cannot drift from what is accepted.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "command_line.hpp"
@@ -25,6 +26,7 @@ enum class option_id : unsigned char {
     site,
     leap_seconds,
     events,
+    solar_longitudes,
     from,
     to,
     step,
@@ -101,6 +103,11 @@ constexpr option_info OPTIONS[] = {
      "from --from to --to, in time order: the date,\n"
      "the event and its value, then any --columns at\n"
      "its instant"},
+    {option_id::solar_longitudes, "--solar-longitudes", "LIST", {},
+     "the angles of Ls (degrees, 0 to 360) at which\n"
+     "the event solar_longitude is listed (default\n"
+     "every 30): comma-separated numbers, or A:B:S\n"
+     "for A, A + S, ... up to B (B excluded)"},
     {option_id::from,     "--from",     "DATE", {}, "first date of a range, or of the events"},
     {option_id::to,       "--to",       "DATE", {},
      "last date of a range: a row may pass it by the\n"
@@ -523,6 +530,70 @@ bool event_columns(table_format& table, std::string& error) {
 
 }  // namespace
 
+bool parse_solar_longitudes(std::string_view list, std::vector<double>& angles,
+                            std::string& error) {
+    angles.clear();
+    const auto bad = [&](std::string_view item, const char* why) {
+        error = "bad value " + quoted(item) + " in --solar-longitudes " + quoted(list) + ": " + why;
+        return false;
+    };
+    // A number in the DATE's number grammar, the whole text.
+    const auto number = [](std::string_view text, double& x) {
+        return !text.empty() && text[0] != ' ' && text[0] != '\t' &&
+               text_io::scan_date(text.data(), text.size(), x) == text.size();
+    };
+    std::size_t begin = 0;
+    while (begin <= list.size()) {
+        const std::size_t comma = std::min(list.find(',', begin), list.size());
+        const std::string_view item = list.substr(begin, comma - begin);
+        begin = comma + 1;
+        const std::size_t colon = item.find(':');
+        if (colon == std::string_view::npos) {
+            double x = 0.0;
+            if (!number(item, x) || !(x >= 0.0 && x < 360.0)) {
+                return bad(item, "expected an angle in degrees, 0 to 360 (360 excluded)");
+            }
+            angles.push_back(x);
+        } else {
+            const std::size_t second = item.find(':', colon + 1);
+            double a = 0.0;
+            double b = 0.0;
+            double s = 0.0;
+            if (second == std::string_view::npos || !number(item.substr(0, colon), a) ||
+                !number(item.substr(colon + 1, second - colon - 1), b) ||
+                !number(item.substr(second + 1), s)) {
+                return bad(item, "expected A:B:S, three numbers");
+            }
+            if (!(a >= 0.0 && a < 360.0 && b > a && b <= 360.0 && s > 0.0)) {
+                return bad(item, "expected 0 <= A < B <= 360 and a step S above 0");
+            }
+            if ((b - a) / s > static_cast<double>(solar_longitudes_limit)) {
+                return bad(item, "more angles than --solar-longitudes takes");
+            }
+            for (double i = 0.0;; i += 1.0) {
+                const double x = a + i * s;
+                if (!(x < b)) break;
+                angles.push_back(x);
+            }
+        }
+        if (angles.size() > solar_longitudes_limit) {
+            error = "more than " + std::to_string(solar_longitudes_limit) +
+                    " angles in --solar-longitudes";
+            return false;
+        }
+    }
+    std::sort(angles.begin(), angles.end());
+    if (const auto twice = std::adjacent_find(angles.begin(), angles.end());
+        twice != angles.end()) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.17g", *twice);
+        error =
+            std::string("the angle ") + text + " given twice in --solar-longitudes " + quoted(list);
+        return false;
+    }
+    return true;
+}
+
 bool parse_events(std::string_view list, std::string_view from, std::string_view to,
                   std::string_view step, bool dates_given, bool columns_given, double now_jd_utc,
                   command_line_options& out, std::string& error) {
@@ -659,6 +730,9 @@ bool read_command_line(std::span<const char* const> args, command_line_arguments
             case option_id::events:
                 out.events = value;
                 break;
+            case option_id::solar_longitudes:
+                out.solar_longitudes = value;
+                break;
             case option_id::from:
                 out.from = value;
                 break;
@@ -755,7 +829,24 @@ bool interpret_command_line(const command_line_arguments& args, command_line_opt
     if (args.action != command::table) return true;
     out.table.now_jd_utc = now_jd_utc;
     if (!interpret_columns(args.columns, out.table, error)) return false;
+    if (given(args.solar_longitudes)) {
+        if (!given(args.events)) {
+            error = "--solar-longitudes needs --events with the event solar_longitude";
+            return false;
+        }
+        if (!parse_solar_longitudes(args.solar_longitudes, out.solar_longitudes, error)) {
+            return false;
+        }
+    }
     if (given(args.events)) {
+        if (given(args.solar_longitudes) && !parse_event_list(args.events, out.events, error)) {
+            return false;
+        }
+        if (given(args.solar_longitudes) &&
+            (out.events & event_bit(event_kind::solar_longitude)) == 0) {
+            error = "--solar-longitudes needs the event solar_longitude in --events";
+            return false;
+        }
         return parse_events(args.events, args.from, args.to, args.step,
                             !args.date_texts.empty() || args.standard_input, given(args.columns),
                             now_jd_utc, out, error);

@@ -464,7 +464,8 @@ number_layout event_value_layout(event_kind k) noexcept {
         case event_kind::closest_approach:
             return {9, 0};  // AU, to 150 m
         case event_kind::northern_spring_equinox:
-            return {0, 0};  // the Mars Year that begins
+        case event_kind::solar_longitude:
+            return {0, 0};  // the Mars Year that begins, or of the passage
         default:
             return {6, 360};  // longitudes and Ls, to 0.004"
     }

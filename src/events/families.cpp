@@ -118,6 +118,7 @@ constexpr kind_info kinds[event_kind_count] = {
     {"northern_summer_solstice", "solar longitude Ls (degree)",                         ls_value,                90.0,  +1, event_kind::northern_summer_solstice, family::seasons},
     {"northern_autumn_equinox",  "solar longitude Ls (degree)",                         ls_value,                180.0, +1, event_kind::northern_autumn_equinox,  family::seasons},
     {"northern_winter_solstice", "solar longitude Ls (degree)",                         ls_value,                270.0, +1, event_kind::northern_winter_solstice, family::seasons},
+    {"solar_longitude",          "the Mars Year of the passage",                        year_value,              0.0,   +1, event_kind::solar_longitude,          family::seasons},
 };
 // clang-format on
 static_assert(std::size(kinds) == event_kind_count);

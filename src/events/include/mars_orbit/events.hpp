@@ -26,6 +26,8 @@ namespace mars_orbit {
 //   retrograde_begins, _ends        apparent geocentric ecliptic longitude of date of Mars
 //                                   stops increasing / starts increasing again
 //   northern_spring_equinox, ...    solar longitude Ls passes 0, 90, 180, 270 degrees
+//   solar_longitude                 Ls passes one of a list of angles (every 30 degrees
+//                                   unless the caller gives the list)
 enum class event_kind : unsigned char {
     perihelion,
     aphelion,
@@ -42,10 +44,11 @@ enum class event_kind : unsigned char {
     northern_summer_solstice,
     northern_autumn_equinox,
     northern_winter_solstice,
+    solar_longitude,
 };
 
 // Number of kinds.
-inline constexpr std::size_t event_kind_count = 15;
+inline constexpr std::size_t event_kind_count = 16;
 
 // A set of kinds, one bit each (1 << kind).
 using event_set = std::uint32_t;
@@ -119,8 +122,8 @@ struct mars_event {
 // distance (AU) for the apsides, the heliocentric ecliptic longitude J2000 (degrees) for
 // the nodes, the geocentric distance (AU) for closest approach, Mars's apparent ecliptic
 // longitude of date (degrees) for oppositions, conjunctions, quadratures and stationary
-// points, Ls (degrees) for the seasons, and the Mars Year that begins for the northern
-// spring equinox.
+// points, Ls (degrees) for the seasons, the Mars Year that begins for the northern
+// spring equinox, and the Mars Year of the passage for solar_longitude.
 // Given:    k  a kind
 // Returned: the meaning with its unit in parentheses (static text, e.g.
 //           "heliocentric distance (AU)"); an empty view for a value that is no kind
@@ -273,5 +276,39 @@ MARS_ORBIT_API event_search_status find_events(double start_tt, double stop_tt, 
 //  oppositions_and_closest_approaches_as_published and bad_spans_are_refused.
 MARS_ORBIT_API std::size_t find_events(std::span<mars_event> room, double start_tt, double stop_tt,
                                        event_set kinds, event_search_status& status) noexcept;
+
+// The angles of Ls (degrees) at which find_events lists the kind solar_longitude when the
+// caller gives none: every 30 degrees from 0.
+inline constexpr double every_30_degrees_of_ls[12] = {0.0,   30.0,  60.0,  90.0,  120.0, 150.0,
+                                                      180.0, 210.0, 240.0, 270.0, 300.0, 330.0};
+
+// Most angles in a list of solar longitudes: a tenth of a degree apart all round.
+inline constexpr std::size_t solar_longitudes_limit = 3600;
+
+// The same search as find_events, with the angles of Ls at which the kind solar_longitude
+// is listed: every passage of each of them within the span, in time order among the
+// other kinds' events.
+// Given:    start_tt, stop_tt, kinds, sink, context  as in the other find_events
+//           solar_longitudes  the angles (degrees, each in [0, 360)), in increasing
+//                             order, each once; at most solar_longitudes_limit of them
+// Returned: the status, as the other find_events gives it, or bad_span for a list of
+//           angles that is not as above (before any search)
+// Notes:
+//  1. The passages are those of solar_longitude_passage (mars_orbit/mars_time.hpp),
+//     between samples of Ls at the multiples of 60 days (Ls moves by 36 degrees at the
+//     most between them): the instant of Ls 0 is that of northern_spring_equinox and
+//     mars_year_start, those of 90, 180 and 270 the solstices' and the autumn equinox's,
+//     and the instant of Ls in Mars Year n is solar_longitude_date(n, Ls), bit for bit.
+//     The event's value is the Mars Year of the instant (NaN beyond the years counted).
+//  2. The kind is searched within orbit_event_limit of J2000, as the seasons; at one
+//     instant it comes after the other kinds (the order of event_kind). The other
+//     find_events lists it at every_30_degrees_of_ls.
+//  3. No allocation; threads as the other find_events.
+// References: those of the other find_events and of solar_longitude_passage.
+// Accuracy: tests/events_test.cpp, solar_longitude_events_are_the_dates_of_their_years.
+MARS_ORBIT_API event_search_status find_events(double start_tt, double stop_tt, event_set kinds,
+                                               std::span<const double> solar_longitudes,
+                                               bool (*sink)(void* context, const mars_event& event),
+                                               void* context) noexcept;
 
 }  // namespace mars_orbit
