@@ -77,6 +77,8 @@ bool write_event(void* context, const mars_event& e) {
     row_of.scale = table.scale;
     row_of.site = table.has_site ? &table.site : nullptr;
     row_of.mars_longitude = table.mars_longitude;
+    row_of.on_mars = table.has_mars_site ? &table.on_mars : nullptr;
+    row_of.sol_epoch = table.sol_epoch;
     row_of.event = static_cast<double>(static_cast<unsigned>(e.kind));
     row_of.event_value = e.value;
     row_of.notes = l.notes;

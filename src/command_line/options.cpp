@@ -23,6 +23,8 @@ enum class option_id : unsigned char {
     format,
     columns,
     mars_longitude,
+    mars_site,
+    sol_epoch,
     site,
     leap_seconds,
     events,
@@ -85,7 +87,19 @@ constexpr option_info OPTIONS[] = {
      "planetocentric east longitude on Mars\n"
      "(degrees, -360 to 360) of the columns\n"
      "local_mean_solar_time and local_true_solar_time,\n"
-     "which need it"},
+     "which need it, and of the sols; with a suffix E\n"
+     "or W, east or west (222.6W is 137.4E)"},
+    {option_id::mars_site, "--mars-site", "LAT,LON", {},
+     "a site on Mars for solar_elevation_mars,\n"
+     "solar_azimuth_mars and the events mars_sunrise,\n"
+     "mars_sunset and mars_noon: latitude (degrees,\n"
+     "north +) planetocentric, or planetographic with\n"
+     "the suffix g; longitude as --mars-longitude,\n"
+     "which it stands for"},
+    {option_id::sol_epoch, "--sol-epoch", "DATE", {},
+     "the instant of a landing, whose sol at\n"
+     "--mars-longitude is sol 0 of the column\n"
+     "local_sol (in --scale and --calendar)"},
     {option_id::site,     "--site",     "LAT,LON[,HEIGHT]", {},
      "the place of the site columns: geodetic\n"
      "latitude (north +) and longitude (east +) in\n"
@@ -114,7 +128,8 @@ constexpr option_info OPTIONS[] = {
      "rounding that --step allows, no more"},
     {option_id::step,     "--step",     "STEP", {},
      "step of a range: days, or a number with unit\n"
-     "d, h, m (minutes) or s (6h, 30m); the rows are\n"
+     "d, h, m (minutes), s or sol (6h, 30m, 1sol, a\n"
+     "sol being 1.0274912517 d); the rows are\n"
      "the doubles nearest FROM + i STEP, i = 0, 1, ...\n"
      "that do not pass TO by more than 1e-9 of a step\n"
      "and the rounding of the dates to doubles (a few\n"
@@ -328,30 +343,63 @@ bool parse_columns(std::string_view list, table_format& table, std::string& erro
 // Reads value as --mars-longitude: a number in the DATE's number grammar, the whole text,
 // from -360 to 360 degrees. Returns false with error.
 bool parse_mars_longitude(std::string_view value, double& longitude, std::string& error) {
-    double number = 0.0;
-    const bool is_number = !value.empty() && value[0] != ' ' && value[0] != '\t' &&
-                           text_io::scan_date(value.data(), value.size(), number) == value.size();
-    if (!is_number || !(number >= -360.0 && number <= 360.0)) {
+    if (!read_mars_longitude(value, longitude)) {
         error = "bad value " + quoted(value) +
-                " for --mars-longitude: expected a planetocentric east longitude in degrees, "
-                "-360 to 360";
+                " for --mars-longitude: expected a planetocentric longitude in degrees, -360 "
+                "to 360, east, or with the suffix E or W";
         return false;
     }
-    longitude = number;
     return true;
 }
 
-// The local solar times need --mars-longitude: without it, 'all' leaves them out of
-// table's columns, and a list that names one is an error. Returns false with error.
+// Reads value as --mars-site: LAT[g],LON[E|W]. Returns false with error.
+bool parse_mars_site(std::string_view value, mars_site& site, std::string& error) {
+    const std::size_t comma = value.find(',');
+    std::string_view latitude = value.substr(0, comma);
+    const std::string_view longitude =
+        comma == std::string_view::npos ? std::string_view() : value.substr(comma + 1);
+    const bool planetographic = !latitude.empty() && latitude.back() == 'g';
+    if (planetographic || (!latitude.empty() && latitude.back() == 'c')) {
+        latitude.remove_suffix(1);
+    }
+    double lat = 0.0;
+    double lon = 0.0;
+    const bool read =
+        !latitude.empty() && latitude[0] != ' ' && latitude[0] != '\t' &&
+        text_io::scan_date(latitude.data(), latitude.size(), lat) == latitude.size() &&
+        read_mars_longitude(longitude, lon);
+    if (!read || !(lat >= -90.0 && lat <= 90.0)) {
+        error = "bad value " + quoted(value) +
+                " for --mars-site: expected LAT,LON: a latitude in degrees, -90 to 90, "
+                "planetocentric or planetographic with the suffix g, and a longitude as "
+                "--mars-longitude takes it";
+        return false;
+    }
+    site = {planetographic ? planetocentric_latitude(lat) : lat, lon};
+    return true;
+}
+
+// The local solar times need --mars-longitude, the sols of a mission --sol-epoch too, the
+// Sun at a site on Mars --mars-site: without them, 'all' leaves them out of table's
+// columns, and a list that names one is an error. Returns false with error.
 bool check_mars_longitude(table_format& table, bool every_column, std::string& error) {
-    if (!std::isnan(table.mars_longitude)) return true;
+    const bool longitude = !std::isnan(table.mars_longitude);
     std::size_t kept = 0;
     for (std::size_t i = 0; i < table.columns_used; ++i) {
         const column_info& c = info(table.columns[i]);
-        if (c.group != column_group::mars_local) {
+        const char* needs = nullptr;
+        if ((c.group == column_group::mars_local || c.group == column_group::mission_sol) &&
+            !longitude) {
+            needs = " needs --mars-longitude LON";
+        } else if (c.group == column_group::mission_sol && std::isnan(table.sol_epoch)) {
+            needs = " needs --sol-epoch DATE";
+        } else if (c.group == column_group::mars_site && !table.has_mars_site) {
+            needs = " needs --mars-site LAT,LON";
+        }
+        if (needs == nullptr) {
             table.columns[kept++] = table.columns[i];
         } else if (!every_column) {
-            error = "column " + quoted(c.name) + " needs --mars-longitude LON";
+            error = "column " + quoted(c.name) + needs;
             return false;
         }
     }
@@ -713,6 +761,13 @@ bool read_command_line(std::span<const char* const> args, command_line_arguments
             case option_id::mars_longitude:
                 if (!parse_mars_longitude(value, out.table.mars_longitude, error)) return false;
                 break;
+            case option_id::mars_site:
+                if (!parse_mars_site(value, out.table.on_mars, error)) return false;
+                out.table.has_mars_site = true;
+                break;
+            case option_id::sol_epoch:
+                out.sol_epoch = value;
+                break;
             case option_id::site:
                 if (const char* reason = parse_site(value, out.table.site)) {
                     error = "bad value " + quoted(value) + " for --site: " + reason;
@@ -828,6 +883,26 @@ bool interpret_command_line(const command_line_arguments& args, command_line_opt
     out.leap_seconds = args.leap_seconds;
     if (args.action != command::table) return true;
     out.table.now_jd_utc = now_jd_utc;
+    if (out.table.has_mars_site) {
+        if (!std::isnan(out.table.mars_longitude)) {
+            error = "--mars-site gives the longitude on Mars: give --mars-longitude without it";
+            return false;
+        }
+        out.table.mars_longitude = out.table.on_mars.east_longitude;
+    }
+    if (given(args.sol_epoch)) {
+        double date = 0.0;
+        if (const char* reason = parse_date_in_scale(args.sol_epoch, out.table.calendar,
+                                                     out.table.scale, now_jd_utc, date)) {
+            error = "bad DATE " + quoted(args.sol_epoch) + " for --sol-epoch: " + reason;
+            return false;
+        }
+        out.table.sol_epoch = to_tt(date, out.table.scale);
+        if (!std::isfinite(out.table.sol_epoch)) {
+            error = "bad DATE " + quoted(args.sol_epoch) + " for --sol-epoch: no finite TT";
+            return false;
+        }
+    }
     if (!interpret_columns(args.columns, out.table, error)) return false;
     if (given(args.solar_longitudes)) {
         if (!given(args.events)) {

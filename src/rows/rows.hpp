@@ -18,6 +18,7 @@
 #include "constants.hpp"
 #include "mars_orbit/events.hpp"
 #include "mars_orbit/mars_elements.hpp"
+#include "mars_orbit/mars_surface.hpp"
 #include "mars_orbit/mars_time.hpp"
 #include "mars_orbit/orbit_quantities.hpp"
 #include "mars_orbit/positions.hpp"
@@ -40,7 +41,15 @@ namespace mars_orbit::rows {
 // UTC one with its leap seconds), or an angle in degrees that --format table writes in
 // hours, minutes and seconds of time (right ascension, hour angle) or in degrees,
 // arcminutes and arcseconds (declination).
-enum class column_kind : unsigned char { number, date, utc_date, time_angle, arc_angle, event };
+enum class column_kind : unsigned char {
+    number,
+    date,
+    utc_date,
+    time_angle,
+    arc_angle,
+    event,
+    clock,  // a time of day in hours, [0, 24): --format table writes it as hh:mm:ss
+};
 
 // The groups of quantities that the columns of a row are computed from, each computed
 // once for a row whose columns need it.
@@ -54,10 +63,12 @@ enum class column_group : unsigned char {
     sky,             // Mars's geocentric place (mars_orbit/sky.hpp)
     site,            // Mars seen from the --site (computed with the sky group)
     event,           // with --events: the event of the row
+    mars_site,       // the Sun seen from the --mars-site (computed with mars_time)
+    mission_sol,     // the sol counted from --sol-epoch at --mars-longitude (with mars_local)
 };
 
 // Number of groups.
-inline constexpr std::size_t column_group_count = 9;
+inline constexpr std::size_t column_group_count = 11;
 
 // A set of groups, one bit each (1 << group).
 using group_set = unsigned;
@@ -87,6 +98,8 @@ struct row_inputs {
     topocentric_place topo;    // site
     double event;              // event: the kind (its event_kind as a number)
     double event_value;        // event: the quantity that defines it
+    mars_sun sun;              // mars_site: the Sun seen from the site on Mars
+    double sol_epoch;          // mission_sol: the instant of sol 0 (Julian date, TT), or NaN
 };
 
 // One column: its name (in --columns, the CSV header and the JSON keys), how it is
@@ -155,12 +168,17 @@ inline constexpr column_info column_table[] = {
     {"solar_longitude",             column_kind::number,     column_group::mars_time,      "degree",     "Ls, the season on Mars, [0, 360)",             [](const row_inputs& r) { return r.mars.solar_longitude; }},
     {"mars_year",                   column_kind::number,     column_group::mars_time,      "integer",    "Mars Year, MY 1 from 1955-04-11",              [](const row_inputs& r) { return r.mars.mars_year; }},
     {"mars_sol_date",               column_kind::number,     column_group::mars_time,      "sol",        "MSD, Mars Sol Date",                           [](const row_inputs& r) { return r.mars.mars_sol_date; }},
-    {"coordinated_mars_time",       column_kind::number,     column_group::mars_time,      "hour",       "MTC, mean solar time at 0 E, [0, 24)",         [](const row_inputs& r) { return r.mars.coordinated_mars_time; }},
+    {"coordinated_mars_time",       column_kind::clock,      column_group::mars_time,      "hour",       "MTC, mean solar time at 0 E, [0, 24)",         [](const row_inputs& r) { return r.mars.coordinated_mars_time; }},
     {"subsolar_latitude",           column_kind::number,     column_group::mars_time,      "degree",     "planetocentric, of the Sun's zenith",          [](const row_inputs& r) { return r.mars.subsolar_latitude; }},
+    {"subsolar_planetographic",     column_kind::number,     column_group::mars_time,      "degree",     "latitude of the subsolar point, planetographic", [](const row_inputs& r) { return planetographic_latitude(r.mars.subsolar_latitude); }},
     {"subsolar_longitude",          column_kind::number,     column_group::mars_time,      "degree E",   "where LTST is 12 h, [0, 360)",                 [](const row_inputs& r) { return r.mars.subsolar_longitude; }},
     {"equation_of_time_mars",       column_kind::number,     column_group::mars_time,      "degree",     "EOT = LTST - LMST, 15 degrees an hour",        [](const row_inputs& r) { return r.mars.equation_of_time_mars; }},
-    {"local_mean_solar_time",       column_kind::number,     column_group::mars_local,     "hour",       "LMST at --mars-longitude, [0, 24)",            [](const row_inputs& r) { return r.mars.local_mean_solar_time; }},
-    {"local_true_solar_time",       column_kind::number,     column_group::mars_local,     "hour",       "LTST at --mars-longitude, [0, 24)",            [](const row_inputs& r) { return r.mars.local_true_solar_time; }},
+    {"local_mean_solar_time",       column_kind::clock,      column_group::mars_local,     "hour",       "LMST at --mars-longitude, [0, 24)",            [](const row_inputs& r) { return r.mars.local_mean_solar_time; }},
+    {"local_true_solar_time",       column_kind::clock,      column_group::mars_local,     "hour",       "LTST at --mars-longitude, [0, 24)",            [](const row_inputs& r) { return r.mars.local_true_solar_time; }},
+    {"local_mars_sol_date",         column_kind::number,     column_group::mars_local,     "sol",        "MSD + --mars-longitude / 360 (east, [0, 360))", [](const row_inputs& r) { return local_mars_sol_date(r.el.epoch, r.mars_longitude); }},
+    {"local_sol",                   column_kind::number,     column_group::mission_sol,    "sol count",  "sols at --mars-longitude since --sol-epoch's",  [](const row_inputs& r) { return local_sol(r.el.epoch, r.mars_longitude, r.sol_epoch); }},
+    {"solar_elevation_mars",        column_kind::number,     column_group::mars_site,      "degree",     "the Sun's centre above --mars-site's horizon", [](const row_inputs& r) { return r.sun.elevation; }},
+    {"solar_azimuth_mars",          column_kind::number,     column_group::mars_site,      "degree",     "the Sun at --mars-site, north through east",   [](const row_inputs& r) { return r.sun.azimuth; }},
     {"ra",                          column_kind::time_angle, column_group::sky,            "degree",     "right ascension, astrometric, ICRS",           [](const row_inputs& r) { return r.sky.ra; }},
     {"dec",                         column_kind::arc_angle,  column_group::sky,            "degree",     "declination, astrometric, ICRS",               [](const row_inputs& r) { return r.sky.dec; }},
     {"delta",                       column_kind::number,     column_group::sky,            "AU",         "distance from the Earth",                      [](const row_inputs& r) { return r.sky.delta; }},
@@ -234,6 +252,10 @@ struct row_context {
     double event_value = NOT_A_NUMBER;
     // Where the sky of a row computed with this context marks what it met, or none.
     row_notes* notes = nullptr;
+    // The site on Mars of the mars_site group, or none (its values are then NaN).
+    const mars_site* on_mars = nullptr;
+    // The instant of sol 0 of the mission_sol group (Julian date, TT), or NaN.
+    double sol_epoch = NOT_A_NUMBER;
 };
 
 // Fills out from the elements el (computed at el.epoch, the Julian date TT) and the
@@ -270,6 +292,10 @@ struct row_request {
     double mars_longitude = NOT_A_NUMBER;
     // Where the sky of the rows marks what it met, or none.
     row_notes* notes = nullptr;
+    // The site on Mars of the mars_site group, or none.
+    const mars_site* on_mars = nullptr;
+    // The instant of sol 0 of the mission_sol group (Julian date, TT), or NaN.
+    double sol_epoch = NOT_A_NUMBER;
 };
 
 // Where compute_rows hands each row, in the order of its dates: the row's elements and,

@@ -50,7 +50,7 @@ constexpr double EQUATOR_TO_ECLIPTIC[3][3] = {
 // Mars Sol Date (Allison and McEwen 2000): the Julian date (TT) of MSD 0 and the mean
 // solar day of Mars (days).
 constexpr double SOL_DATE_EPOCH = 2405522.0028779;
-constexpr double DAYS_PER_SOL = 1.0274912517;
+constexpr double DAYS_PER_SOL = mars_sol_days;
 
 // The equation of time beyond the equation of the centre (Allison and McEwen 2000): the
 // coefficients of sin 2Ls, sin 4Ls and sin 6Ls (degrees).

@@ -41,6 +41,9 @@ namespace mars_orbit {
 inline constexpr int mars_year_first = -5000;
 inline constexpr int mars_year_last = 5000;
 
+// The mean solar day of Mars, a sol (days; Allison and McEwen 2000): 88775.244 s.
+inline constexpr double mars_sol_days = 1.0274912517;
+
 // Time and season on Mars at one instant, as mars_time fills it.
 struct mars_time_record {
     double solar_longitude;        // Ls (degrees, [0, 360))
