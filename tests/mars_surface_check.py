@@ -6,6 +6,9 @@ technical notes give it (steps A to D), written here apart from the library:
     local_mars_sol_date, local_sol   MSD (C-2) + east longitude / 360, and its sols
     local_true_solar_time            LMST (C-3) + EOT (C-1)
     subsolar_planetographic          D-2: asin(0.42565 sin Ls) + 0.25 sin Ls
+    mars_sunrise, _sunset, _noon     the upper limb on the horizon by D-5, the Sun's radius
+                                     from the heliocentric distance of Allison and McEwen;
+                                     LTST 12 h at noon (as degrees of hour angle)
     solar_elevation_mars, _azimuth   D-5 and D-6 on the site's planetographic latitude,
                                      with the Sun's declination asin(0.42565 sin Ls)
                                      (the azimuth's difference as an angle on the sky, times
@@ -96,7 +99,13 @@ def mars24(jd_tt, west_longitude, planetographic_latitude):
     elevation, azimuth = sun(declination)
     elevation_mars24, _ = sun(planetographic)
     east = (-west_longitude) % 360.0
+    # The heliocentric distance (AU) of Allison and McEwen (2000), and the Sun's angular
+    # radius from it (the IAU 2015 nominal solar radius).
+    r = 1.52367934 * (1.00436 - 0.09309 * cos_deg(m) - 0.004336 * cos_deg(2 * m) -
+                      0.00031 * cos_deg(3 * m) - 0.00003 * cos_deg(4 * m))
+    radius = math.degrees(math.asin(695700.0 / (r * 149597870.7)))
     return {
+        "sun_radius": radius,
         "local_mars_sol_date": msd + east / 360.0,
         "local_true_solar_time": ltst,
         "subsolar_planetographic": planetographic,
@@ -156,6 +165,27 @@ def main():
         status = "ok" if largest[name] <= limit else "FAILS"
         faults += status != "ok"
         print(f"{name:26s} largest difference {largest[name]:.3g} (limit {limit:.3g}) {status}")
+    # The sunrises, sunsets and noons of a few sites over 30 sols: the upper limb on the
+    # horizon, LTST 12 h.
+    event_largest = {"mars_sunrise": 0.0, "mars_sunset": 0.0, "mars_noon": 0.0}
+    for latitude, west in [(18.4447, 282.55), (-4.59, 222.56), (60.0, 10.0), (-70.0, 300.0)]:
+        run = subprocess.run(
+            [program, "--events", "mars_sunrise,mars_sunset,mars_noon", "--format", "csv",
+             "--mars-site", f"{latitude!r}g,{west!r}W", "--from", "2459000", "--to",
+             "2459031"], capture_output=True, text=True, check=True)
+        for line in run.stdout.strip().split("\n")[1:]:
+            jd, _, kind, _ = line.split(",")
+            want = mars24(float(jd), west, latitude)
+            if kind == "mars_noon":
+                d = abs((want["local_true_solar_time"] - 12.0 + 12.0) % 24.0 - 12.0) * 15.0
+            else:
+                d = abs(want["solar_elevation_mars"] + want["sun_radius"])
+            event_largest[kind] = max(event_largest[kind], d)
+    for kind, d in event_largest.items():
+        status = "ok" if d <= LIMITS["solar_elevation_mars"] else "FAILS"
+        faults += status != "ok"
+        print(f"{kind:26s} largest difference {d:.3g} degree (limit "
+              f"{LIMITS['solar_elevation_mars']:.3g}) {status}")
     print(f"Mars24's D-5 with the planetographic declination of D-2 lies within "
           f"{mars24_gap:.3f} degrees of solar_elevation_mars")
     return 1 if faults else 0

@@ -456,6 +456,7 @@ struct command_line_arguments {
     std::string_view events;                   // --events LIST
     std::string_view solar_longitudes;         // --solar-longitudes LIST
     std::string_view sol_epoch;                // --sol-epoch DATE
+    std::string_view conjunction_elongation;   // --conjunction-elongation DEG
     std::string_view from;                     // --from DATE
     std::string_view to;                       // --to DATE
     std::string_view step;                     // --step STEP
@@ -477,6 +478,8 @@ struct command_line_options {
     // The angles of Ls of the event solar_longitude (degrees, increasing), or none for
     // every_30_degrees_of_ls.
     std::vector<double> solar_longitudes;
+    // The threshold of solar_conjunction_begins and _ends (degrees).
+    double conjunction_elongation = default_conjunction_elongation;
 };
 
 // Reads the arguments (argv without the program's name) one by one into out: the options'

@@ -102,10 +102,11 @@ event_search_status write_events(output_stream& out, const command_line_options&
     // Text shows the date in the scale, whatever the table's format would compute.
     listing l{&out, &options, groups_of_columns(options.table), notes};
     write_table_start(out, options.table);
-    const std::span<const double> angles = options.solar_longitudes.empty()
-                                               ? std::span<const double>(every_30_degrees_of_ls)
-                                               : std::span<const double>(options.solar_longitudes);
-    return find_events(options.events_from, options.events_to, options.events, angles, write_event,
+    event_options search;
+    if (!options.solar_longitudes.empty()) search.solar_longitudes = options.solar_longitudes;
+    if (options.table.has_mars_site) search.site = &options.table.on_mars;
+    search.conjunction_elongation = options.conjunction_elongation;
+    return find_events(options.events_from, options.events_to, options.events, search, write_event,
                        &l);
 }
 

@@ -29,6 +29,7 @@ enum class option_id : unsigned char {
     leap_seconds,
     events,
     solar_longitudes,
+    conjunction_elongation,
     from,
     to,
     step,
@@ -122,6 +123,11 @@ constexpr option_info OPTIONS[] = {
      "the event solar_longitude is listed (default\n"
      "every 30): comma-separated numbers, or A:B:S\n"
      "for A, A + S, ... up to B (B excluded)"},
+    {option_id::conjunction_elongation, "--conjunction-elongation", "DEG", {},
+     "the elongation from the Sun (degrees, above 0,\n"
+     "at most 20; default 3) below which the events\n"
+     "solar_conjunction_begins and _ends count a\n"
+     "solar conjunction"},
     {option_id::from,     "--from",     "DATE", {}, "first date of a range, or of the events"},
     {option_id::to,       "--to",       "DATE", {},
      "last date of a range: a row may pass it by the\n"
@@ -788,6 +794,9 @@ bool read_command_line(std::span<const char* const> args, command_line_arguments
             case option_id::solar_longitudes:
                 out.solar_longitudes = value;
                 break;
+            case option_id::conjunction_elongation:
+                out.conjunction_elongation = value;
+                break;
             case option_id::from:
                 out.from = value;
                 break;
@@ -913,6 +922,24 @@ bool interpret_command_line(const command_line_arguments& args, command_line_opt
             return false;
         }
     }
+    if (given(args.conjunction_elongation)) {
+        const std::string_view text = args.conjunction_elongation;
+        double x = 0.0;
+        if (!given(args.events)) {
+            error =
+                "--conjunction-elongation needs --events with solar_conjunction_begins or "
+                "solar_conjunction_ends";
+            return false;
+        }
+        if (text.empty() || text[0] == ' ' || text[0] == '\t' ||
+            text_io::scan_date(text.data(), text.size(), x) != text.size() ||
+            !(x > 0.0 && x <= conjunction_elongation_limit)) {
+            error = "bad value " + quoted(text) +
+                    " for --conjunction-elongation: expected degrees above 0, at most 20";
+            return false;
+        }
+        out.conjunction_elongation = x;
+    }
     if (given(args.events)) {
         if (given(args.solar_longitudes) && !parse_event_list(args.events, out.events, error)) {
             return false;
@@ -922,9 +949,25 @@ bool interpret_command_line(const command_line_arguments& args, command_line_opt
             error = "--solar-longitudes needs the event solar_longitude in --events";
             return false;
         }
-        return parse_events(args.events, args.from, args.to, args.step,
-                            !args.date_texts.empty() || args.standard_input, given(args.columns),
-                            now_jd_utc, out, error);
+        if (!parse_events(args.events, args.from, args.to, args.step,
+                          !args.date_texts.empty() || args.standard_input, given(args.columns),
+                          now_jd_utc, out, error)) {
+            return false;
+        }
+        // The kinds of a site on Mars need one: 'all' leaves them out without it.
+        if (!out.table.has_mars_site && (out.events & mars_site_events) != 0) {
+            if (out.events != all_events) {
+                for (std::size_t k = 0; k < event_kind_count; ++k) {
+                    const auto kind = static_cast<event_kind>(k);
+                    if ((out.events & mars_site_events & event_bit(kind)) != 0) {
+                        error = "event " + quoted(event_name(kind)) + " needs --mars-site LAT,LON";
+                        return false;
+                    }
+                }
+            }
+            out.events &= ~mars_site_events;
+        }
+        return true;
     }
     for (std::size_t i = 0; i < out.table.columns_used; ++i) {
         const column_info& c = info(out.table.columns[i]);

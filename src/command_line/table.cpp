@@ -486,6 +486,13 @@ number_layout event_value_layout(event_kind k) noexcept {
         case event_kind::northern_spring_equinox:
         case event_kind::solar_longitude:
             return {0, 0};  // the Mars Year that begins, or of the passage
+        case event_kind::mars_sunrise:
+        case event_kind::mars_sunset:
+        case event_kind::mars_noon:
+            return {6, 24};  // LTST (hours), as the clocks' columns
+        case event_kind::solar_conjunction_begins:
+        case event_kind::solar_conjunction_ends:
+            return {6, 0};  // the elongation (degrees)
         default:
             return {6, 360};  // longitudes and Ls, to 0.004"
     }

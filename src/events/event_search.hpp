@@ -219,6 +219,13 @@ const kind_info* info_of(event_kind k);
 // Returns the kinds of the sky: those whose family is defined by the apparent places.
 event_set sky_kinds();
 
+// The kinds that take a parameter (event_options), found apart from the families'
+// sampling and merged with their events (streams.cpp): the passages of a list of angles
+// of Ls, the Sun at a site on Mars, and the threshold of a solar conjunction.
+inline constexpr event_set kinds_of_streams =
+    event_bit(event_kind::solar_longitude) | mars_site_events |
+    event_bit(event_kind::solar_conjunction_begins) | event_bit(event_kind::solar_conjunction_ends);
+
 // Returns g for the kind at the family's quantity q.
 inline double offset(const kind_info& k, double q) {
     const double g = q - k.target;
@@ -233,7 +240,7 @@ inline constexpr double WINDOW = 400.0;
 // Room for the events of one window and those held over from the one before: every kind
 // can give at most one event per bracket, and a window holds at most WINDOW / step + 2
 // brackets of a family, twice over (families.cpp checks it against the table).
-inline constexpr std::size_t WINDOW_ROOM = 390;
+inline constexpr std::size_t WINDOW_ROOM = 374;
 
 // ---------------------------------------------------------------------------------------
 // The refinements of a bracket (refinement.cpp).
