@@ -588,7 +588,8 @@ TEST(events, solar_longitude_events_are_the_dates_of_their_years) {
     for (std::size_t i = 0; i < passages.size(); ++i) {
         const mars_event& e = passages[i];
         const double angle = angles[i % std::size(angles)];
-        const double year = first_year + static_cast<double>(i / std::size(angles));
+        const std::size_t years_on = i / std::size(angles);
+        const double year = first_year + static_cast<double>(years_on);
         EXPECT_EQ(e.value, year) << std::hexfloat << e.jd_tt;
         EXPECT_EQ(std::bit_cast<std::uint64_t>(solar_longitude_date(year, angle)),
                   std::bit_cast<std::uint64_t>(e.jd_tt))

@@ -57,7 +57,8 @@ TEST(LocalSol, CountsFromTheLandingSol) {
 // beyond the poles.
 TEST(Latitudes, RoundTripAndTheSubsolarTerm) {
     double largest = 0.0;
-    for (double c = -90.0; c <= 90.0; c += 0.5) {
+    for (int half_degrees = -180; half_degrees <= 180; ++half_degrees) {
+        const double c = 0.5 * half_degrees;
         const double g = planetographic_latitude(c);
         EXPECT_NEAR(planetocentric_latitude(g), c, 1e-12) << c;
         EXPECT_GE(std::fabs(g), std::fabs(c));

@@ -343,7 +343,8 @@ TEST(SolarLongitudeDate, IsTheYearStartAndTheSeasons) {
         EXPECT_EQ(std::bit_cast<std::uint64_t>(solar_longitude_date(n, 0.0)),
                   std::bit_cast<std::uint64_t>(mars_year_start(n)))
             << n;
-        for (double ls = 0.0; ls < 360.0; ls += 7.5) {
+        for (int step = 0; step < 48; ++step) {
+            const double ls = 7.5 * step;
             for (const double angle : {ls, ls + 1e-6, 359.999999 - ls}) {
                 if (!(angle < 360.0)) continue;
                 const double t = solar_longitude_date(n, angle);
@@ -389,7 +390,8 @@ TEST(SolarLongitudeDate, IsTheYearStartAndTheSeasons) {
 TEST(SolarLongitudeDate, AgreesWithAllisonMcEwen) {
     double largest = 0.0;
     for (int n = 24; n <= 40; ++n) {
-        for (double ls = 0.0; ls < 360.0; ls += 10.0) {
+        for (int step = 0; step < 36; ++step) {
+            const double ls = 10.0 * step;
             const double t = solar_longitude_date(n, ls);
             largest = std::max(largest,
                                std::fabs(angle_difference(allison_mcewen(t).solar_longitude, ls)));

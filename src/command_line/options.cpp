@@ -624,8 +624,8 @@ bool parse_solar_longitudes(std::string_view list, std::vector<double>& angles,
             if ((b - a) / s > static_cast<double>(solar_longitudes_limit)) {
                 return bad(item, "more angles than --solar-longitudes takes");
             }
-            for (double i = 0.0;; i += 1.0) {
-                const double x = a + i * s;
+            for (std::size_t i = 0;; ++i) {
+                const double x = a + static_cast<double>(i) * s;
                 if (!(x < b)) break;
                 angles.push_back(x);
             }
@@ -954,18 +954,13 @@ bool interpret_command_line(const command_line_arguments& args, command_line_opt
                           now_jd_utc, out, error)) {
             return false;
         }
-        // The kinds of a site on Mars need one: 'all' leaves them out without it.
-        if (!out.table.has_mars_site && (out.events & mars_site_events) != 0) {
-            if (out.events != all_events) {
-                for (std::size_t k = 0; k < event_kind_count; ++k) {
-                    const auto kind = static_cast<event_kind>(k);
-                    if ((out.events & mars_site_events & event_bit(kind)) != 0) {
-                        error = "event " + quoted(event_name(kind)) + " needs --mars-site LAT,LON";
-                        return false;
-                    }
-                }
+        // The kinds of a site on Mars need one.
+        for (std::size_t k = 0; k < event_kind_count && !out.table.has_mars_site; ++k) {
+            const auto kind = static_cast<event_kind>(k);
+            if ((out.events & mars_site_events & event_bit(kind)) != 0) {
+                error = "event " + quoted(event_name(kind)) + " needs --mars-site LAT,LON";
+                return false;
             }
-            out.events &= ~mars_site_events;
         }
         return true;
     }
@@ -1079,13 +1074,23 @@ void write_help(output_stream& out) {
                          "\nEvents (--events): name, and the value that comes with it. Each is "
                          "found to\n1 ms (the flat ones to what the doubles resolve), in time "
                          "order.\n");
-    for (std::size_t k = 0; k < event_kind_count; ++k) {
-        const auto kind = static_cast<event_kind>(k);
-        std::string line = "  " + std::string(event_name(kind));
-        line.resize(2 + 24 + 2, ' ');
-        line += event_value_meaning(kind);
-        line += '\n';
-        text_io::put_text(out, line.data(), line.size());
+    // Those that 'all' names, then those that take a parameter, named one by one.
+    for (const bool with_parameter : {false, true}) {
+        if (with_parameter) {
+            text_io::put_literal(out,
+                                 "\nEvents that take a parameter (--solar-longitudes, "
+                                 "--mars-site,\n--conjunction-elongation), which 'all' does "
+                                 "not name:\n");
+        }
+        for (std::size_t k = 0; k < event_kind_count; ++k) {
+            const auto kind = static_cast<event_kind>(k);
+            if (((kinds_with_parameters & event_bit(kind)) != 0) != with_parameter) continue;
+            std::string line = "  " + std::string(event_name(kind));
+            line.resize(2 + 24 + 2, ' ');
+            line += event_value_meaning(kind);
+            line += '\n';
+            text_io::put_text(out, line.data(), line.size());
+        }
     }
     const std::string about =
         wrapped(std::string("\nBoth ends of the span are in it: a span lists exactly the events of "

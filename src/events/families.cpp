@@ -200,7 +200,7 @@ event_names_status event_set_named(std::span<const std::string_view> names, even
         event_kind k{};
         event_set named = 0;
         if (names[bad] == "all") {
-            named = all_events;
+            named = all_events & ~kinds_with_parameters;
         } else if (event_kind_named(names[bad], k)) {
             named = event_bit(k);
         } else {

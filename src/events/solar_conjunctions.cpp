@@ -59,8 +59,8 @@ bool look_around_next(conjunction_stream& s) {
         const double first = std::floor(c.jd_tt - REACH);
         double a = first;
         double fa = f(a);
-        for (double day = 1.0; day <= 2.0 * REACH + 1.0; day += 1.0) {
-            const double b = first + day;
+        for (int day = 1; day <= 2 * static_cast<int>(REACH) + 1; ++day) {
+            const double b = first + static_cast<double>(day);
             const double fb = f(b);
             const bool begins = fa >= 0.0 && fb < 0.0;
             const bool ends = fa < 0.0 && fb >= 0.0;

@@ -74,6 +74,18 @@ constexpr event_set event_bit(event_kind k) {
 // Every kind.
 inline constexpr event_set all_events = (event_set{1} << event_kind_count) - 1;
 
+// The kinds of a site on Mars: mars_sunrise, mars_sunset and mars_noon.
+inline constexpr event_set mars_site_events = event_bit(event_kind::mars_sunrise) |
+                                              event_bit(event_kind::mars_sunset) |
+                                              event_bit(event_kind::mars_noon);
+
+// The kinds that take a parameter of event_options (the angles of Ls, the site on Mars,
+// the threshold of elongation): named one by one, "all" in event_set_named leaves them
+// out.
+inline constexpr event_set kinds_with_parameters =
+    event_bit(event_kind::solar_longitude) | mars_site_events |
+    event_bit(event_kind::solar_conjunction_begins) | event_bit(event_kind::solar_conjunction_ends);
+
 // Returns the name of the kind k ("perihelion", "northern_spring_equinox", ...): the names
 // of the command line, of the Python package and of the page.
 // Given:    k  a kind
@@ -106,8 +118,9 @@ enum class event_names_status : unsigned char {
     repeated,  // a kind is named a second time ("all" names every kind)
 };
 
-// Sets kinds to the set of the kinds named in names, "all" naming every kind; each kind
-// may be named once only, so that "all" stands alone. The one rule of the command line's
+// Sets kinds to the set of the kinds named in names, "all" naming every kind but those of
+// kinds_with_parameters; each kind may be named once only, so that "all" stands alone. The one rule
+// of the command line's
 // --events and of Python's events(). No names is the empty set.
 // Given:    names  the names, each as event_name gives it or "all", compared exactly
 // Returned: kinds  the set (the kinds up to the first bad name where status is not done)
@@ -297,11 +310,6 @@ inline constexpr double every_30_degrees_of_ls[12] = {0.0,   30.0,  60.0,  90.0,
 
 // Most angles in a list of solar longitudes: a tenth of a degree apart all round.
 inline constexpr std::size_t solar_longitudes_limit = 3600;
-
-// The kinds of a site on Mars: mars_sunrise, mars_sunset and mars_noon.
-inline constexpr event_set mars_site_events = event_bit(event_kind::mars_sunrise) |
-                                              event_bit(event_kind::mars_sunset) |
-                                              event_bit(event_kind::mars_noon);
 
 // The elongation (degrees) below which a solar conjunction's moratorium is counted by
 // default, and the largest that find_events takes.
