@@ -62,6 +62,8 @@ def stub_overloads():
 
 # The functions whose result is an array whatever their arguments.
 ALWAYS_ARRAYS = {"events"}
+# The functions that give the results in pandas' and astropy's types.
+CONVERSIONS = {"to_dataframe", "to_time", "to_skycoord"}
 
 
 def test_stubs_give_an_array_for_an_array():
@@ -75,6 +77,8 @@ def test_stubs_give_an_array_for_an_array():
         parameters = list(inspect.signature(function).parameters)
         general = overloads[name][-1]
         assert [a.arg for a in general.args.args] == parameters, name
+        if name in CONVERSIONS:
+            continue
         if name in ALWAYS_ARRAYS:
             assert len(overloads[name]) == 1 and ast.unparse(general.returns) == "_Records"
             continue

@@ -14,7 +14,8 @@ function, is doc/python.md in the project's repository.
 """
 
 # The functions live in private modules by subject: _coerce (the arguments), _records
-# (the results), _time_scales, _calendar, _orbit, _mars_time, _sky and _events. The
+# (the results), _time_scales, _calendar, _orbit, _mars_time, _sky, _events and _frames
+# (pandas and astropy); __main__ is the program (python -m mars_orbit). The
 # imports are absolute, so that `python -m doctest` of this file, which imports it as a
 # module of its own, finds the package too.
 from mars_orbit import _core
@@ -29,7 +30,8 @@ from mars_orbit._orbit import (aphelion_distance, eccentric_anomaly, elements, e
                                longitude_of_perihelion, perihelion_distance, position,
                                position_dtype, rectangular, rectangular_dtype,
                                sidereal_period, time_of_perihelion, true_anomaly)
-from mars_orbit._sky import sky, sky_dtype
+from mars_orbit._frames import to_dataframe, to_skycoord, to_time
+from mars_orbit._sky import sky, sky_dtype, sky_fields
 from mars_orbit._time_scales import delta_t, tt_from_ut, tt_from_utc, ut_from_tt, utc_from_tt
 
 __all__ = [
@@ -69,6 +71,10 @@ __all__ = [
     "utc_calendar_date",
     "sky",
     "sky_dtype",
+    "sky_fields",
+    "to_dataframe",
+    "to_time",
+    "to_skycoord",
     "events",
     "events_dtype",
     "event_kinds",
