@@ -897,6 +897,7 @@ void rows_into(py::array& records, const std::vector<std::size_t>& columns,
     const auto itemsize = static_cast<std::size_t>(records.itemsize());
     mars_orbit::rows::row_request request;
     request.scale = scale_named(scale);
+    request.sink_reads_elements = false;
     for (std::size_t j = 0; j < columns.size(); ++j) {
         if (columns[j] >= mars_orbit::rows::column_count || offsets[j] < 0 ||
             static_cast<std::size_t>(offsets[j]) + sizeof(double) > itemsize) {

@@ -151,7 +151,18 @@ void compute_rows(std::span<const double> dates, const row_request& request, sky
             jd_ut[i] = request.scale == time_scale::ut ? dates[i] : NOT_A_NUMBER;
         }
     }
-    mars_elements_many(std::span(elements, n), std::span<const double>(jd_tt, n));
+    const group_set from_elements =
+        group_bit(column_group::elements) | group_bit(column_group::kepler) |
+        group_bit(column_group::mars_time) | group_bit(column_group::mars_local);
+    if (request.sink_reads_elements || (request.groups & from_elements) != 0) {
+        mars_elements_many(std::span(elements, n), std::span<const double>(jd_tt, n));
+    } else {
+        // The sky, UT and UTC of a row are computed from its date alone.
+        for (std::size_t i = 0; i < n; ++i) {
+            elements[i] = {jd_tt[i],     NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER,
+                           NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, J2000};
+        }
+    }
     row_context row_of;
     row_of.scale = request.scale;
     row_of.site = request.site;

@@ -276,6 +276,10 @@ struct row_request {
     // The UT1 of each date (Julian dates, one for each date) that turns the site's Earth, or
     // empty: the UT1 of the date as given (ut1_of_date).
     std::span<const double> jd_ut1 = {};
+    // Whether the sink reads the elements it is handed. If not (it reads their epoch alone),
+    // they are evaluated only for the groups that are computed from them (the elements,
+    // kepler and time on Mars), and are NaN but for the epoch otherwise.
+    bool sink_reads_elements = true;
     // The planetocentric east longitude on Mars of the local solar times (degrees), or NaN.
     double mars_longitude = NOT_A_NUMBER;
     // Where the sky of the rows marks what it met, or none.
