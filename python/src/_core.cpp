@@ -57,6 +57,7 @@ using mars_orbit::sky_fit;
 using mars_orbit::sky_place;
 using mars_orbit::sky_site;
 using mars_orbit::spherical_position;
+using mars_orbit::time_scale;
 using mars_orbit::topocentric_place;
 using mars_orbit::utc_status;
 
@@ -79,75 +80,74 @@ std::span<const double> dates_of(const double_array& jd) {
     return {jd.data(), static_cast<std::size_t>(jd.shape(0))};
 }
 
-// Copies the dates to to_tt (TT) from the dates in jd, which are TT, or UT if ut is true.
-void dates_in_tt(std::span<double> to_tt, std::span<const double> jd, bool ut) noexcept {
-    if (ut) {
-        std::transform(jd.begin(), jd.end(), to_tt.begin(), mars_orbit::tt_from_ut);
-    } else {
-        std::copy(jd.begin(), jd.end(), to_tt.begin());
-    }
+// Copies to to_tt the Julian dates in TT of the dates jd, given in the scale: the
+// library's rows::to_tt (NaN for a UTC date that has none).
+void dates_in_tt(std::span<double> to_tt, std::span<const double> jd, time_scale scale) noexcept {
+    std::transform(jd.begin(), jd.end(), to_tt.begin(),
+                   [scale](double date) { return mars_orbit::rows::to_tt(date, scale); });
 }
 
-// Fills out with the elements at the dates jd (TT, or UT if ut), block by block.
-void elements_at(std::span<orbital_elements> out, std::span<const double> jd, bool ut) noexcept {
-    if (!ut) {
+// Fills out with the elements at the dates jd (in the scale), block by block.
+void elements_at(std::span<orbital_elements> out, std::span<const double> jd,
+                 time_scale scale) noexcept {
+    if (scale == time_scale::tt) {
         mars_orbit::mars_elements_many(out, jd);
         return;
     }
     double tt[block_size];
     for (std::size_t first = 0; first < jd.size(); first += block_size) {
         const std::size_t n = std::min(block_size, jd.size() - first);
-        dates_in_tt({tt, n}, jd.subspan(first, n), true);
+        dates_in_tt({tt, n}, jd.subspan(first, n), scale);
         mars_orbit::mars_elements_many(out.subspan(first, n), {tt, n});
     }
 }
 
-// Calls emit(i, elements) for the elements at every date jd[i] (TT, or UT if ut).
+// Calls emit(i, elements) for the elements at every date jd[i] (in the scale).
 template <typename Emit>
-void for_each_elements(std::span<const double> jd, bool ut, Emit emit) noexcept {
+void for_each_elements(std::span<const double> jd, time_scale scale, Emit emit) noexcept {
     orbital_elements block[block_size];
     for (std::size_t first = 0; first < jd.size(); first += block_size) {
         const std::size_t n = std::min(block_size, jd.size() - first);
-        elements_at({block, n}, jd.subspan(first, n), ut);
+        elements_at({block, n}, jd.subspan(first, n), scale);
         for (std::size_t i = 0; i < n; ++i) emit(first + i, block[i]);
     }
 }
 
-// Elements of Mars at the dates jd (days; TT, or UT if ut): a structured array.
-py::array_t<orbital_elements> elements(const double_array& jd, bool ut) {
+// Elements of Mars at the dates jd (days, in the scale): a structured array.
+py::array_t<orbital_elements> elements(const double_array& jd, time_scale scale) {
     const std::span<const double> dates = dates_of(jd);
     py::array_t<orbital_elements> out(static_cast<py::ssize_t>(dates.size()));
     orbital_elements* records = out.mutable_data();
     {
         const py::gil_scoped_release unlocked;
-        elements_at({records, dates.size()}, dates, ut);
+        elements_at({records, dates.size()}, dates, scale);
     }
     return out;
 }
 
-// Heliocentric rectangular position (AU) at the dates jd (days; TT, or UT if ut).
-py::array_t<rectangular_position> rectangular(const double_array& jd, bool ut) {
+// Heliocentric rectangular position (AU) at the dates jd (days, in the scale).
+py::array_t<rectangular_position> rectangular(const double_array& jd, time_scale scale) {
     const std::span<const double> dates = dates_of(jd);
     py::array_t<rectangular_position> out(static_cast<py::ssize_t>(dates.size()));
     rectangular_position* records = out.mutable_data();
     {
         const py::gil_scoped_release unlocked;
-        for_each_elements(dates, ut, [records](std::size_t i, const orbital_elements& el) {
+        for_each_elements(dates, scale, [records](std::size_t i, const orbital_elements& el) {
             mars_orbit::heliocentric_rectangular(records[i], el);
         });
     }
     return out;
 }
 
-// Heliocentric longitude, latitude (degrees) and radius (AU) at the dates jd (days; TT,
-// or UT if ut): the same as mars_position date by date.
-py::array_t<spherical_position> position(const double_array& jd, bool ut) {
+// Heliocentric longitude, latitude (degrees) and radius (AU) at the dates jd (days, in the
+// scale): the same as mars_position date by date.
+py::array_t<spherical_position> position(const double_array& jd, time_scale scale) {
     const std::span<const double> dates = dates_of(jd);
     py::array_t<spherical_position> out(static_cast<py::ssize_t>(dates.size()));
     spherical_position* records = out.mutable_data();
     {
         const py::gil_scoped_release unlocked;
-        for_each_elements(dates, ut, [records](std::size_t i, const orbital_elements& el) {
+        for_each_elements(dates, scale, [records](std::size_t i, const orbital_elements& el) {
             rectangular_position xyz;
             mars_orbit::heliocentric_rectangular(xyz, el);
             mars_orbit::heliocentric_spherical(records[i], xyz);
@@ -169,16 +169,16 @@ py::array_t<double> map_dates(const double_array& jd, F f) {
     return out;
 }
 
-// Returns f(elements) for the elements at every date of jd (days; TT, or UT if ut), as a
-// new array of doubles.
+// Returns f(elements) for the elements at every date of jd (days, in the scale), as a new
+// array of doubles.
 template <typename F>
-py::array_t<double> quantity(const double_array& jd, bool ut, F f) {
+py::array_t<double> quantity(const double_array& jd, time_scale scale, F f) {
     const std::span<const double> dates = dates_of(jd);
     py::array_t<double> out(static_cast<py::ssize_t>(dates.size()));
     double* values = out.mutable_data();
     {
         const py::gil_scoped_release unlocked;
-        for_each_elements(dates, ut, [values, f](std::size_t i, const orbital_elements& el) {
+        for_each_elements(dates, scale, [values, f](std::size_t i, const orbital_elements& el) {
             values[i] = f(el);
         });
     }
@@ -251,32 +251,33 @@ T read_at(const char* p) noexcept {
 // ---------------------------------------------------------------------------------------
 // Time and seasons on Mars.
 
-// Returns f applied to the date in TT of every date of jd (days; TT, or UT if ut), as a
-// new array of doubles.
+// Returns f applied to the date in TT of every date of jd (days, in the scale), as a new
+// array of doubles.
 template <typename F>
-py::array_t<double> map_tt_dates(const double_array& jd, bool ut, F f) {
-    if (!ut) return map_dates(jd, f);
-    return map_dates(jd, [f](double jd_ut) { return f(mars_orbit::tt_from_ut(jd_ut)); });
+py::array_t<double> map_tt_dates(const double_array& jd, time_scale scale, F f) {
+    if (scale == time_scale::tt) return map_dates(jd, f);
+    return map_dates(jd,
+                     [f, scale](double date) { return f(mars_orbit::rows::to_tt(date, scale)); });
 }
 
 // A batch form of the library: fills out[i] with a quantity of the date jd_tt[i] (TT).
 using batch_form = void (*)(std::span<double> out, std::span<const double> jd_tt) noexcept;
 
-// Returns many(jd) for the dates jd (days; TT, or UT if ut) as a new array of doubles,
-// block by block for UT dates.
-py::array_t<double> batch_of_dates(const double_array& jd, bool ut, batch_form many) {
+// Returns many(jd) for the dates jd (days, in the scale) as a new array of doubles, block
+// by block for dates not in TT.
+py::array_t<double> batch_of_dates(const double_array& jd, time_scale scale, batch_form many) {
     const std::span<const double> dates = dates_of(jd);
     py::array_t<double> out(static_cast<py::ssize_t>(dates.size()));
     const std::span<double> values{out.mutable_data(), dates.size()};
     {
         const py::gil_scoped_release unlocked;
-        if (!ut) {
+        if (scale == time_scale::tt) {
             many(values, dates);
         } else {
             double tt[block_size];
             for (std::size_t first = 0; first < dates.size(); first += block_size) {
                 const std::size_t n = std::min(block_size, dates.size() - first);
-                dates_in_tt({tt, n}, dates.subspan(first, n), true);
+                dates_in_tt({tt, n}, dates.subspan(first, n), scale);
                 many(values.subspan(first, n), {tt, n});
             }
         }
@@ -292,12 +293,12 @@ py::array_t<double> mars_year_start(const double_array& n, bool ut) {
         n, [](double year) { return mars_orbit::ut_from_tt(mars_orbit::mars_year_start(year)); });
 }
 
-// Time and season on Mars at the dates jd (days; TT, or UT if ut), the local solar times
+// Time and season on Mars at the dates jd (days, in the scale), the local solar times
 // at the east longitudes east_longitude (degrees; NaN for none): two arrays of one shape
 // and any strides, so that a longitude given once is not copied out. The dates are
 // gathered in C order into blocks whose elements are computed at once.
 py::array_t<mars_time_record> mars_times(const double_array& jd, const double_array& east_longitude,
-                                         bool ut) {
+                                         time_scale scale) {
     const auto walk = strided<2>({&jd, &east_longitude});
     py::array_t<mars_time_record> out(walk.shape);
     mars_time_record* records = out.mutable_data();
@@ -318,7 +319,7 @@ py::array_t<mars_time_record> mars_times(const double_array& jd, const double_ar
         };
         walk_elements(walk, [&](std::size_t, const std::array<const char*, 2>& p) {
             const auto date = read_at<double>(p[0]);
-            tt[n] = ut ? mars_orbit::tt_from_ut(date) : date;
+            tt[n] = mars_orbit::rows::to_tt(date, scale);
             longitude[n] = read_at<double>(p[1]);
             if (++n == block_size) compute_block();
             return true;
@@ -789,15 +790,6 @@ bool interrupted(std::chrono::steady_clock::time_point& last) {
     return PyErr_CheckSignals() != 0;
 }
 
-// The time scale named "tt", "ut" or "utc"; ValueError for another name.
-mars_orbit::time_scale scale_named(const std::string& scale) {
-    using mars_orbit::time_scale;
-    if (scale == "tt") return time_scale::tt;
-    if (scale == "ut") return time_scale::ut;
-    if (scale == "utc") return time_scale::utc;
-    throw py::value_error("unknown scale " + scale);
-}
-
 // The columns of the library's table (rows.hpp), in its order, as the package shows them:
 // for each its name, its unit, its meaning, and whether it is one of the sky's (a column of no
 // group of the orbit, of time or of the events: those of the sky and the site today, and any group
@@ -883,7 +875,7 @@ py::ssize_t first_invalid_site(const double_array& latitude, const double_array&
 void rows_into(py::array& records, const std::vector<std::size_t>& columns,
                const std::vector<py::ssize_t>& offsets, py::ssize_t flag_offset,
                const double_array& dates_given, const std::optional<integer_array>& order,
-               const std::string& scale, const std::optional<std::array<double_array, 3>>& site,
+               time_scale scale, const std::optional<std::array<double_array, 3>>& site,
                const std::optional<double_array>& jd_ut1) {
     using mars_orbit::rows::column_group;
     using mars_orbit::rows::group_bit;
@@ -896,7 +888,7 @@ void rows_into(py::array& records, const std::vector<std::size_t>& columns,
     if (columns.size() != offsets.size()) throw py::value_error("a column without its offset");
     const auto itemsize = static_cast<std::size_t>(records.itemsize());
     mars_orbit::rows::row_request request;
-    request.scale = scale_named(scale);
+    request.scale = scale;
     request.sink_reads_elements = false;
     for (std::size_t j = 0; j < columns.size(); ++j) {
         if (columns[j] >= mars_orbit::rows::column_count || offsets[j] < 0 ||
@@ -1132,9 +1124,13 @@ PYBIND11_MODULE(_core, m) {
         .value("mixed", calendar_system::mixed)
         .value("gregorian", calendar_system::gregorian);
 
-    m.def("elements", &elements, py::arg("jd"), py::arg("ut"));
-    m.def("position", &position, py::arg("jd"), py::arg("ut"));
-    m.def("rectangular", &rectangular, py::arg("jd"), py::arg("ut"));
+    py::enum_<time_scale>(m, "time_scale")
+        .value("tt", time_scale::tt)
+        .value("ut", time_scale::ut)
+        .value("utc", time_scale::utc);
+    m.def("elements", &elements, py::arg("jd"), py::arg("scale"));
+    m.def("position", &position, py::arg("jd"), py::arg("scale"));
+    m.def("rectangular", &rectangular, py::arg("jd"), py::arg("scale"));
     m.def(
         "delta_t", [](const double_array& jd) { return map_dates(jd, mars_orbit::delta_t); },
         py::arg("jd_ut"));
@@ -1147,8 +1143,8 @@ PYBIND11_MODULE(_core, m) {
     // The quantities derived from the elements, each a library function of the record.
     const auto define_quantity = [&m](const char* name, auto f) {
         m.def(
-            name, [f](const double_array& jd, bool ut) { return quantity(jd, ut, f); },
-            py::arg("jd"), py::arg("ut"));
+            name, [f](const double_array& jd, time_scale scale) { return quantity(jd, scale, f); },
+            py::arg("jd"), py::arg("scale"));
     };
     define_quantity("longitude_of_perihelion", mars_orbit::longitude_of_perihelion);
     // The anomalies as the columns eccentric_anomaly and true_anomaly give them.
@@ -1162,18 +1158,29 @@ PYBIND11_MODULE(_core, m) {
     // The quantities of Mars's season that the library computes for many dates at once.
     const auto define_batch = [&m](const char* name, batch_form many) {
         m.def(
-            name, [many](const double_array& jd, bool ut) { return batch_of_dates(jd, ut, many); },
-            py::arg("jd"), py::arg("ut"));
+            name,
+            [many](const double_array& jd, time_scale scale) {
+                return batch_of_dates(jd, scale, many);
+            },
+            py::arg("jd"), py::arg("scale"));
     };
     define_batch("solar_longitude", mars_orbit::solar_longitude_many);
     define_batch("mars_year", mars_orbit::mars_year_many);
+    m.def(
+        "to_tt",
+        [](const double_array& jd, time_scale scale) {
+            return map_dates(jd,
+                             [scale](double date) { return mars_orbit::rows::to_tt(date, scale); });
+        },
+        py::arg("jd"), py::arg("scale"));
     m.def("mars_year_start", &mars_year_start, py::arg("n"), py::arg("ut"));
-    m.def("mars_time", &mars_times, py::arg("jd"), py::arg("east_longitude"), py::arg("ut"));
+    m.def("mars_time", &mars_times, py::arg("jd"), py::arg("east_longitude"), py::arg("scale"));
     // The quantities of a date alone, each a library function of the date in TT.
     const auto define_of_tt = [&m](const char* name, double (*f)(double) noexcept) {
         m.def(
-            name, [f](const double_array& jd, bool ut) { return map_tt_dates(jd, ut, f); },
-            py::arg("jd"), py::arg("ut"));
+            name,
+            [f](const double_array& jd, time_scale scale) { return map_tt_dates(jd, scale, f); },
+            py::arg("jd"), py::arg("scale"));
     };
     define_of_tt("mars_sol_date", mars_orbit::mars_sol_date);
     define_of_tt("coordinated_mars_time", mars_orbit::coordinated_mars_time);

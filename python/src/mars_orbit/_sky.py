@@ -11,9 +11,9 @@ from typing import TYPE_CHECKING, Any, Literal
 import numpy as np
 
 from . import _core
-from ._coerce import at_index, flat, given_dates, is_time, no_downloads, real_array
+from ._coerce import at_index, flat, is_time, no_downloads, real_array
 from ._records import name_records, shaped
-from ._time_scales import converted
+from ._time_scales import tt_dates
 
 if TYPE_CHECKING:
     from astropy.coordinates import EarthLocation
@@ -178,9 +178,7 @@ def sky(jd: ArrayLike | Time, scale: Literal["tt", "ut", "utc"] = "tt",
     dtype = _dtype_of(names)
     parts = None if site is None else _site_parts(site)
     time = jd if is_time(jd) else None
-    dates, scale = given_dates(jd, scale, "jd")
-    if scale == "utc":
-        converted(_core.tt_from_utc, dates, "jd", "UTC")  # refuses what has no TT
+    dates, time_scale = tt_dates(jd, scale, "jd")
     try:
         shape = np.broadcast_shapes(dates.shape, *(p.shape for p in parts or ()))
     except ValueError:
@@ -206,6 +204,6 @@ def sky(jd: ArrayLike | Time, scale: Literal["tt", "ut", "utc"] = "tt",
     offsets = [dtype.fields[n][1] for n in names if n != _FLAG]
     flag_offset = dtype.fields[_FLAG][1] if _FLAG in names else -1
     records = np.empty(flat_dates.size, dtype)
-    _core.rows_into(records, columns, offsets, flag_offset, flat_dates, order, scale, sites,
-                    jd_ut1)
+    _core.rows_into(records, columns, offsets, flag_offset, flat_dates, order, time_scale,
+                    sites, jd_ut1)
     return shaped(records, shape)
