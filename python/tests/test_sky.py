@@ -163,13 +163,15 @@ def test_ctrl_c_stops_a_long_call():
     assert len(handled) == 1 and handled[0] - started < 3.0
 
 
-def test_not_finite_dates_give_nan():
+def test_not_finite_dates_give_nan(program_columns):
+    # At J2000 every field has a value, but those of the site without one.
+    site_only = set(FIELDS) - set(program_columns[0])
     for scale in ["tt", "ut", "utc"]:
         for site in [None, (48.85, 2.35)]:
             got = mars_orbit.sky([np.nan, np.inf, -np.inf, 2451545.0], scale, site)
             for field in FIELDS[:-1]:
                 assert np.isnan(got[field][:3]).all(), (scale, site, field)
-                assert np.isnan(got[field][3]) == (site is None and field in FROM_SITE)
+                assert np.isnan(got[field][3]) == (site is None and field in site_only)
             assert not got["earth_outside_span"][:3].any()
 
 
