@@ -32,8 +32,9 @@ namespace mars_orbit::rows {
 // quantities it is computed from, its unit and meaning (for --help), and its value, taken
 // from the row's inputs. Adding a column is adding its row (and, for quantities that no
 // group gives yet, a group and the computation that fills it, in rows.cpp): the command
-// line and the web page read the same table. --help lists it, and a test keeps doc/command_line.md
-// and the man page in step with it.
+// line, the web page and the Python package read the same table (a column of the sky's
+// groups, or of a group beside them, is a field of Python's sky records). --help lists
+// it, and a test keeps doc/command_line.md and the man page in step with it.
 
 // How a column's value is written: a number, a Julian date written as a calendar date (a
 // UTC one with its leap seconds), or an angle in degrees that --format table writes in
