@@ -42,13 +42,21 @@ def _records_dtype(names: Sequence[str]) -> np.dtype:
 
 
 @functools.lru_cache(maxsize=256)
-def _dtype_of(names: tuple[str, ...]) -> np.dtype:
-    """The dtype of the records of sky of the fields named, with their repr."""
-    return name_records(_records_dtype(names), "sky")
+def _layout(names: tuple[str, ...]) -> tuple[np.dtype, list[int], list[int], int]:
+    """The records of sky of the fields named: their dtype (with their repr), the indices
+    in the column table of their columns, the offset of each in a record, and that of the
+    flag (-1 without it)."""
+    dtype = name_records(_records_dtype(names), "sky")
+    fields = dtype.fields or {}
+    columns = [_COLUMN_INDEX[n] for n in names if n != _FLAG]
+    offsets = [fields[n][1] for n in names if n != _FLAG]
+    return dtype, columns, offsets, fields[_FLAG][1] if _FLAG in names else -1
 
+
+_ALL_FIELDS = tuple(sky_fields)
 
 #: Field names and types of the records of ``sky``: every field of ``sky_fields``.
-sky_dtype: np.dtype = _dtype_of(tuple(sky_fields))
+sky_dtype: np.dtype = _layout(_ALL_FIELDS)[0]
 
 
 def _fields_asked(fields: Any) -> tuple[str, ...]:
@@ -56,7 +64,7 @@ def _fields_asked(fields: Any) -> tuple[str, ...]:
     sky_dtype); TypeError for another kind of value, ValueError for a name that is no
     field, a name given twice, or no name."""
     if fields is None:
-        return tuple(sky_fields)
+        return _ALL_FIELDS
     names = [fields] if isinstance(fields, str) else fields
     try:
         names = list(names)
@@ -174,19 +182,20 @@ def sky(jd: ArrayLike | Time, scale: Literal["tt", "ut", "utc"] = "tt",
     >>> round(float(s["magnitude"]), 2), round(float(s["altitude"]), 1)
     (-2.69, 46.4)
     """
-    names = _fields_asked(fields)
-    dtype = _dtype_of(names)
+    dtype, columns, offsets, flag_offset = _layout(_fields_asked(fields))
     parts = None if site is None else _site_parts(site)
     time = jd if is_time(jd) else None
     dates, time_scale = tt_dates(jd, scale, "jd")
-    try:
-        shape = np.broadcast_shapes(dates.shape, *(p.shape for p in parts or ()))
-    except ValueError:
-        shapes = ", ".join(str(p.shape) for p in parts or ())
-        raise ValueError(f"the dates (shape {dates.shape}) and the site's latitude, "
-                         f"longitude and height (shapes {shapes}) cannot be broadcast "
-                         "together") from None
-    flat_dates = flat(np.broadcast_to(dates, shape))
+    shape = dates.shape
+    if parts is not None and any(p.ndim for p in parts):
+        try:
+            shape = np.broadcast_shapes(shape, *(p.shape for p in parts))
+        except ValueError:
+            shapes = ", ".join(str(p.shape) for p in parts)
+            raise ValueError(f"the dates (shape {dates.shape}) and the site's latitude, "
+                             f"longitude and height (shapes {shapes}) cannot be broadcast "
+                             "together") from None
+    flat_dates = flat(dates if shape == dates.shape else np.broadcast_to(dates, shape))
     sites = None if parts is None else _checked_sites(parts, shape)
     jd_ut1 = None
     if time is not None and sites is not None:
@@ -200,9 +209,6 @@ def sky(jd: ArrayLike | Time, scale: Literal["tt", "ut", "utc"] = "tt",
             sites = [p[order] for p in sites]
         if jd_ut1 is not None:
             jd_ut1 = jd_ut1[order]
-    columns = [_COLUMN_INDEX[n] for n in names if n != _FLAG]
-    offsets = [dtype.fields[n][1] for n in names if n != _FLAG]
-    flag_offset = dtype.fields[_FLAG][1] if _FLAG in names else -1
     records = np.empty(flat_dates.size, dtype)
     _core.rows_into(records, columns, offsets, flag_offset, flat_dates, order, time_scale,
                     sites, jd_ut1)
