@@ -87,8 +87,11 @@ J2000: float = _core.J2000
 
 # The public functions, as the package's own: help() and pickle name them mars_orbit's,
 # and doctest, which looks for examples in the functions defined in a module, finds
-# theirs through __test__.
+# theirs through __test__, but for those of pandas' and astropy's types, whose examples
+# need them (tests/test_docs.py runs those where they are installed).
 __test__ = {name: globals()[name] for name in __all__ if callable(globals()[name])}
 for _function in __test__.values():
     _function.__module__ = "mars_orbit"
+for _function in (to_dataframe, to_time, to_skycoord):
+    del __test__[_function.__name__]
 del _function
