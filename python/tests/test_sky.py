@@ -163,9 +163,12 @@ def test_ctrl_c_stops_a_long_call():
     assert len(handled) == 1 and handled[0] - started < 3.0
 
 
-def test_not_finite_dates_give_nan(program_columns):
-    # At J2000 every field has a value, but those of the site without one.
-    site_only = set(FIELDS) - set(program_columns[0])
+def test_not_finite_dates_give_nan():
+    # At J2000 from Paris every field has a value; without the site, those of the site
+    # have none.
+    alone, seen = mars_orbit.sky(2451545.0), mars_orbit.sky(2451545.0, site=(48.85, 2.35))
+    site_only = {f for f in FIELDS[:-1] if np.isnan(alone[f])}
+    assert set(FROM_SITE) <= site_only and not any(np.isnan(seen[f]) for f in FIELDS[:-1])
     for scale in ["tt", "ut", "utc"]:
         for site in [None, (48.85, 2.35)]:
             got = mars_orbit.sky([np.nan, np.inf, -np.inf, 2451545.0], scale, site)
