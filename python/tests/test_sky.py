@@ -139,9 +139,10 @@ class Stopped(Exception):
 
 
 def test_ctrl_c_stops_a_long_call():
-    # 300 000 dates 3.5 days apart, none sharing a fit: some 14 s of work. A SIGINT 0.2 s
-    # in runs its handler within the call, which stops with the handler's exception.
-    dates = 2451545.0 + 3.5 * np.arange(300_000)
+    # 3 000 000 dates 3.5 days apart over 1000-3000, none sharing a fit: some 20 s of
+    # work, of one field (24 MB). A SIGINT 0.2 s in runs its handler within the call,
+    # which stops with the handler's exception.
+    dates = 2086302.5 + (3.5 * np.arange(3_000_000)) % 730000.0
     handled = []
 
     def handler(signum, frame):
@@ -154,12 +155,12 @@ def test_ctrl_c_stops_a_long_call():
         started = time.perf_counter()
         timer.start()
         with pytest.raises(Stopped):
-            mars_orbit.sky(dates, site=(48.85, 2.35))
+            mars_orbit.sky(dates, site=(48.85, 2.35), fields="altitude")
         timer.join()
     finally:
         signal.signal(signal.SIGINT, previous)
     # Handled while the call ran, a block of dates and the signal's interval after it came:
-    # not at its end, some 14 s later.
+    # not at its end, some 20 s later.
     assert len(handled) == 1 and handled[0] - started < 3.0
 
 
