@@ -92,6 +92,17 @@ void fill_group(row_inputs& row, column_group g, group_set groups,
             row.event = context.event;
             row.event_value = context.event_value;
             break;
+        case column_group::physical: {
+            mars_physical_from_place(row.physical, row.sky, row.el);
+            const int c = constellation_index(row.sky.ra, row.sky.dec);
+            row.constellation = c < 0 ? NOT_A_NUMBER : static_cast<double>(c);
+            break;
+        }
+        case column_group::rates: {
+            static const sky_fit no_fit{};
+            mars_rates(row.rates, row.el.epoch, context.fit != nullptr ? *context.fit : no_fit);
+            break;
+        }
     }
 }
 
@@ -102,6 +113,10 @@ void clear_sky(row_inputs& row) {
                NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER,
                NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, false};
     row.topo = {NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER};
+    row.physical = {NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER,
+                    NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER};
+    row.constellation = NOT_A_NUMBER;
+    row.rates = {NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER};
 }
 
 }  // namespace
@@ -117,7 +132,9 @@ void compute_row(row_values& out, const orbital_elements& el, double jd_ut, grou
     clear_sky(row);
     groups |= group_bit(column_group::elements);
     // The site's values come with the sky group's.
-    if ((groups & group_bit(column_group::site)) != 0) groups |= group_bit(column_group::sky);
+    if ((groups & (group_bit(column_group::site) | group_bit(column_group::physical))) != 0) {
+        groups |= group_bit(column_group::sky);
+    }
     // The local solar times come with the rest of the time on Mars.
     if ((groups & group_bit(column_group::mars_local)) != 0) {
         groups |= group_bit(column_group::mars_time);
@@ -139,7 +156,8 @@ void compute_rows(std::span<const double> dates, const row_request& request, sky
     const std::size_t n = std::min(dates.size(), row_group);
     const bool ut_needed = (request.groups & group_bit(column_group::universal_time)) != 0;
     const bool sky_needed =
-        (request.groups & (group_bit(column_group::sky) | group_bit(column_group::site))) != 0;
+        (request.groups & (group_bit(column_group::sky) | group_bit(column_group::site) |
+                           group_bit(column_group::physical) | group_bit(column_group::rates))) != 0;
     for (std::size_t i = 0; i < n; ++i) {
         if (ut_needed) {
             to_both_scales(dates[i], request.scale, jd_tt[i], jd_ut[i]);
