@@ -11,10 +11,12 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "constellation_table.hpp"
 #include "mars_orbit/mars_elements.hpp"
 #include "mars_orbit/sky.hpp"
 
@@ -101,6 +103,26 @@ TEST(Constellation, AgreesWithAstronomyEngineOverTheSky) {
     }
     EXPECT_EQ(compared, 3000) << "tests/data/observer_astronomy_engine.csv not found or damaged";
     EXPECT_LE(at_boundaries, 3);
+}
+
+// The search starts at the first row south of the place: it needs the rows from north to
+// south, as Roman published them, every constellation among them, and Octans last.
+TEST(Constellation, TheTableRunsFromNorthToSouth) {
+    using mars_orbit::observer_detail::constellation_boundaries;
+    bool seen[mars_orbit::constellation_count] = {};
+    double previous = 90.0;
+    for (const auto& row : constellation_boundaries) {
+        EXPECT_LE(row.lower_dec, previous);
+        EXPECT_LT(row.lower_ra, row.upper_ra);
+        ASSERT_GE(row.constellation, 0);
+        ASSERT_LT(row.constellation, mars_orbit::constellation_count);
+        seen[row.constellation] = true;
+        previous = row.lower_dec;
+    }
+    for (const bool s : seen) EXPECT_TRUE(s);
+    const auto& last = constellation_boundaries[std::size(constellation_boundaries) - 1];
+    EXPECT_STREQ(constellation_abbreviation(last.constellation), "Oct");
+    EXPECT_EQ(last.lower_dec, -90.0);
 }
 
 TEST(Constellation, PolesNamesAndDirectionsThatAreNone) {

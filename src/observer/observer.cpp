@@ -11,6 +11,7 @@
 #include <erfa.h>
 #include <erfam.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "constants.hpp"
@@ -88,13 +89,10 @@ void north_and_east(double north[3], double east[3], double ra, double dec) {
     east[2] = 0.0;
 }
 
-// Returns the position angle (degrees, [0, 360)) of the direction w seen at the place of
-// right ascension ra and declination dec (degrees), all of one frame: the angle from the
-// north through east of w's projection on the sky there.
-double position_angle(const double w[3], double ra, double dec) {
-    double north[3];
-    double east[3];
-    north_and_east(north, east, ra, dec);
+// Returns the position angle (degrees, [0, 360)) of the direction w seen at a place whose
+// north and east on the sky are north and east (north_and_east), all of one frame: the
+// angle from the north through east of w's projection on the sky there.
+double position_angle(const double w[3], const double north[3], const double east[3]) {
     return degrees_of_turn(std::atan2(dot(w, east), dot(w, north)));
 }
 
@@ -102,17 +100,21 @@ double position_angle(const double w[3], double ra, double dec) {
 // jd_tt (TT): the IAU 2006 precession with the four largest terms of the nutation.
 void approximate_npb(double r[3][3], double jd_tt) {
     const double t = (jd_tt - J2000) / DAYS_PER_JULIAN_CENTURY;
-    const double arguments[4] = {
-        (MOON_NODE[0] + MOON_NODE[1] * t) * RADIANS_PER_DEGREE,
-        2.0 * (SUN_MEAN_LONGITUDE[0] + SUN_MEAN_LONGITUDE[1] * t) * RADIANS_PER_DEGREE,
-        2.0 * (MOON_MEAN_LONGITUDE[0] + MOON_MEAN_LONGITUDE[1] * t) * RADIANS_PER_DEGREE,
-        2.0 * (MOON_NODE[0] + MOON_NODE[1] * t) * RADIANS_PER_DEGREE,
-    };
+    const double node = (MOON_NODE[0] + MOON_NODE[1] * t) * RADIANS_PER_DEGREE;
+    const double sun = 2.0 * (SUN_MEAN_LONGITUDE[0] + SUN_MEAN_LONGITUDE[1] * t) * RADIANS_PER_DEGREE;
+    const double moon =
+        2.0 * (MOON_MEAN_LONGITUDE[0] + MOON_MEAN_LONGITUDE[1] * t) * RADIANS_PER_DEGREE;
+    const double sin_node = std::sin(node);
+    const double cos_node = std::cos(node);
+    // sin and cos of Omega, 2L, 2L' and 2 Omega (this from Omega's).
+    const double sines[4] = {sin_node, std::sin(sun), std::sin(moon), 2.0 * sin_node * cos_node};
+    const double cosines[4] = {cos_node, std::cos(sun), std::cos(moon),
+                               cos_node * cos_node - sin_node * sin_node};
     double dpsi = 0.0;
     double deps = 0.0;
     for (int i = 0; i < 4; ++i) {
-        dpsi += NUTATION_LONGITUDE[i] * std::sin(arguments[i]);
-        deps += NUTATION_OBLIQUITY[i] * std::cos(arguments[i]);
+        dpsi += NUTATION_LONGITUDE[i] * sines[i];
+        deps += NUTATION_OBLIQUITY[i] * cosines[i];
     }
     double gamb = 0.0;
     double phib = 0.0;
@@ -136,8 +138,12 @@ void mars_body_frame(double pole[3], double meridian[3], double east[3], double 
     const double w =
         std::fmod(MARS_PRIME_MERIDIAN + std::fmod(MARS_ROTATION_RATE * d, 360.0), 360.0) *
         RADIANS_PER_DEGREE;
-    eraS2c(alpha, delta, pole);
-    const double node[3] = {-std::sin(alpha), std::cos(alpha), 0.0};
+    const double sin_alpha = std::sin(alpha);
+    const double cos_alpha = std::cos(alpha);
+    pole[0] = std::cos(delta) * cos_alpha;
+    pole[1] = std::cos(delta) * sin_alpha;
+    pole[2] = std::sin(delta);
+    const double node[3] = {-sin_alpha, cos_alpha, 0.0};
     double across[3];
     cross(across, pole, node);
     for (int i = 0; i < 3; ++i) meridian[i] = std::cos(w) * node[i] + std::sin(w) * across[i];
@@ -167,6 +173,31 @@ struct b1875_precession {
     }
 };
 
+// Returns the constellation_index of the direction u (unit vector, ICRS).
+int constellation_of(const double u[3]) {
+    static const b1875_precession precession;
+    double b1875[3];
+    rotate(b1875, precession.r, u);
+    double a = 0.0;
+    double d = 0.0;
+    eraC2s(b1875, &a, &d);
+    const double hours = eraAnp(a) * DEGREES_PER_RADIAN / 15.0;
+    const double degrees = d * DEGREES_PER_RADIAN;
+    // The rows run from north to south (lower_dec never rises: tests/observer_test.cpp):
+    // those north of the place cannot hold it, and the search starts after them.
+    const auto* const first = observer_detail::constellation_boundaries;
+    const auto* const end = first + observer_detail::constellation_boundary_count;
+    const auto* row =
+        std::partition_point(first, end, [degrees](const observer_detail::constellation_boundary& b) {
+            return b.lower_dec > degrees;
+        });
+    for (; row != end; ++row) {
+        if (hours >= row->lower_ra && hours < row->upper_ra) return row->constellation;
+    }
+    // The last row, Octans, holds every place from -90 degrees on.
+    return end[-1].constellation;
+}
+
 }  // namespace
 
 void mars_physical_from_place(physical_ephemeris& out, const sky_place& place,
@@ -190,22 +221,24 @@ void mars_physical_from_place(physical_ephemeris& out, const sky_place& place,
     // The position angles, on the true equator of date.
     double r[3][3];
     approximate_npb(r, elements.epoch);
+    double north[3];
+    double sky_east[3];
+    north_and_east(north, sky_east, place.ra_apparent, place.dec_apparent);
     double pole_of_date[3];
     rotate(pole_of_date, r, pole);
-    out.north_pole_position_angle =
-        position_angle(pole_of_date, place.ra_apparent, place.dec_apparent);
+    out.north_pole_position_angle = position_angle(pole_of_date, north, sky_east);
     double mars[3];
     heliocentric_icrs(mars, elements, left - elements.epoch);
     const double to_sun[3] = {-mars[0], -mars[1], -mars[2]};
     double sun_of_date[3];
     rotate(sun_of_date, r, to_sun);
-    out.bright_limb_position_angle =
-        position_angle(sun_of_date, place.ra_apparent, place.dec_apparent);
+    out.bright_limb_position_angle = position_angle(sun_of_date, north, sky_east);
 
     const double k = place.illuminated_fraction;
     const double d = place.angular_diameter;
     out.defect_of_illumination = (1.0 - k) * d;
     out.surface_brightness = place.magnitude + 2.5 * std::log10(k * ERFA_DPI * 0.25 * d * d);
+    out.constellation = std::isfinite(u[0] + u[1] + u[2]) ? constellation_of(u) : -1;
 }
 
 void mars_physical(physical_ephemeris& out, double jd_tt) noexcept {
@@ -218,26 +251,9 @@ void mars_physical(physical_ephemeris& out, double jd_tt) noexcept {
 
 int constellation_index(double ra, double dec) noexcept {
     if (!std::isfinite(ra) || !std::isfinite(dec)) return -1;
-    static const b1875_precession precession;
     double u[3];
     unit_vector(u, ra, dec);
-    double b1875[3];
-    rotate(b1875, precession.r, u);
-    double a = 0.0;
-    double d = 0.0;
-    eraC2s(b1875, &a, &d);
-    const double hours = eraAnp(a) * DEGREES_PER_RADIAN / 15.0;
-    const double degrees = d * DEGREES_PER_RADIAN;
-    for (const observer_detail::constellation_boundary& b :
-         observer_detail::constellation_boundaries) {
-        if (degrees >= b.lower_dec && hours >= b.lower_ra && hours < b.upper_ra) {
-            return b.constellation;
-        }
-    }
-    // The last row, Octans, holds every place north of -90 degrees; -90 itself is there too.
-    return observer_detail::constellation_boundaries[observer_detail::constellation_boundary_count -
-                                                     1]
-        .constellation;
+    return constellation_of(u);
 }
 
 const char* constellation_abbreviation(int index) noexcept {

@@ -94,7 +94,7 @@ void fill_group(row_inputs& row, column_group g, group_set groups,
             break;
         case column_group::physical: {
             mars_physical_from_place(row.physical, row.sky, row.el);
-            const int c = constellation_index(row.sky.ra, row.sky.dec);
+            const int c = row.physical.constellation;
             row.constellation = c < 0 ? NOT_A_NUMBER : static_cast<double>(c);
             break;
         }
@@ -114,7 +114,7 @@ void clear_sky(row_inputs& row) {
                NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, false};
     row.topo = {NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER};
     row.physical = {NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER,
-                    NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER};
+                    NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, -1};
     row.constellation = NOT_A_NUMBER;
     row.rates = {NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER};
 }

@@ -36,6 +36,7 @@ struct physical_ephemeris {
     double bright_limb_position_angle;  // of the midpoint of the bright limb, [0, 360)
     double defect_of_illumination;      // the unlit width of the disc (arcseconds)
     double surface_brightness;          // over the lit disc (magnitudes per square arcsecond)
+    int constellation;                  // constellation_index of the astrometric place, or -1
 };
 
 // Fills out with Mars's physical ephemeris from its geocentric place and the theory's
@@ -61,8 +62,12 @@ struct physical_ephemeris {
 //  3. defect_of_illumination = (1 - k) d, k the illuminated fraction and d the equatorial
 //     angular diameter; surface_brightness = m + 2.5 log10(k pi (d / 2)^2), m the
 //     magnitude of place (the lit part of a disc of the equatorial diameter).
-//  4. Costs under a tenth of a microsecond more than the place (bench/README.md).
-//  5. No state: calls on different threads may overlap.
+//  4. constellation is constellation_index(place.ra, place.dec), from the same unit
+//     vector.
+//  5. Costs about 0.7 microsecond a date beside the place (bm_physical_and_constellation,
+//     bench/README.md): some twenty sines and cosines and six arctangents, a fifth of it
+//     Kepler's equation for the Sun's direction.
+//  6. No state: calls on different threads may overlap.
 // References:
 //  Archinal, B. A. et al. 2011, Celest. Mech. Dyn. Astron. 109, 101 (Mars's pole, prime
 //  meridian and radii).
@@ -70,10 +75,11 @@ struct physical_ephemeris {
 //  41 (the defect of illumination) and 42 (the ephemeris for physical observations of
 //  Mars, the position angles).
 //  Wallace, P. T. & Capitaine, N. 2006, Astron. Astrophys. 459, 981 (eraPfw06).
-// Accuracy: tests/observer_check.py (CTest observer_independent) against the same model
-//  computed apart with ERFA's Python binding and its whole IAU 2006/2000A chain, and
-//  tests/observer_test.cpp against astronomy-engine's rotation axis and illumination;
-//  figures in doc/observer.md.
+// Accuracy: tests/observer_test.cpp, PhysicalEphemeris.AgreesWithAstronomyEngineOver1900To2100
+//  (astronomy-engine's rotation axis of Mars, its places and its Sun: 0.0072 degree in the
+//  sub-Earth point, 0.0032 in the pole's position angle, 0.037 in the bright limb's at
+//  phase angles over 5 degrees) and PositionAnglesOnTheTrueEquatorOfDate (the frame against
+//  eraPnm06a: 0.00005 degree); doc/observer.md, Accuracy.
 MARS_ORBIT_API void mars_physical_from_place(physical_ephemeris& out, const sky_place& place,
                                              const orbital_elements& elements) noexcept;
 
@@ -113,8 +119,10 @@ inline constexpr int constellation_count = 88;
 //  Roman, N. G. 1987, Publ. Astron. Soc. Pac. 99, 695; CDS catalogue VI/42 (the table,
 //  as Debian's python3-astropy ships it).
 //  Lieske, J. H. et al. 1977, Astron. Astrophys. 58, 1 (eraPmat76).
-// Accuracy: tests/observer_test.cpp, against astronomy-engine's Constellation at places
-//  spread over the whole sky and at Mars's places of 1900-2100.
+// Accuracy: tests/observer_test.cpp, Constellation.AgreesWithAstronomyEngineOverTheSky (3000
+//  directions over the sphere: the same constellation but for 2 within 3" of a boundary,
+//  where astronomy-engine's place of B1875.0 is 7" from eraPmat76's) and at Mars's places
+//  of 1900-2100 (PhysicalEphemeris.AgreesWithAstronomyEngineOver1900To2100).
 MARS_ORBIT_API int constellation_index(double ra, double dec) noexcept;
 
 // Returns the three-letter IAU abbreviation ("And" ... "Vul") of the constellation of
@@ -144,16 +152,18 @@ struct sky_rates {
 //  1. Central differences over 30 minutes either side of jd_tt: of the apparent place of
 //     date (mars_sky_fitted), of its distance delta (sky_place.delta) and of the theory's
 //     heliocentric distance (mars_position, without the light time, as the column
-//     radius). The differences' own error is under 1e-6"/hour and 1e-8 km/s; a fit's
-//     segment ending between the two dates could add at most 1 m over the hour to delta
-//     (0.3 mm/s).
+//     radius). Against differences over 5 minutes either side, at 2000 dates of
+//     1900-2100, they differed by at most 0.0005"/hour and 0.00024 km/s (doc/observer.md,
+//     Rates); a fit's segment ending between the two dates could add at most 1 m over the
+//     hour to delta (0.3 mm/s).
 //  2. ra_rate and dec_rate are the changes of the place's unit vector of date along the
 //     east and north of the place midway, so that ra_rate has no jump where ra turns
 //     through 0.
 //  3. fit is only read: threads may share one that none of them changes.
 // References: those of mars_sky.
-// Accuracy: tests/observer_test.cpp, against astronomy-engine's geocentric and
-//  heliocentric vectors differenced over the same hour; doc/observer.md.
+// Accuracy: tests/observer_test.cpp, PhysicalEphemeris.AgreesWithAstronomyEngineOver1900To2100,
+//  against astronomy-engine's places and distances differenced over the same hour: 0.019"
+//  an hour and 0.0020 km/s at most over 1900-2100 (doc/observer.md, Accuracy).
 MARS_ORBIT_API void mars_rates(sky_rates& out, double jd_tt, const sky_fit& fit) noexcept;
 
 // Returns the airmass of the apparent (refracted) altitude (degrees): the path through
