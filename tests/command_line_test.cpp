@@ -507,11 +507,10 @@ TEST(command_line, writes_the_sky_for_people) {
 TEST(command_line, writes_the_constellation_by_name_in_tables) {
     // The IAU name in the aligned table, the abbreviation in CSV and JSON; the airmass with
     // the site, empty where Mars is below the horizon.
-    const captured_run table =
-        run_with_input({"--format", "table", "--site", "52.5,13.4,34", "--columns",
-                        "date_tt,constellation,central_meridian,airmass", "2025-01-16",
-                        "2024-08-05T18:00"},
-                       "");
+    const captured_run table = run_with_input(
+        {"--format", "table", "--site", "52.5,13.4,34", "--columns",
+         "date_tt,constellation,central_meridian,airmass", "2025-01-16", "2024-08-05T18:00"},
+        "");
     EXPECT_EQ(exit_status(table.result), 0) << table.result.error_output;
     EXPECT_EQ(table.output,
               "                 date_tt        constellation  central_meridian     airmass\n"

@@ -58,10 +58,10 @@ double angle_difference(double a, double b) {
 // (at conjunction and opposition its direction is undefined), the rates where Mars is more
 // than 10 degrees from the Sun (nearer, the deflection of its light, which astronomy-engine
 // leaves out, changes fast).
-constexpr double SUB_EARTH_AGREEMENT = 0.01;      // degrees (measured 0.0073)
-constexpr double POLE_ANGLE_AGREEMENT = 0.005;    // degrees (measured 0.0033)
-constexpr double LIMB_ANGLE_AGREEMENT = 0.05;     // degrees (measured 0.037)
-constexpr double ANGULAR_RATE_AGREEMENT = 0.03;   // arcseconds an hour (measured 0.019)
+constexpr double SUB_EARTH_AGREEMENT = 0.01;       // degrees (measured 0.0073)
+constexpr double POLE_ANGLE_AGREEMENT = 0.005;     // degrees (measured 0.0033)
+constexpr double LIMB_ANGLE_AGREEMENT = 0.05;      // degrees (measured 0.037)
+constexpr double ANGULAR_RATE_AGREEMENT = 0.03;    // arcseconds an hour (measured 0.019)
 constexpr double DISTANCE_RATE_AGREEMENT = 0.003;  // km/s (measured 0.0020)
 
 // Returns whether a direction within BOUNDARY_REACH of (ra, dec) (degrees) lies in the
@@ -133,11 +133,11 @@ TEST(Constellation, PolesNamesAndDirectionsThatAreNone) {
     };
     // The poles, and the places of a few bright stars (ICRS, rounded to 0.1 degree).
     const direction_case cases[] = {
-        {0.0, 90.0, "UMi"},      {123.0, -90.0, "Oct"},   {37.95, 89.26, "UMi"},  // Polaris
-        {101.29, -16.72, "CMa"},                                                  // Sirius
-        {279.23, 38.78, "Lyr"},                                                   // Vega
-        {213.92, 19.18, "Boo"},                                                   // Arcturus
-        {88.79, 7.41, "Ori"},                                                     // Betelgeuse
+        {0.0, 90.0, "UMi"},      {123.0, -90.0, "Oct"}, {37.95, 89.26, "UMi"},  // Polaris
+        {101.29, -16.72, "CMa"},                                                // Sirius
+        {279.23, 38.78, "Lyr"},                                                 // Vega
+        {213.92, 19.18, "Boo"},                                                 // Arcturus
+        {88.79, 7.41, "Ori"},                                                   // Betelgeuse
         {-271.08, 7.41, "Ori"},  // the same, ra a turn less
     };
     for (const direction_case& c : cases) {
@@ -211,7 +211,8 @@ constexpr double FRAME_AGREEMENT = 3e-4;  // degrees
 
 TEST(PhysicalEphemeris, PositionAnglesOnTheTrueEquatorOfDate) {
     double largest = 0.0;
-    for (double jd = 2415020.5; jd < 2488070.5; jd += 7.3) {
+    for (int i = 0; i < 10000; ++i) {
+        const double jd = 2415020.5 + 7.3 * i;
         mars_orbit::sky_place place{};
         mars_orbit::mars_sky(place, jd);
         mars_orbit::orbital_elements elements{};
@@ -232,11 +233,11 @@ TEST(PhysicalEphemeris, PositionAnglesOnTheTrueEquatorOfDate) {
         // The position angle of the pole at Mars's place (Meeus 1998, ch. 42).
         const double a = place.ra_apparent * ERFA_DD2R;
         const double d = place.dec_apparent * ERFA_DD2R;
-        const double angle =
-            std::atan2(std::cos(dec) * std::sin(ra - a),
-                       std::sin(dec) * std::cos(d) - std::cos(dec) * std::sin(d) * std::cos(ra - a));
-        largest = std::fmax(largest, std::fabs(angle_difference(p.north_pole_position_angle,
-                                                                angle * ERFA_DR2D)));
+        const double angle = std::atan2(
+            std::cos(dec) * std::sin(ra - a),
+            std::sin(dec) * std::cos(d) - std::cos(dec) * std::sin(d) * std::cos(ra - a));
+        largest = std::fmax(
+            largest, std::fabs(angle_difference(p.north_pole_position_angle, angle * ERFA_DR2D)));
     }
     std::printf("pole's position angle against eraPnm06a's frame: %.2e deg\n", largest);
     EXPECT_LT(largest, FRAME_AGREEMENT);
@@ -265,7 +266,8 @@ TEST(Airmass, FromZenithToHorizon) {
     EXPECT_NEAR(mars_orbit::airmass(30.0), 1.995, 0.002);
     EXPECT_NEAR(mars_orbit::airmass(0.0), 38.75, 0.01);
     double previous = 0.0;
-    for (double h = 90.0; h >= 0.0; h -= 0.5) {
+    for (int i = 180; i >= 0; --i) {
+        const double h = 0.5 * i;
         const double x = mars_orbit::airmass(h);
         EXPECT_GT(x, previous) << h;
         previous = x;

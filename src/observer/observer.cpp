@@ -101,7 +101,8 @@ double position_angle(const double w[3], const double north[3], const double eas
 void approximate_npb(double r[3][3], double jd_tt) {
     const double t = (jd_tt - J2000) / DAYS_PER_JULIAN_CENTURY;
     const double node = (MOON_NODE[0] + MOON_NODE[1] * t) * RADIANS_PER_DEGREE;
-    const double sun = 2.0 * (SUN_MEAN_LONGITUDE[0] + SUN_MEAN_LONGITUDE[1] * t) * RADIANS_PER_DEGREE;
+    const double sun =
+        2.0 * (SUN_MEAN_LONGITUDE[0] + SUN_MEAN_LONGITUDE[1] * t) * RADIANS_PER_DEGREE;
     const double moon =
         2.0 * (MOON_MEAN_LONGITUDE[0] + MOON_MEAN_LONGITUDE[1] * t) * RADIANS_PER_DEGREE;
     const double sin_node = std::sin(node);
@@ -187,8 +188,8 @@ int constellation_of(const double u[3]) {
     // those north of the place cannot hold it, and the search starts after them.
     const auto* const first = observer_detail::constellation_boundaries;
     const auto* const end = first + observer_detail::constellation_boundary_count;
-    const auto* row =
-        std::partition_point(first, end, [degrees](const observer_detail::constellation_boundary& b) {
+    const auto* row = std::partition_point(
+        first, end, [degrees](const observer_detail::constellation_boundary& b) {
             return b.lower_dec > degrees;
         });
     for (; row != end; ++row) {

@@ -157,7 +157,8 @@ void compute_rows(std::span<const double> dates, const row_request& request, sky
     const bool ut_needed = (request.groups & group_bit(column_group::universal_time)) != 0;
     const bool sky_needed =
         (request.groups & (group_bit(column_group::sky) | group_bit(column_group::site) |
-                           group_bit(column_group::physical) | group_bit(column_group::rates))) != 0;
+                           group_bit(column_group::physical) | group_bit(column_group::rates))) !=
+        0;
     for (std::size_t i = 0; i < n; ++i) {
         if (ut_needed) {
             to_both_scales(dates[i], request.scale, jd_tt[i], jd_ut[i]);

@@ -99,9 +99,11 @@ struct row_inputs {
     topocentric_place topo;    // site
     double event;              // event: the kind (its event_kind as a number)
     double event_value;        // event: the quantity that defines it
-    physical_ephemeris physical;  // physical
-    double constellation;         // physical: the constellation's index (constellation_index)
-    sky_rates rates;              // rates
+    // physical: the physical ephemeris, and its constellation's index as a number (NaN for
+    // none); rates: the rates of the place and distances.
+    physical_ephemeris physical;
+    double constellation;
+    sky_rates rates;
 };
 
 // One column: its name (in --columns, the CSV header and the JSON keys), how it is

@@ -16,9 +16,9 @@
 #include <numbers>
 
 #include "constants.hpp"
-#include "mars_rotation.hpp"
 #include "mars_orbit/orbit_quantities.hpp"
 #include "mars_orbit/positions.hpp"
+#include "mars_rotation.hpp"
 #include "root_finding.hpp"
 
 namespace mars_orbit {

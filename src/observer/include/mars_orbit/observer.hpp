@@ -75,7 +75,11 @@ struct physical_ephemeris {
 //  41 (the defect of illumination) and 42 (the ephemeris for physical observations of
 //  Mars, the position angles).
 //  Wallace, P. T. & Capitaine, N. 2006, Astron. Astrophys. 459, 981 (eraPfw06).
-// Accuracy: tests/observer_test.cpp, PhysicalEphemeris.AgreesWithAstronomyEngineOver1900To2100
+// Accuracy: tests/observer_check.py (CTest observer_independent), the same model with ERFA's
+//  whole precession-nutation and Earth, from the program's places every 7.3 days of
+//  1900-2100: 8e-10 degree in the sub-Earth point, 0.000054 in the pole's position angle,
+//  0.00067 in the bright limb's (phase angles over 5 degrees);
+//  tests/observer_test.cpp, PhysicalEphemeris.AgreesWithAstronomyEngineOver1900To2100
 //  (astronomy-engine's rotation axis of Mars, its places and its Sun: 0.0072 degree in the
 //  sub-Earth point, 0.0032 in the pole's position angle, 0.037 in the bright limb's at
 //  phase angles over 5 degrees) and PositionAnglesOnTheTrueEquatorOfDate (the frame against
