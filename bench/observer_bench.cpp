@@ -1,6 +1,6 @@
 // The cost of the observer library beside the place: Mars's physical ephemeris and its
-// constellation for the dates of a table, from places (mars_sky_many) and elements
-// (mars_elements_many) already computed, as the rows compute them; and the rates of one
+// constellation for the dates of a table, from places (mars_sky_many) already computed, as
+// the rows compute them; and the rates of one
 // date (two places and two positions of the theory). The places themselves are timed by
 // mars_orbit_sky_bench.
 #include <benchmark/benchmark.h>
@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <vector>
 
-#include "mars_orbit/mars_elements.hpp"
 #include "mars_orbit/observer.hpp"
 #include "mars_orbit/sky.hpp"
 
@@ -26,14 +25,12 @@ void bm_physical_and_constellation(benchmark::State& state) {
         dates[i] = START + minutes / 1440.0 * static_cast<double>(i);
     }
     std::vector<mars_orbit::sky_place> places(count);
-    std::vector<mars_orbit::orbital_elements> elements(count);
     mars_orbit::sky_fit fit{};
     mars_orbit::mars_sky_many(places, dates, fit);
-    mars_orbit::mars_elements_many(elements, dates);
     std::vector<mars_orbit::physical_ephemeris> out(count);
     for (auto _ : state) {
         for (std::size_t i = 0; i < count; ++i) {
-            mars_orbit::mars_physical_from_place(out[i], places[i], elements[i]);
+            mars_orbit::mars_physical_from_place(out[i], places[i], dates[i]);
         }
         benchmark::DoNotOptimize(out.data());
     }

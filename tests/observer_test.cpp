@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "constellation_table.hpp"
-#include "mars_orbit/mars_elements.hpp"
 #include "mars_orbit/sky.hpp"
 
 namespace {
@@ -163,10 +162,8 @@ TEST(PhysicalEphemeris, AgreesWithAstronomyEngineOver1900To2100) {
         const double jd = std::stod(row.fields[0]);
         mars_orbit::sky_place place{};
         mars_orbit::mars_sky(place, jd);
-        mars_orbit::orbital_elements elements{};
-        mars_orbit::mars_elements(elements, jd);
         mars_orbit::physical_ephemeris p{};
-        mars_orbit::mars_physical_from_place(p, place, elements);
+        mars_orbit::mars_physical_from_place(p, place, jd);
         mars_orbit::sky_rates rates{};
         mars_orbit::mars_rates(rates, jd, no_fit);
 
@@ -215,10 +212,8 @@ TEST(PhysicalEphemeris, PositionAnglesOnTheTrueEquatorOfDate) {
         const double jd = 2415020.5 + 7.3 * i;
         mars_orbit::sky_place place{};
         mars_orbit::mars_sky(place, jd);
-        mars_orbit::orbital_elements elements{};
-        mars_orbit::mars_elements(elements, jd);
         mars_orbit::physical_ephemeris p{};
-        mars_orbit::mars_physical_from_place(p, place, elements);
+        mars_orbit::mars_physical_from_place(p, place, jd);
         const double left = jd - place.light_time / 86400.0;
         const double t = (left - 2451545.0) / 36525.0;
         double pole[3];

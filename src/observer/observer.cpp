@@ -151,18 +151,6 @@ void mars_body_frame(double pole[3], double meridian[3], double east[3], double 
     cross(east, pole, meridian);
 }
 
-// Sets out to Mars's heliocentric position (AU, ICRS axes) from the theory's elements
-// moved along their orbit to elements.epoch + dt (days).
-void heliocentric_icrs(double out[3], const orbital_elements& elements, double dt) {
-    orbital_elements moved = elements;
-    moved.mean_anomaly += elements.daily_motion * dt;
-    moved.mean_longitude += elements.daily_motion * dt;
-    rectangular_position xyz{};
-    heliocentric_rectangular(xyz, moved);
-    const double ecliptic[3] = {xyz.x, xyz.y, xyz.z};
-    for (int i = 0; i < 3; ++i) out[i] = dot(VSOP87_TO_FK5[i], ecliptic);
-}
-
 // The matrix from J2000.0 to the mean equator and equinox of B1875.0 (IAU 1976).
 struct b1875_precession {
     double r[3][3];
@@ -202,8 +190,8 @@ int constellation_of(const double u[3]) {
 }  // namespace
 
 void mars_physical_from_place(physical_ephemeris& out, const sky_place& place,
-                              const orbital_elements& elements) noexcept {
-    const double left = elements.epoch - place.light_time / SECONDS_PER_DAY;
+                              double jd_tt) noexcept {
+    const double left = jd_tt - place.light_time / SECONDS_PER_DAY;
     double pole[3];
     double meridian[3];
     double east[3];
@@ -221,16 +209,15 @@ void mars_physical_from_place(physical_ephemeris& out, const sky_place& place,
 
     // The position angles, on the true equator of date.
     double r[3][3];
-    approximate_npb(r, elements.epoch);
+    approximate_npb(r, jd_tt);
     double north[3];
     double sky_east[3];
     north_and_east(north, sky_east, place.ra_apparent, place.dec_apparent);
     double pole_of_date[3];
     rotate(pole_of_date, r, pole);
     out.north_pole_position_angle = position_angle(pole_of_date, north, sky_east);
-    double mars[3];
-    heliocentric_icrs(mars, elements, left - elements.epoch);
-    const double to_sun[3] = {-mars[0], -mars[1], -mars[2]};
+    const double to_sun[3] = {-place.heliocentric[0], -place.heliocentric[1],
+                              -place.heliocentric[2]};
     double sun_of_date[3];
     rotate(sun_of_date, r, to_sun);
     out.bright_limb_position_angle = position_angle(sun_of_date, north, sky_east);
@@ -245,9 +232,7 @@ void mars_physical_from_place(physical_ephemeris& out, const sky_place& place,
 void mars_physical(physical_ephemeris& out, double jd_tt) noexcept {
     sky_place place{};
     mars_sky(place, jd_tt);
-    orbital_elements elements{};
-    mars_elements(elements, jd_tt);
-    mars_physical_from_place(out, place, elements);
+    mars_physical_from_place(out, place, jd_tt);
 }
 
 int constellation_index(double ra, double dec) noexcept {

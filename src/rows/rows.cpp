@@ -93,7 +93,7 @@ void fill_group(row_inputs& row, column_group g, group_set groups,
             row.event_value = context.event_value;
             break;
         case column_group::physical: {
-            mars_physical_from_place(row.physical, row.sky, row.el);
+            mars_physical_from_place(row.physical, row.sky, row.el.epoch);
             const int c = row.physical.constellation;
             row.constellation = c < 0 ? NOT_A_NUMBER : static_cast<double>(c);
             break;
@@ -109,9 +109,11 @@ void fill_group(row_inputs& row, column_group g, group_set groups,
 // NaN in every field of the sky records.
 void clear_sky(row_inputs& row) {
     row.jd_utc = NOT_A_NUMBER;
-    row.sky = {NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER,
-               NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER,
-               NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, false};
+    row.sky = {NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER,
+               NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER,
+               NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER,
+               NOT_A_NUMBER, NOT_A_NUMBER, false,        {}};
+    row.sky.heliocentric[0] = row.sky.heliocentric[1] = row.sky.heliocentric[2] = NOT_A_NUMBER;
     row.topo = {NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER};
     row.physical = {NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER,
                     NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, -1};

@@ -1,8 +1,8 @@
 // For the observer: which face Mars shows (its physical ephemeris, as the Astronomical
 // Almanac tabulates it), the constellation it is in, how fast its place and distances
 // change, and the air a site looks through at it. Computed from the sky library's places
-// (mars_orbit/sky.hpp), the theory's elements (mars_orbit/mars_elements.hpp) and the IAU
-// rotation model of Mars that time on Mars uses (mars_orbit/mars_time.hpp).
+// (mars_orbit/sky.hpp), the theory's positions (mars_orbit/positions.hpp, for the rates) and
+// the IAU rotation model of Mars that time on Mars uses (mars_orbit/mars_time.hpp).
 //
 // Frames and conventions:
 //  - Mars's north pole and prime meridian are those of the IAU Working Group on
@@ -20,7 +20,6 @@
 #pragma once
 
 #include "mars_orbit/export.hpp"
-#include "mars_orbit/mars_elements.hpp"
 #include "mars_orbit/sky.hpp"
 
 namespace mars_orbit {
@@ -39,14 +38,13 @@ struct physical_ephemeris {
     int constellation;                  // constellation_index of the astrometric place, or -1
 };
 
-// Fills out with Mars's physical ephemeris from its geocentric place and the theory's
-// elements of the same date.
-// Given:    place     Mars's place at the date (mars_sky, mars_sky_fitted or one of the
-//                     *_many calls)
-//           elements  the theory's elements at the same date (mars_elements; their
-//                     epoch is the date, TT)
-// Returned: out       every field, in the units of physical_ephemeris (NaN where place or
-//                     elements are NaN)
+// Fills out with Mars's physical ephemeris from its geocentric place at the Julian date
+// jd_tt (TT).
+// Given:    place  Mars's place at the date (mars_sky, mars_sky_fitted or one of the
+//                  *_many calls)
+//           jd_tt  the date of the place (Julian date, TT, taken as TDB)
+// Returned: out    every field, in the units of physical_ephemeris (NaN where place is
+//                  NaN; constellation -1 there)
 // Notes:
 //  1. The sub-Earth point is the direction from Mars to the Earth, the reverse of Mars's
 //     astrometric (light-time corrected) direction, in Mars's body frame of the instant
@@ -57,16 +55,16 @@ struct physical_ephemeris {
 //     pole and the Sun are turned from the ICRS to the true equator of date by the IAU
 //     2006 precession (eraPfw06, eraFw2m) and the four largest terms of the nutation
 //     (Meeus 1998, ch. 22: within 0.5" in longitude and 0.1" in obliquity). The Sun's
-//     direction from Mars is the reverse of Mars's heliocentric position at the date less
-//     the light time: the theory's elements moved along their orbit by the light time.
+//     direction from Mars is the reverse of place.heliocentric, Mars's heliocentric
+//     position at the date less the light time.
 //  3. defect_of_illumination = (1 - k) d, k the illuminated fraction and d the equatorial
 //     angular diameter; surface_brightness = m + 2.5 log10(k pi (d / 2)^2), m the
 //     magnitude of place (the lit part of a disc of the equatorial diameter).
 //  4. constellation is constellation_index(place.ra, place.dec), from the same unit
 //     vector.
-//  5. Costs about 0.7 microsecond a date beside the place (bm_physical_and_constellation,
-//     bench/README.md): some twenty sines and cosines and six arctangents, a fifth of it
-//     Kepler's equation for the Sun's direction.
+//  5. Costs under half a microsecond a date beside the place
+//     (bm_physical_and_constellation, bench/README.md): some fifteen sines and cosines and
+//     six arctangents.
 //  6. No state: calls on different threads may overlap.
 // References:
 //  Archinal, B. A. et al. 2011, Celest. Mech. Dyn. Astron. 109, 101 (Mars's pole, prime
@@ -85,10 +83,10 @@ struct physical_ephemeris {
 //  phase angles over 5 degrees) and PositionAnglesOnTheTrueEquatorOfDate (the frame against
 //  eraPnm06a: 0.00005 degree); doc/observer.md, Accuracy.
 MARS_ORBIT_API void mars_physical_from_place(physical_ephemeris& out, const sky_place& place,
-                                             const orbital_elements& elements) noexcept;
+                                             double jd_tt) noexcept;
 
-// Fills out with Mars's physical ephemeris at the Julian date jd_tt (TT): mars_sky and
-// mars_elements at jd_tt, then mars_physical_from_place.
+// Fills out with Mars's physical ephemeris at the Julian date jd_tt (TT): mars_sky at
+// jd_tt, then mars_physical_from_place.
 // Given:    jd_tt  the date (Julian date, TT, taken as TDB)
 // Returned: out    every field, as mars_physical_from_place (NaN where mars_sky is NaN)
 // Notes:
