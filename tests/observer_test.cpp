@@ -252,6 +252,7 @@ TEST(PhysicalEphemeris, DefectAndSurfaceBrightnessFromThePlace) {
     mars_orbit::mars_physical(p, NAN);
     EXPECT_TRUE(std::isnan(p.sub_earth_longitude) && std::isnan(p.central_meridian) &&
                 std::isnan(p.north_pole_position_angle) && std::isnan(p.surface_brightness));
+    EXPECT_EQ(p.constellation, -1);
 }
 
 TEST(Airmass, FromZenithToHorizon) {

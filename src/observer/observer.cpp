@@ -205,7 +205,10 @@ void mars_physical_from_place(physical_ephemeris& out, const sky_place& place,
         degrees_of_turn(std::atan2(dot(to_earth, east), dot(to_earth, meridian)));
     out.sub_earth_longitude = longitude;
     out.sub_earth_latitude = std::asin(dot(to_earth, pole)) * DEGREES_PER_RADIAN;
-    out.central_meridian = longitude == 0.0 ? 0.0 : 360.0 - longitude;
+    // 360 - longitude in [0, 360): 0 for 0, and for a longitude so small that 360 less it
+    // rounds to 360.
+    const double west = 360.0 - longitude;
+    out.central_meridian = west >= 360.0 ? 0.0 : west;
 
     // The position angles, on the true equator of date.
     double r[3][3];
