@@ -21,8 +21,4 @@ inline constexpr double MARS_POLE_DECLINATION_RATE = -0.0609;  // degrees a Juli
 inline constexpr double MARS_PRIME_MERIDIAN = 176.630;
 inline constexpr double MARS_ROTATION_RATE = 350.89198226;  // degrees a day
 
-// Mars's polar radius (km) of the same report, beside its equatorial radius of
-// mars_orbit/sky.hpp (3396.19 km).
-inline constexpr double MARS_POLAR_RADIUS_KM = 3376.20;
-
 }  // namespace mars_orbit

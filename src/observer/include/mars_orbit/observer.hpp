@@ -67,8 +67,8 @@ struct physical_ephemeris {
 //     six arctangents.
 //  6. No state: calls on different threads may overlap.
 // References:
-//  Archinal, B. A. et al. 2011, Celest. Mech. Dyn. Astron. 109, 101 (Mars's pole, prime
-//  meridian and radii).
+//  Archinal, B. A. et al. 2011, Celest. Mech. Dyn. Astron. 109, 101 (Mars's pole and prime
+//  meridian).
 //  Meeus, J. 1998, Astronomical Algorithms, 2nd ed., Willmann-Bell, ch. 22 (nutation),
 //  41 (the defect of illumination) and 42 (the ephemeris for physical observations of
 //  Mars, the position angles).
