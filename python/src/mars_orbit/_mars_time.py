@@ -20,7 +20,7 @@ if TYPE_CHECKING:
 
 #: Field names and types of the records of ``mars_time``.
 mars_time_dtype: np.dtype = name_records(
-    _core.mars_time(np.empty(0), np.empty(0), False).dtype, "mars_time")
+    _core.mars_time(np.empty(0), np.empty(0), _core.time_scale.tt).dtype, "mars_time")
 
 solar_longitude = quantity(
     "solar_longitude",
@@ -88,7 +88,7 @@ def mars_time(jd: ArrayLike | Time, scale: Literal["tt", "ut", "utc"] = "tt",
     >>> round(float(t["solar_longitude"]), 4), round(float(t["local_true_solar_time"]), 4)
     (274.3766, 23.7309)
     """
-    dates, ut = tt_dates(jd, scale, "jd")
+    dates, time_scale = tt_dates(jd, scale, "jd")
     if east_longitude is None:
         longitudes = np.full((), np.nan)
     else:
@@ -106,7 +106,7 @@ def mars_time(jd: ArrayLike | Time, scale: Literal["tt", "ut", "utc"] = "tt",
     except ValueError as error:
         raise ValueError(f"jd and east_longitude cannot be broadcast together: "
                          f"{error}") from None
-    return scalar_or_array(_core.mars_time(dates, longitudes, ut))
+    return scalar_or_array(_core.mars_time(dates, longitudes, time_scale))
 
 
 def _refuse_beyond(values: np.ndarray, name: str, low: float, high: float, what: str,
@@ -182,21 +182,18 @@ def local_sol(jd: ArrayLike | Time, east_longitude: ArrayLike,
     >>> round(float(msd), 4), float(sol)
     (49279.358, 10.0)
     """
-    dates, ut = tt_dates(jd, scale, "jd")
+    dates, time_scale = tt_dates(jd, scale, "jd")
     longitudes = real_array(east_longitude, "east_longitude", "deg")
     _refuse_beyond(longitudes, "east_longitude", -360.0, 360.0,
                    "a planetocentric east longitude on Mars, -360 to 360 degrees")
     epoch = np.nan
     if sol_epoch is not None:
-        given, epoch_ut = tt_dates(sol_epoch, scale, "sol_epoch")
-        if np.shape(given) != ():
-            raise ValueError("sol_epoch must be one date")
-        epoch = float(_core.tt_from_ut(np.asarray([given], dtype=float))[0]) if epoch_ut \
-            else float(given)
-        if not np.isfinite(epoch):
-            raise ValueError(f"sol_epoch {sol_epoch!r} has no finite date in TT")
+        given, _ = tt_dates(sol_epoch, scale, "sol_epoch")
+        if np.shape(given) != () or not np.isfinite(given):
+            raise ValueError(f"sol_epoch {sol_epoch!r}: expected one finite date")
+        epoch = float(given)
     dates, longitudes = _broadcast(jd=dates, east_longitude=longitudes)
-    rows = _core.local_sols(flat(dates), flat(longitudes), epoch, ut)
+    rows = _core.local_sols(flat(dates), flat(longitudes), epoch, time_scale)
     return shaped(rows[:, 0], dates.shape), shaped(rows[:, 1], dates.shape)
 
 
@@ -229,7 +226,7 @@ def mars_sun(jd: ArrayLike | Time, latitude: ArrayLike, east_longitude: ArrayLik
     >>> round(float(elevation), 3), round(float(azimuth), 3)
     (73.92, 177.051)
     """
-    dates, ut = tt_dates(jd, scale, "jd")
+    dates, time_scale = tt_dates(jd, scale, "jd")
     latitudes = real_array(latitude, "latitude", "deg")
     _refuse_beyond(latitudes, "latitude", -90.0, 90.0, "a latitude in degrees, -90 to 90")
     longitudes = real_array(east_longitude, "east_longitude", "deg")
@@ -239,5 +236,5 @@ def mars_sun(jd: ArrayLike | Time, latitude: ArrayLike, east_longitude: ArrayLik
         latitudes = _core.planetocentric_latitude(flat(latitudes)).reshape(latitudes.shape)
     dates, latitudes, longitudes = _broadcast(jd=dates, latitude=latitudes,
                                               east_longitude=longitudes)
-    rows = _core.mars_sun(flat(dates), flat(latitudes), flat(longitudes), ut)
+    rows = _core.mars_sun(flat(dates), flat(latitudes), flat(longitudes), time_scale)
     return shaped(rows[:, 0], dates.shape), shaped(rows[:, 1], dates.shape)
