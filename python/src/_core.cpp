@@ -871,7 +871,8 @@ py::tuple column_table_entries() {
         group_bit(column_group::elements) | group_bit(column_group::universal_time) |
         group_bit(column_group::kepler) | group_bit(column_group::mars_time) |
         group_bit(column_group::mars_local) | group_bit(column_group::utc) |
-        group_bit(column_group::event);
+        group_bit(column_group::event) | group_bit(column_group::mars_site) |
+        group_bit(column_group::mission_sol);
     py::list entries;
     for (const mars_orbit::rows::column_info& c : mars_orbit::rows::column_table) {
         entries.append(py::make_tuple(std::string(c.name), std::string(c.unit),
