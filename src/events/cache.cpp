@@ -7,15 +7,43 @@
 #include <erfa.h>
 #include <erfam.h>
 
+#include "earth.hpp"
 #include "event_search.hpp"
 
 namespace mars_orbit::event_search {
 
 namespace {
 
-// Fetches the Earth of eraEpv00 at jd into the cache.
+// Fills out with the Earth at jd (TT) of the sky's places: within the tables' span, the
+// tabulated Earth (earth_tabulated, within 0.46 km of eraEpv00 over 1900-2100 and 5.4 km
+// over 1000-3000) with the rates of its own sums as its velocity, acceleration and jerk
+// (earth_tabulated_motion), so that the Earth moved from it is the tabulated one at the
+// instants nearby and the rates of the flat events are those of its positions; outside
+// it, the Earth of eraEpv00 by `outside` (sky_earth_at, or sky_earth_with_planets for the
+// rates).
+void tabulated_earth(sky_earth& out, double jd, void (*outside)(sky_earth& out, double jd)) {
+    const double d = jd - ERFA_DJ00;
+    double vh[3];
+    double ah[3];
+    double sa[3];
+    if (!detail::earth_tabulated(out.pb, out.vb, out.ph, out.vh, d) ||
+        !detail::earth_tabulated_motion(vh, ah, out.jerk, sa, d)) {
+        outside(out, jd);
+        return;
+    }
+    out.jd_tt = jd;
+    for (int i = 0; i < 3; ++i) {
+        // The velocities the rates of the positions (the Sun's velocity kept).
+        out.vb[i] += vh[i] - out.vh[i];
+        out.vh[i] = vh[i];
+        out.acceleration[i] = ah[i] + sa[i];
+        out.sun_acceleration[i] = sa[i];
+    }
+}
+
+// Fetches the Earth at jd into the cache.
 void fetch_earth(search_cache& cache, double jd) {
-    sky_earth_at(cache.earth, jd);
+    tabulated_earth(cache.earth, jd, sky_earth_at);
     cache.ready = true;
 }
 
@@ -76,23 +104,22 @@ constexpr double DISTANCE_RATE_REUSE = 0.002;
 // reuse (days) of jd.
 const sky_earth& planets_earth_near(search_cache& cache, double jd, double reuse) {
     if (!cache.planets_ready || !(std::fabs(jd - cache.planets_earth.jd_tt) <= reuse)) {
-        sky_earth_with_planets(cache.planets_earth, jd);
+        tabulated_earth(cache.planets_earth, jd, sky_earth_with_planets);
         cache.planets_ready = true;
     }
     return cache.planets_earth;
 }
 
-// The apparent places at jd - h and jd + h from earth, on the true ecliptic and equinox
-// of date, or on the mean ones where mean is true.
+// The apparent places at jd - h and jd + h from earth, on the mean ecliptic and equinox
+// of date.
 void apparent_pair(ecliptic_places& before, ecliptic_places& after, search_cache& cache,
-                   const sky_earth& earth, double jd, bool mean) {
-    const auto places = mean ? mars_and_sun_mean_of_date : mars_and_sun_of_date;
+                   const sky_earth& earth, double jd) {
     // Both sides from the light time of the last places: it is found to 1e-14 day from
     // there, and the sides' errors part by under 1e-20 day (mars_and_sun_of_date), far
     // below what would turn the direction's rate.
     const double hint = light_time_near(cache, jd);
-    places(before, jd - APPARENT_RATE_STEP, earth, hint);
-    places(after, jd + APPARENT_RATE_STEP, earth, hint);
+    mars_and_sun_mean_of_date(before, jd - APPARENT_RATE_STEP, earth, hint);
+    mars_and_sun_mean_of_date(after, jd + APPARENT_RATE_STEP, earth, hint);
     cache.light_time = after.light_time;
     cache.light_time_at = jd + APPARENT_RATE_STEP;
 }
@@ -117,16 +144,23 @@ double apparent_mars_longitude(search_cache& cache, double jd) {
     return reduce_degrees(p.mars_longitude + dpsi * DEGREES_PER_RADIAN);
 }
 
-// Rate of Mars's apparent longitude of date (degrees per day).
+// Rate of Mars's apparent longitude of date (degrees per day): its rate on the mean
+// ecliptic and equinox of date and the rate of the nutation in longitude (IAU 2000B, as
+// the longitude's value), which moves the equinox along the same ecliptic, over the same
+// +-APPARENT_RATE_STEP: the rate of mars_and_sun_of_date's longitude, at a third less.
 double apparent_longitude_rate(search_cache& cache, double jd) {
     ecliptic_places a;
     ecliptic_places b;
-    // The nutation's rate is the longitude's too: on the true ecliptic.
-    apparent_pair(a, b, cache, planets_earth_near(cache, jd, LONGITUDE_RATE_REUSE), jd, false);
+    apparent_pair(a, b, cache, planets_earth_near(cache, jd, LONGITUDE_RATE_REUSE), jd);
     const double* u = a.mars_direction;
     const double* v = b.mars_direction;
     const double turn = std::atan2(u[0] * v[1] - u[1] * v[0], u[0] * v[0] + u[1] * v[1]);
-    return turn * DEGREES_PER_RADIAN / (2.0 * APPARENT_RATE_STEP);
+    double before = 0.0;
+    double after = 0.0;
+    double deps = 0.0;
+    eraNut00b(ERFA_DJ00, jd - APPARENT_RATE_STEP - ERFA_DJ00, &before, &deps);
+    eraNut00b(ERFA_DJ00, jd + APPARENT_RATE_STEP - ERFA_DJ00, &after, &deps);
+    return (turn + (after - before)) * DEGREES_PER_RADIAN / (2.0 * APPARENT_RATE_STEP);
 }
 
 // Mars's geometric distance from the Earth (AU): both where they are at jd, as almanacs

@@ -7,6 +7,7 @@
 #include <erfa.h>
 #include <erfam.h>
 
+#include "earth.hpp"
 #include "event_search.hpp"
 #include "mars_orbit/mars_elements.hpp"
 
@@ -56,7 +57,9 @@ void to_ecliptic_j2000(double out[3], const double v[3]) {
 //    terms.
 void rough_sky(rough_places& out, double jd) {
     double pv[2][3];
-    eraPlan94(ERFA_DJ00, jd - ERFA_DJ00, 3, pv);
+    if (!detail::barycentre_tabulated(pv[0], pv[1], jd - ERFA_DJ00)) {
+        eraPlan94(ERFA_DJ00, jd - ERFA_DJ00, 3, pv);
+    }
     double moon[3];
     approximate_moon(moon, jd);
     double geocentre[3];

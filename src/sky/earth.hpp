@@ -79,4 +79,30 @@ void moon_series(double p[3], double v[3], double d) noexcept;
 //     with their derivatives the rest), where eraEpv00 takes 39.
 bool earth_tabulated(double pb[3], double vb[3], double ph[3], double vh[3], double d) noexcept;
 
+// Gives p (AU) and v (AU/day), the Earth-Moon barycentre's heliocentric position and
+// velocity at d (ICRS axes) from its table alone, a fifth of the cost of earth_tabulated;
+// returns false, leaving them as they were, where d is outside the tables' span (or not a
+// number).
+bool barycentre_tabulated(double p[3], double v[3], double d) noexcept;
+
+// Gives the rates of earth_tabulated's heliocentric position at d, for moving it over a
+// few hundredths of a day: the Earth's heliocentric velocity vh (AU/day), acceleration ah
+// (AU/day^2) and jerk jh (AU/day^3), and the Sun's barycentric acceleration sa (AU/day^2),
+// ICRS axes; returns false, leaving them as they were, where d is outside the tables' span
+// (or not a number).
+// Notes:
+//  1. The first three rates of the barycentre's Chebyshev sum of the segment that holds d,
+//     less the first two of the Moon's share (from moon_series' positions over +-0.005
+//     day, by central differences); the Sun's second. These are the rates of the very
+//     functions earth_tabulated sums, so that the Earth moved by them stays on
+//     earth_tabulated's within the segment: vh is the rate of its position, where
+//     earth_tabulated's own velocity, for the aberration, takes the Moon's velocity from
+//     the largest terms of its series only and parts from that rate by up to 2e-8 AU/day
+//     (a mas of the aberration, but seconds of a stationary point or a closest approach).
+//     The barycentric acceleration is ah + sa; the jerks of the Moon's share (4e-7
+//     AU/day^3, 1 cm in 0.01 day) and of the Sun (2e-11) are left out.
+//  2. Costs three moon_series and the sums, about 3 microseconds.
+bool earth_tabulated_motion(double vh[3], double ah[3], double jh[3], double sa[3],
+                            double d) noexcept;
+
 }  // namespace mars_orbit::detail
