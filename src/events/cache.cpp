@@ -22,22 +22,20 @@ namespace {
 // it, the Earth of eraEpv00 by `outside` (sky_earth_at, or sky_earth_with_planets for the
 // rates).
 void tabulated_earth(sky_earth& out, double jd, void (*outside)(sky_earth& out, double jd)) {
-    const double d = jd - ERFA_DJ00;
-    double vh[3];
-    double ah[3];
-    double sa[3];
-    if (!detail::earth_tabulated(out.pb, out.vb, out.ph, out.vh, d) ||
-        !detail::earth_tabulated_motion(vh, ah, out.jerk, sa, d)) {
+    detail::earth_motion e;
+    if (!detail::earth_tabulated_motion(e, jd - ERFA_DJ00)) {
         outside(out, jd);
         return;
     }
     out.jd_tt = jd;
     for (int i = 0; i < 3; ++i) {
-        // The velocities the rates of the positions (the Sun's velocity kept).
-        out.vb[i] += vh[i] - out.vh[i];
-        out.vh[i] = vh[i];
-        out.acceleration[i] = ah[i] + sa[i];
-        out.sun_acceleration[i] = sa[i];
+        out.pb[i] = e.pb[i];
+        out.vb[i] = e.vb[i];
+        out.ph[i] = e.ph[i];
+        out.vh[i] = e.vh[i];
+        out.acceleration[i] = e.ah[i] + e.sa[i];
+        out.jerk[i] = e.jh[i];
+        out.sun_acceleration[i] = e.sa[i];
     }
 }
 
@@ -144,10 +142,42 @@ double apparent_mars_longitude(search_cache& cache, double jd) {
     return reduce_degrees(p.mars_longitude + dpsi * DEGREES_PER_RADIAN);
 }
 
+namespace {
+
+// Half the span (days) of the three nutations that give its rate and the rate's rate, and
+// the farthest the rate is taken from their middle: the truncation of the differences,
+// d^2/6 of the nutation's third rate and d^2/2 of it at the span's ends, is under 2e-6"
+// a day there (the fortnightly term's 0.23" at 0.46 radian a day makes most of it),
+// which moves a stationary point by under 5 ms.
+constexpr double NUTATION_SPAN = 0.01;
+
+// Returns the rate of the nutation in longitude (IAU 2000B, eraNut00b) at jd (radians a
+// day), from three nutations NUTATION_SPAN apart about an instant within NUTATION_SPAN
+// of jd, which the cache keeps: three calls of eraNut00b for the rates of a stationary
+// point, where central differences at each rate took two.
+double nutation_rate(search_cache& cache, double jd) {
+    if (!(std::fabs(jd - cache.nutation_at) <= NUTATION_SPAN)) {
+        double before = 0.0;
+        double here = 0.0;
+        double after = 0.0;
+        double deps = 0.0;
+        const double d = jd - ERFA_DJ00;
+        eraNut00b(ERFA_DJ00, d - NUTATION_SPAN, &before, &deps);
+        eraNut00b(ERFA_DJ00, d, &here, &deps);
+        eraNut00b(ERFA_DJ00, d + NUTATION_SPAN, &after, &deps);
+        cache.nutation_rate = (after - before) / (2.0 * NUTATION_SPAN);
+        cache.nutation_acceleration =
+            (after - 2.0 * here + before) / (NUTATION_SPAN * NUTATION_SPAN);
+        cache.nutation_at = jd;
+    }
+    return cache.nutation_rate + cache.nutation_acceleration * (jd - cache.nutation_at);
+}
+
+}  // namespace
+
 // Rate of Mars's apparent longitude of date (degrees per day): its rate on the mean
 // ecliptic and equinox of date and the rate of the nutation in longitude (IAU 2000B, as
-// the longitude's value), which moves the equinox along the same ecliptic, over the same
-// +-APPARENT_RATE_STEP: the rate of mars_and_sun_of_date's longitude, at a third less.
+// the longitude's value), which moves the equinox along the same ecliptic.
 double apparent_longitude_rate(search_cache& cache, double jd) {
     ecliptic_places a;
     ecliptic_places b;
@@ -155,12 +185,7 @@ double apparent_longitude_rate(search_cache& cache, double jd) {
     const double* u = a.mars_direction;
     const double* v = b.mars_direction;
     const double turn = std::atan2(u[0] * v[1] - u[1] * v[0], u[0] * v[0] + u[1] * v[1]);
-    double before = 0.0;
-    double after = 0.0;
-    double deps = 0.0;
-    eraNut00b(ERFA_DJ00, jd - APPARENT_RATE_STEP - ERFA_DJ00, &before, &deps);
-    eraNut00b(ERFA_DJ00, jd + APPARENT_RATE_STEP - ERFA_DJ00, &after, &deps);
-    return (turn + (after - before)) * DEGREES_PER_RADIAN / (2.0 * APPARENT_RATE_STEP);
+    return (turn / (2.0 * APPARENT_RATE_STEP) + nutation_rate(cache, jd)) * DEGREES_PER_RADIAN;
 }
 
 // Mars's geometric distance from the Earth (AU): both where they are at jd, as almanacs
@@ -201,6 +226,7 @@ void forget_places(search_cache& cache) {
     cache.light_time = NOT_A_NUMBER;
     cache.light_time_at = NOT_A_NUMBER;
     cache.places_at = NOT_A_NUMBER;
+    cache.nutation_at = NOT_A_NUMBER;
 }
 
 // Takes the light time of the model's places p at at (the light-time corrected distance

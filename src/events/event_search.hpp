@@ -118,10 +118,15 @@ struct search_cache {
     double light_time_at;    // their instant
     ecliptic_places places;  // the last apparent places at an instant, mean of date
     double places_at;        // that instant, or NaN
-    // The Earth of the rates, with the planets' pulls (sky_earth_with_planets), and
+    // The Earth of the rates (sky_earth_with_planets, or the tabulated Earth), and
     // whether it is there.
     sky_earth planets_earth;
     bool planets_ready;
+    // The nutation in longitude's rate (radians a day) and the rate of that (radians a
+    // day^2) at nutation_at (or NaN), for the rates of the longitude nearby.
+    double nutation_rate;
+    double nutation_acceleration;
+    double nutation_at;
     // The samples of the window being sampled that families share: the model's places,
     // by the sky's families, and the theory's position, by the apsides and the nodes.
     shared_samples<rough_places> sky_samples;

@@ -119,17 +119,20 @@ bool barycentre_tabulated(double p[3], double v[3], double d) noexcept {
     return true;
 }
 
-bool earth_tabulated_motion(double vh[3], double ah[3], double jh[3], double sa[3],
-                            double d) noexcept {
+bool earth_tabulated_motion(earth_motion& out, double d) noexcept {
     if (!(d >= -EARTH_TABLE_DAYS && d < EARTH_TABLE_DAYS)) return false;
     double x = 0.0;
     const int b = segment(x, d, BARYCENTRE_DAYS, BARYCENTRE_SEGMENTS);
     double barycentre[3];
-    chebyshev(barycentre, vh, BARYCENTRE_TABLE[b], x, BARYCENTRE_DAYS);
-    chebyshev_second_and_third(ah, jh, BARYCENTRE_TABLE[b], x, BARYCENTRE_DAYS);
+    double barycentre_velocity[3];
+    chebyshev(barycentre, barycentre_velocity, BARYCENTRE_TABLE[b], x, BARYCENTRE_DAYS);
+    chebyshev_second_and_third(out.ah, out.jh, BARYCENTRE_TABLE[b], x, BARYCENTRE_DAYS);
     const int s = segment(x, d, SUN_DAYS, SUN_SEGMENTS);
+    double sun[3];
+    double sun_velocity[3];
     double sun_jerk[3];
-    chebyshev_second_and_third(sa, sun_jerk, SUN_TABLE[s], x, SUN_DAYS);
+    chebyshev(sun, sun_velocity, SUN_TABLE[s], x, SUN_DAYS);
+    chebyshev_second_and_third(out.sa, sun_jerk, SUN_TABLE[s], x, SUN_DAYS);
     double before[3];
     double here[3];
     double after[3];
@@ -138,10 +141,14 @@ bool earth_tabulated_motion(double vh[3], double ah[3], double jh[3], double sa[
     moon_series(here, v, d);
     moon_series(after, v, d + MOON_RATE_STEP);
     constexpr double h = MOON_RATE_STEP;
-    constexpr double share = 1.0 / (1.0 + EARTH_TO_MOON_MASS);
     for (int i = 0; i < 3; ++i) {
-        vh[i] -= share * (after[i] - before[i]) / (2.0 * h);
-        ah[i] -= share * (after[i] - 2.0 * here[i] + before[i]) / (h * h);
+        // The position as earth_tabulated's, to the bit.
+        out.ph[i] = barycentre[i] - here[i] / (1.0 + EARTH_TO_MOON_MASS);
+        out.pb[i] = out.ph[i] + sun[i];
+        out.vh[i] = barycentre_velocity[i] -
+                    (after[i] - before[i]) / (2.0 * h) / (1.0 + EARTH_TO_MOON_MASS);
+        out.vb[i] = out.vh[i] + sun_velocity[i];
+        out.ah[i] -= (after[i] - 2.0 * here[i] + before[i]) / (h * h) / (1.0 + EARTH_TO_MOON_MASS);
     }
     return true;
 }
