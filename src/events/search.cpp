@@ -63,6 +63,39 @@ constexpr double SKY_MARGIN = 3.0;
 // apparent places removes the model's few arcseconds, which move an instant by minutes.
 constexpr double ROUGH_RESOLUTION = 1e-3;
 
+// How far (in steps of the family) either side of the vertex of the parabola through the
+// three samples the first bracket of a sky's extremum reaches: the model's extrema of
+// 1000-3000, of 200 years at -8000 and of 200 at 12000 lie within 0.034 of a step of that
+// vertex for the stationary points and 0.061 for the geometric distance's.
+constexpr double VERTEX_REACH = 0.15;
+
+// Returns the zero of the rate `slope` of the model's quantity between the samples s.t[0]
+// and s.t[2] (a minimum where direction is +1, a maximum where -1), to the resolution
+// (days), and sets curvature to the rate's slope across the last bracket: first in the
+// bracket VERTEX_REACH steps either side of the vertex of the parabola through the three
+// samples, which the rate's signs there must close, else in the whole of [s.t[0], s.t[2]].
+// The narrow bracket saves Brent's method half of its evaluations.
+double refine_near_vertex(function_of_time slope, const family_state& s, double step, bool angle,
+                          int direction, double resolution, double& curvature) {
+    const double h0 = s.t[1] - s.t[0];
+    const double h1 = s.t[2] - s.t[1];
+    const double d0 = (angle ? signed_angle(s.q[1] - s.q[0]) : s.q[1] - s.q[0]) / h0;
+    const double d1 = (angle ? signed_angle(s.q[2] - s.q[1]) : s.q[2] - s.q[1]) / h1;
+    // The parabola's slopes at the middles of the two intervals are d0 and d1.
+    const double m0 = s.t[0] + 0.5 * h0;
+    const double m1 = s.t[1] + 0.5 * h1;
+    const double vertex = d1 != d0 ? m0 - d0 * (m1 - m0) / (d1 - d0) : s.t[1];
+    const double a = std::max(s.t[0], vertex - VERTEX_REACH * step);
+    const double b = std::min(s.t[2], vertex + VERTEX_REACH * step);
+    if (a < b) {
+        const double fa = slope(a);
+        const double fb = slope(b);
+        const bool closes = direction > 0 ? (fa <= 0.0 && fb >= 0.0) : (fa >= 0.0 && fb <= 0.0);
+        if (closes) return refine(slope, a, b, fa, fb, resolution, &curvature);
+    }
+    return refine(slope, s.t[0], s.t[2], slope(s.t[0]), slope(s.t[2]), resolution, &curvature);
+}
+
 // Returns the family's quantity at the sample t, from what another family sampled at the
 // same instant in this window where they share it.
 double sample(const family_info& fam, search_cache& cache, double t) {
@@ -110,8 +143,10 @@ void find_in_bracket(const kind_info& k, const family_state& s, search_cache& ca
             return rate(of(quantity), t, angle, rough ? ROUGH_RATE_STEP : RATE_STEP);
         };
         double curvature = NOT_A_NUMBER;
-        jd =
-            refine(of(slope), s.t[0], s.t[2], slope(s.t[0]), slope(s.t[2]), resolution, &curvature);
+        jd = rough ? refine_near_vertex(of(slope), s, fam.step, angle, k.direction, resolution,
+                                        curvature)
+                   : refine(of(slope), s.t[0], s.t[2], slope(s.t[0]), slope(s.t[2]), resolution,
+                            &curvature);
         if (fam.defining != nullptr && !std::isnan(jd)) {
             // The rate of the rate, from the model, for the first step: across the last
             // bracket of the refinement, or from two more rates.
