@@ -49,8 +49,8 @@ void to_ecliptic_j2000(double out[3], const double v[3]) {
 //    approximate_moon (the geocentre's 4700 km about the barycentre, whose 13 m/s move a
 //    stationary point by an hour and a closest approach by more), its velocity the
 //    barycentre's;
-//  - Mars: the theory's where its light left it, its elements moved along their orbit by
-//    the light time of the geometric distance;
+//  - Mars: the theory's, turned back along its orbit by the light time of the geometric
+//    distance to where its light left it;
 //  - aberration to first order (the Earth's velocity times the light time added to each
 //    body's geocentric vector), which with the light time makes up to 40" at conjunction;
 //  - both longitudes moved by the precession in longitude and the nutation's largest
@@ -74,9 +74,18 @@ void rough_sky(rough_places& out, double jd) {
     heliocentric_rectangular(m, el);
     double geometric[3] = {m.x - earth[0], m.y - earth[1], m.z - earth[2]};
     const double tau = eraPm(geometric) / ERFA_DC;
-    el.mean_anomaly -= el.daily_motion * tau;
-    heliocentric_rectangular(m, el);
-    double g[3] = {m.x - earth[0], m.y - earth[1], m.z - earth[2]};
+    // Where Mars's light left it: turned back about the ecliptic's pole by its heliocentric
+    // angular rate over the light time, n (a / r)^2 sqrt(1 - e^2) by Kepler's second law.
+    // The radial motion left out (1.3e-3 AU/day at the most, 1.3e-5 AU over the light time)
+    // moves the direction by up to 7" near quadrature, an instant by 0.004 day, within the
+    // model's reach; the inclination's share is under 1".
+    const double r = std::sqrt(m.x * m.x + m.y * m.y + m.z * m.z);
+    const double e = el.eccentricity;
+    const double turn = -el.daily_motion * RADIANS_PER_DEGREE * (el.semimajor_axis / r) *
+                        (el.semimajor_axis / r) * std::sqrt(1.0 - e * e) * tau;
+    const double c = std::cos(turn);
+    const double s = std::sin(turn);
+    double g[3] = {c * m.x - s * m.y - earth[0], s * m.x + c * m.y - earth[1], m.z - earth[2]};
     double seen[3];
     double sun[3];
     const double sun_tau = eraPm(earth) / ERFA_DC;
