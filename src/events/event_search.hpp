@@ -14,6 +14,7 @@
 
 #include "constants.hpp"
 #include "mars_orbit/events.hpp"
+#include "mars_orbit/mars_elements.hpp"
 #include "mars_orbit/positions.hpp"
 #include "mars_orbit/sky.hpp"
 #include "sky_search.hpp"
@@ -54,8 +55,10 @@ struct rough_places {
     double distance;        // AU, geometric: Mars and the Earth at the same instant
 };
 
-// Fills out with the model's places at jd (TT).
+// Fills out with the model's places at jd (TT); rough_sky_of from Mars's elements el at
+// jd (mars_elements' or mars_elements_many's).
 void rough_sky(rough_places& out, double jd);
+void rough_sky_of(rough_places& out, double jd, const orbital_elements& el);
 
 // The model's Mars-minus-Sun longitude (degrees, [0, 360)), geometric distance of Mars
 // from the Earth (AU) and longitude of Mars (degrees, [0, 360)) of its places p.

@@ -56,6 +56,14 @@ void to_ecliptic_j2000(double out[3], const double v[3]) {
 //  - both longitudes moved by the precession in longitude and the nutation's largest
 //    terms.
 void rough_sky(rough_places& out, double jd) {
+    orbital_elements el;
+    mars_elements(el, jd);
+    rough_sky_of(out, jd, el);
+}
+
+// The same from Mars's elements el at jd (mars_elements, or mars_elements_many for many
+// samples at once, which gives the same to the bit).
+void rough_sky_of(rough_places& out, double jd, const orbital_elements& el) {
     double pv[2][3];
     if (!detail::barycentre_tabulated(pv[0], pv[1], jd - ERFA_DJ00)) {
         eraPlan94(ERFA_DJ00, jd - ERFA_DJ00, 3, pv);
@@ -68,8 +76,6 @@ void rough_sky(rough_places& out, double jd) {
     double earth_velocity[3];
     to_ecliptic_j2000(earth, geocentre);
     to_ecliptic_j2000(earth_velocity, pv[1]);
-    orbital_elements el;
-    mars_elements(el, jd);
     rectangular_position m;
     heliocentric_rectangular(m, el);
     double geometric[3] = {m.x - earth[0], m.y - earth[1], m.z - earth[2]};

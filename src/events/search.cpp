@@ -22,6 +22,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <span>
 
 #include "event_search.hpp"
 
@@ -104,6 +105,45 @@ double sample(const family_info& fam, search_cache& cache, double t) {
         return fam.of_position(shared(cache.orbit_samples, t, mars_position));
     }
     return fam.quantity(t);
+}
+
+// Puts into the cache's store the model's places at the samples of the window (up to
+// window_end) that the sky's families of state will take, their elements computed at once
+// by mars_elements_many (a third less a date than one at a time, to the same bits): those
+// of the families that take every sample first, then those the others will not leave out
+// (far_from_stations reads the first). Only a saving: a sample missed here is computed
+// when taken, to the same bits.
+void fill_sky_samples(search_cache& cache, const family_state (&state)[family_count],
+                      double window_end) {
+    for (const bool leaving_out : {false, true}) {
+        double at[MOST_SAMPLES];
+        std::size_t n = 0;
+        for (std::size_t f = 0; f < family_count; ++f) {
+            const family_info& fam = families[f];
+            const family_state& s = state[f];
+            if (!s.wanted || fam.of_places == nullptr || (fam.needless != nullptr) != leaving_out) {
+                continue;
+            }
+            for (double i = s.next; i <= s.last && i * fam.step <= window_end; i += 1.0) {
+                const double t = i * fam.step;
+                if (kept_at(cache.sky_samples, t) != nullptr) continue;
+                if (leaving_out && i + 1.0 <= s.last && fam.needless(cache, t, fam.step)) continue;
+                bool listed = false;
+                for (std::size_t j = 0; j < n && !listed; ++j) listed = at[j] == t;
+                if (!listed && n < MOST_SAMPLES && cache.sky_samples.count + n < MOST_SAMPLES) {
+                    at[n++] = t;
+                }
+            }
+        }
+        orbital_elements el[MOST_SAMPLES];
+        mars_elements_many(std::span<orbital_elements>(el, n), std::span<const double>(at, n));
+        for (std::size_t j = 0; j < n; ++j) {
+            shared_samples<rough_places>& store = cache.sky_samples;
+            rough_sky_of(store.value[store.count], at[j], el[j]);
+            store.at[store.count] = at[j];
+            ++store.count;
+        }
+    }
 }
 
 // Adds the event of the kind k that the last two (crossings) or three (extrema) samples of
@@ -257,6 +297,7 @@ event_search_status find_events(double start_tt, double stop_tt, event_set wante
         const double window_end = static_cast<double>(window + 1) * WINDOW;
         cache.sky_samples.count = 0;
         cache.orbit_samples.count = 0;
+        fill_sky_samples(cache, state, window_end);
         bool finished = true;
         for (std::size_t f = 0; f < family_count; ++f) {
             family_state& s = state[f];
