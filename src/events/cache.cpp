@@ -1,7 +1,8 @@
 // The search cache: the Earths and apparent places of the last evaluations, kept for the
-// next ones at nearby instants, and the quantities of the apparent places (the Earth of
-// eraEpv00, the theory's Mars, precession-nutation, aberration and light time:
-// mars_and_sun_of_date) that define the events of the sky.
+// next ones at nearby instants, and the quantities of the apparent places (the sky's
+// tabulated Earth, or eraEpv00's outside 1000-3000, the theory's Mars,
+// precession-nutation, aberration and light time: mars_and_sun_mean_of_date) that define
+// the events of the sky.
 #include <cmath>
 
 #include <erfa.h>
@@ -94,7 +95,11 @@ constexpr double APPARENT_RATE_STEP = 0.001;
 // (sky_earth_with_planets, 1900-2100), and the error of its acceleration turns the
 // aberration's rate by 4e-12 radian a day: a stationary point moves by under 3 + 2 ms, a
 // closest approach, flatter, by the radial part of the velocity's error over the
-// distance's second derivative (2.4e-5 AU/day^2 at the least), under 0.2 ms.
+// distance's second derivative (2.4e-5 AU/day^2 at the least), under 0.2 ms. Over
+// 1000-3000 the Earth is the tabulated one moved by the rates of its own sums: the flat
+// instants of 2000-2020 lie within 2.5 ms (the closest approaches) and 11 ms (the
+// stationary points) of where fresh tabulated Earths either side put them
+// (tests/events_test.cpp).
 constexpr double LONGITUDE_RATE_REUSE = 0.005;
 constexpr double DISTANCE_RATE_REUSE = 0.002;
 

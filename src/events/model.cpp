@@ -1,7 +1,7 @@
 // The geometric model of the sky, for sampling and a first refinement of the events of
-// the sky: the Earth of eraPlan94 and a short lunar series, the theory's Mars, aberration
-// and light time to first order, precession and the nutation's largest terms, within
-// arcseconds of the apparent places.
+// the sky: the Earth-Moon barycentre of the sky's table (eraPlan94 outside it) and a short
+// lunar series, the theory's Mars, aberration and light time to first order, precession
+// and the nutation's largest terms, within arcseconds of the apparent places.
 #include <cmath>
 
 #include <erfa.h>
@@ -45,10 +45,10 @@ void to_ecliptic_j2000(double out[3], const double v[3]) {
 }  // namespace
 
 // Fills out at jd (TT), within a few arcseconds of the apparent places near J2000:
-//  - the Earth: the Earth-Moon barycentre of eraPlan94 less the Moon's share of
-//    approximate_moon (the geocentre's 4700 km about the barycentre, whose 13 m/s move a
-//    stationary point by an hour and a closest approach by more), its velocity the
-//    barycentre's;
+//  - the Earth: the Earth-Moon barycentre of the sky's table (barycentre_tabulated;
+//    eraPlan94's outside 1000-3000) less the Moon's share of approximate_moon (the
+//    geocentre's 4700 km about the barycentre, whose 13 m/s move a stationary point by an
+//    hour and a closest approach by more), its velocity the barycentre's;
 //  - Mars: the theory's, turned back along its orbit by the light time of the geometric
 //    distance to where its light left it;
 //  - aberration to first order (the Earth's velocity times the light time added to each

@@ -5,14 +5,15 @@
 // allocated.
 //
 // The quantities of the sky (the longitudes of Mars and the Sun, the distance) would cost
-// the Earth of eraEpv00 and a precession-nutation matrix at every sample. They are sampled
-// and refined first on a geometric model of their own (the Earth of eraPlan94 and a short
-// lunar series, the theory's Mars, aberration and light time to first order, precession
-// and the nutation's largest terms), within arcseconds of the apparent places, and the
-// instant is then polished on the apparent places themselves (mars_and_sun_of_date) by
-// secant steps from there: two to four evaluations of those an event, with one Earth of
-// eraEpv00 (for the rates of an extremum, with the planets' pulls: the Earth's
-// acceleration turns the aberration, and so the rates).
+// an Earth and a precession-nutation matrix at every sample. They are sampled and refined
+// first on a geometric model of their own (the Earth-Moon barycentre of the sky's table
+// and a short lunar series, the theory's Mars, aberration and light time to first order,
+// precession and the nutation's largest terms), within arcseconds of the apparent places,
+// and the instant is then polished on the apparent places themselves
+// (mars_and_sun_mean_of_date) by secant steps from there: two to four evaluations of
+// those an event, with one Earth (the sky's tabulated one over 1000-3000, moved by the
+// rates of its own sums; eraEpv00 outside, for the rates of an extremum with the planets'
+// pulls: the Earth's acceleration turns the aberration, and so the rates).
 //
 // The parts: the geometric model (model.cpp), the search cache and the apparent places
 // (cache.cpp), the families and kinds (families.cpp), the refinements of a bracket
