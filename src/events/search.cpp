@@ -125,10 +125,12 @@ void fill_sky_samples(search_cache& cache, const family_state (&state)[family_co
             if (!s.wanted || fam.of_places == nullptr || (fam.needless != nullptr) != leaving_out) {
                 continue;
             }
-            for (double i = s.next; i <= s.last && i * fam.step <= window_end; i += 1.0) {
+            // The sample indices from s.next, as the window's loop takes them.
+            for (double i = s.next; i <= s.last && i * fam.step <= window_end;) {
                 const double t = i * fam.step;
+                i += 1.0;
                 if (kept_at(cache.sky_samples, t) != nullptr) continue;
-                if (leaving_out && i + 1.0 <= s.last && fam.needless(cache, t, fam.step)) continue;
+                if (leaving_out && i <= s.last && fam.needless(cache, t, fam.step)) continue;
                 bool listed = false;
                 for (std::size_t j = 0; j < n && !listed; ++j) listed = at[j] == t;
                 if (!listed && n < MOST_SAMPLES && cache.sky_samples.count + n < MOST_SAMPLES) {
