@@ -81,9 +81,10 @@ void chebyshev_second_and_third(double a[3], double j[3], const double (&c)[3][T
 
 // Step (days) of the central differences of moon_series' positions that give the rate of
 // the Earth's position about the barycentre and its acceleration: their truncation,
-// (h w)^2 / 6 and (h w)^2 / 12 of them for the Moon's w = 0.23 radian a day, is under
-// 3e-7 of them (2e-12 AU/day of the velocity). The jerk about the barycentre, 4e-7 AU/day^3
-// at the most, moves the Earth by under 1 cm in 0.01 day and is left out.
+// (h w)^2 / 6 and (h w)^2 / 12 of them for the Moon's w = 0.23 radian a day, is about
+// 3e-7 of them (3e-12 AU/day of the velocity, tests/earth_test.cpp). The jerk about the
+// barycentre, up to 5e-7 AU/day^3, moves the Earth by about 1 cm in 0.01 day and is left
+// out.
 constexpr double MOON_RATE_STEP = 0.005;
 
 }  // namespace

@@ -80,7 +80,7 @@ void moon_series(double p[3], double v[3], double d) noexcept;
 bool earth_tabulated(double pb[3], double vb[3], double ph[3], double vh[3], double d) noexcept;
 
 // Gives p (AU) and v (AU/day), the Earth-Moon barycentre's heliocentric position and
-// velocity at d (ICRS axes) from its table alone, a fifth of the cost of earth_tabulated;
+// velocity at d (ICRS axes) from its table alone, 0.07 microsecond (earth_tabulated 1.0);
 // returns false, leaving them as they were, where d is outside the tables' span (or not a
 // number).
 bool barycentre_tabulated(double p[3], double v[3], double d) noexcept;
@@ -111,9 +111,11 @@ struct earth_motion {
 //     the aberration, takes the Moon's velocity from the largest terms of its series and
 //     parts from that rate by up to 2e-8 AU/day (a mas of the aberration, but seconds of
 //     a stationary point or of a closest approach). The barycentric acceleration is ah +
-//     sa; the jerks of the Moon's share (4e-7 AU/day^3, 1 cm in 0.01 day) and of the Sun
+//     sa; the jerks of the Moon's share (5e-7 AU/day^3, 1 cm in 0.01 day) and of the Sun
 //     (2e-11) are left out.
 //  2. Costs three moon_series and the sums, about 3 microseconds.
+// Accuracy: tests/earth_test.cpp, the_rates_of_the_tabulated_earth_are_those_of_its_positions
+//  (against finite differences of earth_tabulated's positions at 4 000 dates of 1000-3000).
 bool earth_tabulated_motion(earth_motion& out, double d) noexcept;
 
 }  // namespace mars_orbit::detail
