@@ -136,17 +136,6 @@ double apparent_elongation(search_cache& cache, double jd) {
     return reduce_degrees(p.mars_longitude - p.sun_longitude);
 }
 
-// Mars's apparent longitude on the true ecliptic and equinox of date (degrees, [0, 360)):
-// the mean one and the nutation in longitude (IAU 2000B, as mars_and_sun_of_date).
-double apparent_mars_longitude(search_cache& cache, double jd) {
-    ecliptic_places p;
-    apparent(p, cache, jd);
-    double dpsi = 0.0;
-    double deps = 0.0;
-    eraNut00b(ERFA_DJ00, jd - ERFA_DJ00, &dpsi, &deps);
-    return reduce_degrees(p.mars_longitude + dpsi * DEGREES_PER_RADIAN);
-}
-
 namespace {
 
 // Half the span (days) of the three nutations that give its rate and the rate's rate, and
@@ -170,6 +159,7 @@ double nutation_rate(search_cache& cache, double jd) {
         eraNut00b(ERFA_DJ00, d - NUTATION_SPAN, &before, &deps);
         eraNut00b(ERFA_DJ00, d, &here, &deps);
         eraNut00b(ERFA_DJ00, d + NUTATION_SPAN, &after, &deps);
+        cache.nutation = here;
         cache.nutation_rate = (after - before) / (2.0 * NUTATION_SPAN);
         cache.nutation_acceleration =
             (after - 2.0 * here + before) / (NUTATION_SPAN * NUTATION_SPAN);
@@ -178,7 +168,29 @@ double nutation_rate(search_cache& cache, double jd) {
     return cache.nutation_rate + cache.nutation_acceleration * (jd - cache.nutation_at);
 }
 
+// Returns the nutation in longitude (IAU 2000B, eraNut00b) at jd (radians): from the
+// three nutations of the rates where they are within NUTATION_SPAN (by Taylor's series to
+// the second order: within 4e-9", the third rate's share), else eraNut00b's own.
+double nutation_in_longitude(const search_cache& cache, double jd) {
+    const double dt = jd - cache.nutation_at;
+    if (std::fabs(dt) <= NUTATION_SPAN) {
+        return cache.nutation + dt * (cache.nutation_rate + 0.5 * dt * cache.nutation_acceleration);
+    }
+    double dpsi = 0.0;
+    double deps = 0.0;
+    eraNut00b(ERFA_DJ00, jd - ERFA_DJ00, &dpsi, &deps);
+    return dpsi;
+}
+
 }  // namespace
+
+// Mars's apparent longitude on the true ecliptic and equinox of date (degrees, [0, 360)):
+// the mean one and the nutation in longitude (IAU 2000B, as mars_and_sun_of_date).
+double apparent_mars_longitude(search_cache& cache, double jd) {
+    ecliptic_places p;
+    apparent(p, cache, jd);
+    return reduce_degrees(p.mars_longitude + nutation_in_longitude(cache, jd) * DEGREES_PER_RADIAN);
+}
 
 // Rate of Mars's apparent longitude of date (degrees per day): its rate on the mean
 // ecliptic and equinox of date and the rate of the nutation in longitude (IAU 2000B, as

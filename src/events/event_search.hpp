@@ -125,8 +125,9 @@ struct search_cache {
     // whether it is there.
     sky_earth planets_earth;
     bool planets_ready;
-    // The nutation in longitude's rate (radians a day) and the rate of that (radians a
-    // day^2) at nutation_at (or NaN), for the rates of the longitude nearby.
+    // The nutation in longitude (radians), its rate (radians a day) and the rate of that
+    // (radians a day^2) at nutation_at (or NaN), for the longitudes and their rates nearby.
+    double nutation;
     double nutation_rate;
     double nutation_acceleration;
     double nutation_at;
