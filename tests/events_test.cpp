@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "earth.hpp"
 #include "mars_orbit/events.hpp"
 #include "mars_orbit/mars_time.hpp"
 #include "mars_orbit/positions.hpp"
@@ -32,21 +33,25 @@ std::vector<mars_event> events_between(double start, double stop, event_set kind
     return events;
 }
 
-// The apparent places at jd, with the Earth of eraEpv00 at jd itself.
+// The Earth at jd itself of the sky's places, which the search takes over 999-3001: the
+// tabulated one (earth_tabulated), nothing moved from jd.
+sky_earth fresh_earth(double jd) {
+    sky_earth earth{};
+    earth.jd_tt = jd;
+    EXPECT_TRUE(detail::earth_tabulated(earth.pb, earth.vb, earth.ph, earth.vh, jd - 2451545.0));
+    return earth;
+}
+
+// The apparent places at jd, with the Earth at jd itself.
 ecliptic_places fresh_places(double jd) {
-    sky_earth earth;
-    sky_earth_at(earth, jd);
     ecliptic_places p;
-    mars_and_sun_of_date(p, jd, earth);
+    mars_and_sun_of_date(p, jd, fresh_earth(jd));
     return p;
 }
 
-// Mars's geometric distance from the Earth at jd (AU), with the Earth of eraEpv00 at jd
-// itself.
+// Mars's geometric distance from the Earth at jd (AU), with the Earth at jd itself.
 double fresh_distance(double jd) {
-    sky_earth earth;
-    sky_earth_at(earth, jd);
-    return mars_geometric_distance(jd, earth);
+    return mars_geometric_distance(jd, fresh_earth(jd));
 }
 
 // Mean sidereal period of Mars (days), from its mean motion.
@@ -268,7 +273,7 @@ TEST(events, the_sky_instants_are_at_their_roots_and_extrema) {
 }
 
 // The flat instants where the rates vanish, the rates taken as the apparent places define
-// them: each side of a difference with its own Earth of eraEpv00, nothing moved. The
+// them: each side of a difference with its own tabulated Earth, nothing moved. The
 // Earth's acceleration turns the aberration (a / c) and so the longitude's rate: an Earth
 // moved by the Sun's pull alone had put the stationary points up to 0.8 s off. What is
 // left is the rounding of the doubles, which gives the rates a noise of a few ms near

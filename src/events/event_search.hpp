@@ -14,6 +14,7 @@
 
 #include "constants.hpp"
 #include "mars_orbit/events.hpp"
+#include "mars_orbit/mars_elements.hpp"
 #include "mars_orbit/positions.hpp"
 #include "mars_orbit/sky.hpp"
 #include "sky_search.hpp"
@@ -54,8 +55,10 @@ struct rough_places {
     double distance;        // AU, geometric: Mars and the Earth at the same instant
 };
 
-// Fills out with the model's places at jd (TT).
+// Fills out with the model's places at jd (TT); rough_sky_of from Mars's elements el at
+// jd (mars_elements' or mars_elements_many's).
 void rough_sky(rough_places& out, double jd);
+void rough_sky_of(rough_places& out, double jd, const orbital_elements& el);
 
 // The model's Mars-minus-Sun longitude (degrees, [0, 360)), geometric distance of Mars
 // from the Earth (AU) and longitude of Mars (degrees, [0, 360)) of its places p.
@@ -118,10 +121,16 @@ struct search_cache {
     double light_time_at;    // their instant
     ecliptic_places places;  // the last apparent places at an instant, mean of date
     double places_at;        // that instant, or NaN
-    // The Earth of the rates, with the planets' pulls (sky_earth_with_planets), and
+    // The Earth of the rates (sky_earth_with_planets, or the tabulated Earth), and
     // whether it is there.
     sky_earth planets_earth;
     bool planets_ready;
+    // The nutation in longitude (radians), its rate (radians a day) and the rate of that
+    // (radians a day^2) at nutation_at (or NaN), for the longitudes and their rates nearby.
+    double nutation;
+    double nutation_rate;
+    double nutation_acceleration;
+    double nutation_at;
     // The samples of the window being sampled that families share: the model's places,
     // by the sky's families, and the theory's position, by the apsides and the nodes.
     shared_samples<rough_places> sky_samples;
