@@ -169,10 +169,11 @@ constexpr char USAGE[] =
 
 constexpr char COLUMNS_TITLE[] =
     "\nColumns: name, unit, meaning. Dates are in the --calendar (UTC's in the\n"
-    "Gregorian); x .. radius are heliocentric, ecliptic and equinox J2000.0; ra ..\n"
-    "angular_diameter are geocentric (the Earth, precession-nutation, aberration and\n"
-    "light deflection by ERFA); the six of a site need --site; event and value\n"
-    "come with --events.\n";
+    "Gregorian); longitude .. osculating_period are heliocentric, ecliptic and\n"
+    "equinox J2000.0; x_geocentric_icrs .. vz_geocentric_icrs are geometric, from\n"
+    "the Earth's centre, ICRS; ra .. angular_diameter are geocentric (the Earth,\n"
+    "precession-nutation, aberration and light deflection by ERFA); the six of a\n"
+    "site need --site; event and value come with --events.\n";
 
 constexpr char EXIT_STATUS[] =
     "\nNumbers in csv and json are in std::to_chars's shortest round-trip form: the\n"

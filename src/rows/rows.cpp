@@ -92,6 +92,21 @@ void fill_group(row_inputs& row, column_group g, group_set groups,
             row.event = context.event;
             row.event_value = context.event_value;
             break;
+        case column_group::state:
+            mars_state(row.state, row.el.epoch);
+            osculating_elements(row.osculating, row.state, mars_heliocentric_gm);
+            break;
+        case column_group::geocentric: {
+            const bool outside = mars_geocentric_state(row.geocentric_position,
+                                                       row.geocentric_velocity, row.el.epoch);
+            if (context.notes != nullptr && outside) {
+                context.notes->earth_outside_span = true;
+                if (!(std::fabs(row.el.epoch - J2000) <= sky_date_limit)) {
+                    context.notes->beyond_sky_limit = true;
+                }
+            }
+            break;
+        }
     }
 }
 
