@@ -94,11 +94,10 @@ void fill_group(row_inputs& row, column_group g, group_set groups,
             break;
         case column_group::state:
             mars_state(row.state, row.el.epoch);
-            osculating_elements(row.osculating, row.state, mars_heliocentric_gm);
+            osculating_elements(row.orbit, row.state, mars_heliocentric_gm);
             break;
         case column_group::geocentric: {
-            const bool outside = mars_geocentric_state(row.geocentric_position,
-                                                       row.geocentric_velocity, row.el.epoch);
+            const bool outside = mars_geocentric_state(row.geo_r, row.geo_v, row.el.epoch);
             if (context.notes != nullptr && outside) {
                 context.notes->earth_outside_span = true;
                 if (!(std::fabs(row.el.epoch - J2000) <= sky_date_limit)) {

@@ -77,24 +77,24 @@ inline constexpr group_set all_groups = (group_set{1} << column_group_count) - 1
 // What the values of one row are computed from: the date in both scales and the elements,
 // always; the other members only for the groups the row needs.
 struct row_inputs {
-    orbital_elements el;            // at the date in TT (el.epoch, the Julian date TT)
-    double jd_ut;                   // the same instant as a Julian date in UT
-    double delta_t;                 // universal_time: TT - UT (s)
-    double eccentric_anomaly;       // kepler: E (radians)
-    double true_anomaly;            // kepler: nu (radians)
-    rectangular_position xyz;       // kepler: heliocentric, ecliptic and equinox J2000.0 (AU)
-    spherical_position lbr;         // kepler: the same as longitude, latitude (degrees), radius
-    double mars_longitude;          // planetocentric east longitude on Mars (degrees), or NaN
-    mars_time_record mars;          // mars_time: at the date, the local times at mars_longitude
-    double jd_utc;                  // utc: the UTC Julian date (NaN before 1960)
-    sky_place sky;                  // sky
-    topocentric_place topo;         // site
-    double event;                   // event: the kind (its event_kind as a number)
-    double event_value;             // event: the quantity that defines it
-    state_vector state;             // state: heliocentric, ecliptic and equinox J2000.0
-    osculating_orbit osculating;    // state: of that state, for mars_heliocentric_gm
-    double geocentric_position[3];  // geocentric: ICRS (AU)
-    double geocentric_velocity[3];  // geocentric: ICRS (AU/day)
+    orbital_elements el;       // at the date in TT (el.epoch, the Julian date TT)
+    double jd_ut;              // the same instant as a Julian date in UT
+    double delta_t;            // universal_time: TT - UT (s)
+    double eccentric_anomaly;  // kepler: E (radians)
+    double true_anomaly;       // kepler: nu (radians)
+    rectangular_position xyz;  // kepler: heliocentric, ecliptic and equinox J2000.0 (AU)
+    spherical_position lbr;    // kepler: the same as longitude, latitude (degrees), radius
+    double mars_longitude;     // planetocentric east longitude on Mars (degrees), or NaN
+    mars_time_record mars;     // mars_time: at the date, the local times at mars_longitude
+    double jd_utc;             // utc: the UTC Julian date (NaN before 1960)
+    sky_place sky;             // sky
+    topocentric_place topo;    // site
+    double event;              // event: the kind (its event_kind as a number)
+    double event_value;        // event: the quantity that defines it
+    state_vector state;        // state: heliocentric, ecliptic and equinox J2000.0
+    osculating_orbit orbit;    // state: the osculating orbit of that state
+    double geo_r[3];           // geocentric: Mars - the Earth, ICRS (AU)
+    double geo_v[3];           // geocentric: its velocity (AU/day)
 };
 
 // One column: its name (in --columns, the CSV header and the JSON keys), how it is
@@ -163,19 +163,19 @@ inline constexpr column_info column_table[] = {
     {"vx",                          column_kind::number,     column_group::state,          "AU/day",     "velocity along x (derivative of the theory)",  [](const row_inputs& r) { return r.state.vx; }},
     {"vy",                          column_kind::number,     column_group::state,          "AU/day",     "velocity along y",                             [](const row_inputs& r) { return r.state.vy; }},
     {"vz",                          column_kind::number,     column_group::state,          "AU/day",     "velocity along z",                             [](const row_inputs& r) { return r.state.vz; }},
-    {"osculating_semimajor_axis",   column_kind::number,     column_group::state,          "AU",         "a of the two-body orbit of x..vz",             [](const row_inputs& r) { return r.osculating.semimajor_axis; }},
-    {"osculating_eccentricity",     column_kind::number,     column_group::state,          "-",          "e, osculating",                                [](const row_inputs& r) { return r.osculating.eccentricity; }},
-    {"osculating_inclination",      column_kind::number,     column_group::state,          "degree",     "i, osculating, to the ecliptic J2000",         [](const row_inputs& r) { return r.osculating.inclination; }},
-    {"osculating_node",             column_kind::number,     column_group::state,          "degree",     "ascending node, osculating, [0, 360)",         [](const row_inputs& r) { return r.osculating.node; }},
-    {"osculating_arg_perihelion",   column_kind::number,     column_group::state,          "degree",     "argument of perihelion, osculating, [0, 360)", [](const row_inputs& r) { return r.osculating.arg_perihelion; }},
-    {"osculating_mean_anomaly",     column_kind::number,     column_group::state,          "degree",     "M, osculating, [0, 360)",                      [](const row_inputs& r) { return r.osculating.mean_anomaly; }},
-    {"osculating_period",           column_kind::number,     column_group::state,          "day",        "2 pi sqrt(a^3 / GM), osculating",              [](const row_inputs& r) { return r.osculating.period; }},
-    {"x_geocentric_icrs",           column_kind::number,     column_group::geocentric,     "AU",         "Mars - Earth, geometric, ICRS x",              [](const row_inputs& r) { return r.geocentric_position[0]; }},
-    {"y_geocentric_icrs",           column_kind::number,     column_group::geocentric,     "AU",         "geometric, ICRS y",                            [](const row_inputs& r) { return r.geocentric_position[1]; }},
-    {"z_geocentric_icrs",           column_kind::number,     column_group::geocentric,     "AU",         "geometric, ICRS z (north celestial pole)",     [](const row_inputs& r) { return r.geocentric_position[2]; }},
-    {"vx_geocentric_icrs",          column_kind::number,     column_group::geocentric,     "AU/day",     "velocity from the Earth, ICRS x",              [](const row_inputs& r) { return r.geocentric_velocity[0]; }},
-    {"vy_geocentric_icrs",          column_kind::number,     column_group::geocentric,     "AU/day",     "velocity from the Earth, ICRS y",              [](const row_inputs& r) { return r.geocentric_velocity[1]; }},
-    {"vz_geocentric_icrs",          column_kind::number,     column_group::geocentric,     "AU/day",     "velocity from the Earth, ICRS z",              [](const row_inputs& r) { return r.geocentric_velocity[2]; }},
+    {"osculating_semimajor_axis",   column_kind::number,     column_group::state,          "AU",         "a of the two-body orbit of x..vz",             [](const row_inputs& r) { return r.orbit.semimajor_axis; }},
+    {"osculating_eccentricity",     column_kind::number,     column_group::state,          "-",          "e, osculating",                                [](const row_inputs& r) { return r.orbit.eccentricity; }},
+    {"osculating_inclination",      column_kind::number,     column_group::state,          "degree",     "i, osculating, to the ecliptic J2000",         [](const row_inputs& r) { return r.orbit.inclination; }},
+    {"osculating_node",             column_kind::number,     column_group::state,          "degree",     "ascending node, osculating, [0, 360)",         [](const row_inputs& r) { return r.orbit.node; }},
+    {"osculating_arg_perihelion",   column_kind::number,     column_group::state,          "degree",     "argument of perihelion, osculating, [0, 360)", [](const row_inputs& r) { return r.orbit.arg_perihelion; }},
+    {"osculating_mean_anomaly",     column_kind::number,     column_group::state,          "degree",     "M, osculating, [0, 360)",                      [](const row_inputs& r) { return r.orbit.mean_anomaly; }},
+    {"osculating_period",           column_kind::number,     column_group::state,          "day",        "2 pi sqrt(a^3 / GM), osculating",              [](const row_inputs& r) { return r.orbit.period; }},
+    {"x_geocentric_icrs",           column_kind::number,     column_group::geocentric,     "AU",         "Mars - Earth, geometric, ICRS x",              [](const row_inputs& r) { return r.geo_r[0]; }},
+    {"y_geocentric_icrs",           column_kind::number,     column_group::geocentric,     "AU",         "geometric, ICRS y",                            [](const row_inputs& r) { return r.geo_r[1]; }},
+    {"z_geocentric_icrs",           column_kind::number,     column_group::geocentric,     "AU",         "geometric, ICRS z (north celestial pole)",     [](const row_inputs& r) { return r.geo_r[2]; }},
+    {"vx_geocentric_icrs",          column_kind::number,     column_group::geocentric,     "AU/day",     "velocity from the Earth, ICRS x",              [](const row_inputs& r) { return r.geo_v[0]; }},
+    {"vy_geocentric_icrs",          column_kind::number,     column_group::geocentric,     "AU/day",     "velocity from the Earth, ICRS y",              [](const row_inputs& r) { return r.geo_v[1]; }},
+    {"vz_geocentric_icrs",          column_kind::number,     column_group::geocentric,     "AU/day",     "velocity from the Earth, ICRS z",              [](const row_inputs& r) { return r.geo_v[2]; }},
     {"solar_longitude",             column_kind::number,     column_group::mars_time,      "degree",     "Ls, the season on Mars, [0, 360)",             [](const row_inputs& r) { return r.mars.solar_longitude; }},
     {"mars_year",                   column_kind::number,     column_group::mars_time,      "integer",    "Mars Year, MY 1 from 1955-04-11",              [](const row_inputs& r) { return r.mars.mars_year; }},
     {"mars_sol_date",               column_kind::number,     column_group::mars_time,      "sol",        "MSD, Mars Sol Date",                           [](const row_inputs& r) { return r.mars.mars_sol_date; }},
