@@ -156,7 +156,8 @@ const std::string EVENT_YEARS =
     "the span of --events reaches beyond the years its kinds are searched in: the orbit's and "
     "the seasons' events (perihelion to descending_node, northern_spring_equinox to "
     "northern_winter_solstice) within 20000 years of J2000, the years -18000 to 22000, where "
-    "the orbit stays like Mars's; the sky's (opposition to retrograde_ends) within 10000 years, "
+    "the orbit stays like Mars's; the sky's (opposition to retrograde_ends, moon_conjunction) "
+    "within 10000 years, "
     "the years -8000 to 12000, where ERFA gives the Earth\n";
 
 TEST(command_line, reports_each_error) {

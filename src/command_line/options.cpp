@@ -133,7 +133,8 @@ constexpr char EVENT_YEARS[] =
     "the orbit's and the seasons' events (perihelion to descending_node, "
     "northern_spring_equinox to northern_winter_solstice) within 20000 years of J2000, the "
     "years -18000 to 22000, where the orbit stays like Mars's; the sky's (opposition to "
-    "retrograde_ends) within 10000 years, the years -8000 to 12000, where ERFA gives the Earth";
+    "retrograde_ends, moon_conjunction) within 10000 years, the years -8000 to 12000, where "
+    "ERFA gives the Earth";
 static_assert(orbit_event_limit == 20000.0 * 365.25 && sky_event_limit == 10000.0 * 365.25);
 
 // The usage and the text around the tables of --help.
@@ -171,7 +172,7 @@ constexpr char COLUMNS_TITLE[] =
     "\nColumns: name, unit, meaning. Dates are in the --calendar (UTC's in the\n"
     "Gregorian); longitude .. osculating_period are heliocentric, ecliptic and\n"
     "equinox J2000.0; x_geocentric_icrs .. vz_geocentric_icrs are geometric, from\n"
-    "the Earth's centre, ICRS; ra .. angular_diameter are geocentric (the Earth,\n"
+    "the Earth's centre, ICRS; ra .. moon_separation are geocentric (the Earth,\n"
     "precession-nutation, aberration and light deflection by ERFA); the six of a\n"
     "site need --site; event and value come with --events.\n";
 

@@ -92,6 +92,9 @@ void fill_group(row_inputs& row, column_group g, group_set groups,
             row.event = context.event;
             row.event_value = context.event_value;
             break;
+        case column_group::moon:
+            moon_apparent(row.moon, row.el.epoch);
+            break;
         case column_group::state:
             mars_state(row.state, row.el.epoch);
             osculating_elements(row.orbit, row.state, mars_heliocentric_gm);
@@ -132,6 +135,8 @@ void compute_row(row_values& out, const orbital_elements& el, double jd_ut, grou
     groups |= group_bit(column_group::elements);
     // The site's values come with the sky group's.
     if ((groups & group_bit(column_group::site)) != 0) groups |= group_bit(column_group::sky);
+    // The Moon's separation needs Mars's apparent place.
+    if ((groups & group_bit(column_group::moon)) != 0) groups |= group_bit(column_group::sky);
     // The local solar times come with the rest of the time on Mars.
     if ((groups & group_bit(column_group::mars_local)) != 0) {
         groups |= group_bit(column_group::mars_time);
@@ -153,7 +158,8 @@ void compute_rows(std::span<const double> dates, const row_request& request, sky
     const std::size_t n = std::min(dates.size(), row_group);
     const bool ut_needed = (request.groups & group_bit(column_group::universal_time)) != 0;
     const bool sky_needed =
-        (request.groups & (group_bit(column_group::sky) | group_bit(column_group::site))) != 0;
+        (request.groups & (group_bit(column_group::sky) | group_bit(column_group::site) |
+                           group_bit(column_group::moon))) != 0;
     for (std::size_t i = 0; i < n; ++i) {
         if (ut_needed) {
             to_both_scales(dates[i], request.scale, jd_tt[i], jd_ut[i]);

@@ -19,6 +19,7 @@
 #include "mars_orbit/events.hpp"
 #include "mars_orbit/mars_elements.hpp"
 #include "mars_orbit/mars_time.hpp"
+#include "mars_orbit/moon.hpp"
 #include "mars_orbit/orbit_quantities.hpp"
 #include "mars_orbit/positions.hpp"
 #include "mars_orbit/sky.hpp"
@@ -58,10 +59,11 @@ enum class column_group : unsigned char {
     event,           // with --events: the event of the row
     state,           // the heliocentric velocity (mars_state) and the osculating elements
     geocentric,      // Mars's geocentric state in the ICRS (mars_orbit/sky_state.hpp)
+    moon,            // the Moon's apparent place (mars_orbit/moon.hpp), with the sky group
 };
 
 // Number of groups.
-inline constexpr std::size_t column_group_count = 11;
+inline constexpr std::size_t column_group_count = 12;
 
 // A set of groups, one bit each (1 << group).
 using group_set = unsigned;
@@ -95,6 +97,7 @@ struct row_inputs {
     osculating_orbit orbit;    // state: the osculating orbit of that state
     double geo_r[3];           // geocentric: Mars - the Earth, ICRS (AU)
     double geo_v[3];           // geocentric: its velocity (AU/day)
+    moon_place moon;           // moon: the Moon's apparent place
 };
 
 // One column: its name (in --columns, the CSV header and the JSON keys), how it is
@@ -198,6 +201,7 @@ inline constexpr column_info column_table[] = {
     {"illuminated_fraction",        column_kind::number,     column_group::sky,            "-",          "lit fraction of the disc",                     [](const row_inputs& r) { return r.sky.illuminated_fraction; }},
     {"magnitude",                   column_kind::number,     column_group::sky,            "mag",        "visual, Mallama & Hilton (2018)",              [](const row_inputs& r) { return r.sky.magnitude; }},
     {"angular_diameter",            column_kind::number,     column_group::sky,            "arcsec",     "equatorial diameter",                          [](const row_inputs& r) { return r.sky.angular_diameter; }},
+    {"moon_separation",             column_kind::number,     column_group::moon,           "degree",     "apparent angle from the Moon's centre",        [](const row_inputs& r) { return moon_separation(r.moon, r.sky); }},
     {"ra_topocentric",              column_kind::time_angle, column_group::site,           "degree",     "right ascension from --site, of date",         [](const row_inputs& r) { return r.topo.ra; }},
     {"dec_topocentric",             column_kind::arc_angle,  column_group::site,           "degree",     "declination from --site, of date",             [](const row_inputs& r) { return r.topo.dec; }},
     {"hour_angle",                  column_kind::time_angle, column_group::site,           "degree",     "local hour angle, west positive",              [](const row_inputs& r) { return r.topo.hour_angle; }},
