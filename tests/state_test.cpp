@@ -54,8 +54,9 @@ void numerical_velocity(double v[3], double jd, double h) {
 // [first, last] years from J2000; checks that the position is the theory's.
 double largest_difference(double first, double last, double every, double h) {
     double worst = 0.0;
-    for (double years = first; years <= last; years += every) {
-        const double jd = J2000 + years * 365.25;
+    const auto count = static_cast<int>((last - first) / every);
+    for (int i = 0; i <= count; ++i) {
+        const double jd = J2000 + (first + i * every) * 365.25;
         state_vector s;
         mars_state(s, jd);
         const rectangular_position r = position_at(jd);
