@@ -48,7 +48,7 @@ inline constexpr double mars_heliocentric_gm =
 //     can tell: 1e-12 AU/day over 1900-2100, 2e-11 over -2000..6000, the rounding of the
 //     position over the step (tests/state_test.cpp). Against the velocity of the full
 //     VSOP87B series it differs by up to 2.5e-7 AU/day over 1900-2100 and 1e-6 over
-//     1000-3000 (the speed is 0.011 to 0.015 AU/day): the theory's own error, which the
+//     1000-3000 (the speed is 0.0127 to 0.0153 AU/day): the theory's own error, which the
 //     Keplerian velocity of its elements shares (1.5e-7 and 9e-7); doc/theory.md, State
 //     and osculating elements.
 //  2. Geometric: no light time or aberration. NaN where the position is NaN (see

@@ -21,7 +21,7 @@ namespace mars_orbit {
 //     observed value, 69.20 s (UT1 - UTC stays within 0.9 s by the rules of UTC).
 //  3. Outside, delta_t_model plus an offset that keeps Delta T continuous at the ends of
 //     the observed span and goes linearly to zero: from 0 at 1961.0 to the observed
-//     value's difference from the model at 1962-01-01 (0.01 s); from the difference at
+//     value's difference from the model at 1962-01-01 (+0.008 s); from the difference at
 //     2027.0 (-6.49 s) to 0 at 2150.0, where the model's segments end. The model's own
 //     jumps (delta_t_model, note 2) remain before 1961 (0.03 s at 1961.0 itself) and
 //     after 2150 none; between 1961.0 and 2150.0 Delta T is continuous (the model's
@@ -85,7 +85,8 @@ MARS_ORBIT_API double tt_from_ut(double jd_ut) noexcept;
 //     a starting value that is exact far from the present: at most ten evaluations of
 //     Delta T, two on average, counted over dates drawn across years -4e9 .. 4e9; the
 //     loops are bounded for every input.
-//  2. Inside a jump of the model (note 2 of delta_t, at most 0.26 s) a TT may have no UT,
+//  2. Inside a jump of the model (delta_t note 3, delta_t_model note 2: at most 0.26 s, none
+//     between 1961 and 2150 but 0.001 s at 2050) a TT may have no UT,
 //     or two: the result is then the boundary's UT, or one of the two.
 //  3. Delta T's rate reaches one day per day near the year -4.93e9: before that UT,
 //     tt_from_ut decreases, so TT has a least value, about JD -9.0e11 (year -2.47e9). A
