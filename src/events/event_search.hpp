@@ -242,7 +242,7 @@ inline constexpr double WINDOW = 400.0;
 // Room for the events of one window and those held over from the one before: every kind
 // can give at most one event per bracket, and a window holds at most WINDOW / step + 2
 // brackets of a family, twice over (families.cpp checks it against the table).
-inline constexpr std::size_t WINDOW_ROOM = 538;
+inline constexpr std::size_t WINDOW_ROOM = 458;
 
 // ---------------------------------------------------------------------------------------
 // The Moon passing Mars (moon_events.cpp).

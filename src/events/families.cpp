@@ -98,9 +98,9 @@ constexpr family_info families[family_count] = {
     // the elongation's are left out (far_from_stations).
     {nullptr,               mars_longitude_of, nullptr,     apparent_longitude_rate,  nullptr,                 shape::angle_extremum,  15.0, far_from_stations},
     // The Moon less Mars in longitude only increases, by 11 to 16 degrees a day (the Moon
-    // 11.8 to 15.4, Mars -0.4 to 0.8): a turn takes 22 days at the least, and 5 days move
-    // it by 80 degrees at the most, far under the half turn an angle's samples allow.
-    {moon_minus_mars_model, nullptr,           nullptr,     moon_minus_mars_apparent, nullptr,                 shape::angle_crossing,   5.0, nullptr},
+    // 11.8 to 15.4, Mars -0.4 to 0.8): a turn takes 22 days at the least, and 10 days move
+    // it by 158 degrees at the most, under the half turn an angle's samples allow.
+    {moon_minus_mars_model, nullptr,           nullptr,     moon_minus_mars_apparent, nullptr,                 shape::angle_crossing,  10.0, nullptr},
 };
 // clang-format on
 static_assert(std::size(families) == family_count);

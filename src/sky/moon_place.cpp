@@ -50,16 +50,16 @@ void moon_apparent(moon_place& out, double jd_tt) noexcept {
     double vb[3];
     double ph[3];
     earth_at(pb, vb, ph, d);
-    // The Moon where its light left it: two passes of the light time, from the geometric
-    // distance. The Earth's barycentric motion over tau is taken out, so that the
-    // aberration below (of the Earth's barycentric velocity) is the whole of it.
+    // The Moon where its light left it, t - tau: its geocentric position at t moved back
+    // by its velocity over tau (1.3 s, over which its acceleration moves it by a few mm),
+    // tau from that distance; and the Earth's barycentric motion over tau taken out, so
+    // that the aberration below (of the Earth's barycentric velocity) is the whole of it.
     double pv[2][3];
     eraMoon98(ERFA_DJ00, d, pv);
     double p[3] = {pv[0][0], pv[0][1], pv[0][2]};
     for (int pass = 0; pass < 2; ++pass) {
         const double tau = eraPm(p) * DAYS_PER_AU_OF_LIGHT;
-        eraMoon98(ERFA_DJ00, d - tau, pv);
-        for (int i = 0; i < 3; ++i) p[i] = pv[0][i] - vb[i] * tau;
+        for (int i = 0; i < 3; ++i) p[i] = pv[0][i] - (pv[1][i] + vb[i]) * tau;
     }
     double distance = 0.0;
     double u[3];

@@ -23,7 +23,7 @@ struct moon_place {
 //                  sky_date_limit from J2000
 // Notes:
 //  1. The Moon of eraMoon98 (geometric, GCRS) at t - tau, tau its light time (1.3 s),
-//     less the Earth's barycentric motion over tau; the annual aberration (eraAb, the
+//     from its position and velocity at t, less the Earth's barycentric motion over tau; the annual aberration (eraAb, the
 //     Earth's barycentric velocity); then the sky's bias-precession-nutation matrix (IAU
 //     2006 precession, the largest terms of IAU 2000A nutation) and its true obliquity
 //     for the ecliptic of date. The Earth is the sky's (eraEpv00, or its tables over
