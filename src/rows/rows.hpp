@@ -1,10 +1,9 @@
 // The rows of a table: the column table (each column's name, how it is written, the group
 // of quantities it comes from, its unit, meaning and value), the groups computed once for
 // a row, the TT and UT of a date given in a time scale, the rows of a group of dates, and
-// the size of the groups of rows. The command line and the web page compute their rows
-// here, from one table; the Python package takes its anomalies and the size of its
-// groups of dates from here (its records of the elements, of time on Mars and of the sky
-// are its own, in python/src/_core.cpp).
+// the size of the groups of rows. The command line, the web page and the Python package's
+// records of the sky compute their rows here, from one table (the package's records of the
+// elements and of time on Mars are the library's structs, in python/src/_core.cpp).
 // It uses the theory, the sky library and the events through their public headers; it
 // writes nothing (the command line's table.cpp writes the rows, with text_io).
 #pragma once
@@ -36,8 +35,9 @@ namespace mars_orbit::rows {
 // quantities it is computed from, its unit and meaning (for --help), and its value, taken
 // from the row's inputs. Adding a column is adding its row (and, for quantities that no
 // group gives yet, a group and the computation that fills it, in rows.cpp): the command
-// line and the web page read the same table. --help lists it, and a test keeps doc/command_line.md
-// and the man page in step with it.
+// line, the web page and the Python package read the same table (a column of the sky's
+// groups, or of a group beside them, is a field of Python's sky records). --help lists
+// it, and a test keeps doc/command_line.md and the man page in step with it.
 
 // How a column's value is written: a number, a Julian date written as a calendar date (a
 // UTC one with its leap seconds), or an angle in degrees that --format table writes in
@@ -201,6 +201,7 @@ inline constexpr column_info column_table[] = {
     {"illuminated_fraction",        column_kind::number,     column_group::sky,            "-",          "lit fraction of the disc",                     [](const row_inputs& r) { return r.sky.illuminated_fraction; }},
     {"magnitude",                   column_kind::number,     column_group::sky,            "mag",        "visual, Mallama & Hilton (2018)",              [](const row_inputs& r) { return r.sky.magnitude; }},
     {"angular_diameter",            column_kind::number,     column_group::sky,            "arcsec",     "equatorial diameter",                          [](const row_inputs& r) { return r.sky.angular_diameter; }},
+    {"heliocentric_distance",       column_kind::number,     column_group::sky,            "AU",         "r, from the Sun when the light left",          [](const row_inputs& r) { return r.sky.heliocentric_distance; }},
     {"moon_separation",             column_kind::number,     column_group::moon,           "degree",     "apparent angle from the Moon's centre",        [](const row_inputs& r) { return moon_separation(r.moon, r.sky); }},
     {"ra_topocentric",              column_kind::time_angle, column_group::site,           "degree",     "right ascension from --site, of date",         [](const row_inputs& r) { return r.topo.ra; }},
     {"dec_topocentric",             column_kind::arc_angle,  column_group::site,           "degree",     "declination from --site, of date",             [](const row_inputs& r) { return r.topo.dec; }},
@@ -237,6 +238,9 @@ constexpr const column_info& info(column c) {
 // (jd_tt, jd_ut) and are written as calendar dates.
 struct row_values {
     double value[column_count];
+    // With the sky group: the row's sky is outside 1900-2100, where ERFA's Earth is fitted
+    // (sky_place::earth_outside_span); false without it.
+    bool earth_outside_span = false;
 };
 
 // What the rows of a table have met that a person is told once, on standard error, when
@@ -255,6 +259,10 @@ struct row_context {
     const sky_site* site = nullptr;     // the site, or none (the site group is then NaN)
     const sky_fit* fit = nullptr;       // fits that may cover the date, or none
     double jd_utc = NOT_A_NUMBER;       // with utc: the date given
+    // The UT1 (Julian date) that turns the site's Earth, if ut1_given; else the UT1 of the
+    // date as given (ut1_of_date).
+    bool ut1_given = false;
+    double jd_ut1 = NOT_A_NUMBER;
     // The planetocentric east longitude on Mars of the local solar times (degrees), or NaN.
     double mars_longitude = NOT_A_NUMBER;
     // With --events: the kind of the row's event (its event_kind as a number), and its value.
@@ -294,6 +302,13 @@ struct row_request {
     // universal_time group). 0: the elements alone, no values.
     group_set groups = 0;
     const sky_site* site = nullptr;  // the site of the site group, or none
+    // The UT1 of each date (Julian dates, one for each date) that turns the site's Earth, or
+    // empty: the UT1 of the date as given (ut1_of_date).
+    std::span<const double> jd_ut1 = {};
+    // Whether the sink reads the elements it is handed. If not (it reads their epoch alone),
+    // they are evaluated only for the groups that are computed from them (the elements,
+    // kepler and time on Mars), and are NaN but for the epoch otherwise.
+    bool sink_reads_elements = true;
     // The planetocentric east longitude on Mars of the local solar times (degrees), or NaN.
     double mars_longitude = NOT_A_NUMBER;
     // Where the sky of the rows marks what it met, or none.
@@ -311,7 +326,7 @@ using row_sink = void (*)(void* context, const orbital_elements& el, const row_v
 // The dates' elements are evaluated together (mars_elements_many), and the fits of the
 // sky are made in fit, which the caller keeps from one group of rows to the next. UT
 // (ut_from_tt) is computed only for the universal_time group; a site's Earth turns by the
-// UT1 of the date as given (ut1_of_date).
+// UT1 of the date as given (ut1_of_date), or request.jd_ut1[i] where it is given.
 void compute_rows(std::span<const double> dates, const row_request& request, sky_fit& fit,
                   row_sink sink, void* context);
 
