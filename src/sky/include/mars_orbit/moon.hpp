@@ -23,12 +23,12 @@ struct moon_place {
 //                  sky_date_limit from J2000
 // Notes:
 //  1. The Moon of eraMoon98 (geometric, GCRS) at t - tau, tau its light time (1.3 s),
-//     from its position and velocity at t, less the Earth's barycentric motion over tau; the annual aberration (eraAb, the
-//     Earth's barycentric velocity); then the sky's bias-precession-nutation matrix (IAU
-//     2006 precession, the largest terms of IAU 2000A nutation) and its true obliquity
-//     for the ecliptic of date. The Earth is the sky's (eraEpv00, or its tables over
-//     1000-3000). The Sun's deflection of the Moon's light is left out (under 2 mas more
-//     than 1 degree from the Sun's limb, far under the lunar theory's error).
+//     from its position and velocity at t, less the Earth's barycentric motion over tau;
+//     the annual aberration (eraAb, the Earth's barycentric velocity); then the sky's
+//     bias-precession-nutation matrix (IAU 2006 precession, the largest terms of IAU 2000A
+//     nutation) and its true obliquity for the ecliptic of date. The Earth is the sky's
+//     (eraEpv00, or its tables over 1000-3000). The Sun's deflection of the Moon's light
+//     is left out: under 0.01 mas at every elongation (eraLd for a source 0.00257 AU away).
 //  2. The accuracy is eraMoon98's: against ELP/MPP02 over 1950-2100, 2.9" rms and 18.3"
 //     at worst in direction, 6.1 km rms and 31.7 km at worst in distance (ERFA's notes to
 //     eraMoon98); the rest of the chain adds a few mas.
