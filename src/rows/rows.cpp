@@ -94,6 +94,17 @@ void fill_group(row_inputs& row, column_group g, group_set groups,
             row.event = context.event;
             row.event_value = context.event_value;
             break;
+        case column_group::physical: {
+            mars_physical_from_place(row.physical, row.sky, row.el.epoch);
+            const int c = row.physical.constellation;
+            row.constellation = c < 0 ? NOT_A_NUMBER : static_cast<double>(c);
+            break;
+        }
+        case column_group::rates: {
+            static const sky_fit no_fit{};
+            mars_rates(row.rates, row.el.epoch, context.fit != nullptr ? *context.fit : no_fit);
+            break;
+        }
         case column_group::moon:
             moon_apparent(row.moon, row.el.epoch);
             break;
@@ -117,10 +128,16 @@ void fill_group(row_inputs& row, column_group g, group_set groups,
 // NaN in every field of the sky records.
 void clear_sky(row_inputs& row) {
     row.jd_utc = NOT_A_NUMBER;
-    row.sky = {NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER,
-               NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER,
-               NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, false};
+    row.sky = {NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER,
+               NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER,
+               NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER,
+               NOT_A_NUMBER, NOT_A_NUMBER, false,        {}};
+    row.sky.heliocentric[0] = row.sky.heliocentric[1] = row.sky.heliocentric[2] = NOT_A_NUMBER;
     row.topo = {NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER};
+    row.physical = {NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER,
+                    NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, -1};
+    row.constellation = NOT_A_NUMBER;
+    row.rates = {NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER};
 }
 
 }  // namespace
@@ -136,9 +153,10 @@ void compute_row(row_values& out, const orbital_elements& el, double jd_ut, grou
     clear_sky(row);
     groups |= group_bit(column_group::elements);
     // The site's values come with the sky group's.
-    if ((groups & group_bit(column_group::site)) != 0) groups |= group_bit(column_group::sky);
-    // The Moon's separation needs Mars's apparent place.
-    if ((groups & group_bit(column_group::moon)) != 0) groups |= group_bit(column_group::sky);
+    if ((groups & (group_bit(column_group::site) | group_bit(column_group::physical) |
+                   group_bit(column_group::moon))) != 0) {
+        groups |= group_bit(column_group::sky);
+    }
     // The local solar times come with the rest of the time on Mars.
     if ((groups & group_bit(column_group::mars_local)) != 0) {
         groups |= group_bit(column_group::mars_time);
@@ -162,6 +180,7 @@ void compute_rows(std::span<const double> dates, const row_request& request, sky
     const bool ut_needed = (request.groups & group_bit(column_group::universal_time)) != 0;
     const bool sky_needed =
         (request.groups & (group_bit(column_group::sky) | group_bit(column_group::site) |
+                           group_bit(column_group::physical) | group_bit(column_group::rates) |
                            group_bit(column_group::moon))) != 0;
     for (std::size_t i = 0; i < n; ++i) {
         if (ut_needed) {

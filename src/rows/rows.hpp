@@ -19,6 +19,7 @@
 #include "mars_orbit/mars_elements.hpp"
 #include "mars_orbit/mars_time.hpp"
 #include "mars_orbit/moon.hpp"
+#include "mars_orbit/observer.hpp"
 #include "mars_orbit/orbit_quantities.hpp"
 #include "mars_orbit/positions.hpp"
 #include "mars_orbit/sky.hpp"
@@ -42,8 +43,17 @@ namespace mars_orbit::rows {
 // How a column's value is written: a number, a Julian date written as a calendar date (a
 // UTC one with its leap seconds), or an angle in degrees that --format table writes in
 // hours, minutes and seconds of time (right ascension, hour angle) or in degrees,
-// arcminutes and arcseconds (declination).
-enum class column_kind : unsigned char { number, date, utc_date, time_angle, arc_angle, event };
+// arcminutes and arcseconds (declination), an event, or a constellation (its IAU
+// abbreviation, and its name in --format table).
+enum class column_kind : unsigned char {
+    number,
+    date,
+    utc_date,
+    time_angle,
+    arc_angle,
+    event,
+    constellation,  // the index of an IAU constellation (constellation_index)
+};
 
 // The groups of quantities that the columns of a row are computed from, each computed
 // once for a row whose columns need it.
@@ -57,13 +67,15 @@ enum class column_group : unsigned char {
     sky,             // Mars's geocentric place (mars_orbit/sky.hpp)
     site,            // Mars seen from the --site (computed with the sky group)
     event,           // with --events: the event of the row
+    physical,        // Mars's physical ephemeris and constellation (computed with the sky)
+    rates,           // the rates of Mars's apparent place and distances
     state,           // the heliocentric velocity (mars_state) and the osculating elements
     geocentric,      // Mars's geocentric state in the ICRS (mars_orbit/sky_state.hpp)
     moon,            // the Moon's apparent place (mars_orbit/moon.hpp), with the sky group
 };
 
 // Number of groups.
-inline constexpr std::size_t column_group_count = 12;
+inline constexpr std::size_t column_group_count = 14;
 
 // A set of groups, one bit each (1 << group).
 using group_set = unsigned;
@@ -98,6 +110,11 @@ struct row_inputs {
     double geo_r[3];           // geocentric: Mars - the Earth, ICRS (AU)
     double geo_v[3];           // geocentric: its velocity (AU/day)
     moon_place moon;           // moon: the Moon's apparent place
+    // physical: the physical ephemeris, and its constellation's index as a number (NaN for
+    // none); rates: the rates of the place and distances.
+    physical_ephemeris physical;
+    double constellation;
+    sky_rates rates;
 };
 
 // One column: its name (in --columns, the CSV header and the JSON keys), how it is
@@ -202,6 +219,18 @@ inline constexpr column_info column_table[] = {
     {"magnitude",                   column_kind::number,     column_group::sky,            "mag",        "visual, Mallama & Hilton (2018)",              [](const row_inputs& r) { return r.sky.magnitude; }},
     {"angular_diameter",            column_kind::number,     column_group::sky,            "arcsec",     "equatorial diameter",                          [](const row_inputs& r) { return r.sky.angular_diameter; }},
     {"heliocentric_distance",       column_kind::number,     column_group::sky,            "AU",         "r, from the Sun when the light left",          [](const row_inputs& r) { return r.sky.heliocentric_distance; }},
+    {"sub_earth_longitude",         column_kind::number,     column_group::physical,       "degree E",   "sub-Earth point, east, [0, 360)",              [](const row_inputs& r) { return r.physical.sub_earth_longitude; }},
+    {"sub_earth_latitude",          column_kind::number,     column_group::physical,       "degree",     "sub-Earth point, planetocentric",              [](const row_inputs& r) { return r.physical.sub_earth_latitude; }},
+    {"central_meridian",            column_kind::number,     column_group::physical,       "degree W",   "sub-Earth point, planetographic west",         [](const row_inputs& r) { return r.physical.central_meridian; }},
+    {"north_pole_position_angle",   column_kind::number,     column_group::physical,       "degree",     "of Mars's north pole, N through E",             [](const row_inputs& r) { return r.physical.north_pole_position_angle; }},
+    {"bright_limb_position_angle",  column_kind::number,     column_group::physical,       "degree",     "of the bright limb, N through E",               [](const row_inputs& r) { return r.physical.bright_limb_position_angle; }},
+    {"defect_of_illumination",      column_kind::number,     column_group::physical,       "arcsec",     "unlit width of the disc",                      [](const row_inputs& r) { return r.physical.defect_of_illumination; }},
+    {"surface_brightness",          column_kind::number,     column_group::physical,       "mag/arcsec2", "mean over the lit disc",                      [](const row_inputs& r) { return r.physical.surface_brightness; }},
+    {"constellation",               column_kind::constellation, column_group::physical,    "-",          "IAU constellation (Delporte 1930)",            [](const row_inputs& r) { return r.constellation; }},
+    {"ra_rate",                     column_kind::number,     column_group::rates,          "arcsec/hour", "d(ra_apparent)/dt cos(dec_apparent)",         [](const row_inputs& r) { return r.rates.ra_rate; }},
+    {"dec_rate",                    column_kind::number,     column_group::rates,          "arcsec/hour", "d(dec_apparent)/dt",                          [](const row_inputs& r) { return r.rates.dec_rate; }},
+    {"delta_rate",                  column_kind::number,     column_group::rates,          "km/s",       "rate of delta, + receding",                    [](const row_inputs& r) { return r.rates.delta_rate; }},
+    {"radius_rate",                 column_kind::number,     column_group::rates,          "km/s",       "rate of radius, + away from the Sun",          [](const row_inputs& r) { return r.rates.radius_rate; }},
     {"moon_separation",             column_kind::number,     column_group::moon,           "degree",     "apparent angle from the Moon's centre",        [](const row_inputs& r) { return moon_separation(r.moon, r.sky); }},
     {"ra_topocentric",              column_kind::time_angle, column_group::site,           "degree",     "right ascension from --site, of date",         [](const row_inputs& r) { return r.topo.ra; }},
     {"dec_topocentric",             column_kind::arc_angle,  column_group::site,           "degree",     "declination from --site, of date",             [](const row_inputs& r) { return r.topo.dec; }},
@@ -209,6 +238,7 @@ inline constexpr column_info column_table[] = {
     {"altitude",                    column_kind::number,     column_group::site,           "degree",     "above the horizon, airless",                   [](const row_inputs& r) { return r.topo.altitude; }},
     {"altitude_refracted",          column_kind::number,     column_group::site,           "degree",     "with refraction; empty below -1",              [](const row_inputs& r) { return r.topo.altitude_refracted; }},
     {"azimuth",                     column_kind::number,     column_group::site,           "degree",     "from north through east, [0, 360)",            [](const row_inputs& r) { return r.topo.azimuth; }},
+    {"airmass",                     column_kind::number,     column_group::site,           "-",          "Pickering (2002), through the air",            [](const row_inputs& r) { return airmass(r.topo.altitude_refracted); }},
     {"event",                       column_kind::event,      column_group::event,          "-",          "with --events: the event (see Events)",        [](const row_inputs& r) { return r.event; }},
     {"value",                       column_kind::number,     column_group::event,          "by event",   "with --events: what defines the event",        [](const row_inputs& r) { return r.event_value; }},
 };
