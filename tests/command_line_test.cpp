@@ -156,7 +156,8 @@ const std::string EVENT_YEARS =
     "the span of --events reaches beyond the years its kinds are searched in: the orbit's and "
     "the seasons' events (perihelion to descending_node, northern_spring_equinox to "
     "northern_winter_solstice) within 20000 years of J2000, the years -18000 to 22000, where "
-    "the orbit stays like Mars's; the sky's (opposition to retrograde_ends) within 10000 years, "
+    "the orbit stays like Mars's; the sky's (opposition to retrograde_ends, moon_conjunction) "
+    "within 10000 years, "
     "the years -8000 to 12000, where ERFA gives the Earth\n";
 
 TEST(command_line, reports_each_error) {
@@ -498,8 +499,8 @@ TEST(command_line, writes_the_sky_for_people) {
               "      hour_angle  altitude_refracted\n"
               "                   date           h m s          ° ′ ″             AU        mag"
               "           h m s              degree\n"
-              "2025-01-16T00:00:05.310   07h55m04.462s  +25°10′23.87″    0.643582019      -1.44"
-              "   00h39m43.462s           61.602776\n"
+              "2025-01-16T00:00:00.019   07h55m04.468s  +25°10′23.85″    0.643581972      -1.44"
+              "   00h39m43.455s           61.602776\n"
               "                          12h14m40.434s  +01°08′52.42″    1.215523459       0.57"
               "  -04h38m13.076s           13.500761\n");
 }

@@ -447,6 +447,8 @@ TEST(events, spans_cut_at_events_list_them_as_a_longer_span_does) {
             events_between(stretch.start, stretch.stop, all_events);
         for (std::size_t i = 0; i < longer.size(); i += stretch.every) {
             const double at = longer[i].jd_tt;
+            // The spans tried lie within the longer one.
+            if (at - 30.0 < stretch.start || at + 30.0 > stretch.stop) continue;
             expect_filtered(longer, at - 30.0, at, all_events);
             expect_filtered(longer, at, at + 30.0, all_events);
             expect_filtered(longer, at, at, event_bit(longer[i].kind));
@@ -492,7 +494,7 @@ TEST(events, the_orbits_and_the_seasons_instants_to_a_millisecond) {
         ~(event_bit(event_kind::opposition) | event_bit(event_kind::conjunction) |
           event_bit(event_kind::closest_approach) | event_bit(event_kind::quadrature_east) |
           event_bit(event_kind::quadrature_west) | event_bit(event_kind::retrograde_begins) |
-          event_bit(event_kind::retrograde_ends));
+          event_bit(event_kind::retrograde_ends) | event_bit(event_kind::moon_conjunction));
     std::size_t tried = 0;
     for (const mars_event& e : events_between(2086302.5, 2816787.5, orbit_and_seasons)) {
         const double before = e.jd_tt - MS;

@@ -204,8 +204,16 @@ struct family_info {
 };
 
 // The families, in the order of their table (families.cpp).
-enum class family : unsigned char { apsides, nodes, seasons, distance, elongation, stations };
-inline constexpr std::size_t family_count = 6;
+enum class family : unsigned char {
+    apsides,
+    nodes,
+    seasons,
+    distance,
+    elongation,
+    stations,
+    moon,
+};
+inline constexpr std::size_t family_count = 7;
 
 // One kind of event: its family, the target of g and the way it is passed: +1 upwards
 // (a crossing from below, or a minimum), -1 downwards (from above, or a maximum).
@@ -243,7 +251,17 @@ inline constexpr double WINDOW = 400.0;
 // Room for the events of one window and those held over from the one before: every kind
 // can give at most one event per bracket, and a window holds at most WINDOW / step + 2
 // brackets of a family, twice over (families.cpp checks it against the table).
-inline constexpr std::size_t WINDOW_ROOM = 374;
+inline constexpr std::size_t WINDOW_ROOM = 458;
+
+// ---------------------------------------------------------------------------------------
+// The Moon passing Mars (moon_events.cpp).
+
+// The Moon's longitude less Mars's (degrees, [0, 360)): of the model (the short lunar
+// series, precession; the geometric model's Mars), and of the apparent places of date
+// (moon_apparent, mars_sky). Mars's apparent ecliptic latitude less the Moon's (degrees).
+double moon_minus_mars_model(double jd);
+double moon_minus_mars_apparent(search_cache& cache, double jd);
+double mars_north_of_moon(search_cache& cache, double jd);
 
 // ---------------------------------------------------------------------------------------
 // The refinements of a bracket (refinement.cpp).

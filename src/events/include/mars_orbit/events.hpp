@@ -26,6 +26,8 @@ namespace mars_orbit {
 //   retrograde_begins, _ends        apparent geocentric ecliptic longitude of date of Mars
 //                                   stops increasing / starts increasing again
 //   northern_spring_equinox, ...    solar longitude Ls passes 0, 90, 180, 270 degrees
+//   moon_conjunction                the Moon's apparent geocentric ecliptic longitude of
+//                                   date passes Mars's (mars_orbit/moon.hpp)
 enum class event_kind : unsigned char {
     perihelion,
     aphelion,
@@ -42,10 +44,11 @@ enum class event_kind : unsigned char {
     northern_summer_solstice,
     northern_autumn_equinox,
     northern_winter_solstice,
+    moon_conjunction,
 };
 
 // Number of kinds.
-inline constexpr std::size_t event_kind_count = 15;
+inline constexpr std::size_t event_kind_count = 16;
 
 // A set of kinds, one bit each (1 << kind).
 using event_set = std::uint32_t;
@@ -119,8 +122,9 @@ struct mars_event {
 // distance (AU) for the apsides, the heliocentric ecliptic longitude J2000 (degrees) for
 // the nodes, the geocentric distance (AU) for closest approach, Mars's apparent ecliptic
 // longitude of date (degrees) for oppositions, conjunctions, quadratures and stationary
-// points, Ls (degrees) for the seasons, and the Mars Year that begins for the northern
-// spring equinox.
+// points, Ls (degrees) for the seasons, the Mars Year that begins for the northern
+// spring equinox, and Mars's apparent ecliptic latitude less the Moon's (degrees, + when
+// Mars is north) for the Moon's conjunctions.
 // Given:    k  a kind
 // Returned: the meaning with its unit in parentheses (static text, e.g.
 //           "heliocentric distance (AU)"); an empty view for a value that is no kind
