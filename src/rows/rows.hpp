@@ -55,7 +55,7 @@ enum class column_kind : unsigned char {
     arc_angle,
     event,
     constellation,  // the index of an IAU constellation (constellation_index)
-    clock,  // a time of day in hours, [0, 24): --format table writes it as hh:mm:ss
+    clock,          // a time of day in hours, [0, 24): --format table writes it as hh:mm:ss
 };
 
 // The groups of quantities that the columns of a row are computed from, each computed
@@ -120,8 +120,8 @@ struct row_inputs {
     physical_ephemeris physical;
     double constellation;
     sky_rates rates;
-    mars_sun sun;              // mars_site: the Sun seen from the site on Mars
-    double sol_epoch;          // mission_sol: the instant of sol 0 (Julian date, TT), or NaN
+    mars_sun sun;      // mars_site: the Sun seen from the site on Mars
+    double sol_epoch;  // mission_sol: the instant of sol 0 (Julian date, TT), or NaN
 };
 
 // One column: its name (in --columns, the CSV header and the JSON keys), how it is
