@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "chain.hpp"
 #include "earth.hpp"
 #include "mars_orbit/mars_elements.hpp"
 #include "mars_orbit/positions.hpp"
@@ -105,6 +106,29 @@ TEST(earth, outside_the_tables_span_nothing_is_given) {
     // The last instant of the span is the last segment's end.
     EXPECT_TRUE(detail::earth_tabulated(p[0], p[1], p[2], p[3], std::nextafter(365568.0, 0.0)));
     EXPECT_NEAR(eraPm(p[2]), 1.0, 0.02);
+}
+
+// The first light time of the chain, from Mars's mean orbit, against the light time itself
+// (mars_sky's): the theory's elements are moved along their orbit over the difference,
+// and each day of it moves Mars by up to 50 km from the theory's own, so it must stay
+// small: it fails above 3e-5 day (1.5 m).
+TEST(earth, first_light_time_is_near_the_light_time) {
+    constexpr int DATES = 20000;
+    for (const span_case& span : SPANS) {
+        double worst = 0.0;
+        for (int i = 0; i < DATES; ++i) {
+            const double t = ERFA_DJ00 + scattered(span.first, span.last, i, DATES);
+            detail::earth_frame f;
+            detail::frame_direct(f, t - ERFA_DJ00);
+            const double first = detail::first_light_time(f, detail::at_centre(f), t);
+            sky_place place;
+            mars_sky(place, t);
+            worst = std::fmax(worst, std::fabs(first - place.light_time / ERFA_DAYSEC));
+        }
+        std::printf("%s, %d dates: the first light time within %.2e day of the light time\n",
+                    span.name, DATES, worst);
+        EXPECT_LE(worst, 3e-5) << span.name;
+    }
 }
 
 // The rotation from VSOP87's ecliptic and equinox J2000.0 to the FK5 equator,

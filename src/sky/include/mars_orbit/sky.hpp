@@ -256,6 +256,7 @@ MARS_ORBIT_API void sky_earth_heliocentric(double out[3], double jd_tt) noexcept
 inline constexpr double sky_fit_days = 32.0;
 inline constexpr int sky_fit_earth_degree = 33;
 inline constexpr int sky_fit_orientation_degree = 22;
+inline constexpr int sky_fit_mars_degree = 12;
 
 // The Chebyshev fits of one segment, made by prepare_sky_fit (and the *_many calls) and
 // kept between calls so that a table written in parts reuses them. Start with sky_fit{}
@@ -266,6 +267,7 @@ struct sky_fit {
     bool ready = false;    // whether the coefficients below are those of `segment`
     double earth[12][sky_fit_earth_degree + 1];
     double orientation[11][sky_fit_orientation_degree + 1];
+    double mars[3][sky_fit_mars_degree + 1];
 };
 
 // Makes in fit the fits of the segment of jd_tt[0] if fit does not hold them already and
