@@ -2,11 +2,12 @@
 // series) against eraEpv00, and Mars's place from mars_sky against the full ERFA chain
 // (eraEpv00 and eraPnm06a) at thousands of dates scattered over 1900-2100 and 1000-3000.
 // Prints the largest differences. The tolerances of Mars's place are the largest found by
-// a scan of 100 000 random dates of each span (1.14 mas astrometric, 1.97 mas apparent and
-// 0.425 km over 1900-2100; 15.8 mas and 5.05 km over 1000-3000), which these 5 000 dates
-// and the closest approaches come near but below (the lunar series' error peaks for a few
-// hours a month), with a small margin; all inside what the sky may add to a place: 5 mas
-// and 1 km over 1900-2100, 50 mas over 1000-3000.
+// a scan of 100 000 random dates of each span (1.354 mas astrometric, 2.265 mas apparent and
+// 0.458 km over 1900-2100; 21.7 mas, 21.8 mas and 7.13 km over 1000-3000), which these
+// 5 000 dates and the closest approaches come near but below (the lunar series' error
+// peaks for a few hours a month), with a small margin; all inside what the sky may add to
+// a place: 5 mas and 1 km over 1900-2100, 50 mas over 1000-3000. doc/sky.md, The chain,
+// gives these figures.
 #include <erfa.h>
 #include <erfam.h>
 #include <gtest/gtest.h>
@@ -55,8 +56,8 @@ struct span_case {
 
 // 1900-2100 and 1000-3000 (Julian years from J2000.0).
 constexpr span_case SPANS[] = {
-    {"1900-2100", -36525.0, 36525.0, 0.5, 20.0, 100.0, 100.0, 1.2, 2.1, 0.45},
-    {"1000-3000", -365250.0, 365250.0, 6.0, 22.0, 120.0, 120.0, 17.0, 17.0, 5.2},
+    {"1900-2100", -36525.0, 36525.0, 0.6, 20.0, 100.0, 100.0, 1.45, 2.35, 0.48},
+    {"1000-3000", -365250.0, 365250.0, 9.0, 22.0, 120.0, 120.0, 23.0, 23.0, 7.5},
 };
 
 double distance(const double a[3], const double b[3]) {

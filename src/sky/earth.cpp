@@ -34,32 +34,57 @@ void chebyshev(double p[3], double v[3], const double (&c)[3][TERMS], double x, 
     }
 }
 
-// Gives the index of the segment of `days` days, of `segments`, that holds d (in the span)
-// and x, d's place in it; a d within rounding of the span's end is the last segment's end.
-int segment(double& x, double d, double days, int segments) {
-    const double from_start = (d + EARTH_TABLE_DAYS) / days;
+// Gives the index of the segment of the table of shape t that holds d (in its span) and x,
+// d's place in it; a d within rounding of the span's end is the last segment's end.
+int segment(double& x, double d, const table_shape& t) {
+    const double from_start = (d - t.first) / t.days;
     const double k = std::floor(from_start);
-    if (k >= segments) {
+    if (k >= t.segments) {
         x = 1.0;
-        return segments - 1;
+        return t.segments - 1;
     }
     x = 2.0 * (from_start - k) - 1.0;
     return static_cast<int>(k);
+}
+
+// Copies into c the 16 coefficients of each coordinate of a segment, the first `doubles`
+// from low (3 rows of them) and the rest from high (3 rows of the others).
+void coefficients(double (&c)[3][16], const double* low, int doubles, const float* high) {
+    const int floats = 16 - doubles;
+    for (int q = 0; q < 3; ++q) {
+        for (int j = 0; j < doubles; ++j) c[q][j] = low[q * doubles + j];
+        for (int j = 0; j < floats; ++j) c[q][doubles + j] = high[q * floats + j];
+    }
 }
 
 }  // namespace
 
 bool earth_tabulated(double pb[3], double vb[3], double ph[3], double vh[3], double d) noexcept {
     if (!(d >= -EARTH_TABLE_DAYS && d < EARTH_TABLE_DAYS)) return false;
+    constexpr int TERMS = 16;
+    static_assert(BARYCENTRE_NEAR.terms == TERMS && BARYCENTRE_FAR.terms == TERMS &&
+                  SUN_SHAPE.terms == TERMS);
+    double c[3][TERMS];
     double x = 0.0;
-    const int b = segment(x, d, BARYCENTRE_DAYS, BARYCENTRE_SEGMENTS);
+    double days = 0.0;
+    if (d >= BARYCENTRE_NEAR.first && d < -BARYCENTRE_NEAR.first) {
+        const int b = segment(x, d, BARYCENTRE_NEAR);
+        coefficients(c, &BARYCENTRE_NEAR_DOUBLES[b][0][0], BARYCENTRE_NEAR.doubles, nullptr);
+        days = BARYCENTRE_NEAR.days;
+    } else {
+        const int b = segment(x, d, BARYCENTRE_FAR);
+        coefficients(c, &BARYCENTRE_FAR_DOUBLES[b][0][0], BARYCENTRE_FAR.doubles,
+                     &BARYCENTRE_FAR_FLOATS[b][0][0]);
+        days = BARYCENTRE_FAR.days;
+    }
     double barycentre[3];
     double barycentre_velocity[3];
-    chebyshev(barycentre, barycentre_velocity, BARYCENTRE_TABLE[b], x, BARYCENTRE_DAYS);
-    const int s = segment(x, d, SUN_DAYS, SUN_SEGMENTS);
+    chebyshev(barycentre, barycentre_velocity, c, x, days);
+    const int s = segment(x, d, SUN_SHAPE);
+    coefficients(c, nullptr, 0, &SUN_FLOATS[s][0][0]);
     double sun[3];
     double sun_velocity[3];
-    chebyshev(sun, sun_velocity, SUN_TABLE[s], x, SUN_DAYS);
+    chebyshev(sun, sun_velocity, c, x, SUN_SHAPE.days);
     double moon[3];
     double moon_velocity[3];
     moon_series(moon, moon_velocity, d);

@@ -28,25 +28,49 @@ namespace mars_orbit::detail {
 // about the years 999 to 3001.
 inline constexpr double EARTH_TABLE_DAYS = 365568.0;
 
-// The barycentre's table: segments of BARYCENTRE_DAYS, BARYCENTRE_TERMS coefficients a
-// coordinate. The Sun's: segments of SUN_DAYS, SUN_TERMS coefficients.
-inline constexpr double BARYCENTRE_DAYS = 128.0;
-inline constexpr int BARYCENTRE_TERMS = 16;
-inline constexpr int BARYCENTRE_SEGMENTS = 5712;  // 2 EARTH_TABLE_DAYS / BARYCENTRE_DAYS
-inline constexpr double SUN_DAYS = 512.0;
-inline constexpr int SUN_TERMS = 16;
-inline constexpr int SUN_SEGMENTS = 1428;  // 2 EARTH_TABLE_DAYS / SUN_DAYS
-static_assert(BARYCENTRE_SEGMENTS * BARYCENTRE_DAYS == 2.0 * EARTH_TABLE_DAYS);
-static_assert(SUN_SEGMENTS * SUN_DAYS == 2.0 * EARTH_TABLE_DAYS);
+// The shape of a table: `segments` segments of `days` days from the day `first` (days from
+// J2000.0), `terms` coefficients a coordinate, the first `doubles` of them held as doubles
+// and the rest as floats.
+struct table_shape {
+    double first;
+    double days;
+    int segments;
+    int terms;
+    int doubles;
+};
+
+// The barycentre near J2000.0 (1900-2100 and a segment more each side), where the sky may
+// add 5 mas and 1 km to a place: 128-day segments of 16 doubles, whose highest terms take
+// in part of the lunar series' monthly error (with 12 the Earth would be 0.74 km from
+// eraEpv00, with 16 0.54 km).
+inline constexpr table_shape BARYCENTRE_NEAR = {-36608.0, 128.0, 572, 16, 16};
+// The barycentre over the whole span, where the sky may add 50 mas: 256-day segments of 16
+// terms (the Earth within 8 km of eraEpv00 and Mars's place within 20 mas of the full
+// chain, where 128-day ones gave 5.5 km and 11 mas), the terms from T_4 on, under 2e-3 AU,
+// as floats (their rounding under 0.1 km).
+inline constexpr table_shape BARYCENTRE_FAR = {-EARTH_TABLE_DAYS, 256.0, 2856, 16, 4};
+// The Sun's barycentric position, whose error the places do not see (they take Mars from
+// the Sun, and the Sun from the heliocentric Earth) but for its velocity, which the
+// aberration takes in with the Earth's (1 m/s is 0.7 mas): 512-day segments of 16 floats
+// (the velocity within 0.1 m/s).
+inline constexpr table_shape SUN_SHAPE = {-EARTH_TABLE_DAYS, 512.0, 1428, 16, 0};
+static_assert(BARYCENTRE_NEAR.segments * BARYCENTRE_NEAR.days == -2.0 * BARYCENTRE_NEAR.first);
+static_assert(BARYCENTRE_NEAR.first <= -36525.0);
+static_assert(BARYCENTRE_FAR.segments * BARYCENTRE_FAR.days == 2.0 * EARTH_TABLE_DAYS);
+static_assert(SUN_SHAPE.segments * SUN_SHAPE.days == 2.0 * EARTH_TABLE_DAYS);
 
 // The tables (generated: earth_table.cpp in the build directory). Segment i covers the days
-// from J2000.0 [-EARTH_TABLE_DAYS + i L, -EARTH_TABLE_DAYS + (i + 1) L); row q its
-// coordinate q (AU, ICRS axes), the coefficients of T_0 .. T_{terms-1} of x:
+// from J2000.0 [first + i L, first + (i + 1) L); row q its coordinate q (AU, ICRS axes),
+// the coefficients of T_0 .. T_{terms-1} of x, the first `doubles` in *_DOUBLES and the
+// rest in *_FLOATS:
 //   the Earth-Moon barycentre's heliocentric position, eraEpv00's heliocentric Earth plus
 //   moon_series' geocentric Moon over 1 + the Earth-to-Moon mass ratio;
 //   the Sun's barycentric position, eraEpv00's barycentric Earth less its heliocentric one.
-extern const double BARYCENTRE_TABLE[BARYCENTRE_SEGMENTS][3][BARYCENTRE_TERMS];
-extern const double SUN_TABLE[SUN_SEGMENTS][3][SUN_TERMS];
+extern const double BARYCENTRE_NEAR_DOUBLES[BARYCENTRE_NEAR.segments][3][BARYCENTRE_NEAR.doubles];
+extern const double BARYCENTRE_FAR_DOUBLES[BARYCENTRE_FAR.segments][3][BARYCENTRE_FAR.doubles];
+extern const float BARYCENTRE_FAR_FLOATS[BARYCENTRE_FAR.segments][3]
+                                        [BARYCENTRE_FAR.terms - BARYCENTRE_FAR.doubles];
+extern const float SUN_FLOATS[SUN_SHAPE.segments][3][SUN_SHAPE.terms];
 
 // The Earth-to-Moon mass ratio (IAU 2009 System of Astronomical Constants; sky_search.hpp's
 // earth_moon_mass_ratio).

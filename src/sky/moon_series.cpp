@@ -11,6 +11,7 @@
 #include <erfa.h>
 #include <erfam.h>
 
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -167,6 +168,49 @@ constexpr latitude_term LATITUDE[] = {
 };
 // clang-format on
 
+// The terms summed: a row of Table 47.A is kept where its longitude's coefficient reaches
+// LONGITUDE_KEPT or its distance's DISTANCE_KEPT, a row of Table 47.B where its latitude's
+// reaches LATITUDE_KEPT: 45 rows of 60 and 31 of 60. The Earth's wobble is the Moon's
+// position over 82.3, so a row of 700 (1e-6 degree, 4.7 km of the Moon) moves the Earth by
+// 57 m, one of 7000 m by 85 m. What matters is what the table of the barycentre cannot take
+// in (it holds the parts of long period), against the Moon that eraEpv00's Earth carries:
+// with every row the Earth was within 0.464 km of eraEpv00 over 1900-2100, with these
+// 0.535 km (1000-3000: 5.43 and 5.49 km, where eraEpv00's own Moon parts from Meeus's),
+// and a date costs some 0.1 microsecond less (tests/earth_test.cpp; bench/README.md).
+// Thresholds of 1000 and 10000 (68 rows) would leave 0.77 km; of 500 and 5000 (84 rows)
+// 0.47 km.
+constexpr double LONGITUDE_KEPT = 700.0;
+constexpr double DISTANCE_KEPT = 7000.0;
+constexpr double LATITUDE_KEPT = 700.0;
+
+constexpr bool kept(const longitude_term& k) {
+    return (k.l < 0 ? -k.l : k.l) >= LONGITUDE_KEPT || (k.r < 0 ? -k.r : k.r) >= DISTANCE_KEPT;
+}
+constexpr bool kept(const latitude_term& k) {
+    return (k.b < 0 ? -k.b : k.b) >= LATITUDE_KEPT;
+}
+
+// Returns the rows of terms that kept keeps, in their order, and their count.
+template <std::size_t KEPT, typename TERM, std::size_t N>
+constexpr std::array<TERM, KEPT> kept_rows(const TERM (&terms)[N]) {
+    std::array<TERM, KEPT> rows{};
+    std::size_t n = 0;
+    for (const TERM& k : terms) {
+        if (kept(k)) rows[n++] = k;
+    }
+    return rows;
+}
+template <typename TERM, std::size_t N>
+constexpr std::size_t kept_count(const TERM (&terms)[N]) {
+    std::size_t n = 0;
+    for (const TERM& k : terms) n += kept(k) ? 1 : 0;
+    return n;
+}
+
+constexpr auto LONGITUDE_ROWS = kept_rows<kept_count(LONGITUDE)>(LONGITUDE);
+constexpr auto LATITUDE_ROWS = kept_rows<kept_count(LATITUDE)>(LATITUDE);
+static_assert(LONGITUDE_ROWS.size() == 45 && LATITUDE_ROWS.size() == 31);
+
 // The fundamental arguments (degrees, powers 0 to 4 of T; Meeus eqs. 47.1 to 47.5):
 // L', D, M, M', F.
 struct argument_polynomial {
@@ -284,8 +328,8 @@ void moon_series(double p[3], double v[3], double d) noexcept {
     double dl = 0.0;
     double r = 0.0;
     double dr = 0.0;
-    for (std::size_t i = 0; i < std::size(LONGITUDE); ++i) {
-        const longitude_term& k = LONGITUDE[i];
+    for (std::size_t i = 0; i < LONGITUDE_ROWS.size(); ++i) {
+        const longitude_term& k = LONGITUDE_ROWS[i];
         double sv = 0.0;
         double cv = 0.0;
         combination(sv, cv, m, k.m);
@@ -300,8 +344,8 @@ void moon_series(double p[3], double v[3], double d) noexcept {
     }
     double b = 0.0;
     double db = 0.0;
-    for (std::size_t i = 0; i < std::size(LATITUDE); ++i) {
-        const latitude_term& k = LATITUDE[i];
+    for (std::size_t i = 0; i < LATITUDE_ROWS.size(); ++i) {
+        const latitude_term& k = LATITUDE_ROWS[i];
         double sv = 0.0;
         double cv = 0.0;
         combination(sv, cv, m, k.m);
