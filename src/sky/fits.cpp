@@ -150,7 +150,10 @@ void prepare_sky_fit(sky_fit& fit, std::span<const double> jd_tt) noexcept {
     if (jd_tt.size() < DATES_WORTH_A_FIT) return;
     const double segment = segment_of(jd_tt[0] - ERFA_DJ00);
     if (std::isnan(segment) || (fit.ready && fit.segment == segment)) return;
-    for (std::size_t i = 1; i < DATES_WORTH_A_FIT; ++i) {
+    // The last of the dates first: where they come in order and too sparse for a fit (daily
+    // ones), it alone tells.
+    if (!(segment_of(jd_tt[DATES_WORTH_A_FIT - 1] - ERFA_DJ00) == segment)) return;
+    for (std::size_t i = 1; i + 1 < DATES_WORTH_A_FIT; ++i) {
         if (!(segment_of(jd_tt[i] - ERFA_DJ00) == segment)) return;
     }
     make_fit(fit, segment);

@@ -226,10 +226,8 @@ constexpr argument_polynomial ARGUMENTS[4] = {
     {{ 93.2720950, 483202.0175233,  -0.0036539, -1.0 / 3526000.0,   1.0 / 863310000.0}},
 };
 // clang-format on
-// The additive terms' arguments A1 (Venus), A2 (Jupiter), A3 (degrees, powers 0 and 1).
+// The argument A1 of the additive terms (Venus; degrees, powers 0 and 1).
 constexpr double A1[2] = {119.75, 131.849};
-constexpr double A2[2] = {53.09, 479264.290};
-constexpr double A3[2] = {313.45, 481266.484};
 // The factor E = 1 + E1 T + E2 T^2.
 constexpr double E1 = -0.002516;
 constexpr double E2 = -0.0000074;
@@ -354,44 +352,27 @@ void moon_series(double p[3], double v[3], double d) noexcept {
         if (i < RATE_TERMS) db += f * k.b * cv * combination_rate(k.m);
     }
 
-    // The additive terms (Meeus, after Table 47.B), from A1, A2, A3, L' and the multiples
-    // of M' and F by angle addition.
+    // The additive terms (Meeus, after Table 47.B) that reach LONGITUDE_KEPT and
+    // LATITUDE_KEPT as the rows do: of A1 (Venus) and L' - F in the longitude, of L' in the
+    // latitude; those of A2 (318), A3 (382) and the four under 200 are left out with the
+    // small rows.
     const double mean_longitude = argument(MEAN_LONGITUDE, t);
     const double a1 = reduced(A1[0] + A1[1] * t);
-    const double a2 = reduced(A2[0] + A2[1] * t);
-    const double a3 = reduced(A3[0] + A3[1] * t);
     const double sl = std::sin(mean_longitude);
     const double cl = std::cos(mean_longitude);
     const double s1 = std::sin(a1);
     const double c1 = std::cos(a1);
-    const double s2 = std::sin(a2);
-    const double c2 = std::cos(a2);
-    const double s3 = std::sin(a3);
-    const double c3 = std::cos(a3);
     const double sf = m.s[3][MOST_MULTIPLE + 1];
     const double cf = m.c[3][MOST_MULTIPLE + 1];
-    const double sm = m.s[2][MOST_MULTIPLE + 1];
-    const double cm = m.c[2][MOST_MULTIPLE + 1];
     const double lr = MEAN_LONGITUDE.c[1];
     const double fr = ARGUMENTS[3].c[1];
-    const double mr = ARGUMENTS[2].c[1];
-    // L' - F, A1 - F, A1 + F, L' - M', L' + M': sines and cosines.
+    // L' - F: its sine and cosine.
     const double s_lf = sl * cf - cl * sf;
     const double c_lf = cl * cf + sl * sf;
-    const double s_1f = s1 * cf - c1 * sf;
-    const double c_1f = c1 * cf + s1 * sf;
-    const double s1f = s1 * cf + c1 * sf;
-    const double c1f = c1 * cf - s1 * sf;
-    const double s_lm = sl * cm - cl * sm;
-    const double c_lm = cl * cm + sl * sm;
-    const double slm = sl * cm + cl * sm;
-    const double clm = cl * cm - sl * sm;
-    l += 3958.0 * s1 + 1962.0 * s_lf + 318.0 * s2;
-    dl += (3958.0 * A1[1] * c1 + 1962.0 * (lr - fr) * c_lf + 318.0 * A2[1] * c2) * PER_CENTURY;
-    b += -2235.0 * sl + 382.0 * s3 + 175.0 * s_1f + 175.0 * s1f + 127.0 * s_lm - 115.0 * slm;
-    db += (-2235.0 * lr * cl + 382.0 * A3[1] * c3 + 175.0 * (A1[1] - fr) * c_1f +
-           175.0 * (A1[1] + fr) * c1f + 127.0 * (lr - mr) * c_lm - 115.0 * (lr + mr) * clm) *
-          PER_CENTURY;
+    l += 3958.0 * s1 + 1962.0 * s_lf;
+    dl += (3958.0 * A1[1] * c1 + 1962.0 * (lr - fr) * c_lf) * PER_CENTURY;
+    b += -2235.0 * sl;
+    db += -2235.0 * lr * cl * PER_CENTURY;
 
     // On the ecliptic and mean equinox of date.
     const double longitude = mean_longitude + l * MICRODEGREE;

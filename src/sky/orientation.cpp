@@ -188,13 +188,30 @@ void combination(double& sv, double& cv, const multiples& m, const std::int8_t n
     }
 }
 
-// Gives the Delaunay arguments at t (IERS Conventions 2003, as ERFA has them).
+// The Delaunay arguments l, l', F, D, Om (arcseconds, powers 0 to 4 of t): IERS Conventions
+// (2003), eq. 5.43, from Simon et al. 1994, the polynomials of ERFA's eraFal03 .. eraFaom03.
+// clang-format off
+constexpr double DELAUNAY[5][5] = {
+    { 485868.249036, 1717915923.2178,  31.8792,  0.051635, -0.00024470},
+    {1287104.793048,  129596581.0481,  -0.5532,  0.000136, -0.00001149},
+    { 335779.526232, 1739527262.8478, -12.7512, -0.001037,  0.00000417},
+    {1072260.703692, 1602961601.2090,  -6.3706,  0.006593, -0.00003169},
+    { 450160.398036,   -6962890.5431,   7.4722,  0.007702, -0.00005939},
+};
+// clang-format on
+constexpr double ARCSECONDS_PER_TURN = 1296000.0;
+
+// Gives the Delaunay arguments at t (radians, in [0, 2 pi)). The turns are taken off by
+// floor, not fmod as ERFA does: fmod is exact, and its cost grows with the quotient, which
+// made the five arguments a tenth of a date's cost 1000 years from J2000; floor's
+// rounding is that of the polynomial itself (4 microarcseconds there), and the arguments
+// are within 1e-15 radian of eraFal03's .. eraFaom03's over 1000-3000.
 void delaunay_arguments(double fa[5], double t) {
-    fa[0] = eraFal03(t);
-    fa[1] = eraFalp03(t);
-    fa[2] = eraFaf03(t);
-    fa[3] = eraFad03(t);
-    fa[4] = eraFaom03(t);
+    for (int j = 0; j < 5; ++j) {
+        const double* c = DELAUNAY[j];
+        const double x = c[0] + t * (c[1] + t * (c[2] + t * (c[3] + t * c[4])));
+        fa[j] = (x - ARCSECONDS_PER_TURN * std::floor(x / ARCSECONDS_PER_TURN)) * ERFA_DAS2R;
+    }
 }
 
 // Gives dpsi and deps (IAU 2000A, before the 2006 adjustment) from the multiples at t.
