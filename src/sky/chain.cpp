@@ -61,8 +61,8 @@ double at(const mean_element& e, double centuries) {
 }
 
 // Gives m, Mars on its mean orbit at the Julian date t (TT), ICRS axes (AU): the equation of
-// the centre to e^2, within a few 1e-3 AU of the theory's Mars (the mean orbit's own error,
-// which grows away from 1800-2050, and the terms in e^3 left out), which is all a first
+// the centre to e^3, within a few 1e-3 AU of the theory's Mars (the mean orbit's own error,
+// which grows away from 1800-2050, and the terms in e^4 left out), which is all a first
 // light time needs: 1e-3 AU is 6e-6 day.
 void mean_mars(double m[3], double t) {
     const double centuries = (t - ERFA_DJ00) / ERFA_DJC;
@@ -77,10 +77,15 @@ void mean_mars(double m[3], double t) {
     const double c1 = std::cos(anomaly);
     const double s2 = 2.0 * s1 * c1;
     const double c2 = c1 * c1 - s1 * s1;
+    const double s3 = s1 * (3.0 - 4.0 * s1 * s1);
+    const double c3 = c1 * (4.0 * c1 * c1 - 3.0);
+    const double e2 = e * e;
+    const double e3 = e2 * e;
     // The true longitude and the radius (Smart, Textbook on Spherical Astronomy, 6th ed.,
     // 1977, ch. V).
-    const double longitude = mean_longitude + 2.0 * e * s1 + 1.25 * e * e * s2;
-    const double r = a * (1.0 + 0.5 * e * e - e * c1 - 0.5 * e * e * c2);
+    const double longitude =
+        mean_longitude + (2.0 * e - 0.25 * e3) * s1 + 1.25 * e2 * s2 + 13.0 / 12.0 * e3 * s3;
+    const double r = a * (1.0 + 0.5 * e2 - (e - 0.375 * e3) * c1 - 0.5 * e2 * c2 - 0.375 * e3 * c3);
     const double from_node = longitude - node;
     const double ecliptic[3] = {r * std::cos(longitude), r * std::sin(longitude),
                                 r * std::sin(inclination) * std::sin(from_node)};

@@ -9,11 +9,15 @@
 // segments hold it, with the wobble taken from the Moon's geocentric position divided by
 // 1 + the Earth-to-Moon mass ratio. What the lunar series gets wrong (against the Moon
 // that eraEpv00's Earth carries) is what the table cannot absorb: a wobble of lunar
-// period, under 0.5 km over 1900-2100 and up to 5.4 km near the years 1000 and 3000 (with
+// period, some 0.5 km over 1900-2100 and several km near the years 1000 and 3000 (with
 // eraMoon98 instead of the series, much the same: the two Moons agree to 1.5 km, and part
 // from the one in eraEpv00 alike; tests/earth_test.cpp measures it). The Sun's
-// barycentric motion (Jupiter's and Saturn's periods) takes 512-day segments. The tables
-// hold 2.3 MB of doubles.
+// barycentric motion (Jupiter's and Saturn's periods) takes 512-day segments. Outside
+// 1900-2100, where the sky may add ten times as much to a place, the barycentre takes
+// 256-day segments with its higher terms in single precision, and the Sun's table, whose
+// position the places do not see, is in single precision everywhere: 1.18 MB of tables
+// where 128-day segments of doubles throughout took 2.74 MB (and the page's module with
+// them: 1.64 MB where it was 3.19 MB).
 //
 // Notation:
 //   d        days from J2000.0 (TDB, TT taken for it)
@@ -84,8 +88,9 @@ inline constexpr double EARTH_TO_MOON_MASS = 81.30056;
 //     Algorithms, 2nd ed., 1998, chapter 47, Tables 47.A and 47.B, with the fundamental
 //     arguments of eqs. 47.1 to 47.5, the factor E of the terms in the Sun's anomaly, and
 //     the additive terms of Venus, Jupiter and the Earth's flattening), about 10" and
-//     a few km; summed from the multiples of the four arguments (one sine and cosine
-//     each), the velocity from the same sums.
+//     a few km, of which the rows and additive terms above 700e-6 degree or 7 km are
+//     summed (moon_series.cpp says what the rest would give); summed from the multiples
+//     of the four arguments (one sine and cosine each), the velocity from the same sums.
 //  2. To the ICRS by IAU 2006 precession (eraPfw06): the ecliptic of date turned by the
 //     Fukushima-Williams angles, R3(-gamma) R1(-phi) R3(psi).
 void moon_series(double p[3], double v[3], double d) noexcept;
@@ -94,13 +99,12 @@ void moon_series(double p[3], double v[3], double d) noexcept;
 // AU/day, ICRS axes) at d from the tables and moon_series; returns false, leaving them as
 // they were, where d is outside the tables' span (or not a number).
 // Notes:
-//  1. Against eraEpv00 (tests/earth_test.cpp, 20 000 dates in each span): the
-//     heliocentric position within 0.46 km over 1900-2100 and 5.4 km over 1000-3000, the
-//     velocities within 0.1 m/s (0.07 mas of aberration); the barycentric position within
-//     20 km, the Sun's table's error, which the sky's places do not see (they take Mars
-//     from the Sun and the Sun from the heliocentric Earth).
-//  2. Costs about a microsecond (moon_series four fifths of it, the two Chebyshev sums
-//     with their derivatives the rest), where eraEpv00 takes 39.
+//  1. Against eraEpv00: tests/earth_test.cpp, tables_and_lunar_series_against_epv00, at
+//     20 000 dates in each span (doc/sky.md, The chain, gives the figures). The
+//     barycentric position carries the Sun's table's error, which the sky's places do not
+//     see (they take Mars from the Sun and the Sun from the heliocentric Earth).
+//  2. Costs under a microsecond (moon_series most of it, the two Chebyshev sums with
+//     their derivatives the rest), where eraEpv00 takes 39.
 bool earth_tabulated(double pb[3], double vb[3], double ph[3], double vh[3], double d) noexcept;
 
 }  // namespace mars_orbit::detail

@@ -175,7 +175,8 @@ constexpr latitude_term LATITUDE[] = {
 // 57 m, one of 7000 m by 85 m. What matters is what the table of the barycentre cannot take
 // in (it holds the parts of long period), against the Moon that eraEpv00's Earth carries:
 // with every row the Earth was within 0.464 km of eraEpv00 over 1900-2100, with these
-// 0.535 km (1000-3000: 5.43 and 5.49 km, where eraEpv00's own Moon parts from Meeus's),
+// 0.535 km, and with the additive terms trimmed alike 0.516 km (1000-3000: 5.43 and 5.49
+// km with the tables of 128-day segments, where eraEpv00's own Moon parts from Meeus's),
 // and a date costs some 0.1 microsecond less (tests/earth_test.cpp; bench/README.md).
 // Thresholds of 1000 and 10000 (68 rows) would leave 0.77 km; of 500 and 5000 (84 rows)
 // 0.47 km.
