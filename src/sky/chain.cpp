@@ -127,8 +127,11 @@ void orientation_direct(double npb[3][3], double& true_obliquity, double& equati
 }
 
 void frame_direct(earth_frame& f, double d) {
-    earth_direct(f.pb, f.vb, f.ph, f.vh, d);
-    orientation_direct(f.npb, f.true_obliquity, f.equation_of_origins, d);
+    // The precession of the date once, for the lunar series and the orientation both.
+    ecliptic_of_date e;
+    precession_of_date(e, d);
+    if (!earth_tabulated(f.pb, f.vb, f.ph, f.vh, d, e)) earth_of_erfa(f.pb, f.vb, f.ph, f.vh, d);
+    orientation_of_date(f.npb, f.true_obliquity, f.equation_of_origins, d, e);
 }
 
 void mars_icrs(double m[3], double t) {

@@ -61,6 +61,14 @@ void coefficients(double (&c)[3][16], const double* low, int doubles, const floa
 
 bool earth_tabulated(double pb[3], double vb[3], double ph[3], double vh[3], double d) noexcept {
     if (!(d >= -EARTH_TABLE_DAYS && d < EARTH_TABLE_DAYS)) return false;
+    ecliptic_of_date e;
+    precession_of_date(e, d);
+    return earth_tabulated(pb, vb, ph, vh, d, e);
+}
+
+bool earth_tabulated(double pb[3], double vb[3], double ph[3], double vh[3], double d,
+                     const ecliptic_of_date& e) noexcept {
+    if (!(d >= -EARTH_TABLE_DAYS && d < EARTH_TABLE_DAYS)) return false;
     constexpr int TERMS = 16;
     static_assert(BARYCENTRE_NEAR.terms == TERMS && BARYCENTRE_FAR.terms == TERMS &&
                   SUN_SHAPE.terms == TERMS);
@@ -87,7 +95,7 @@ bool earth_tabulated(double pb[3], double vb[3], double ph[3], double vh[3], dou
     chebyshev(sun, sun_velocity, c, x, SUN_SHAPE.days);
     double moon[3];
     double moon_velocity[3];
-    moon_series(moon, moon_velocity, d);
+    moon_series(moon, moon_velocity, d, e);
     for (int i = 0; i < 3; ++i) {
         ph[i] = barycentre[i] - moon[i] / (1.0 + EARTH_TO_MOON_MASS);
         vh[i] = barycentre_velocity[i] - moon_velocity[i] / (1.0 + EARTH_TO_MOON_MASS);

@@ -95,6 +95,24 @@ inline constexpr double EARTH_TO_MOON_MASS = 81.30056;
 //     Fukushima-Williams angles, R3(-gamma) R1(-phi) R3(psi).
 void moon_series(double p[3], double v[3], double d) noexcept;
 
+// The mean ecliptic and equinox of d: IAU 2006 precession's Fukushima-Williams angles gamma,
+// phi, psi and the mean obliquity (radians, eraPfw06), and the rotation from the GCRS to
+// that ecliptic, R3(-psi) R1(phi) R3(gamma). Made once a date for the lunar series and the
+// orientation of the sky's places, which both turn by it.
+struct ecliptic_of_date {
+    double gamma;
+    double phi;
+    double psi;
+    double obliquity;
+    double rotation[3][3];
+};
+
+// Gives e at d.
+void precession_of_date(ecliptic_of_date& e, double d) noexcept;
+
+// moon_series with the precession of d given (precession_of_date).
+void moon_series(double p[3], double v[3], double d, const ecliptic_of_date& precession) noexcept;
+
 // Gives the Earth's barycentric position pb and velocity vb and heliocentric ph and vh (AU,
 // AU/day, ICRS axes) at d from the tables and moon_series; returns false, leaving them as
 // they were, where d is outside the tables' span (or not a number).
@@ -106,5 +124,9 @@ void moon_series(double p[3], double v[3], double d) noexcept;
 //  2. Costs under a microsecond (moon_series most of it, the two Chebyshev sums with
 //     their derivatives the rest), where eraEpv00 takes 39.
 bool earth_tabulated(double pb[3], double vb[3], double ph[3], double vh[3], double d) noexcept;
+
+// earth_tabulated with the precession of d given.
+bool earth_tabulated(double pb[3], double vb[3], double ph[3], double vh[3], double d,
+                     const ecliptic_of_date& e) noexcept;
 
 }  // namespace mars_orbit::detail

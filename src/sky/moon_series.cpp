@@ -11,6 +11,7 @@
 #include <erfa.h>
 #include <erfam.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -311,7 +312,22 @@ double combination_rate(const std::int8_t n[4]) {
 
 }  // namespace
 
+void precession_of_date(ecliptic_of_date& e, double d) noexcept {
+    eraPfw06(ERFA_DJ00, d, &e.gamma, &e.phi, &e.psi, &e.obliquity);
+    // eraFw2m without the obliquity's rotation.
+    eraIr(e.rotation);
+    eraRz(e.gamma, e.rotation);
+    eraRx(e.phi, e.rotation);
+    eraRz(-e.psi, e.rotation);
+}
+
 void moon_series(double p[3], double v[3], double d) noexcept {
+    ecliptic_of_date e;
+    precession_of_date(e, d);
+    moon_series(p, v, d, e);
+}
+
+void moon_series(double p[3], double v[3], double d, const ecliptic_of_date& precession) noexcept {
     const double t = d / ERFA_DJC;
     double arguments[4];
     for (int j = 0; j < 4; ++j) arguments[j] = argument(ARGUMENTS[j], t);
@@ -392,14 +408,9 @@ void moon_series(double p[3], double v[3], double d) noexcept {
         ddistance * cb * sx - distance * (sb * sx * dlatitude - cb * cx * dlongitude),
         ddistance * sb + distance * cb * dlatitude};
 
-    // To the ICRS: the transpose of R3(-psi) R1(phi) R3(gamma), eraFw2m with no obliquity.
-    double gamb = 0.0;
-    double phib = 0.0;
-    double psib = 0.0;
-    double epsa = 0.0;
-    eraPfw06(ERFA_DJ00, d, &gamb, &phib, &psib, &epsa);
+    // To the ICRS: the transpose of R3(-psi) R1(phi) R3(gamma).
     double to_ecliptic[3][3];
-    eraFw2m(gamb, phib, psib, 0.0, to_ecliptic);
+    std::copy(&precession.rotation[0][0], &precession.rotation[0][0] + 9, &to_ecliptic[0][0]);
     eraTrxp(to_ecliptic, ecliptic, p);
     eraTrxp(to_ecliptic, ecliptic_velocity, v);
 }

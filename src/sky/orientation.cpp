@@ -12,6 +12,7 @@
 #include <erfa.h>
 #include <erfam.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -391,6 +392,13 @@ void truncated_nutation(double& dpsi, double& deps, double t) noexcept {
 
 void orientation_of_date(double npb[3][3], double& true_obliquity, double& equation_of_origins,
                          double d) noexcept {
+    ecliptic_of_date e;
+    precession_of_date(e, d);
+    orientation_of_date(npb, true_obliquity, equation_of_origins, d, e);
+}
+
+void orientation_of_date(double npb[3][3], double& true_obliquity, double& equation_of_origins,
+                         double d, const ecliptic_of_date& e) noexcept {
     const double t = d / ERFA_DJC;
     double fa[5];
     delaunay_arguments(fa, t);
@@ -399,13 +407,10 @@ void orientation_of_date(double npb[3][3], double& true_obliquity, double& equat
     double dpsi = 0.0;
     double deps = 0.0;
     nutation_sums(dpsi, deps, m, t);
-    double gamb = 0.0;
-    double phib = 0.0;
-    double psib = 0.0;
-    double epsa = 0.0;
-    eraPfw06(ERFA_DJ00, d, &gamb, &phib, &psib, &epsa);
-    eraFw2m(gamb, phib, psib + dpsi, epsa + deps, npb);
-    true_obliquity = epsa + deps;
+    std::copy(&e.rotation[0][0], &e.rotation[0][0] + 9, &npb[0][0]);
+    eraRz(-dpsi, npb);
+    eraRx(-(e.obliquity + deps), npb);
+    true_obliquity = e.obliquity + deps;
     // The CIP's X and Y are the matrix's bottom row.
     const double s = locator_plus_xy(m, t) - npb[2][0] * npb[2][1] / 2.0;
     equation_of_origins = eraEors(npb, s);
