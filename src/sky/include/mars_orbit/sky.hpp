@@ -154,7 +154,7 @@ MARS_ORBIT_API double refracted_altitude(double altitude) noexcept;
 //     (Mallama & Hilton 2018, Astronomy and Computing 25, 10), without their terms for
 //     Mars's rotation and season (up to about 0.1 mag).
 //  4. angular_diameter = 2 asin(R / delta), R = mars_equatorial_radius_km.
-//  5. Costs the Earth, the orientation and two evaluations of the theory (bm_sky_one_date;
+//  5. Costs the Earth, the orientation and one evaluation of the theory (bm_sky_one_date;
 //     bench/README.md, The sky library).
 //  6. A jd_tt that is not finite gives NaN in every field and earth_outside_span false;
 //     one beyond sky_date_limit from J2000 NaN in every field and earth_outside_span
