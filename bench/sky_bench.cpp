@@ -123,6 +123,7 @@ BENCHMARK(bm_events_two_millennia)
                     event_kind::quadrature_west}))
     ->Arg(kinds_of({event_kind::closest_approach}))
     ->Arg(kinds_of({event_kind::retrograde_begins, event_kind::retrograde_ends}))
+    ->Arg(kinds_of({event_kind::moon_conjunction}))
     ->Unit(benchmark::kMillisecond);
 
 // Returns the number of dates of the table whose places are more than 1 mas or 1 m from

@@ -93,20 +93,10 @@ TEST(command_line, parses_arguments) {
          "arg_perihelion,semimajor_axis,daily_motion,eccentricity,mean_anomaly,mean_longitude,"
          "longitude_of_perihelion,eccentric_anomaly,true_anomaly,perihelion_distance,"
          "aphelion_distance,period,time_of_perihelion,longitude,latitude,radius,x,y,z,"
-         "solar_longitude,mars_year,mars_sol_date,coordinated_mars_time,subsolar_latitude,"
-         "subsolar_longitude,equation_of_time_mars,ra,dec,"
-         "delta,light_time,ra_apparent,dec_apparent,ecliptic_longitude_apparent,"
-         "ecliptic_latitude_apparent,elongation,phase_angle,illuminated_fraction,magnitude,"
-         "angular_diameter,heliocentric_distance,sub_earth_longitude,sub_earth_latitude,central_"
-         "meridian,"
-         "north_pole_position_angle,bright_limb_position_angle,defect_of_illumination,"
-         "surface_brightness,constellation,ra_rate,dec_rate,delta_rate,radius_rate] dates 1"},
-        // With a site, 'all' has the site's columns too, wherever --site stands.
-        {{"--format", "table", "--columns", "all", "--site", "52.5,13.4", "1"},
-         "table mixed tt [jd_tt,date_tt,jd_ut,date_ut,delta_t,jd_utc,date_utc,inclination,node,"
-         "arg_perihelion,semimajor_axis,daily_motion,eccentricity,mean_anomaly,mean_longitude,"
-         "longitude_of_perihelion,eccentric_anomaly,true_anomaly,perihelion_distance,"
-         "aphelion_distance,period,time_of_perihelion,longitude,latitude,radius,x,y,z,"
+         "vx,vy,vz,osculating_semimajor_axis,osculating_eccentricity,osculating_inclination,"
+         "osculating_node,osculating_arg_perihelion,osculating_mean_anomaly,osculating_period,"
+         "x_geocentric_icrs,y_geocentric_icrs,z_geocentric_icrs,vx_geocentric_icrs,"
+         "vy_geocentric_icrs,vz_geocentric_icrs,"
          "solar_longitude,mars_year,mars_sol_date,coordinated_mars_time,subsolar_latitude,"
          "subsolar_longitude,equation_of_time_mars,ra,dec,"
          "delta,light_time,ra_apparent,dec_apparent,ecliptic_longitude_apparent,"
@@ -115,6 +105,26 @@ TEST(command_line, parses_arguments) {
          "meridian,"
          "north_pole_position_angle,bright_limb_position_angle,defect_of_illumination,"
          "surface_brightness,constellation,ra_rate,dec_rate,delta_rate,radius_rate,"
+         "moon_separation] dates 1"},
+        // With a site, 'all' has the site's columns too, wherever --site stands.
+        {{"--format", "table", "--columns", "all", "--site", "52.5,13.4", "1"},
+         "table mixed tt [jd_tt,date_tt,jd_ut,date_ut,delta_t,jd_utc,date_utc,inclination,node,"
+         "arg_perihelion,semimajor_axis,daily_motion,eccentricity,mean_anomaly,mean_longitude,"
+         "longitude_of_perihelion,eccentric_anomaly,true_anomaly,perihelion_distance,"
+         "aphelion_distance,period,time_of_perihelion,longitude,latitude,radius,x,y,z,"
+         "vx,vy,vz,osculating_semimajor_axis,osculating_eccentricity,osculating_inclination,"
+         "osculating_node,osculating_arg_perihelion,osculating_mean_anomaly,osculating_period,"
+         "x_geocentric_icrs,y_geocentric_icrs,z_geocentric_icrs,vx_geocentric_icrs,"
+         "vy_geocentric_icrs,vz_geocentric_icrs,"
+         "solar_longitude,mars_year,mars_sol_date,coordinated_mars_time,subsolar_latitude,"
+         "subsolar_longitude,equation_of_time_mars,ra,dec,"
+         "delta,light_time,ra_apparent,dec_apparent,ecliptic_longitude_apparent,"
+         "ecliptic_latitude_apparent,elongation,phase_angle,illuminated_fraction,magnitude,"
+         "angular_diameter,heliocentric_distance,sub_earth_longitude,sub_earth_latitude,central_"
+         "meridian,"
+         "north_pole_position_angle,bright_limb_position_angle,defect_of_illumination,"
+         "surface_brightness,constellation,ra_rate,dec_rate,delta_rate,radius_rate,"
+         "moon_separation,"
          "ra_topocentric,dec_topocentric,hour_angle,altitude,altitude_refracted,azimuth,"
          "airmass] dates 1"},
         {{"--scale", "utc", "--format", "csv", "--columns", "ra,altitude", "--site",
