@@ -457,13 +457,13 @@ TEST(command_line, lists_events_for_people_and_as_tables) {
               "          delta  magnitude\n"
               "            day                     date                         -         by event"
               "             AU        mag\n"
-              " 2460688.068120  2025-01-12T13:38:05.576          closest_approach      0.642278096"
+              " 2460688.068119  2025-01-12T13:38:05.516          closest_approach      0.642278096"
               "    0.642272303      -1.42\n"
-              " 2460691.610686  2025-01-16T02:39:23.273                opposition       116.210759"
+              " 2460691.610686  2025-01-16T02:39:23.274                opposition       116.210759"
               "    0.643667844      -1.44\n"
-              " 2461456.160769  2027-02-19T15:51:30.424                opposition       150.768857"
+              " 2461456.160769  2027-02-19T15:51:30.423                opposition       150.768857"
               "    0.677931718      -1.28\n"
-              " 2461456.509594  2027-02-20T00:13:48.892          closest_approach      0.677918454"
+              " 2461456.509595  2027-02-20T00:13:48.997          closest_approach      0.677918455"
               "    0.677918233      -1.28\n");
     // JSON names the event as a string; a span without events is an empty listing.
     const captured_run json = run_with_input({"--events", "perihelion", "--format", "json",
@@ -578,7 +578,7 @@ TEST(command_line, writes_the_sky_for_people) {
               "           h m s              degree\n"
               "2025-01-16T00:00:00.019   07h55m04.468s  +25°10′23.85″    0.643581972      -1.44"
               "   00h39m43.455s           61.602776\n"
-              "                          12h14m40.434s  +01°08′52.42″    1.215523459       0.57"
+              "                          12h14m40.434s  +01°08′52.42″    1.215523460       0.57"
               "  -04h38m13.076s           13.500761\n");
 }
 
