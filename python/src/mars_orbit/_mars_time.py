@@ -146,10 +146,10 @@ def solar_longitude_date(mars_year: ArrayLike, ls: ArrayLike,
     """Julian dates (days, in scale) at which Ls reaches ls (degrees, [0, 360)) in the Mars
     Years mars_year (whole numbers from -5000 to 5000), broadcast together: the instants
     of the program's event solar_longitude, bit for bit, and at ls 0 mars_year_start's.
-    See doc/mars_time.md, "Definitions".
+    See doc/python.md, "Time on Mars", and doc/mars_time.md, "Definitions".
 
-    >>> from mars_orbit._mars_time import solar_longitude_date
-    >>> solar_longitude_date(38, [0, 150]).round(3)
+    >>> import mars_orbit
+    >>> mars_orbit.solar_longitude_date(38, [0, 150]).round(3)
     array([2460626.898, 2460953.177])
     """
     scale = choice(scale, "scale", SCALES)
@@ -175,10 +175,10 @@ def local_sol(jd: ArrayLike | Time, east_longitude: ArrayLike,
     Julian date in the same scale, falls: sol 0) at Julian dates jd (in scale) and
     planetocentric east longitudes (degrees, -360 to 360), broadcast together; the sols
     NaN without sol_epoch. The columns local_mars_sol_date and local_sol, bit for bit.
-    See doc/mars_time.md, "Definitions".
+    See doc/python.md, "Time on Mars", and doc/mars_time.md, "Definitions".
 
-    >>> from mars_orbit._mars_time import local_sol
-    >>> msd, sol = local_sol(2456145.72 + 10.0, 137.4, sol_epoch=2456145.72)
+    >>> import mars_orbit
+    >>> msd, sol = mars_orbit.local_sol(2456145.72 + 10.0, 137.4, sol_epoch=2456145.72)
     >>> round(float(msd), 4), float(sol)
     (49279.358, 10.0)
     """
@@ -200,10 +200,11 @@ def local_sol(jd: ArrayLike | Time, east_longitude: ArrayLike,
 def planetographic_latitude(latitude: ArrayLike) -> NDArray[np.float64] | np.float64:
     """Planetographic latitudes (degrees) of planetocentric ones (degrees, [-90, 90]) on
     the IAU ellipsoid of Mars (3396.19 and 3376.20 km): the column
-    subsolar_planetographic of subsolar_latitude. See doc/mars_time.md.
+    subsolar_planetographic of subsolar_latitude. See doc/python.md, "Time on Mars", and
+    doc/mars_time.md.
 
-    >>> from mars_orbit._mars_time import planetographic_latitude
-    >>> round(float(planetographic_latitude(25.19)), 4)
+    >>> import mars_orbit
+    >>> round(float(mars_orbit.planetographic_latitude(25.19)), 4)
     25.4515
     """
     values = real_array(latitude, "latitude", "deg")
@@ -219,10 +220,10 @@ def mars_sun(jd: ArrayLike | Time, latitude: ArrayLike, east_longitude: ArrayLik
     (degrees, planetocentric, or planetographic with planetographic=True) and
     planetocentric east longitudes (degrees, -360 to 360), broadcast together. The
     columns solar_elevation_mars and solar_azimuth_mars of --mars-site, bit for bit.
-    See doc/mars_time.md, "The Sun at a site".
+    See doc/python.md, "Time on Mars", and doc/mars_time.md, "The Sun at a site".
 
-    >>> from mars_orbit._mars_time import mars_sun
-    >>> elevation, azimuth = mars_sun(2459265.25, 18.44, 77.45)
+    >>> import mars_orbit
+    >>> elevation, azimuth = mars_orbit.mars_sun(2459265.25, 18.44, 77.45)
     >>> round(float(elevation), 3), round(float(azimuth), 3)
     (73.92, 177.051)
     """
