@@ -244,7 +244,7 @@ MARS_ORBIT_API event_search_status check_event_span(double start_tt, double stop
 //     mars_year_start of the Mars Year it begins, and its value that year (NaN beyond
 //     the years counted).
 //  3. The events of the sky are defined by the apparent places of mars_and_sun_of_date
-//     (mars_orbit/sky.hpp): Mars and the Sun on the true ecliptic and equinox of date,
+//     (src/sky/sky_search.hpp): Mars and the Sun on the true ecliptic and equinox of date,
 //     the nutation IAU 2000B (within 62 mas of 2000A over 1000-3000, 2.3 mas over
 //     1900-2100, and the same for both bodies), and the Earth of the sky's places (over
 //     1000-3000 the tabulated one of the sky's chain, within 0.46 km of eraEpv00 over
@@ -278,7 +278,7 @@ MARS_ORBIT_API event_search_status check_event_span(double start_tt, double stop
 //     of the Earth of its own): calls on different threads may overlap; the sink is
 //     called on the caller's thread.
 // References:
-//  Those of mars_orbit/sky.hpp (mars_and_sun_of_date, mars_geometric_distance), of
+//  Those of src/sky/sky_search.hpp (mars_and_sun_of_date, mars_geometric_distance), of
 //  mars_position and of solar_longitude_passage, for the quantities. Brent, R. P. 1973,
 //  Algorithms for Minimization without Derivatives, Prentice-Hall, ch. 4 (the root
 //  finder of the brackets). The published instants of note 4: the US Naval Observatory's
