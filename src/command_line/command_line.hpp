@@ -104,7 +104,8 @@ struct table_format {
     // --mars-longitude: planetocentric east longitude on Mars (degrees), NaN if not given.
     double mars_longitude = NOT_A_NUMBER;
     bool has_site = false;  // whether --site was given
-    sky_site site = {};     // with has_site: the site
+    sky_site site = {};     // with has_site: the site, its air from --pressure and --temperature
+    double dut1 = 0.0;      // --dut1: UT1 - UTC (s) where UT1 comes from UTC
     // The instant of the DATE "now": the system clock when the program started, as a UTC
     // Julian date (NaN: "now" is refused).
     double now_jd_utc = NOT_A_NUMBER;
@@ -453,6 +454,9 @@ struct command_line_arguments {
     std::string_view from;                     // --from DATE
     std::string_view to;                       // --to DATE
     std::string_view step;                     // --step STEP
+    std::string_view pressure;                 // --pressure HPA
+    std::string_view temperature;              // --temperature C
+    std::string_view dut1;                     // --dut1 SECONDS
 };
 
 // A parsed command line: what the run does.

@@ -68,6 +68,7 @@ bool write_event(void* context, const mars_event& e) {
     row_context row_of{};
     row_of.scale = table.scale;
     row_of.site = table.has_site ? &table.site : nullptr;
+    row_of.dut1 = table.dut1;
     row_of.mars_longitude = table.mars_longitude;
     row_of.event = static_cast<double>(static_cast<unsigned>(e.kind));
     row_of.event_value = e.value;
@@ -92,6 +93,10 @@ event_search_status write_events(output_stream& out, const command_line_options&
     // Text shows the date in the scale, whatever the table's format would compute.
     listing l{&out, &options, groups_of_columns(options.table), notes};
     write_table_start(out, options.table);
+    if (options.table.has_site) {
+        return find_site_events(options.events_from, options.events_to, options.events,
+                                options.table.site, options.table.dut1, write_event, &l);
+    }
     return find_events(options.events_from, options.events_to, options.events, write_event, &l);
 }
 

@@ -23,6 +23,9 @@ enum class option_id : unsigned char {
     columns,
     mars_longitude,
     site,
+    pressure,
+    temperature,
+    dut1,
     leap_seconds,
     events,
     from,
@@ -89,6 +92,18 @@ constexpr option_info OPTIONS[] = {
      "latitude (north +) and longitude (east +) in\n"
      "degrees, height in metres on WGS84 (default 0);\n"
      "blanks may follow the commas"},
+    {option_id::pressure, "--pressure", "HPA", {},
+     "the site's air pressure for altitude_refracted\n"
+     "(hPa, 0 to 2000; default 1010 hPa scaled to\n"
+     "the height by the US Standard Atmosphere 1976)"},
+    {option_id::temperature, "--temperature", "C", {},
+     "the site's air temperature for\n"
+     "altitude_refracted (degrees C, -100 to 100;\n"
+     "default 10)"},
+    {option_id::dut1,     "--dut1",     "SECONDS", {},
+     "UT1 - UTC (s, -1 to 1, as the IERS publishes\n"
+     "it) for the Earth's rotation at the site, where\n"
+     "UT1 is taken from UTC (default 0)"},
     {option_id::leap_seconds, "--leap-seconds", "FILE", {},
      "a newer leap-second table for utc, in IETF\n"
      "leap-seconds.list form, for the one built in:\n"
@@ -304,7 +319,7 @@ bool parse_columns(std::string_view list, table_format& table, std::string& erro
         for (std::size_t index = 0; index < column_count; ++index) {
             const column_info& c = column_table[index];
             if (name != "all" && &c != found) continue;
-            if (name == "all" && !table.has_site && c.group == column_group::site) continue;
+            if (name == "all" && !table.has_site && rows::needs_site(c.group)) continue;
             // The event's own columns come first in a listing of events, and nowhere else.
             if (name == "all" && c.group == column_group::event) continue;
             if (used[index]) {
@@ -527,6 +542,21 @@ bool parse_events(std::string_view list, std::string_view from, std::string_view
                   std::string_view step, bool dates_given, bool columns_given, double now_jd_utc,
                   command_line_options& out, std::string& error) {
     if (!parse_event_list(list, out.events, error)) return false;
+    // The kinds of a site need one: 'all' leaves them out without it, a name is an error.
+    if (!out.table.has_site) {
+        bool named = false;
+        each_name(list, [&](std::string_view name) {
+            event_kind k{};
+            if (event_kind_named(name, k) && (event_bit(k) & site_event_kinds) != 0) {
+                error = "event " + quoted(name) + " needs --site LAT,LON[,HEIGHT]";
+                named = true;
+                return false;
+            }
+            return true;
+        });
+        if (named) return false;
+        out.events &= ~site_event_kinds;
+    }
     if (columns_given && out.table.format == output_format::text) {
         error = "--columns needs --format csv, json or table";
         return false;
@@ -649,6 +679,15 @@ bool read_command_line(std::span<const char* const> args, command_line_arguments
                 }
                 out.table.has_site = true;
                 break;
+            case option_id::pressure:
+                out.pressure = value;
+                break;
+            case option_id::temperature:
+                out.temperature = value;
+                break;
+            case option_id::dut1:
+                out.dut1 = value;
+                break;
             case option_id::leap_seconds:
                 if (value.empty()) {
                     error = "empty file name for --leap-seconds";
@@ -696,13 +735,57 @@ bool interpret_columns(std::string_view columns, table_format& table, std::strin
     if (!table.has_site) {
         for (std::size_t i = 0; i < table.columns_used; ++i) {
             const column_info& c = info(table.columns[i]);
-            if (c.group == column_group::site) {
+            if (rows::needs_site(c.group)) {
                 error = "column " + quoted(c.name) + " needs --site LAT,LON[,HEIGHT]";
                 return false;
             }
         }
     }
     return check_mars_longitude(table, columns == "all", error);
+}
+
+// Reads value, the value of option, as a number in the DATE's number grammar (the whole
+// text) within [low, high] into number. Returns false with error, which names what.
+bool parse_bounded(std::string_view option, std::string_view value, double low, double high,
+                   const char* what, double& number, std::string& error) {
+    double read = 0.0;
+    const bool is_number = !value.empty() && value[0] != ' ' && value[0] != '\t' &&
+                           text_io::scan_date(value.data(), value.size(), read) == value.size();
+    if (!is_number || !(read >= low && read <= high)) {
+        error = "bad value " + quoted(value) + " for " + std::string(option) + ": expected " + what;
+        return false;
+    }
+    number = read;
+    return true;
+}
+
+// Puts --pressure, --temperature and --dut1 into table, which they need the site of.
+// Returns false with error.
+bool interpret_site_air(const command_line_arguments& args, table_format& table,
+                        std::string& error) {
+    const struct {
+        const char* option;
+        std::string_view text;
+        double low;
+        double high;
+        const char* what;
+        double& value;
+    } values[] = {
+        {"--pressure", args.pressure, 0.0, 2000.0, "a pressure in hPa, 0 to 2000",
+         table.site.pressure},
+        {"--temperature", args.temperature, -100.0, 100.0,
+         "a temperature in degrees C, -100 to 100", table.site.temperature},
+        {"--dut1", args.dut1, -1.0, 1.0, "UT1 - UTC in seconds, -1 to 1", table.dut1},
+    };
+    for (const auto& v : values) {
+        if (!given(v.text)) continue;
+        if (!table.has_site) {
+            error = std::string(v.option) + " needs --site LAT,LON[,HEIGHT]";
+            return false;
+        }
+        if (!parse_bounded(v.option, v.text, v.low, v.high, v.what, v.value, error)) return false;
+    }
+    return true;
 }
 
 // Sets out.range (out.utc_range with time_scale::utc) from --from, --to and --step, now
@@ -754,6 +837,7 @@ bool interpret_command_line(const command_line_arguments& args, command_line_opt
     out.leap_seconds = args.leap_seconds;
     if (args.action != command::table) return true;
     out.table.now_jd_utc = now_jd_utc;
+    if (!interpret_site_air(args, out.table, error)) return false;
     if (!interpret_columns(args.columns, out.table, error)) return false;
     if (given(args.events)) {
         return parse_events(args.events, args.from, args.to, args.step,

@@ -465,6 +465,8 @@ number_layout event_value_layout(event_kind k) noexcept {
             return {9, 0};  // AU, to 150 m
         case event_kind::northern_spring_equinox:
             return {0, 0};  // the Mars Year that begins
+        case event_kind::transit:
+            return {6, 0};  // an altitude
         default:
             return {6, 360};  // longitudes and Ls, to 0.004"
     }
@@ -688,6 +690,7 @@ void write_rows(output_stream& out, const table_format& table, std::span<const d
     request.scale = table.scale;
     request.groups = groups_of(table);
     request.site = table.has_site ? &table.site : nullptr;
+    request.dut1 = table.dut1;
     request.mars_longitude = table.mars_longitude;
     request.notes = notes;
     row_writer writer{&out, &table};

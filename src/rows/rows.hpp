@@ -54,10 +54,17 @@ enum class column_group : unsigned char {
     sky,             // Mars's geocentric place (mars_orbit/sky.hpp)
     site,            // Mars seen from the --site (computed with the sky group)
     event,           // with --events: the event of the row
+    sun_site,        // the Sun seen from the --site (sun_sky_from_site_fitted)
 };
 
 // Number of groups.
-inline constexpr std::size_t column_group_count = 9;
+inline constexpr std::size_t column_group_count = 10;
+
+// Returns whether the columns of the group g need a site: those of Mars and of the Sun
+// seen from it.
+constexpr bool needs_site(column_group g) {
+    return g == column_group::site || g == column_group::sun_site;
+}
 
 // A set of groups, one bit each (1 << group).
 using group_set = unsigned;
@@ -85,6 +92,7 @@ struct row_inputs {
     double jd_utc;             // utc: the UTC Julian date (NaN before 1960)
     sky_place sky;             // sky
     topocentric_place topo;    // site
+    topocentric_place sun;     // sun_site: the Sun from the site
     double event;              // event: the kind (its event_kind as a number)
     double event_value;        // event: the quantity that defines it
 };
@@ -180,6 +188,12 @@ inline constexpr column_info column_table[] = {
     {"altitude",                    column_kind::number,     column_group::site,           "degree",     "above the horizon, airless",                   [](const row_inputs& r) { return r.topo.altitude; }},
     {"altitude_refracted",          column_kind::number,     column_group::site,           "degree",     "with refraction; empty below -1",              [](const row_inputs& r) { return r.topo.altitude_refracted; }},
     {"azimuth",                     column_kind::number,     column_group::site,           "degree",     "from north through east, [0, 360)",            [](const row_inputs& r) { return r.topo.azimuth; }},
+    {"parallactic_angle",           column_kind::number,     column_group::site,           "degree",     "at Mars, pole to zenith, west positive",       [](const row_inputs& r) { return r.topo.parallactic_angle; }},
+    {"topocentric_distance",        column_kind::number,     column_group::site,           "AU",         "distance from --site",                         [](const row_inputs& r) { return r.topo.distance; }},
+    {"topocentric_angular_diameter", column_kind::number,    column_group::site,           "arcsec",     "equatorial diameter from --site",              [](const row_inputs& r) { return r.topo.angular_diameter; }},
+    {"ra_topocentric_icrs",         column_kind::time_angle, column_group::site,           "degree",     "right ascension from --site, astrometric, ICRS", [](const row_inputs& r) { return r.topo.ra_icrs; }},
+    {"dec_topocentric_icrs",        column_kind::arc_angle,  column_group::site,           "degree",     "declination from --site, astrometric, ICRS",   [](const row_inputs& r) { return r.topo.dec_icrs; }},
+    {"sun_altitude",                column_kind::number,     column_group::sun_site,       "degree",     "the Sun's centre from --site, airless",        [](const row_inputs& r) { return r.sun.altitude; }},
     {"event",                       column_kind::event,      column_group::event,          "-",          "with --events: the event (see Events)",        [](const row_inputs& r) { return r.event; }},
     {"value",                       column_kind::number,     column_group::event,          "by event",   "with --events: what defines the event",        [](const row_inputs& r) { return r.event_value; }},
 };
@@ -225,6 +239,7 @@ struct row_notes {
 struct row_context {
     time_scale scale = time_scale::tt;  // of the date given (UT1 by ut1_of_date)
     const sky_site* site = nullptr;     // the site, or none (the site group is then NaN)
+    double dut1 = 0.0;                  // UT1 - UTC (s) where UT1 comes from UTC
     const sky_fit* fit = nullptr;       // fits that may cover the date, or none
     double jd_utc = NOT_A_NUMBER;       // with utc: the date given
     // The planetocentric east longitude on Mars of the local solar times (degrees), or NaN.
@@ -266,6 +281,7 @@ struct row_request {
     // universal_time group). 0: the elements alone, no values.
     group_set groups = 0;
     const sky_site* site = nullptr;  // the site of the site group, or none
+    double dut1 = 0.0;               // UT1 - UTC (s) where UT1 comes from UTC
     // The planetocentric east longitude on Mars of the local solar times (degrees), or NaN.
     double mars_longitude = NOT_A_NUMBER;
     // Where the sky of the rows marks what it met, or none.

@@ -26,6 +26,15 @@ namespace mars_orbit {
 //   retrograde_begins, _ends        apparent geocentric ecliptic longitude of date of Mars
 //                                   stops increasing / starts increasing again
 //   northern_spring_equinox, ...    solar longitude Ls passes 0, 90, 180, 270 degrees
+// and, for a site (find_site_events; the rest of this header calls them site kinds):
+//   rise, set                       apparent topocentric altitude of Mars's centre passes
+//                                   -0.5667 degree going up / down
+//   transit                         Mars's local hour angle passes 0 (upper culmination)
+//   sunrise, sunset                 the Sun's upper limb at -0.8333 degree (its centre's
+//                                   altitude, the same chain, going up / down)
+//   civil_dawn, civil_dusk          the Sun's centre at -6 degrees, going up / down
+//   nautical_dawn, nautical_dusk    at -12 degrees
+//   astronomical_dawn, _dusk        at -18 degrees
 enum class event_kind : unsigned char {
     perihelion,
     aphelion,
@@ -42,10 +51,21 @@ enum class event_kind : unsigned char {
     northern_summer_solstice,
     northern_autumn_equinox,
     northern_winter_solstice,
+    rise,
+    transit,
+    set,
+    sunrise,
+    sunset,
+    civil_dawn,
+    civil_dusk,
+    nautical_dawn,
+    nautical_dusk,
+    astronomical_dawn,
+    astronomical_dusk,
 };
 
 // Number of kinds.
-inline constexpr std::size_t event_kind_count = 15;
+inline constexpr std::size_t event_kind_count = 26;
 
 // A set of kinds, one bit each (1 << kind).
 using event_set = std::uint32_t;
@@ -57,6 +77,11 @@ constexpr event_set event_bit(event_kind k) {
 
 // Every kind.
 inline constexpr event_set all_events = (event_set{1} << event_kind_count) - 1;
+
+// The kinds that need a site (rise to astronomical_dusk): find_site_events finds them,
+// find_events leaves them out.
+inline constexpr event_set site_event_kinds =
+    all_events & ~((event_set{1} << static_cast<unsigned>(event_kind::rise)) - 1);
 
 // Returns the name of the kind k ("perihelion", "northern_spring_equinox", ...): the names
 // of the command line, of the Python package and of the page.
@@ -115,7 +140,8 @@ struct mars_event {
     double value;  // the quantity that defines it, in the unit given by event_value_unit
 };
 
-// Returns what an event's value holds, with its unit, for the kind k: the heliocentric
+// Returns what an event's value holds, with its unit, for the kind k (the site kinds: the
+// azimuth of Mars or of the Sun at a rise or a set, Mars's altitude at a transit): the heliocentric
 // distance (AU) for the apsides, the heliocentric ecliptic longitude J2000 (degrees) for
 // the nodes, the geocentric distance (AU) for closest approach, Mars's apparent ecliptic
 // longitude of date (degrees) for oppositions, conjunctions, quadratures and stationary
@@ -273,5 +299,66 @@ MARS_ORBIT_API event_search_status find_events(double start_tt, double stop_tt, 
 //  oppositions_and_closest_approaches_as_published and bad_spans_are_refused.
 MARS_ORBIT_API std::size_t find_events(std::span<mars_event> room, double start_tt, double stop_tt,
                                        event_set kinds, event_search_status& status) noexcept;
+
+// The altitudes (degrees) whose passages the site kinds are: of Mars's centre at rise and
+// set (34' of refraction at the horizon), of the Sun's centre at sunrise and sunset (34'
+// and the Sun's mean semidiameter of 16', its upper limb on the horizon), and at the ends
+// of civil, nautical and astronomical twilight.
+inline constexpr double rise_set_altitude = -0.5667;
+inline constexpr double sunrise_altitude = -0.8333;
+inline constexpr double civil_twilight_altitude = -6.0;
+inline constexpr double nautical_twilight_altitude = -12.0;
+inline constexpr double astronomical_twilight_altitude = -18.0;
+
+// Finds the events of the kinds asked for between two dates, those of a site among them,
+// and hands them over in time order to sink(context, event), as find_events does.
+// Given:    start_tt, stop_tt  the span (Julian dates, TT), start_tt <= stop_tt
+//           kinds              the kinds wanted, site kinds or not (a set of event_bit)
+//           site               the observer (sky_site: the air is not used, see note 2)
+//           dut1               UT1 - UTC (s) where UT1 comes from UTC (ut1_of_date)
+//           sink, context      as in find_events
+// Returned: the status, as find_events gives it; bad_span too for a site that is not
+//           site_valid or a dut1 that is not finite
+// Notes:
+//  1. The places are those of mars_sky_from_site_fitted and sun_sky_from_site_fitted: the
+//     apparent topocentric place of date (light time, deflection for Mars, annual and
+//     diurnal aberration, precession-nutation), the Earth turned by ut1_of_date(t, tt,
+//     dut1). A rise or set is where Mars's airless altitude (topocentric_place::altitude)
+//     passes rise_set_altitude; a transit where its hour angle passes 0 going west (the
+//     upper culmination, above the horizon or not); the Sun's kinds where its airless
+//     altitude passes theirs.
+//  2. The refraction is the fixed 34' of the altitudes above (as almanacs take it), not
+//     that of the site's air; Mars's semidiameter (at most 13") is not taken off (its
+//     centre rises: the limb comes under a second earlier at most latitudes), nor is the
+//     dip of the horizon from a height: the height enters only through the site's
+//     position (the parallax).
+//  3. The search: the geocentric apparent places of the bodies and the local sidereal time
+//     at every whole Julian date (TT), a cubic through four of them and the site's
+//     parallax between them; the culminations (hour angle 0 and 180 degrees) in each day,
+//     and each target's passage between two culminations where their altitudes lie on
+//     either side of it (between culminations the altitude only rises or only falls, to
+//     the day's change of declination); each instant is then polished by a secant step on
+//     the places of note 1 and lies within 1 ms of where they pass the target. The grid
+//     is that of the Julian dates, not of the span: an instant does not depend on the span
+//     (note 1 of find_events).
+//  4. Where the body stays up or stays down (near the poles: Mars for days, the Sun for
+//     months, or twilight that does not end), there is no rise or set: nothing is listed
+//     for those days, and a transit is still listed with its altitude (below the horizon
+//     where Mars stays down). A rise and a set alternate.
+//  5. The kinds that are no site kinds are those of find_events, merged in time order;
+//     site kinds at one instant come in the order of event_kind.
+//  6. The span is limited as for the sky's kinds (sky_event_limit, event_span_limit).
+//  7. No allocation; no state outside the call: calls on different threads may overlap.
+// References: those of find_events and of mars_sky_from_site. Meeus, J. 1998,
+//  Astronomical Algorithms, 2nd ed., ch. 15 (the altitudes of rising and setting); The
+//  Astronomical Almanac, Section A (the twilights).
+// Accuracy: tests/rise_set_test.cpp: against astronomy-engine's searches (npm, 2.1.19;
+//  tests/data/rise_set_astronomy_engine.mjs) at sites from 0 to +-65 degrees of latitude,
+//  the altitude and hour angle of the places at each instant, no event lost or repeated
+//  over a year at 60 to 89 degrees of latitude against a scan minute by minute; speed:
+//  bm_rise_set of mars_orbit_sky_bench (bench/README.md).
+MARS_ORBIT_API event_search_status find_site_events(
+    double start_tt, double stop_tt, event_set kinds, const sky_site& site, double dut1,
+    bool (*sink)(void* context, const mars_event& event), void* context) noexcept;
 
 }  // namespace mars_orbit
