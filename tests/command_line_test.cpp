@@ -499,9 +499,9 @@ TEST(command_line, writes_the_sky_for_people) {
               "                   date           h m s          ° ′ ″             AU        mag"
               "           h m s              degree\n"
               "2025-01-16T00:00:05.310   07h55m04.462s  +25°10′23.87″    0.643582019      -1.44"
-              "   00h39m43.462s           61.602776\n"
+              "   00h39m43.462s           61.602739\n"
               "                          12h14m40.434s  +01°08′52.42″    1.215523459       0.57"
-              "  -04h38m13.076s           13.500761\n");
+              "  -04h38m13.076s           13.500487\n");
 }
 
 // The output with every number in it as N: which values a table has, whatever their digits.

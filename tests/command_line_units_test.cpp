@@ -109,7 +109,9 @@ TEST(command_line, parses_arguments) {
          "delta,light_time,ra_apparent,dec_apparent,ecliptic_longitude_apparent,"
          "ecliptic_latitude_apparent,elongation,phase_angle,illuminated_fraction,magnitude,"
          "angular_diameter,ra_topocentric,dec_topocentric,hour_angle,altitude,"
-         "altitude_refracted,azimuth] dates 1"},
+         "altitude_refracted,azimuth,parallactic_angle,topocentric_distance,"
+         "topocentric_angular_diameter,ra_topocentric_icrs,dec_topocentric_icrs,sun_altitude] "
+         "dates 1"},
         {{"--scale", "utc", "--format", "csv", "--columns", "ra,altitude", "--site",
           "-33.9,18.4,10", "2016-12-31T23:59:60.5"},
          "csv mixed utc [ra,altitude] dates 2457754.499994213"},

@@ -186,8 +186,8 @@ constexpr char COLUMNS_TITLE[] =
     "\nColumns: name, unit, meaning. Dates are in the --calendar (UTC's in the\n"
     "Gregorian); x .. radius are heliocentric, ecliptic and equinox J2000.0; ra ..\n"
     "angular_diameter are geocentric (the Earth, precession-nutation, aberration and\n"
-    "light deflection by ERFA); the six of a site need --site; event and value\n"
-    "come with --events.\n";
+    "light deflection by ERFA); those of a site (ra_topocentric .. sun_altitude)\n"
+    "need --site; event and value come with --events.\n";
 
 constexpr char EXIT_STATUS[] =
     "\nNumbers in csv and json are in std::to_chars's shortest round-trip form: the\n"
@@ -217,7 +217,9 @@ constexpr char EXIT_STATUS[] =
     "instant from 1960 to the end of the leap-second table (2027 with ERFA 2.0.0's,\n"
     "or a --leap-seconds file's expiry) and the UT of delta T outside, with ut the UT\n"
     "given.\n"
-    "Refraction (altitude_refracted) is Saemundsson's, for 1010 hPa and 10 C.\n"
+    "Refraction (altitude_refracted) is Saemundsson's, scaled to --pressure and\n"
+    "--temperature (default 10 C, and 1010 hPa scaled to the site's height by the\n"
+    "US Standard Atmosphere 1976).\n"
     "The astrometric place is within 7.3\" of one from VSOP87B's Mars in 1900-2100 and\n"
     "52\" in 1000-3000, measured at random dates and at every closest approach, where\n"
     "the error is largest (README); ERFA's Earth is fitted to DE405 over 1900-2100.\n"
@@ -967,7 +969,11 @@ void write_help(output_stream& out) {
                             "any longer span that fall in it, at the same instants, which do not "
                             "depend on the span. closest_approach is the least geometric "
                             "distance (Mars and the Earth at the same instant), as almanacs give "
-                            "it. Searched: ") +
+                            "it. rise to astronomical_dusk need --site ('all' leaves them out "
+                            "without it): Mars's centre at -0.5667 degree of airless altitude "
+                            "(34' of refraction), the Sun's at -0.8333 (its upper limb), -6, -12 "
+                            "and -18, transit at hour angle 0; where a body stays up or down (near "
+                            "the poles) no rise or set is listed. Searched: ") +
                 EVENT_YEARS + ".");
     text_io::put_text(out, about.data(), about.size());
     // The default list, broken into lines of at most HELP_WIDTH characters.

@@ -189,7 +189,7 @@ inline constexpr column_info column_table[] = {
     {"altitude_refracted",          column_kind::number,     column_group::site,           "degree",     "with refraction; empty below -1",              [](const row_inputs& r) { return r.topo.altitude_refracted; }},
     {"azimuth",                     column_kind::number,     column_group::site,           "degree",     "from north through east, [0, 360)",            [](const row_inputs& r) { return r.topo.azimuth; }},
     {"parallactic_angle",           column_kind::number,     column_group::site,           "degree",     "at Mars, pole to zenith, west positive",       [](const row_inputs& r) { return r.topo.parallactic_angle; }},
-    {"topocentric_distance",        column_kind::number,     column_group::site,           "AU",         "distance from --site",                         [](const row_inputs& r) { return r.topo.distance; }},
+    {"topocentric_distance",        column_kind::number,     column_group::site,           "AU",         "Mars's distance from --site",                  [](const row_inputs& r) { return r.topo.distance; }},
     {"topocentric_angular_diameter", column_kind::number,    column_group::site,           "arcsec",     "equatorial diameter from --site",              [](const row_inputs& r) { return r.topo.angular_diameter; }},
     {"ra_topocentric_icrs",         column_kind::time_angle, column_group::site,           "degree",     "right ascension from --site, astrometric, ICRS", [](const row_inputs& r) { return r.topo.ra_icrs; }},
     {"dec_topocentric_icrs",        column_kind::arc_angle,  column_group::site,           "degree",     "declination from --site, astrometric, ICRS",   [](const row_inputs& r) { return r.topo.dec_icrs; }},
