@@ -15,6 +15,7 @@
 #include "mars_orbit/positions.hpp"
 #include "mars_orbit/sky.hpp"
 #include "mars_orbit/utc.hpp"
+#include "sky_search.hpp"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "mars_orbit/sky.hpp"
 #include "mars_orbit/time_scales.hpp"
 #include "mars_orbit/utc.hpp"
+#include "sky_search.hpp"
 
 namespace mars_orbit {
 namespace {
@@ -51,9 +52,8 @@ TEST(sky, fits_agree_with_the_direct_chain) {
     // over the segments where a scan found the largest differences of the farther bands
     // (2888 years before J2000 and 9403 after).
     constexpr band bands[] = {
-        {2415020.5, 1.0}, {2451540.0, 1.0}, {2488070.0, 1.0},
-        {2086302.0, 1.0}, {2816788.0, 1.0}, {1396700.0, 2.0},
-        {5886000.0, 5.0},
+        {2415020.5, 1.0}, {2451540.0, 1.0}, {2488070.0, 1.0}, {2086302.0, 1.0},
+        {2816788.0, 1.0}, {1396700.0, 2.0}, {5886000.0, 5.0},
     };
     const sky_site site{-33.9, 18.4, 30.0};
     double worst_angle = 0.0;
@@ -73,16 +73,13 @@ TEST(sky, fits_agree_with_the_direct_chain) {
             const sky_place& f = fitted[i];
             const double angles[] = {
                 separation(f.ra, f.dec, direct.ra, direct.dec),
-                separation(f.ra_apparent, f.dec_apparent, direct.ra_apparent,
-                           direct.dec_apparent),
+                separation(f.ra_apparent, f.dec_apparent, direct.ra_apparent, direct.dec_apparent),
                 separation(f.ecliptic_longitude_apparent, f.ecliptic_latitude_apparent,
                            direct.ecliptic_longitude_apparent, direct.ecliptic_latitude_apparent),
-                separation(fitted_site[i].ra, fitted_site[i].dec, direct_site.ra,
-                           direct_site.dec),
-                separation(fitted_site[i].azimuth, fitted_site[i].altitude,
-                           direct_site.azimuth, direct_site.altitude),
-                std::fabs(fitted_site[i].hour_angle - direct_site.hour_angle) *
-                    ARCSEC_PER_DEGREE,
+                separation(fitted_site[i].ra, fitted_site[i].dec, direct_site.ra, direct_site.dec),
+                separation(fitted_site[i].azimuth, fitted_site[i].altitude, direct_site.azimuth,
+                           direct_site.altitude),
+                std::fabs(fitted_site[i].hour_angle - direct_site.hour_angle) * ARCSEC_PER_DEGREE,
             };
             for (const double a : angles) worst_angle = std::fmax(worst_angle, a);
             worst_distance =
@@ -90,8 +87,7 @@ TEST(sky, fits_agree_with_the_direct_chain) {
         }
         count += dates.size();
         EXPECT_LT(worst_distance, b.metres) << "from " << b.start;
-        std::printf("fits against the direct chain from %.1f: %.3g m\n", b.start,
-                    worst_distance);
+        std::printf("fits against the direct chain from %.1f: %.3g m\n", b.start, worst_distance);
     }
     EXPECT_LT(worst_angle, ANGLE_LIMIT);
     std::printf("fits against the direct chain at %zu dates: %.3g mas\n", count,

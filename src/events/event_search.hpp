@@ -16,6 +16,7 @@
 #include "mars_orbit/events.hpp"
 #include "mars_orbit/positions.hpp"
 #include "mars_orbit/sky.hpp"
+#include "sky_search.hpp"
 
 namespace mars_orbit::event_search {
 

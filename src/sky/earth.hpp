@@ -48,8 +48,8 @@ static_assert(SUN_SEGMENTS * SUN_DAYS == 2.0 * EARTH_TABLE_DAYS);
 extern const double BARYCENTRE_TABLE[BARYCENTRE_SEGMENTS][3][BARYCENTRE_TERMS];
 extern const double SUN_TABLE[SUN_SEGMENTS][3][SUN_TERMS];
 
-// The Earth-to-Moon mass ratio (IAU 2009 System of Astronomical Constants), as sky.hpp's
-// earth_moon_mass_ratio.
+// The Earth-to-Moon mass ratio (IAU 2009 System of Astronomical Constants; sky_search.hpp's
+// earth_moon_mass_ratio).
 inline constexpr double EARTH_TO_MOON_MASS = 81.30056;
 
 // Gives p (AU) and v (AU/day), the Moon's geocentric position and velocity at d, ICRS axes
