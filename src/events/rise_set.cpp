@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <iterator>
 #include <limits>
+#include <numbers>
 
 #include "event_search.hpp"
 #include "mars_orbit/utc.hpp"
@@ -65,6 +66,8 @@ constexpr passage PASSAGES[] = {
 };
 // clang-format on
 
+constexpr double PI = std::numbers::pi;
+
 // The Earth's turn in sidereal time per day (degrees): 360 times the ratio of the IAU 2000
 // Earth rotation angle's rate to UT1, the rate of the hour angle of a body at rest.
 constexpr double SIDEREAL_DEGREES_PER_DAY = 360.0 * 1.00273781191135448;
@@ -113,38 +116,50 @@ struct site_search {
     double dut1;
     double rho_cos;  // the site's distance from the Earth's axis (AU)
     double rho_sin;  // and from the equator's plane (AU), north +
-    sky_fit fit;
+    // The fits of the two segments last used (the search's instants straddle a boundary
+    // for a day or two), and which of them was used last.
+    sky_fit fits[2];
+    int last_fit;
     node nodes[BODIES][RING];
     bool wanted[BODIES];
     bool have_previous[BODIES];
     culmination previous[BODIES];
 };
 
-// Makes in fit the fits of the segment of t if it does not hold them already.
-void fit_for(sky_fit& fit, double t) {
+// Returns the fits of the segment of t: one of the two kept, or made in place of the one
+// used less lately.
+const sky_fit& fit_for(site_search& s, double t) {
     const double segment = std::floor((t - J2000) / sky_fit_days);
-    if (fit.ready && fit.segment == segment) return;
+    for (int i = 0; i < 2; ++i) {
+        if (s.fits[i].ready && s.fits[i].segment == segment) {
+            s.last_fit = i;
+            return s.fits[i];
+        }
+    }
+    s.last_fit = 1 - s.last_fit;
+    sky_fit& fit = s.fits[s.last_fit];
     double dates[48];
     for (std::size_t i = 0; i < std::size(dates); ++i) {
         dates[i] = J2000 + (segment + (static_cast<double>(i) + 0.5) / 48.0) * sky_fit_days;
     }
     prepare_sky_fit(fit, dates);
+    return fit;
 }
 
 // The places of the sky library for the body b at t: geocentric and from the site.
 void places_of(site_search& s, body b, double t, double& ra, double& dec, double& distance,
                topocentric_place& from_site) {
-    fit_for(s.fit, t);
+    const sky_fit& fit = fit_for(s, t);
     const double jd_ut1 = ut1_of_date(t, time_scale::tt, s.dut1);
     if (b == body::mars) {
         sky_place geo;
-        mars_sky_from_site_fitted(geo, from_site, t, jd_ut1, s.site, s.fit);
+        mars_sky_from_site_fitted(geo, from_site, t, jd_ut1, s.site, fit);
         ra = geo.ra_apparent;
         dec = geo.dec_apparent;
         distance = geo.delta;
     } else {
         sun_place geo;
-        sun_sky_from_site_fitted(geo, from_site, t, jd_ut1, s.site, s.fit);
+        sun_sky_from_site_fitted(geo, from_site, t, jd_ut1, s.site, fit);
         ra = geo.ra;
         dec = geo.dec;
         distance = geo.distance;
@@ -163,6 +178,12 @@ const node& node_at(site_search& s, body b, double day) {
     return n;
 }
 
+// Returns the angle x (degrees) less the whole turns nearest it, in [-180, 180]: the
+// differences of the nodes' angles, well within a turn of 0.
+double near_zero(double x) {
+    return x - 360.0 * std::nearbyint(x / 360.0);
+}
+
 // The model's place of the body b from the site at t: hour angle H (degrees, (-180, 180])
 // and altitude (degrees).
 struct model_place {
@@ -171,7 +192,7 @@ struct model_place {
     double azimuth;
 };
 
-model_place model_at(site_search& s, body b, double t) {
+model_place model_at(site_search& s, body b, double t, bool horizon = true) {
     const double k = std::floor(t);
     const double x = t - k;
     const node* n[4];
@@ -183,12 +204,12 @@ model_place model_at(site_search& s, body b, double t) {
     double dec = 0.0;
     double distance = 0.0;
     for (int j = 0; j < 4; ++j) {
-        ra += w[j] * signed_angle(n[j]->ra - n[1]->ra);
+        ra += w[j] * near_zero(n[j]->ra - n[1]->ra);
         dec += w[j] * n[j]->dec;
         distance += w[j] * n[j]->distance;
     }
     ra += n[1]->ra;
-    const double turn = signed_angle(n[2]->sidereal - n[1]->sidereal - SIDEREAL_DEGREES_PER_DAY) +
+    const double turn = near_zero(n[2]->sidereal - n[1]->sidereal - SIDEREAL_DEGREES_PER_DAY) +
                         SIDEREAL_DEGREES_PER_DAY;
     const double sidereal = (n[1]->sidereal + x * turn) * RADIANS_PER_DEGREE;
     // The vector from the site: the geocentric one less the site's (true equator of date).
@@ -201,6 +222,8 @@ model_place model_at(site_search& s, body b, double t) {
     double dec_site = 0.0;
     eraC2s(p, &ra_site, &dec_site);
     const double hour_angle = eraAnpm(sidereal - ra_site);
+    if (!horizon)
+        return {signed_angle(hour_angle * DEGREES_PER_RADIAN), NOT_A_NUMBER, NOT_A_NUMBER};
     double azimuth = 0.0;
     double altitude = 0.0;
     eraHd2ae(hour_angle, dec_site, s.site.latitude * RADIANS_PER_DEGREE, &azimuth, &altitude);
@@ -214,9 +237,9 @@ double hour_angle_passage(site_search& s, body b, double target, double t0) {
     double t = t0;
     for (int step = 0; step < 8; ++step) {
         const double dt =
-            signed_angle(model_at(s, b, t).hour_angle - target) / SIDEREAL_DEGREES_PER_DAY;
+            signed_angle(model_at(s, b, t, false).hour_angle - target) / SIDEREAL_DEGREES_PER_DAY;
         t -= dt;
-        if (std::fabs(dt) < 1e-9) break;
+        if (std::fabs(dt) < 1e-7) break;
     }
     return t;
 }
@@ -239,26 +262,58 @@ void keep(waiting& w, const mars_event& e) {
 // The event of the passage of h (degrees) by the body b in [a, c] (the model's altitudes
 // ha - h and hc - h there of opposite signs), going up if up: found on the model,
 // polished by a secant step on the sky library's places; its value the azimuth.
+// Returns the zero of g in [a, c] by secant steps from guess, to a millisecond, and sets
+// rate to g's slope there (per day); NaN where they leave [a, c] or do not settle in
+// SECANT_STEPS.
+constexpr int SECANT_STEPS = 8;
+constexpr double SECANT_START = 1e-3;
+template <class G>
+double secant_zero(const G& g, double a, double c, double guess, double& rate) {
+    double t0 = guess;
+    double g0 = g(t0);
+    double t1 = guess + SECANT_START;
+    double g1 = g(t1);
+    for (int step = 0; step < SECANT_STEPS; ++step) {
+        const double slope = (g1 - g0) / (t1 - t0);
+        if (!(slope != 0.0) || !std::isfinite(slope)) return NOT_A_NUMBER;
+        const double next = t1 - g1 / slope;
+        if (!(next >= a && next <= c)) return NOT_A_NUMBER;
+        rate = slope;
+        if (std::fabs(next - t1) < 0.1 * MILLISECOND) return next;
+        t0 = t1;
+        g0 = g1;
+        t1 = next;
+        g1 = g(t1);
+    }
+    return NOT_A_NUMBER;
+}
+
 void passage_event(site_search& s, waiting& w, body b, double h, event_kind kind, double a,
-                   double c, double ga, double gc) {
+                   double c, double ga, double gc, double guess) {
     const auto g = [&s, b, h](double t) { return model_at(s, b, t).altitude - h; };
-    const double t0 = refine(of(g), a, c, ga, gc, 0.01 * MILLISECOND);
+    double rate = NOT_A_NUMBER;
+    double t0 = std::isnan(guess) ? NOT_A_NUMBER : secant_zero(g, a, c, guess, rate);
+    if (std::isnan(t0)) t0 = refine(of(g), a, c, ga, gc, MILLISECOND, &rate);
     if (std::isnan(t0)) return;
     double ra = 0.0;
     double dec = 0.0;
     double distance = 0.0;
     topocentric_place seen;
     places_of(s, b, t0, ra, dec, distance, seen);
-    const double rate = (g(t0 + 1e-5) - g(t0 - 1e-5)) / 2e-5;
-    double t = t0;
+    double dt = 0.0;
     if (std::isfinite(seen.altitude) && rate != 0.0 && std::isfinite(rate)) {
-        const double dt = -(seen.altitude - h) / rate;
-        if (std::fabs(dt) < 0.01) t = t0 + dt;
+        dt = -(seen.altitude - h) / rate;
+        if (!(std::fabs(dt) < 0.01)) dt = 0.0;
     }
-    // The azimuth moved to t by the model's change over the polishing step.
-    const double azimuth =
-        seen.azimuth + signed_angle(model_at(s, b, t).azimuth - model_at(s, b, t0).azimuth);
-    keep(w, {kind, t, std::fmod(azimuth + 360.0, 360.0)});
+    // The azimuth moved over the polishing step at its rate, dA/dH = sin(latitude) -
+    // cos(latitude) tan(h) cos(A) (Meeus, ch. 13), the hour angle turning at the sidereal
+    // rate.
+    const double latitude = s.site.latitude * RADIANS_PER_DEGREE;
+    const double turn = std::sin(latitude) - std::cos(latitude) *
+                                                 std::tan(seen.altitude * RADIANS_PER_DEGREE) *
+                                                 std::cos(seen.azimuth * RADIANS_PER_DEGREE);
+    const double azimuth = seen.azimuth + turn * SIDEREAL_DEGREES_PER_DAY * dt;
+    keep(w, {kind, t0 + dt, std::fmod(azimuth + 360.0, 360.0)});
 }
 
 // The transit at the model's upper culmination t0 of Mars, polished on the hour angle of
@@ -286,8 +341,21 @@ void between_culminations(site_search& s, waiting& w, body b, const culmination&
         const double gc = to.altitude - p.altitude;
         if (std::min(ga, gc) > GRAZING_MARGIN || std::max(ga, gc) < -GRAZING_MARGIN) continue;
         if (std::fabs(to.altitude - from.altitude) >= GRAZING_RANGE) {
-            if ((ga < 0.0) != (gc < 0.0))
-                passage_event(s, w, b, p.altitude, kind, from.t, to.t, ga, gc);
+            if ((ga < 0.0) != (gc < 0.0)) {
+                // The guess: sin h = A + B cos H between the culminations, H turning
+                // uniformly from one to the other.
+                const double upper = from.upper ? from.altitude : to.altitude;
+                const double lower = from.upper ? to.altitude : from.altitude;
+                const double sin_upper = std::sin(upper * RADIANS_PER_DEGREE);
+                const double sin_lower = std::sin(lower * RADIANS_PER_DEGREE);
+                const double cos_h =
+                    (2.0 * std::sin(p.altitude * RADIANS_PER_DEGREE) - sin_upper - sin_lower) /
+                    (sin_upper - sin_lower);
+                const double fraction = std::acos(std::clamp(cos_h, -1.0, 1.0)) / PI;
+                const double guess = from.upper ? from.t + fraction * (to.t - from.t)
+                                                : to.t - fraction * (to.t - from.t);
+                passage_event(s, w, b, p.altitude, kind, from.t, to.t, ga, gc, guess);
+            }
             continue;
         }
         // Near a pole the declination's own change may turn the altitude back between
@@ -302,7 +370,8 @@ void between_culminations(site_search& s, waiting& w, body b, const culmination&
             if ((g_before < 0.0) != (g_i < 0.0)) {
                 const event_kind k = g_i >= 0.0 ? p.up : p.down;
                 if ((kinds & event_bit(k)) != 0) {
-                    passage_event(s, w, b, p.altitude, k, t_before, t_i, g_before, g_i);
+                    passage_event(s, w, b, p.altitude, k, t_before, t_i, g_before, g_i,
+                                  NOT_A_NUMBER);
                 }
             }
             t_before = t_i;
@@ -324,11 +393,11 @@ bool body_wanted(body b, event_set kinds) {
 void day_of(site_search& s, waiting& w, body b, double k, event_set kinds) {
     culmination found[4];
     int n = 0;
-    const double start_angle = model_at(s, b, k).hour_angle;
+    const double start_angle = model_at(s, b, k, false).hour_angle;
     for (const double target : {0.0, 180.0}) {
         // The passages of the target from the hour angle at k on, a turn a day.
         double ahead = std::fmod(target - start_angle + 720.0, 360.0);
-        for (; ahead < 1.1 * SIDEREAL_DEGREES_PER_DAY; ahead += 360.0) {
+        for (; ahead < 1.005 * SIDEREAL_DEGREES_PER_DAY; ahead += 360.0) {
             const double t = hour_angle_passage(s, b, target, k + ahead / SIDEREAL_DEGREES_PER_DAY);
             if (t >= k && t < k + 1.0 && n < 4) {
                 found[n++] = {t, target == 0.0, model_at(s, b, t).altitude};
