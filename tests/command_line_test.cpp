@@ -484,6 +484,47 @@ TEST(command_line, the_rows_of_a_spring_equinox) {
               "begins: the Mars Years are counted from -5000 to 5000 only\n");
 }
 
+TEST(command_line, lists_the_events_of_a_site_among_the_others) {
+    // Mars's rise, transit and set and the Sun's at Paris around the opposition of 2025,
+    // in time order with the opposition; without the site the same kinds are refused.
+    const captured_run text = run_with_input(
+        {"--events", "rise,transit,set,sunrise,civil_dusk,opposition", "--site", "48.85,2.35,35",
+         "--scale", "utc", "--from", "2025-01-15T12:00", "--to", "2025-01-16T12:00"},
+        "");
+    EXPECT_EQ(exit_status(text.result), 0) << text.result.error_output;
+    EXPECT_EQ(text.output,
+              "2025-01-15T15:52:23.613  rise                      49.053629  azimuth of Mars "
+              "(degree)\n"
+              "2025-01-15T16:57:46.407  civil_dusk                244.723051  azimuth of the Sun "
+              "(degree)\n"
+              "2025-01-16T00:04:27.600  transit                   66.255501  altitude of Mars "
+              "(degree)\n"
+              "2025-01-16T02:39:23.271  opposition                116.210759  Mars's apparent "
+              "ecliptic longitude of date (degree)\n"
+              "2025-01-16T07:37:50.823  sunrise                   121.654356  azimuth of the Sun "
+              "(degree)\n"
+              "2025-01-16T08:16:56.148  set                       311.057857  azimuth of Mars "
+              "(degree)\n");
+    // At 89 degrees north in June the Sun and Mars stay up: the transit alone, its row at
+    // its instant with the Sun's altitude.
+    const captured_run polar =
+        run_with_input({"--events", "all", "--site", "89,0", "--from", "2025-06-01", "--to",
+                        "2025-06-02", "--format", "csv", "--columns", "altitude,sun_altitude"},
+                       "");
+    EXPECT_EQ(exit_status(polar.result), 0) << polar.result.error_output;
+    EXPECT_EQ(polar.output,
+              "jd_tt,date_tt,event,value,altitude,sun_altitude\n"
+              "2460828.2059868444,2025-06-01T16:56:37.263,transit,16.720423222490332,"
+              "16.720423223283845,22.417206905808253\n");
+    const captured_run refused =
+        run_with_input({"--events", "transit", "--from", "2025-06-01", "--to", "2025-06-02"}, "");
+    EXPECT_EQ(exit_status(refused.result), 2);
+    EXPECT_EQ(refused.output, "");
+    EXPECT_EQ(refused.result.error_output,
+              "mars_orbit: event 'transit' needs --site LAT,LON[,HEIGHT]\n"
+              "Try 'mars_orbit --help'.\n");
+}
+
 TEST(command_line, writes_the_sky_for_people) {
     // The aligned table: names, units, right ascensions in time, declinations in arc,
     // numbers with their unit's decimals, blanks for what has no value (UTC before 1960).

@@ -255,9 +255,10 @@ MARS_ORBIT_API event_search_status check_event_span(double start_tt, double stop
 //     sky_outside_span and no event.
 //  6. The cost grows linearly with the span; bm_events_two_millennia times every kind, and
 //     each quantity's kinds, over the 2000 years 1000-3000 (bench/README.md).
-//  7. The status: done; stopped (the sink returned false: no event after that one is
-//     handed over); incomplete (the model bracketed events the apparent places did not
-//     place: every event found was handed over); or, before any search, what
+//  7. The site kinds (site_event_kinds) are not searched here: find_site_events finds
+//     them, with these merged in. The status: done; stopped (the sink returned false: no event
+//     after that one is handed over); incomplete (the model bracketed events the apparent places
+//     did not place: every event found was handed over); or, before any search, what
 //     check_event_span gives for the span. Bits of kinds that are no kind are ignored;
 //     no kind gives done and no event.
 //  8. The event's value (event_value_meaning) is the defining quantity at the instant
