@@ -114,7 +114,7 @@ void bm_rise_set(benchmark::State& state) {
     for (auto _ : state) {
         count = 0;
         const auto status = mars_orbit::find_site_events(
-            2460676.5, 2460676.5 + days, kinds, paris, 0.0,
+            2460676.5, 2460676.5 + days, kinds, paris, 0.0, mars_orbit::time_scale::tt,
             [](void* context, const mars_orbit::mars_event&) {
                 ++*static_cast<std::size_t*>(context);
                 return true;

@@ -31,7 +31,7 @@ std::vector<mars_event> site_events(double start, double stop, mars_orbit::event
                                     const sky_site& site) {
     std::vector<mars_event> found;
     const auto status = mars_orbit::find_site_events(
-        start, stop, kinds, site, 0.0,
+        start, stop, kinds, site, 0.0, mars_orbit::time_scale::tt,
         [](void* context, const mars_event& e) {
             static_cast<std::vector<mars_event>*>(context)->push_back(e);
             return true;
@@ -275,6 +275,40 @@ TEST(rise_set, none_lost_or_repeated_at_high_latitudes) {
                 last = way;
             }
         }
+    }
+}
+
+// The Earth turns by the UT1 of the scale: beyond the leap-second table's end the rises
+// in utc are where the places with UT1 from UTC put Mars at its altitude, some seconds
+// from those in tt (UT1 from delta T there).
+TEST(rise_set, the_earth_turns_by_the_ut1_of_the_scale) {
+    const sky_site site{48.85, 2.35, 0.0};
+    const double start = mars_orbit::leap_second_table_end() + 30.0;
+    const auto rises = [&](mars_orbit::time_scale scale) {
+        std::vector<mars_event> found;
+        mars_orbit::find_site_events(
+            start, start + 3.0, event_bit(event_kind::rise), site, 0.0, scale,
+            [](void* context, const mars_event& e) {
+                static_cast<std::vector<mars_event>*>(context)->push_back(e);
+                return true;
+            },
+            &found);
+        return found;
+    };
+    const std::vector<mars_event> in_utc = rises(mars_orbit::time_scale::utc);
+    const std::vector<mars_event> in_tt = rises(mars_orbit::time_scale::tt);
+    ASSERT_EQ(in_utc.size(), 3u);
+    ASSERT_EQ(in_tt.size(), 3u);
+    for (std::size_t i = 0; i < in_utc.size(); ++i) {
+        double jd_utc = 0.0;
+        ASSERT_EQ(mars_orbit::utc_from_tt(in_utc[i].jd_tt, jd_utc), mars_orbit::utc_status::ok);
+        mars_orbit::sky_place geo{};
+        mars_orbit::topocentric_place p{};
+        mars_orbit::mars_sky_from_site(geo, p, in_utc[i].jd_tt,
+                                       mars_orbit::ut1_of_date(jd_utc, mars_orbit::time_scale::utc),
+                                       site);
+        EXPECT_LE(std::fabs(p.altitude - mars_orbit::rise_set_altitude) * 3600.0, 0.015);
+        EXPECT_GT(std::fabs(in_utc[i].jd_tt - in_tt[i].jd_tt) * SECONDS_PER_DAY, 1.0);
     }
 }
 

@@ -95,7 +95,8 @@ event_search_status write_events(output_stream& out, const command_line_options&
     write_table_start(out, options.table);
     if (options.table.has_site) {
         return find_site_events(options.events_from, options.events_to, options.events,
-                                options.table.site, options.table.dut1, write_event, &l);
+                                options.table.site, options.table.dut1, options.table.scale,
+                                write_event, &l);
     }
     return find_events(options.events_from, options.events_to, options.events, write_event, &l);
 }

@@ -16,6 +16,7 @@
 #include <numbers>
 
 #include "event_search.hpp"
+#include "mars_orbit/time_scales.hpp"
 #include "mars_orbit/utc.hpp"
 
 namespace mars_orbit::event_search {
@@ -114,8 +115,9 @@ struct culmination {
 struct site_search {
     sky_site site;
     double dut1;
-    double rho_cos;  // the site's distance from the Earth's axis (AU)
-    double rho_sin;  // and from the equator's plane (AU), north +
+    time_scale scale;  // whose UT1 turns the Earth
+    double rho_cos;    // the site's distance from the Earth's axis (AU)
+    double rho_sin;    // and from the equator's plane (AU), north +
     // The fits of the two segments last used (the search's instants straddle a boundary
     // for a day or two), and which of them was used last.
     sky_fit fits[2];
@@ -146,11 +148,30 @@ const sky_fit& fit_for(site_search& s, double t) {
     return fit;
 }
 
+// Returns the UT1 (Julian date) that turns the Earth at t, as the rows of the search's
+// scale take it: ut1_of_date of t in that scale.
+double ut1_at(const site_search& s, double t) {
+    switch (s.scale) {
+        case time_scale::ut:
+            return ut_from_tt(t);
+        case time_scale::utc: {
+            double jd_utc = NOT_A_NUMBER;
+            if (utc_from_tt(t, jd_utc) == utc_status::ok) {
+                return ut1_of_date(jd_utc, time_scale::utc, s.dut1);
+            }
+            break;
+        }
+        case time_scale::tt:
+            break;
+    }
+    return ut1_of_date(t, time_scale::tt, s.dut1);
+}
+
 // The places of the sky library for the body b at t: geocentric and from the site.
 void places_of(site_search& s, body b, double t, double& ra, double& dec, double& distance,
                topocentric_place& from_site) {
     const sky_fit& fit = fit_for(s, t);
-    const double jd_ut1 = ut1_of_date(t, time_scale::tt, s.dut1);
+    const double jd_ut1 = ut1_at(s, t);
     if (b == body::mars) {
         sky_place geo;
         mars_sky_from_site_fitted(geo, from_site, t, jd_ut1, s.site, fit);
@@ -466,7 +487,7 @@ namespace mars_orbit {
 using namespace event_search;
 
 event_search_status find_site_events(double start_tt, double stop_tt, event_set kinds,
-                                     const sky_site& site, double dut1,
+                                     const sky_site& site, double dut1, time_scale scale,
                                      bool (*sink)(void* context, const mars_event& event),
                                      void* context) noexcept {
     if (const event_search_status span = check_event_span(start_tt, stop_tt, kinds);
@@ -480,6 +501,7 @@ event_search_status find_site_events(double start_tt, double stop_tt, event_set 
     site_search s{};
     s.site = site;
     s.dut1 = dut1;
+    s.scale = scale;
     double xyz[3];
     if (eraGd2gc(ERFA_WGS84, site.longitude * RADIANS_PER_DEGREE,
                  site.latitude * RADIANS_PER_DEGREE, site.height, xyz) != 0) {

@@ -253,8 +253,8 @@ void geocentric_and_from_site(sky_place& out, topocentric_place& site_out, const
     }
 }
 
-void sun_geocentric_and_from_site(sun_place& out, topocentric_place& site_out,
-                                  const earth_frame& f, double jd_ut1, const sky_site& site) {
+void sun_geocentric_and_from_site(sun_place& out, topocentric_place& site_out, const earth_frame& f,
+                                  double jd_ut1, const sky_site& site) {
     double p[3];
     double pt[3];
     sun_seen(pt, p, f, at_centre(f));

@@ -11,6 +11,7 @@
 
 #include "mars_orbit/export.hpp"
 #include "mars_orbit/sky.hpp"
+#include "mars_orbit/utc.hpp"
 
 namespace mars_orbit {
 
@@ -317,14 +318,19 @@ inline constexpr double astronomical_twilight_altitude = -18.0;
 //           kinds              the kinds wanted, site kinds or not (a set of event_bit)
 //           site               the observer (sky_site: the air is not used, see note 2)
 //           dut1               UT1 - UTC (s) where UT1 comes from UTC (ut1_of_date)
+//           scale              whose UT1 turns the Earth: ut1_of_date of the instant
+//                              in that scale (tt: UTC from 1960 to the leap-second
+//                              table's end, delta T's UT outside; utc: UTC wherever it
+//                              is, 1960 on; ut: delta T's UT), as the rows of a table in
+//                              that scale take it
 //           sink, context      as in find_events
 // Returned: the status, as find_events gives it; bad_span too for a site that is not
 //           site_valid or a dut1 that is not finite
 // Notes:
 //  1. The places are those of mars_sky_from_site_fitted and sun_sky_from_site_fitted: the
 //     apparent topocentric place of date (light time, deflection for Mars, annual and
-//     diurnal aberration, precession-nutation), the Earth turned by ut1_of_date(t, tt,
-//     dut1). A rise or set is where Mars's airless altitude (topocentric_place::altitude)
+//     diurnal aberration, precession-nutation), the Earth turned by the UT1 of scale.
+//     A rise or set is where Mars's airless altitude (topocentric_place::altitude)
 //     passes rise_set_altitude; a transit where its hour angle passes 0 going west (the
 //     upper culmination, above the horizon or not); the Sun's kinds where its airless
 //     altitude passes theirs.
@@ -360,6 +366,6 @@ inline constexpr double astronomical_twilight_altitude = -18.0;
 //  bm_rise_set of mars_orbit_sky_bench (bench/README.md).
 MARS_ORBIT_API event_search_status find_site_events(
     double start_tt, double stop_tt, event_set kinds, const sky_site& site, double dut1,
-    bool (*sink)(void* context, const mars_event& event), void* context) noexcept;
+    time_scale scale, bool (*sink)(void* context, const mars_event& event), void* context) noexcept;
 
 }  // namespace mars_orbit
