@@ -175,7 +175,7 @@ TEST(rise_set, as_astronomy_engine_finds_them) {
         for (double ut : ours_ut) {
             if (ut > START_UT + 0.01 && ut < START_UT + DAYS - 0.01) ++ours_in_month;
         }
-        // Theirs may hold one more at either end of the month.
+        // Theirs may hold one more of each kind at the month's ends, where ours are cut.
         EXPECT_LE(ours_in_month, theirs_in_month) << latitude << "," << longitude;
         EXPECT_GE(ours_in_month + 22, theirs_in_month) << latitude << "," << longitude;
     }

@@ -280,9 +280,6 @@ void keep(waiting& w, const mars_event& e) {
     }
 }
 
-// The event of the passage of h (degrees) by the body b in [a, c] (the model's altitudes
-// ha - h and hc - h there of opposite signs), going up if up: found on the model,
-// polished by a secant step on the sky library's places; its value the azimuth.
 // Returns the zero of g in [a, c] by secant steps from guess, to a millisecond, and sets
 // rate to g's slope there (per day); NaN where they leave [a, c] or do not settle in
 // SECANT_STEPS.
@@ -309,6 +306,10 @@ double secant_zero(const G& g, double a, double c, double guess, double& rate) {
     return NOT_A_NUMBER;
 }
 
+// The event of the kind, the passage of h (degrees) by the body b in [a, c] (the model's
+// altitudes less h there, ga and gc, of opposite signs): found on the model by secant steps
+// from guess (or, where guess is NaN or they fail, by Brent's method in [a, c]), polished by
+// a secant step on the sky library's places; its value the azimuth.
 void passage_event(site_search& s, waiting& w, body b, double h, event_kind kind, double a,
                    double c, double ga, double gc, double guess) {
     const auto g = [&s, b, h](double t) { return model_at(s, b, t).altitude - h; };

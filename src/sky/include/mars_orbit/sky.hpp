@@ -251,8 +251,10 @@ MARS_ORBIT_API void mars_sky(sky_place& out, double jd_tt) noexcept;
 //     sky_date_limit, gives NaN in every field of both (earth_outside_span as mars_sky).
 //  3. jd_ut1 is not checked against jd_tt: the caller's UT1 (UTC to 0.9 s, or the UT of
 //     delta_t) is taken as it comes; 1 s of UT1 turns the site by 15" of hour angle.
-//  4. altitude_refracted is refracted_altitude(altitude): NaN below an airless altitude
-//     of -1 degree. The hour angle is local apparent sidereal time (the Earth rotation
+//  4. altitude_refracted is refracted_altitude(altitude, P, T) for the site's air, P its
+//     pressure or, where NaN, standard_pressure(height): NaN below an airless altitude
+//     of -1 degree. ra_icrs, dec_icrs and distance are the astrometric vector from the
+//     site (light time, no deflection or aberration), parallactic_angle eraHd2pa's. The hour angle is local apparent sidereal time (the Earth rotation
 //     angle less the equation of the origins, plus the longitude) less ra, by eraAnpm.
 //  5. No state is kept: calls on different threads may overlap.
 //  6. Costs mars_sky and one evaluation of the theory more (not benchmarked on its own).
