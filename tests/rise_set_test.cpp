@@ -134,6 +134,7 @@ TEST(rise_set, as_astronomy_engine_finds_them) {
         const std::vector<mars_event> ours =
             site_events(START_UT - 1.0, START_UT + DAYS + 1.0, site_event_kinds, site);
         std::vector<double> ours_ut;
+        ours_ut.reserve(ours.size());
         for (const mars_event& e : ours) {
             ours_ut.push_back(mars_orbit::ut1_of_date(e.jd_tt, mars_orbit::time_scale::tt));
         }
@@ -226,7 +227,9 @@ TEST(rise_set, none_lost_or_repeated_at_high_latitudes) {
             const auto altitude_at = [&](double t) { return seen(sun, t, site).altitude; };
             double h_before = altitude_at(START);
             std::size_t scanned = 0;
-            for (double t = START + SCAN; t <= START + YEAR; t += SCAN) {
+            const auto steps = static_cast<int>(YEAR / SCAN);
+            for (int step = 1; step <= steps; ++step) {
+                const double t = START + step * SCAN;
                 const double h = altitude_at(t);
                 // Each target the scan sees passed in this interval is among the events.
                 const double targets[] = {

@@ -52,18 +52,18 @@ constexpr std::size_t BODIES = 2;
 // One passage of an altitude: the body, the target (degrees), and the kinds for going up
 // and going down.
 struct passage {
-    body of;
     double altitude;
+    body of;
     event_kind up;
     event_kind down;
 };
 // clang-format off
 constexpr passage PASSAGES[] = {
-    {body::mars, rise_set_altitude,              event_kind::rise,              event_kind::set},
-    {body::sun,  sunrise_altitude,               event_kind::sunrise,           event_kind::sunset},
-    {body::sun,  civil_twilight_altitude,        event_kind::civil_dawn,        event_kind::civil_dusk},
-    {body::sun,  nautical_twilight_altitude,     event_kind::nautical_dawn,     event_kind::nautical_dusk},
-    {body::sun,  astronomical_twilight_altitude, event_kind::astronomical_dawn, event_kind::astronomical_dusk},
+    {rise_set_altitude,              body::mars, event_kind::rise,              event_kind::set},
+    {sunrise_altitude,               body::sun,  event_kind::sunrise,           event_kind::sunset},
+    {civil_twilight_altitude,        body::sun,  event_kind::civil_dawn,        event_kind::civil_dusk},
+    {nautical_twilight_altitude,     body::sun,  event_kind::nautical_dawn,     event_kind::nautical_dusk},
+    {astronomical_twilight_altitude, body::sun,  event_kind::astronomical_dawn, event_kind::astronomical_dusk},
 };
 // clang-format on
 
@@ -405,10 +405,9 @@ void between_culminations(site_search& s, waiting& w, body b, const culmination&
 // Whether the body b has kinds among those wanted.
 bool body_wanted(body b, event_set kinds) {
     if (b == body::mars && (kinds & event_bit(event_kind::transit)) != 0) return true;
-    for (const passage& p : PASSAGES) {
-        if (p.of == b && (kinds & (event_bit(p.up) | event_bit(p.down))) != 0) return true;
-    }
-    return false;
+    return std::ranges::any_of(PASSAGES, [b, kinds](const passage& p) {
+        return p.of == b && (kinds & (event_bit(p.up) | event_bit(p.down))) != 0;
+    });
 }
 
 // The culminations of the body b in [k, k + 1), in time order, with their events.
@@ -418,8 +417,10 @@ void day_of(site_search& s, waiting& w, body b, double k, event_set kinds) {
     const double start_angle = model_at(s, b, k, false).hour_angle;
     for (const double target : {0.0, 180.0}) {
         // The passages of the target from the hour angle at k on, a turn a day.
-        double ahead = std::fmod(target - start_angle + 720.0, 360.0);
-        for (; ahead < 1.005 * SIDEREAL_DEGREES_PER_DAY; ahead += 360.0) {
+        const double first = std::fmod(target - start_angle + 720.0, 360.0);
+        for (int turn = 0; turn < 2; ++turn) {
+            const double ahead = first + 360.0 * turn;
+            if (ahead >= 1.005 * SIDEREAL_DEGREES_PER_DAY) break;
             const double t = hour_angle_passage(s, b, target, k + ahead / SIDEREAL_DEGREES_PER_DAY);
             if (t >= k && t < k + 1.0 && n < 4) {
                 found[n++] = {t, target == 0.0, model_at(s, b, t).altitude};
@@ -532,7 +533,9 @@ event_search_status find_site_events(double start_tt, double stop_tt, event_set 
     // every event of the span are found.
     const double first_day = std::floor(start_tt) - 2.0;
     const double last_day = std::floor(stop_tt) + 1.0;
-    for (double k = first_day; k <= last_day; k += 1.0) {
+    const auto days = static_cast<std::int64_t>(last_day - first_day);
+    for (std::int64_t day = 0; day <= days; ++day) {
+        const double k = first_day + static_cast<double>(day);
         double horizon = std::numeric_limits<double>::infinity();
         for (std::size_t b = 0; b < BODIES; ++b) {
             if (!s.wanted[b]) continue;

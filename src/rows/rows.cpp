@@ -65,22 +65,18 @@ void fill_group(row_inputs& row, column_group g, group_set groups,
             // The site's place comes with the geocentric one, from the same Earth.
             const bool from_site =
                 (groups & group_bit(column_group::site)) != 0 && context.site != nullptr;
-            const bool sun_from_site =
-                (groups & group_bit(column_group::sun_site)) != 0 && context.site != nullptr;
             // The Earth turns by the UT1 of the date as given.
             const double given = context.scale == time_scale::utc  ? context.jd_utc
                                  : context.scale == time_scale::ut ? row.jd_ut
                                                                    : row.el.epoch;
-            const double jd_ut1 = from_site || sun_from_site
-                                      ? ut1_of_date(given, context.scale, context.dut1)
-                                      : NOT_A_NUMBER;
+            const double jd_ut1 =
+                from_site ? ut1_of_date(given, context.scale, context.dut1) : NOT_A_NUMBER;
             static const sky_fit no_fit{};
             const sky_fit& fit = context.fit != nullptr ? *context.fit : no_fit;
-            if (sun_from_site) {
+            if (from_site) {
+                // The Sun from the site too, for sun_altitude (about a microsecond more).
                 sun_place sun;
                 sun_sky_from_site_fitted(sun, row.sun, row.el.epoch, jd_ut1, *context.site, fit);
-            }
-            if (from_site) {
                 mars_sky_from_site_fitted(row.sky, row.topo, row.el.epoch, jd_ut1, *context.site,
                                           fit);
             } else {
@@ -95,7 +91,6 @@ void fill_group(row_inputs& row, column_group g, group_set groups,
             break;
         }
         case column_group::site:
-        case column_group::sun_site:
             break;
         case column_group::event:
             row.event = context.event;
@@ -128,9 +123,7 @@ void compute_row(row_values& out, const orbital_elements& el, double jd_ut, grou
     clear_sky(row);
     groups |= group_bit(column_group::elements);
     // The site's values, Mars's and the Sun's, come with the sky group's.
-    if ((groups & (group_bit(column_group::site) | group_bit(column_group::sun_site))) != 0) {
-        groups |= group_bit(column_group::sky);
-    }
+    if ((groups & group_bit(column_group::site)) != 0) groups |= group_bit(column_group::sky);
     // The local solar times come with the rest of the time on Mars.
     if ((groups & group_bit(column_group::mars_local)) != 0) {
         groups |= group_bit(column_group::mars_time);
@@ -152,8 +145,7 @@ void compute_rows(std::span<const double> dates, const row_request& request, sky
     const std::size_t n = std::min(dates.size(), row_group);
     const bool ut_needed = (request.groups & group_bit(column_group::universal_time)) != 0;
     const bool sky_needed =
-        (request.groups & (group_bit(column_group::sky) | group_bit(column_group::site) |
-                           group_bit(column_group::sun_site))) != 0;
+        (request.groups & (group_bit(column_group::sky) | group_bit(column_group::site))) != 0;
     for (std::size_t i = 0; i < n; ++i) {
         if (ut_needed) {
             to_both_scales(dates[i], request.scale, jd_tt[i], jd_ut[i]);

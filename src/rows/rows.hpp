@@ -54,16 +54,15 @@ enum class column_group : unsigned char {
     sky,             // Mars's geocentric place (mars_orbit/sky.hpp)
     site,            // Mars seen from the --site (computed with the sky group)
     event,           // with --events: the event of the row
-    sun_site,        // the Sun seen from the --site (sun_sky_from_site_fitted)
 };
 
 // Number of groups.
-inline constexpr std::size_t column_group_count = 10;
+inline constexpr std::size_t column_group_count = 9;
 
 // Returns whether the columns of the group g need a site: those of Mars and of the Sun
-// seen from it.
+// seen from it (the site group).
 constexpr bool needs_site(column_group g) {
-    return g == column_group::site || g == column_group::sun_site;
+    return g == column_group::site;
 }
 
 // A set of groups, one bit each (1 << group).
@@ -92,7 +91,7 @@ struct row_inputs {
     double jd_utc;             // utc: the UTC Julian date (NaN before 1960)
     sky_place sky;             // sky
     topocentric_place topo;    // site
-    topocentric_place sun;     // sun_site: the Sun from the site
+    topocentric_place sun;     // site: the Sun from the site
     double event;              // event: the kind (its event_kind as a number)
     double event_value;        // event: the quantity that defines it
 };
@@ -193,7 +192,7 @@ inline constexpr column_info column_table[] = {
     {"topocentric_angular_diameter", column_kind::number,    column_group::site,           "arcsec",     "equatorial diameter from --site",              [](const row_inputs& r) { return r.topo.angular_diameter; }},
     {"ra_topocentric_icrs",         column_kind::time_angle, column_group::site,           "degree",     "right ascension from --site, astrometric, ICRS", [](const row_inputs& r) { return r.topo.ra_icrs; }},
     {"dec_topocentric_icrs",        column_kind::arc_angle,  column_group::site,           "degree",     "declination from --site, astrometric, ICRS",   [](const row_inputs& r) { return r.topo.dec_icrs; }},
-    {"sun_altitude",                column_kind::number,     column_group::sun_site,       "degree",     "the Sun's centre from --site, airless",        [](const row_inputs& r) { return r.sun.altitude; }},
+    {"sun_altitude",                column_kind::number,     column_group::site,           "degree",     "the Sun's centre from --site, airless",        [](const row_inputs& r) { return r.sun.altitude; }},
     {"event",                       column_kind::event,      column_group::event,          "-",          "with --events: the event (see Events)",        [](const row_inputs& r) { return r.event; }},
     {"value",                       column_kind::number,     column_group::event,          "by event",   "with --events: what defines the event",        [](const row_inputs& r) { return r.event_value; }},
 };
