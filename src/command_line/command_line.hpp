@@ -124,6 +124,10 @@ group_set groups_of_columns(const table_format& table) noexcept;
 // Returns the groups that the columns of table use (none for text).
 group_set groups_of(const table_format& table) noexcept;
 
+// Returns whether the columns of table hold the Sun's place from the site (sun_altitude),
+// which the rows then compute.
+bool shows_the_sun(const table_format& table) noexcept;
+
 // Returns the lines ("mars_orbit: warning: ...\n") that tell what notes holds, the
 // accuracy of the sky where its rows are and why columns are empty; "" if nothing.
 std::string notes_text(const row_notes& notes);

@@ -40,6 +40,11 @@ group_set groups_of(const table_format& table) noexcept {
     return table.format == output_format::text ? 0 : groups_of_columns(table);
 }
 
+bool shows_the_sun(const table_format& table) noexcept {
+    const column* end = table.columns + table.columns_used;
+    return std::find(table.columns, end, column_named("sun_altitude")) != end;
+}
+
 namespace {}  // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -644,6 +649,7 @@ void write_row(output_stream& out, const table_format& table, const orbital_elem
     // The longitude on Mars of the local solar times is the table's.
     row_context with_longitude = context != nullptr ? *context : row_context{};
     with_longitude.mars_longitude = table.mars_longitude;
+    with_longitude.sun = shows_the_sun(table);
     compute_row(row, el, jd_ut, groups_of(table), &with_longitude);
     write_values(out, table, row);
 }
@@ -691,6 +697,7 @@ void write_rows(output_stream& out, const table_format& table, std::span<const d
     request.groups = groups_of(table);
     request.site = table.has_site ? &table.site : nullptr;
     request.dut1 = table.dut1;
+    request.sun = shows_the_sun(table);
     request.mars_longitude = table.mars_longitude;
     request.notes = notes;
     row_writer writer{&out, &table};

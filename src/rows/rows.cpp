@@ -75,8 +75,11 @@ void fill_group(row_inputs& row, column_group g, group_set groups,
             const sky_fit& fit = context.fit != nullptr ? *context.fit : no_fit;
             if (from_site) {
                 // The Sun from the site too, for sun_altitude (about a microsecond more).
-                sun_place sun;
-                sun_sky_from_site_fitted(sun, row.sun, row.el.epoch, jd_ut1, *context.site, fit);
+                if (context.sun) {
+                    sun_place sun;
+                    sun_sky_from_site_fitted(sun, row.sun, row.el.epoch, jd_ut1, *context.site,
+                                             fit);
+                }
                 mars_sky_from_site_fitted(row.sky, row.topo, row.el.epoch, jd_ut1, *context.site,
                                           fit);
             } else {
@@ -159,6 +162,7 @@ void compute_rows(std::span<const double> dates, const row_request& request, sky
     row_of.scale = request.scale;
     row_of.site = request.site;
     row_of.dut1 = request.dut1;
+    row_of.sun = request.sun;
     row_of.fit = &fit;
     row_of.mars_longitude = request.mars_longitude;
     row_of.notes = request.notes;

@@ -239,6 +239,7 @@ struct row_context {
     time_scale scale = time_scale::tt;  // of the date given (UT1 by ut1_of_date)
     const sky_site* site = nullptr;     // the site, or none (the site group is then NaN)
     double dut1 = 0.0;                  // UT1 - UTC (s) where UT1 comes from UTC
+    bool sun = true;                    // with a site: the Sun's place too (sun_altitude)
     const sky_fit* fit = nullptr;       // fits that may cover the date, or none
     double jd_utc = NOT_A_NUMBER;       // with utc: the date given
     // The planetocentric east longitude on Mars of the local solar times (degrees), or NaN.
@@ -281,6 +282,7 @@ struct row_request {
     group_set groups = 0;
     const sky_site* site = nullptr;  // the site of the site group, or none
     double dut1 = 0.0;               // UT1 - UTC (s) where UT1 comes from UTC
+    bool sun = true;                 // with a site: the Sun's place too (sun_altitude)
     // The planetocentric east longitude on Mars of the local solar times (degrees), or NaN.
     double mars_longitude = NOT_A_NUMBER;
     // Where the sky of the rows marks what it met, or none.

@@ -336,7 +336,9 @@ inline constexpr double astronomical_twilight_altitude = -18.0;
 //     altitude passes theirs.
 //  2. The refraction is the fixed 34' of the altitudes above (as almanacs take it), not
 //     that of the site's air; Mars's semidiameter (at most 13") is not taken off (its
-//     centre rises: the limb comes under a second earlier at most latitudes), nor is the
+//     centre rises; the upper limb comes earlier by the semidiameter over the altitude's
+//     rate, some 15" cos(latitude) a second on the equator of the sky: 0.9 s at
+//     latitude 0, 1.7 s at 60 degrees, more where Mars grazes the horizon), nor is the
 //     dip of the horizon from a height: the height enters only through the site's
 //     position (the parallax).
 //  3. The search: the geocentric apparent places of the bodies and the local sidereal time

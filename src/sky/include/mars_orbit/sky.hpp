@@ -254,8 +254,9 @@ MARS_ORBIT_API void mars_sky(sky_place& out, double jd_tt) noexcept;
 //  4. altitude_refracted is refracted_altitude(altitude, P, T) for the site's air, P its
 //     pressure or, where NaN, standard_pressure(height): NaN below an airless altitude
 //     of -1 degree. ra_icrs, dec_icrs and distance are the astrometric vector from the
-//     site (light time, no deflection or aberration), parallactic_angle eraHd2pa's. The hour angle is local apparent sidereal time (the Earth rotation
-//     angle less the equation of the origins, plus the longitude) less ra, by eraAnpm.
+//     site (light time, no deflection or aberration), parallactic_angle eraHd2pa's.
+//     The hour angle is local apparent sidereal time (the Earth rotation angle less the
+//     equation of the origins, plus the longitude) less ra, by eraAnpm.
 //  5. No state is kept: calls on different threads may overlap.
 //  6. Costs mars_sky and one evaluation of the theory more (not benchmarked on its own).
 // References: those of mars_sky, and
