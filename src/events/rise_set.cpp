@@ -126,6 +126,8 @@ struct site_search {
     bool wanted[BODIES];
     bool have_previous[BODIES];
     culmination previous[BODIES];
+    // Whether a node had no place (beyond sky_date_limit): events near it may be missing.
+    bool lost;
 };
 
 // Returns the fits of the segment of t: one of the two kept, or made in place of the one
@@ -195,6 +197,7 @@ const node& node_at(site_search& s, body b, double day) {
     topocentric_place seen;
     places_of(s, b, day, n.ra, n.dec, n.distance, seen);
     n.sidereal = std::fmod(seen.ra + seen.hour_angle + 720.0, 360.0);
+    if (std::isnan(n.sidereal) || std::isnan(n.distance)) s.lost = true;
     n.day = day;
     return n;
 }
@@ -551,7 +554,7 @@ event_search_status find_site_events(double start_tt, double stop_tt, event_set 
     if (!hand_over(w, std::numeric_limits<double>::infinity(), start_tt, stop_tt, sink, context)) {
         return event_search_status::stopped;
     }
-    if (w.full) return event_search_status::incomplete;
+    if (w.full || s.lost) return event_search_status::incomplete;
     return status;
 }
 

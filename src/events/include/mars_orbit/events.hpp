@@ -356,7 +356,9 @@ inline constexpr double astronomical_twilight_altitude = -18.0;
 //     where Mars stays down). A rise and a set alternate.
 //  5. The kinds that are no site kinds are those of find_events, merged in time order;
 //     site kinds at one instant come in the order of event_kind.
-//  6. The span is limited as for the sky's kinds (sky_event_limit, event_span_limit).
+//  6. The span is limited as for the sky's kinds (sky_event_limit, event_span_limit);
+//     within three days of sky_event_limit the model lacks the places beyond it, events
+//     there may be missing, and the status is incomplete.
 //  7. No allocation; no state outside the call: calls on different threads may overlap.
 // References: those of find_events and of mars_sky_from_site. Meeus, J. 1998,
 //  Astronomical Algorithms, 2nd ed., ch. 15 (the altitudes of rising and setting); The
