@@ -264,7 +264,8 @@ TEST(rise_set, none_lost_or_repeated_at_high_latitudes) {
                         sun ? "the Sun" : "Mars", scanned, listed);
         }
         // Up and down alternate for each target.
-        for (std::size_t k = 0; k < mars_orbit::event_kind_count; ++k) {
+        for (std::size_t k = 0;
+             k < mars_orbit::event_kind_count + mars_orbit::site_event_kind_count; ++k) {
             const auto kind = static_cast<event_kind>(k);
             if ((event_bit(kind) & site_event_kinds) == 0 || !goes_up(kind)) continue;
             int last = 0;

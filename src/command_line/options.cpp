@@ -491,7 +491,7 @@ bool parse_event_list(std::string_view list, event_set& kinds, std::string& erro
         return true;
     });
     std::size_t bad = 0;
-    switch (event_set_named(names, kinds, bad)) {
+    switch (event_set_named(names, kinds, bad, true)) {
         case event_names_status::done:
             return true;
         case event_names_status::repeated:
@@ -956,24 +956,30 @@ void write_help(output_stream& out) {
                          "\nEvents (--events): name, and the value that comes with it. Each is "
                          "found to\n1 ms (the flat ones to what the doubles resolve), in time "
                          "order.\n");
-    for (std::size_t k = 0; k < event_kind_count; ++k) {
-        const auto kind = static_cast<event_kind>(k);
-        std::string line = "  " + std::string(event_name(kind));
-        line.resize(2 + 24 + 2, ' ');
-        line += event_value_meaning(kind);
-        line += '\n';
-        text_io::put_text(out, line.data(), line.size());
-    }
+    const auto put_kinds = [&out](std::size_t first, std::size_t end) {
+        for (std::size_t k = first; k < end; ++k) {
+            const auto kind = static_cast<event_kind>(k);
+            std::string line = "  " + std::string(event_name(kind));
+            line.resize(2 + 24 + 2, ' ');
+            line += event_value_meaning(kind);
+            line += '\n';
+            text_io::put_text(out, line.data(), line.size());
+        }
+    };
+    put_kinds(0, event_kind_count);
+    const std::string site_kinds = wrapped(
+        "\nEvents of a site, with --site ('all' leaves them out without it): Mars's centre at "
+        "-0.5667 degree of airless altitude (34' of refraction), the Sun's at -0.8333 (its "
+        "upper limb), -6, -12 and -18; transit at hour angle 0. Where a body stays up or down "
+        "(near the poles) no rise or set is listed.");
+    text_io::put_text(out, site_kinds.data(), site_kinds.size());
+    put_kinds(event_kind_count, event_kind_count + site_event_kind_count);
     const std::string about =
         wrapped(std::string("\nBoth ends of the span are in it: a span lists exactly the events of "
                             "any longer span that fall in it, at the same instants, which do not "
                             "depend on the span. closest_approach is the least geometric "
                             "distance (Mars and the Earth at the same instant), as almanacs give "
-                            "it. rise to astronomical_dusk need --site ('all' leaves them out "
-                            "without it): Mars's centre at -0.5667 degree of airless altitude "
-                            "(34' of refraction), the Sun's at -0.8333 (its upper limb), -6, -12 "
-                            "and -18, transit at hour angle 0; where a body stays up or down (near "
-                            "the poles) no rise or set is listed. Searched: ") +
+                            "it. Searched: ") +
                 EVENT_YEARS + ".");
     text_io::put_text(out, about.data(), about.size());
     // The default list, broken into lines of at most HELP_WIDTH characters.

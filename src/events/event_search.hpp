@@ -211,8 +211,7 @@ struct kind_info {
 };
 
 // The kinds that the families give: those of event_kind before the site kinds.
-inline constexpr std::size_t family_kind_count = event_kind_count - 11;
-static_assert(site_event_kinds == (all_events & ~((event_set{1} << family_kind_count) - 1)));
+inline constexpr std::size_t family_kind_count = event_kind_count;
 
 // The families, in the order of `family`, and the kinds, in the order of event_kind.
 extern const family_info families[family_count];
@@ -226,7 +225,7 @@ struct site_kind_info {
 };
 
 // The site kinds, in the order of event_kind.
-extern const site_kind_info site_kinds[event_kind_count - family_kind_count];
+extern const site_kind_info site_kinds[site_event_kind_count];
 
 // Returns the entry of the site kind k, or nullptr for another kind.
 const site_kind_info* site_info_of(event_kind k);

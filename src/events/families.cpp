@@ -194,14 +194,15 @@ bool event_kind_named(std::string_view name, event_kind& k) noexcept {
 }
 
 event_names_status event_set_named(std::span<const std::string_view> names, event_set& kinds,
-                                   std::size_t& bad) noexcept {
+                                   std::size_t& bad, bool site) noexcept {
     kinds = 0;
     for (bad = 0; bad < names.size(); ++bad) {
         event_kind k{};
         event_set named = 0;
         if (names[bad] == "all") {
-            named = all_events;
-        } else if (event_kind_named(names[bad], k)) {
+            named = all_events | (site ? site_event_kinds : 0);
+        } else if (event_kind_named(names[bad], k) &&
+                   (site || (event_bit(k) & site_event_kinds) == 0)) {
             named = event_bit(k);
         } else {
             return event_names_status::unknown;

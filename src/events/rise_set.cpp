@@ -22,7 +22,7 @@
 namespace mars_orbit::event_search {
 
 // clang-format off
-const site_kind_info site_kinds[event_kind_count - family_kind_count] = {
+const site_kind_info site_kinds[site_event_kind_count] = {
     {"rise",              "azimuth of Mars (degree)",   event_kind::rise},
     {"transit",           "altitude of Mars (degree)",  event_kind::transit},
     {"set",               "azimuth of Mars (degree)",   event_kind::set},
@@ -39,7 +39,7 @@ const site_kind_info site_kinds[event_kind_count - family_kind_count] = {
 
 const site_kind_info* site_info_of(event_kind k) {
     const auto i = static_cast<std::size_t>(k);
-    if (i < family_kind_count || i >= event_kind_count) return nullptr;
+    if (i < family_kind_count || i >= family_kind_count + site_event_kind_count) return nullptr;
     return &site_kinds[i - family_kind_count];
 }
 

@@ -65,8 +65,10 @@ enum class event_kind : unsigned char {
     astronomical_dusk,
 };
 
-// Number of kinds.
-inline constexpr std::size_t event_kind_count = 26;
+// Number of the kinds that find_events searches, perihelion to northern_winter_solstice
+// (the kinds below it); the kinds of a site follow them, site_event_kind_count more.
+inline constexpr std::size_t event_kind_count = 15;
+inline constexpr std::size_t site_event_kind_count = 11;
 
 // A set of kinds, one bit each (1 << kind).
 using event_set = std::uint32_t;
@@ -76,13 +78,16 @@ constexpr event_set event_bit(event_kind k) {
     return event_set{1} << static_cast<unsigned>(k);
 }
 
-// Every kind.
+// Every kind that find_events searches.
 inline constexpr event_set all_events = (event_set{1} << event_kind_count) - 1;
 
 // The kinds that need a site (rise to astronomical_dusk): find_site_events finds them,
 // find_events leaves them out.
-inline constexpr event_set site_event_kinds =
-    all_events & ~((event_set{1} << static_cast<unsigned>(event_kind::rise)) - 1);
+inline constexpr event_set site_event_kinds = ((event_set{1} << site_event_kind_count) - 1)
+                                              << event_kind_count;
+static_assert(static_cast<std::size_t>(event_kind::rise) == event_kind_count &&
+              static_cast<std::size_t>(event_kind::astronomical_dusk) + 1 ==
+                  event_kind_count + site_event_kind_count);
 
 // Returns the name of the kind k ("perihelion", "northern_spring_equinox", ...): the names
 // of the command line, of the Python package and of the page.
@@ -120,6 +125,8 @@ enum class event_names_status : unsigned char {
 // may be named once only, so that "all" stands alone. The one rule of the command line's
 // --events and of Python's events(). No names is the empty set.
 // Given:    names  the names, each as event_name gives it or "all", compared exactly
+//           site   whether the kinds of a site are kinds here ("all" naming them too);
+//                  without, their names are unknown
 // Returned: kinds  the set (the kinds up to the first bad name where status is not done)
 //           bad    the index of the first bad name (names.size() where there is none)
 //           the status: done, unknown or repeated
@@ -132,7 +139,8 @@ enum class event_names_status : unsigned char {
 //  unknown and named twice), and python/tests/test_events.py, test_a_kind_named_twice
 //  and test_unknown_kinds.
 MARS_ORBIT_API event_names_status event_set_named(std::span<const std::string_view> names,
-                                                  event_set& kinds, std::size_t& bad) noexcept;
+                                                  event_set& kinds, std::size_t& bad,
+                                                  bool site = false) noexcept;
 
 // One event.
 struct mars_event {
