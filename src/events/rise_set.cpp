@@ -408,7 +408,7 @@ void between_culminations(site_search& s, waiting& w, body b, const culmination&
 // Whether the body b has kinds among those wanted.
 bool body_wanted(body b, event_set kinds) {
     if (b == body::mars && (kinds & event_bit(event_kind::transit)) != 0) return true;
-    return std::ranges::any_of(PASSAGES, [b, kinds](const passage& p) {
+    return std::any_of(std::begin(PASSAGES), std::end(PASSAGES), [b, kinds](const passage& p) {
         return p.of == b && (kinds & (event_bit(p.up) | event_bit(p.down))) != 0;
     });
 }
