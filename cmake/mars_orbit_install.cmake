@@ -25,7 +25,9 @@ if(TARGET mars_orbit_sky)
   endif()
   set_target_properties(mars_orbit_sky PROPERTIES
     VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR} INSTALL_RPATH "${sky_rpath}")
-  list(APPEND installed_libraries mars_orbit_sky)
+  set_target_properties(mars_orbit_observer PROPERTIES
+    VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR} INSTALL_RPATH "${sky_rpath}")
+  list(APPEND installed_libraries mars_orbit_sky mars_orbit_observer)
   if(MARS_ORBIT_ERFA_BUILT)
     list(APPEND installed_libraries mars_orbit_erfa)
   endif()
@@ -55,6 +57,7 @@ endif()
 install(DIRECTORY src/theory/include/mars_orbit DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 if(TARGET mars_orbit_sky)
   install(DIRECTORY src/sky/include/mars_orbit src/events/include/mars_orbit
+                    src/observer/include/mars_orbit
           DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 endif()
 # The package is under the MIT licence: its text goes with every install.

@@ -216,7 +216,7 @@ def parse_csv(text):
         for key, value in record.items():
             if value == "":
                 row[key] = None
-            elif key.startswith("date_"):
+            elif key.startswith("date_") or key == "constellation":
                 row[key] = value
             else:
                 row[key] = float(value)
@@ -248,7 +248,7 @@ def check_range(program):
         if json_row != row:
             fault("%s: json %s differs from csv %s" % (where, json_row, row))
         for key, text in record.items():
-            if not key.startswith("date_") and text != "":
+            if not key.startswith("date_") and key != "constellation" and text != "":
                 check_shortest(where + " " + key, text)
         check_row(where, row, "mixed")
         want = delta_t_1986_2005(row["jd_ut"] or 0.0)

@@ -545,6 +545,27 @@ TEST(command_line, writes_the_sky_for_people) {
               "  -04h38m13.076s           13.500487\n");
 }
 
+TEST(command_line, writes_the_constellation_by_name_in_tables) {
+    // The IAU name in the aligned table, the abbreviation in CSV and JSON; the airmass with
+    // the site, empty where Mars is below the horizon.
+    const captured_run table = run_with_input(
+        {"--format", "table", "--site", "52.5,13.4,34", "--columns",
+         "date_tt,constellation,central_meridian,airmass", "2025-01-16", "2024-08-05T18:00"},
+        "");
+    EXPECT_EQ(exit_status(table.result), 0) << table.result.error_output;
+    EXPECT_EQ(table.output,
+              "                 date_tt        constellation  central_meridian     airmass\n"
+              "                    date                    -          degree W           -\n"
+              " 2025-01-16T00:00:00.000               Gemini        316.159962   1.1356042\n"
+              " 2024-08-05T18:00:00.000               Taurus        314.334625            \n");
+    const captured_run csv =
+        run_with_input({"--format", "csv", "--columns", "constellation", "2025-01-16"}, "");
+    EXPECT_EQ(csv.output, "constellation\nGem\n");
+    const captured_run json =
+        run_with_input({"--format", "json", "--columns", "constellation", "2025-01-16"}, "");
+    EXPECT_EQ(json.output, "{\"constellation\":\"Gem\"}\n");
+}
+
 // The output with every number in it as N: which values a table has, whatever their digits.
 std::string numbers_as_n(const std::string& output) {
     std::string shape;

@@ -97,7 +97,10 @@ TEST(command_line, parses_arguments) {
          "subsolar_longitude,equation_of_time_mars,ra,dec,"
          "delta,light_time,ra_apparent,dec_apparent,ecliptic_longitude_apparent,"
          "ecliptic_latitude_apparent,elongation,phase_angle,illuminated_fraction,magnitude,"
-         "angular_diameter] dates 1"},
+         "angular_diameter,heliocentric_distance,sub_earth_longitude,sub_earth_latitude,central_"
+         "meridian,"
+         "north_pole_position_angle,bright_limb_position_angle,defect_of_illumination,"
+         "surface_brightness,constellation,ra_rate,dec_rate,delta_rate,radius_rate] dates 1"},
         // With a site, 'all' has the site's columns too, wherever --site stands.
         {{"--format", "table", "--columns", "all", "--site", "52.5,13.4", "1"},
          "table mixed tt [jd_tt,date_tt,jd_ut,date_ut,delta_t,jd_utc,date_utc,inclination,node,"
@@ -108,10 +111,13 @@ TEST(command_line, parses_arguments) {
          "subsolar_longitude,equation_of_time_mars,ra,dec,"
          "delta,light_time,ra_apparent,dec_apparent,ecliptic_longitude_apparent,"
          "ecliptic_latitude_apparent,elongation,phase_angle,illuminated_fraction,magnitude,"
-         "angular_diameter,ra_topocentric,dec_topocentric,hour_angle,altitude,"
-         "altitude_refracted,azimuth,parallactic_angle,topocentric_distance,"
-         "topocentric_angular_diameter,ra_topocentric_icrs,dec_topocentric_icrs,sun_altitude] "
-         "dates 1"},
+         "angular_diameter,heliocentric_distance,sub_earth_longitude,sub_earth_latitude,central_"
+         "meridian,"
+         "north_pole_position_angle,bright_limb_position_angle,defect_of_illumination,"
+         "surface_brightness,constellation,ra_rate,dec_rate,delta_rate,radius_rate,"
+         "ra_topocentric,dec_topocentric,hour_angle,altitude,altitude_refracted,azimuth,"
+         "airmass,parallactic_angle,topocentric_distance,topocentric_angular_diameter,"
+         "ra_topocentric_icrs,dec_topocentric_icrs,sun_altitude] dates 1"},
         {{"--scale", "utc", "--format", "csv", "--columns", "ra,altitude", "--site",
           "-33.9,18.4,10", "2016-12-31T23:59:60.5"},
          "csv mixed utc [ra,altitude] dates 2457754.499994213"},

@@ -5,7 +5,10 @@
 // calendar fields, the dates and longitudes of mars_time) or of datetime64 counts take
 // arrays of one shape with any strides, so that a broadcast argument is never copied.
 // Every function works with the GIL released. Records are NumPy structured arrays whose
-// fields are the C++ struct's.
+// fields are the C++ struct's, but for the sky's: those are the columns of the library's
+// table (rows.hpp), computed by its rows as the program computes them, whose names, units
+// and meanings the package reads from here. run_program is the program itself, for
+// python -m mars_orbit.
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
@@ -14,6 +17,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -25,6 +29,8 @@
 #include <string>
 #include <vector>
 
+#include "command_line.hpp"
+#include "console.hpp"
 #include "constants.hpp"
 #include "mars_orbit/calendar.hpp"
 #include "mars_orbit/events.hpp"
@@ -51,6 +57,7 @@ using mars_orbit::sky_fit;
 using mars_orbit::sky_place;
 using mars_orbit::sky_site;
 using mars_orbit::spherical_position;
+using mars_orbit::time_scale;
 using mars_orbit::topocentric_place;
 using mars_orbit::utc_status;
 
@@ -73,75 +80,74 @@ std::span<const double> dates_of(const double_array& jd) {
     return {jd.data(), static_cast<std::size_t>(jd.shape(0))};
 }
 
-// Copies the dates to to_tt (TT) from the dates in jd, which are TT, or UT if ut is true.
-void dates_in_tt(std::span<double> to_tt, std::span<const double> jd, bool ut) noexcept {
-    if (ut) {
-        std::transform(jd.begin(), jd.end(), to_tt.begin(), mars_orbit::tt_from_ut);
-    } else {
-        std::copy(jd.begin(), jd.end(), to_tt.begin());
-    }
+// Copies to to_tt the Julian dates in TT of the dates jd, given in the scale: the
+// library's rows::to_tt (NaN for a UTC date that has none).
+void dates_in_tt(std::span<double> to_tt, std::span<const double> jd, time_scale scale) noexcept {
+    std::transform(jd.begin(), jd.end(), to_tt.begin(),
+                   [scale](double date) { return mars_orbit::rows::to_tt(date, scale); });
 }
 
-// Fills out with the elements at the dates jd (TT, or UT if ut), block by block.
-void elements_at(std::span<orbital_elements> out, std::span<const double> jd, bool ut) noexcept {
-    if (!ut) {
+// Fills out with the elements at the dates jd (in the scale), block by block.
+void elements_at(std::span<orbital_elements> out, std::span<const double> jd,
+                 time_scale scale) noexcept {
+    if (scale == time_scale::tt) {
         mars_orbit::mars_elements_many(out, jd);
         return;
     }
     double tt[block_size];
     for (std::size_t first = 0; first < jd.size(); first += block_size) {
         const std::size_t n = std::min(block_size, jd.size() - first);
-        dates_in_tt({tt, n}, jd.subspan(first, n), true);
+        dates_in_tt({tt, n}, jd.subspan(first, n), scale);
         mars_orbit::mars_elements_many(out.subspan(first, n), {tt, n});
     }
 }
 
-// Calls emit(i, elements) for the elements at every date jd[i] (TT, or UT if ut).
+// Calls emit(i, elements) for the elements at every date jd[i] (in the scale).
 template <typename Emit>
-void for_each_elements(std::span<const double> jd, bool ut, Emit emit) noexcept {
+void for_each_elements(std::span<const double> jd, time_scale scale, Emit emit) noexcept {
     orbital_elements block[block_size];
     for (std::size_t first = 0; first < jd.size(); first += block_size) {
         const std::size_t n = std::min(block_size, jd.size() - first);
-        elements_at({block, n}, jd.subspan(first, n), ut);
+        elements_at({block, n}, jd.subspan(first, n), scale);
         for (std::size_t i = 0; i < n; ++i) emit(first + i, block[i]);
     }
 }
 
-// Elements of Mars at the dates jd (days; TT, or UT if ut): a structured array.
-py::array_t<orbital_elements> elements(const double_array& jd, bool ut) {
+// Elements of Mars at the dates jd (days, in the scale): a structured array.
+py::array_t<orbital_elements> elements(const double_array& jd, time_scale scale) {
     const std::span<const double> dates = dates_of(jd);
     py::array_t<orbital_elements> out(static_cast<py::ssize_t>(dates.size()));
     orbital_elements* records = out.mutable_data();
     {
         const py::gil_scoped_release unlocked;
-        elements_at({records, dates.size()}, dates, ut);
+        elements_at({records, dates.size()}, dates, scale);
     }
     return out;
 }
 
-// Heliocentric rectangular position (AU) at the dates jd (days; TT, or UT if ut).
-py::array_t<rectangular_position> rectangular(const double_array& jd, bool ut) {
+// Heliocentric rectangular position (AU) at the dates jd (days, in the scale).
+py::array_t<rectangular_position> rectangular(const double_array& jd, time_scale scale) {
     const std::span<const double> dates = dates_of(jd);
     py::array_t<rectangular_position> out(static_cast<py::ssize_t>(dates.size()));
     rectangular_position* records = out.mutable_data();
     {
         const py::gil_scoped_release unlocked;
-        for_each_elements(dates, ut, [records](std::size_t i, const orbital_elements& el) {
+        for_each_elements(dates, scale, [records](std::size_t i, const orbital_elements& el) {
             mars_orbit::heliocentric_rectangular(records[i], el);
         });
     }
     return out;
 }
 
-// Heliocentric longitude, latitude (degrees) and radius (AU) at the dates jd (days; TT,
-// or UT if ut): the same as mars_position date by date.
-py::array_t<spherical_position> position(const double_array& jd, bool ut) {
+// Heliocentric longitude, latitude (degrees) and radius (AU) at the dates jd (days, in the
+// scale): the same as mars_position date by date.
+py::array_t<spherical_position> position(const double_array& jd, time_scale scale) {
     const std::span<const double> dates = dates_of(jd);
     py::array_t<spherical_position> out(static_cast<py::ssize_t>(dates.size()));
     spherical_position* records = out.mutable_data();
     {
         const py::gil_scoped_release unlocked;
-        for_each_elements(dates, ut, [records](std::size_t i, const orbital_elements& el) {
+        for_each_elements(dates, scale, [records](std::size_t i, const orbital_elements& el) {
             rectangular_position xyz;
             mars_orbit::heliocentric_rectangular(xyz, el);
             mars_orbit::heliocentric_spherical(records[i], xyz);
@@ -163,16 +169,16 @@ py::array_t<double> map_dates(const double_array& jd, F f) {
     return out;
 }
 
-// Returns f(elements) for the elements at every date of jd (days; TT, or UT if ut), as a
-// new array of doubles.
+// Returns f(elements) for the elements at every date of jd (days, in the scale), as a new
+// array of doubles.
 template <typename F>
-py::array_t<double> quantity(const double_array& jd, bool ut, F f) {
+py::array_t<double> quantity(const double_array& jd, time_scale scale, F f) {
     const std::span<const double> dates = dates_of(jd);
     py::array_t<double> out(static_cast<py::ssize_t>(dates.size()));
     double* values = out.mutable_data();
     {
         const py::gil_scoped_release unlocked;
-        for_each_elements(dates, ut, [values, f](std::size_t i, const orbital_elements& el) {
+        for_each_elements(dates, scale, [values, f](std::size_t i, const orbital_elements& el) {
             values[i] = f(el);
         });
     }
@@ -245,32 +251,33 @@ T read_at(const char* p) noexcept {
 // ---------------------------------------------------------------------------------------
 // Time and seasons on Mars.
 
-// Returns f applied to the date in TT of every date of jd (days; TT, or UT if ut), as a
-// new array of doubles.
+// Returns f applied to the date in TT of every date of jd (days, in the scale), as a new
+// array of doubles.
 template <typename F>
-py::array_t<double> map_tt_dates(const double_array& jd, bool ut, F f) {
-    if (!ut) return map_dates(jd, f);
-    return map_dates(jd, [f](double jd_ut) { return f(mars_orbit::tt_from_ut(jd_ut)); });
+py::array_t<double> map_tt_dates(const double_array& jd, time_scale scale, F f) {
+    if (scale == time_scale::tt) return map_dates(jd, f);
+    return map_dates(jd,
+                     [f, scale](double date) { return f(mars_orbit::rows::to_tt(date, scale)); });
 }
 
 // A batch form of the library: fills out[i] with a quantity of the date jd_tt[i] (TT).
 using batch_form = void (*)(std::span<double> out, std::span<const double> jd_tt) noexcept;
 
-// Returns many(jd) for the dates jd (days; TT, or UT if ut) as a new array of doubles,
-// block by block for UT dates.
-py::array_t<double> batch_of_dates(const double_array& jd, bool ut, batch_form many) {
+// Returns many(jd) for the dates jd (days, in the scale) as a new array of doubles, block
+// by block for dates not in TT.
+py::array_t<double> batch_of_dates(const double_array& jd, time_scale scale, batch_form many) {
     const std::span<const double> dates = dates_of(jd);
     py::array_t<double> out(static_cast<py::ssize_t>(dates.size()));
     const std::span<double> values{out.mutable_data(), dates.size()};
     {
         const py::gil_scoped_release unlocked;
-        if (!ut) {
+        if (scale == time_scale::tt) {
             many(values, dates);
         } else {
             double tt[block_size];
             for (std::size_t first = 0; first < dates.size(); first += block_size) {
                 const std::size_t n = std::min(block_size, dates.size() - first);
-                dates_in_tt({tt, n}, dates.subspan(first, n), true);
+                dates_in_tt({tt, n}, dates.subspan(first, n), scale);
                 many(values.subspan(first, n), {tt, n});
             }
         }
@@ -286,12 +293,12 @@ py::array_t<double> mars_year_start(const double_array& n, bool ut) {
         n, [](double year) { return mars_orbit::ut_from_tt(mars_orbit::mars_year_start(year)); });
 }
 
-// Time and season on Mars at the dates jd (days; TT, or UT if ut), the local solar times
+// Time and season on Mars at the dates jd (days, in the scale), the local solar times
 // at the east longitudes east_longitude (degrees; NaN for none): two arrays of one shape
 // and any strides, so that a longitude given once is not copied out. The dates are
 // gathered in C order into blocks whose elements are computed at once.
 py::array_t<mars_time_record> mars_times(const double_array& jd, const double_array& east_longitude,
-                                         bool ut) {
+                                         time_scale scale) {
     const auto walk = strided<2>({&jd, &east_longitude});
     py::array_t<mars_time_record> out(walk.shape);
     mars_time_record* records = out.mutable_data();
@@ -312,7 +319,7 @@ py::array_t<mars_time_record> mars_times(const double_array& jd, const double_ar
         };
         walk_elements(walk, [&](std::size_t, const std::array<const char*, 2>& p) {
             const auto date = read_at<double>(p[0]);
-            tt[n] = ut ? mars_orbit::tt_from_ut(date) : date;
+            tt[n] = mars_orbit::rows::to_tt(date, scale);
             longitude[n] = read_at<double>(p[1]);
             if (++n == block_size) compute_block();
             return true;
@@ -704,24 +711,6 @@ py::tuple convert_utc(const double_array& jd, utc_conversion convert) {
     return py::make_tuple(out, first_bad, why);
 }
 
-// The UT1 that turns the Earth at every date of jd (days), given in the scale named "tt",
-// "ut" or "utc" (mars_orbit::ut1_of_date), into a new array.
-py::array_t<double> ut1_of_dates(const double_array& jd, const std::string& scale) {
-    using mars_orbit::time_scale;
-    const time_scale given = scale == "tt"    ? time_scale::tt
-                             : scale == "ut"  ? time_scale::ut
-                             : scale == "utc" ? time_scale::utc
-                                              : throw py::value_error("unknown scale " + scale);
-    const std::span<const double> dates = dates_of(jd);
-    py::array_t<double> out(static_cast<py::ssize_t>(dates.size()));
-    double* values = out.mutable_data();
-    const py::gil_scoped_release unlocked;
-    for (std::size_t i = 0; i < dates.size(); ++i) {
-        values[i] = mars_orbit::ut1_of_date(dates[i], given);
-    }
-    return out;
-}
-
 // UTC Julian dates of the UTC calendar times given field by field (Gregorian; the second up
 // to the end of the day's last minute, mars_orbit::utc_julian_date): six arrays of one
 // shape, any strides. Returns the dates (C order, that shape), the flat index in C order
@@ -784,65 +773,7 @@ double utc_day_length(int year, int month, int day) {
 // ---------------------------------------------------------------------------------------
 // Mars in the sky.
 
-// Mars in the sky at one date, as the package gives it: the fields of sky_place, those of
-// topocentric_place under the names of the program's columns (NaN without a site), and
-// last sky_place::earth_outside_span, so that the numbers come first. Angles in degrees.
-struct sky_record {
-    double ra;
-    double dec;
-    double delta;
-    double light_time;
-    double ra_apparent;
-    double dec_apparent;
-    double ecliptic_longitude_apparent;
-    double ecliptic_latitude_apparent;
-    double elongation;
-    double phase_angle;
-    double illuminated_fraction;
-    double magnitude;
-    double angular_diameter;
-    double heliocentric_distance;
-    double ra_topocentric;
-    double dec_topocentric;
-    double hour_angle;
-    double altitude;
-    double altitude_refracted;
-    double azimuth;
-    bool earth_outside_span;
-};
-
-// Copies the place p and the place from a site t into the record r.
-void store_sky(sky_record& r, const sky_place& p, const topocentric_place& t) noexcept {
-    r.ra = p.ra;
-    r.dec = p.dec;
-    r.delta = p.delta;
-    r.light_time = p.light_time;
-    r.ra_apparent = p.ra_apparent;
-    r.dec_apparent = p.dec_apparent;
-    r.ecliptic_longitude_apparent = p.ecliptic_longitude_apparent;
-    r.ecliptic_latitude_apparent = p.ecliptic_latitude_apparent;
-    r.elongation = p.elongation;
-    r.phase_angle = p.phase_angle;
-    r.illuminated_fraction = p.illuminated_fraction;
-    r.magnitude = p.magnitude;
-    r.angular_diameter = p.angular_diameter;
-    r.heliocentric_distance = p.heliocentric_distance;
-    r.ra_topocentric = t.ra;
-    r.dec_topocentric = t.dec;
-    r.hour_angle = t.hour_angle;
-    r.altitude = t.altitude;
-    r.altitude_refracted = t.altitude_refracted;
-    r.azimuth = t.azimuth;
-    r.earth_outside_span = p.earth_outside_span;
-}
-
 using mars_orbit::rows::row_group;
-
-// Returns true if the Julian date a comes before b, a NaN after every number: the order in
-// which the dates of sky are computed.
-bool earlier(double a, double b) noexcept {
-    return !std::isnan(a) && (std::isnan(b) || a < b);
-}
 
 // The time between two looks for a signal (Ctrl-C) while a long computation runs without
 // the GIL: short enough for a prompt stop, long enough that the GIL is seldom taken.
@@ -859,79 +790,190 @@ bool interrupted(std::chrono::steady_clock::time_point& last) {
     return PyErr_CheckSignals() != 0;
 }
 
-// Mars in the sky at the Julian dates jd_tt (TT); with a site (latitude, longitude in
-// degrees, height in metres), seen from there too, the Earth turned by the UT1 dates
-// jd_ut1 (one for each date). One set of fits for the whole call. The dates are computed
-// in time order (a NaN last, equal dates in the order given), so that dates close in time
-// share the fits whatever order they come in, and each record goes back to its date's
-// place: bit for bit the records of the dates sorted. A signal whose handler raises (Ctrl-C)
-// stops the call between two blocks with the handler's exception.
-py::array_t<sky_record> sky(const double_array& jd_tt, const std::optional<double_array>& jd_ut1,
-                            const std::optional<std::array<double, 3>>& site) {
-    const std::span<const double> dates = dates_of(jd_tt);
-    std::span<const double> ut1_dates;
-    sky_site place{};
-    if (site) {
-        place = {(*site)[0], (*site)[1], (*site)[2]};
-        if (!mars_orbit::site_valid(place)) throw py::value_error("not a site on the Earth");
-        if (!jd_ut1) throw py::value_error("a site needs the dates in UT1");
-        ut1_dates = dates_of(*jd_ut1);
-        if (ut1_dates.size() != dates.size()) {
-            throw py::value_error("the dates in TT and UT1 differ in number");
+// The columns of the library's table (rows.hpp), in its order, as the package shows them:
+// for each its name, its unit, its meaning, and whether it is one of the sky's (a column of no
+// group of the orbit, of time or of the events: those of the sky and the site today, and any group
+// added beside them).
+py::tuple column_table_entries() {
+    using mars_orbit::rows::column_group;
+    using mars_orbit::rows::group_bit;
+    constexpr mars_orbit::rows::group_set not_sky =
+        group_bit(column_group::elements) | group_bit(column_group::universal_time) |
+        group_bit(column_group::kepler) | group_bit(column_group::mars_time) |
+        group_bit(column_group::mars_local) | group_bit(column_group::utc) |
+        group_bit(column_group::event);
+    py::list entries;
+    for (const mars_orbit::rows::column_info& c : mars_orbit::rows::column_table) {
+        entries.append(py::make_tuple(std::string(c.name), std::string(c.unit),
+                                      std::string(c.meaning), (not_sky & group_bit(c.group)) == 0));
+    }
+    return py::tuple(entries);
+}
+
+// Where the rows computed by rows_into go: the records (itemsize bytes each), the columns
+// of the table they hold and the offset of each in a record, the offset of the bool
+// earth_outside_span (or -1), and for the k-th row the index of its record (order[k], or
+// k itself without an order).
+struct row_destination {
+    char* records;
+    std::size_t itemsize;
+    std::span<const std::size_t> columns;
+    std::span<const py::ssize_t> offsets;
+    py::ssize_t flag_offset;
+    const std::int64_t* order;
+    std::size_t next;  // the index of the next row
+};
+
+// The sink of compute_rows: copies the columns of the row into its record.
+void store_row(void* context, const orbital_elements&, const mars_orbit::rows::row_values& row) {
+    auto& to = *static_cast<row_destination*>(context);
+    const std::size_t k = to.next++;
+    const std::size_t index = to.order != nullptr ? static_cast<std::size_t>(to.order[k]) : k;
+    char* record = to.records + index * to.itemsize;
+    for (std::size_t j = 0; j < to.columns.size(); ++j) {
+        std::memcpy(record + to.offsets[j], &row.value[to.columns[j]], sizeof(double));
+    }
+    if (to.flag_offset >= 0) {
+        const bool flag = row.earth_outside_span;
+        std::memcpy(record + to.flag_offset, &flag, sizeof flag);
+    }
+}
+
+// Returns the index of the first site (geodetic latitude and east longitude in degrees,
+// height in metres: three arrays of one length) that is not a site on the Earth
+// (mars_orbit::site_valid), or -1.
+py::ssize_t first_invalid_site(const double_array& latitude, const double_array& longitude,
+                               const double_array& height) {
+    const std::span<const double> lat = dates_of(latitude);
+    const std::span<const double> lon = dates_of(longitude);
+    const std::span<const double> h = dates_of(height);
+    if (lon.size() != lat.size() || h.size() != lat.size()) {
+        throw py::value_error("the parts of the sites differ in number");
+    }
+    for (std::size_t i = 0; i < lat.size(); ++i) {
+        if (!mars_orbit::site_valid(sky_site{lat[i], lon[i], h[i]})) {
+            return static_cast<py::ssize_t>(i);
         }
     }
-    py::array_t<sky_record> out(static_cast<py::ssize_t>(dates.size()));
-    sky_record* records = out.mutable_data();
+    return -1;
+}
+
+// Computes the rows of the Julian dates (given in the scale named, in the order in which
+// they are computed) by the library's rows (mars_orbit::rows::compute_rows, as the program
+// computes its tables), and writes into the records (a one-dimensional array of them,
+// written in place) the columns of the table given by their indices, each a float64 at
+// its offset in a record, and at flag_offset (unless -1) the bool earth_outside_span of
+// the row. The k-th date's record is records[order[k]] (records[k] without an order).
+// The site, if given, is three arrays (geodetic latitude and east longitude in degrees,
+// height in metres) of one element for every date, or of one for all: each run of dates
+// with the same site is computed in the rows' groups of row_group dates from its first,
+// so that for one site the rows are the program's bit for bit. The Earth turns by the
+// UT1 jd_ut1 of each date if given, else by the library's UT1 of the date as given. Every
+// column's group is computed once a row (the sky's only for a column of it or the
+// flag). A signal whose handler raises (Ctrl-C) stops the call between two groups with
+// the handler's exception.
+void rows_into(py::array& records, const std::vector<std::size_t>& columns,
+               const std::vector<py::ssize_t>& offsets, py::ssize_t flag_offset,
+               const double_array& dates_given, const std::optional<integer_array>& order,
+               time_scale scale, const std::optional<std::array<double_array, 3>>& site,
+               const std::optional<double_array>& jd_ut1) {
+    using mars_orbit::rows::column_group;
+    using mars_orbit::rows::group_bit;
+    const std::span<const double> dates = dates_of(dates_given);
+    const std::size_t n = dates.size();
+    if (records.ndim() != 1 || static_cast<std::size_t>(records.shape(0)) != n ||
+        !records.writeable() || (n > 1 && records.strides(0) != records.itemsize())) {
+        throw py::value_error("expected a writable contiguous array of one record a date");
+    }
+    if (columns.size() != offsets.size()) throw py::value_error("a column without its offset");
+    const auto itemsize = static_cast<std::size_t>(records.itemsize());
+    mars_orbit::rows::row_request request;
+    request.scale = scale;
+    request.sink_reads_elements = false;
+    for (std::size_t j = 0; j < columns.size(); ++j) {
+        if (columns[j] >= mars_orbit::rows::column_count || offsets[j] < 0 ||
+            static_cast<std::size_t>(offsets[j]) + sizeof(double) > itemsize) {
+            throw py::value_error("a column or an offset out of range");
+        }
+        request.groups |= group_bit(mars_orbit::rows::column_table[columns[j]].group);
+    }
+    if (flag_offset >= 0) {
+        if (static_cast<std::size_t>(flag_offset) + 1 > itemsize) {
+            throw py::value_error("the flag's offset out of range");
+        }
+        request.groups |= group_bit(column_group::sky);
+    }
+    const std::int64_t* to_record = nullptr;
+    if (order) {
+        const integer_array& o = *order;
+        if (o.ndim() != 1 || static_cast<std::size_t>(o.shape(0)) != n ||
+            (n > 1 && o.strides(0) != sizeof(std::int64_t))) {
+            throw py::value_error("expected one contiguous index a date");
+        }
+        to_record = o.data();
+        for (std::size_t k = 0; k < n; ++k) {
+            if (to_record[k] < 0 || static_cast<std::size_t>(to_record[k]) >= n) {
+                throw py::value_error("an index out of range");
+            }
+        }
+    }
+    std::array<std::span<const double>, 3> parts;
+    if (site) {
+        for (std::size_t p = 0; p < 3; ++p) {
+            parts[p] = dates_of((*site)[p]);
+            if (parts[p].size() != n && parts[p].size() != 1) {
+                throw py::value_error("expected one site a date, or one for all");
+            }
+        }
+        if (parts[0].size() != parts[1].size() || parts[0].size() != parts[2].size()) {
+            throw py::value_error("the parts of the sites differ in number");
+        }
+        if (first_invalid_site((*site)[0], (*site)[1], (*site)[2]) >= 0) {
+            throw py::value_error("not a site on the Earth");
+        }
+    }
+    std::span<const double> ut1;
+    if (jd_ut1) {
+        ut1 = dates_of(*jd_ut1);
+        if (ut1.size() != n) throw py::value_error("the dates in UT1 differ in number");
+    }
+    row_destination to{static_cast<char*>(records.mutable_data()),
+                       itemsize,
+                       columns,
+                       offsets,
+                       flag_offset,
+                       to_record,
+                       0};
     bool stopped = false;
     {
         const py::gil_scoped_release unlocked;
-        // The padding after earth_outside_span is part of each record's bytes: zero.
-        std::memset(static_cast<void*>(records), 0, dates.size() * sizeof(sky_record));
-        // Dates out of time order are computed on sorted copies; order[k] is the index of
-        // the k-th date in time order (empty when the dates are in order already).
-        std::vector<std::size_t> order;
-        std::vector<double> sorted_tt;
-        std::vector<double> sorted_ut1;
-        std::span<const double> tt = dates;
-        std::span<const double> ut1 = ut1_dates;
-        if (!std::is_sorted(dates.begin(), dates.end(), earlier)) {
-            order.resize(dates.size());
-            std::iota(order.begin(), order.end(), std::size_t{0});
-            std::stable_sort(order.begin(), order.end(), [dates](std::size_t a, std::size_t b) {
-                return earlier(dates[a], dates[b]);
-            });
-            sorted_tt.resize(dates.size());
-            for (std::size_t k = 0; k < order.size(); ++k) sorted_tt[k] = dates[order[k]];
-            tt = sorted_tt;
-            if (site) {
-                sorted_ut1.resize(dates.size());
-                for (std::size_t k = 0; k < order.size(); ++k) sorted_ut1[k] = ut1_dates[order[k]];
-                ut1 = sorted_ut1;
-            }
-        }
-        constexpr double nan = mars_orbit::NOT_A_NUMBER;
-        topocentric_place from_site[row_group];
-        std::fill(std::begin(from_site), std::end(from_site),
-                  topocentric_place{nan, nan, nan, nan, nan, nan});
-        sky_place places[row_group];
+        // Bytes of a record that no field covers (its padding) are zero.
+        std::memset(to.records, 0, n * itemsize);
         sky_fit fit{};
         auto last_look = std::chrono::steady_clock::now();
-        // The dates are handed to the library in the rows' groups, as the program hands
-        // over the rows of a table: the fits of the Earth and its orientation are then made
-        // at the same dates, and the places are the program's bit for bit.
-        for (std::size_t first = 0; first < tt.size(); first += row_group) {
-            const std::size_t n = std::min(row_group, tt.size() - first);
+        const auto site_at = [&parts](std::size_t i) {
+            const std::size_t k = parts[0].size() == 1 ? 0 : i;
+            return sky_site{parts[0][k], parts[1][k], parts[2][k]};
+        };
+        const auto same_site = [](const sky_site& a, const sky_site& b) {
+            return a.latitude == b.latitude && a.longitude == b.longitude && a.height == b.height;
+        };
+        std::size_t first = 0;
+        while (first < n) {
+            // The run of dates from first with its site, as far as a group reaches.
+            std::size_t count = std::min(row_group, n - first);
+            sky_site place{};
             if (site) {
-                mars_orbit::mars_sky_from_site_many({places, n}, {from_site, n},
-                                                    tt.subspan(first, n), ut1.subspan(first, n),
-                                                    place, fit);
-            } else {
-                mars_orbit::mars_sky_many({places, n}, tt.subspan(first, n), fit);
+                place = site_at(first);
+                std::size_t same = 1;
+                while (same < count && same_site(site_at(first + same), place)) ++same;
+                count = same;
+                request.site = &place;
             }
-            for (std::size_t i = 0; i < n; ++i) {
-                const std::size_t k = first + i;
-                store_sky(records[order.empty() ? k : order[k]], places[i], from_site[i]);
-            }
+            if (jd_ut1) request.jd_ut1 = ut1.subspan(first, count);
+            mars_orbit::rows::compute_rows(dates.subspan(first, count), request, fit, store_row,
+                                           &to);
+            first += count;
             if (interrupted(last_look)) {
                 stopped = true;
                 break;
@@ -939,7 +981,27 @@ py::array_t<sky_record> sky(const double_array& jd_tt, const std::optional<doubl
         }
     }
     if (stopped) throw py::error_already_set();
-    return out;
+}
+
+// The program mars_orbit on the process's standard streams, with the arguments (the first
+// the program's name): the console without further arguments, else the command line.
+// Returns its exit status. SIGINT and SIGXFSZ, which Python handles or ignores, are given
+// back their default actions first, so that Ctrl-C ends the program as it ends the
+// executable.
+int run_program(const std::vector<std::string>& arguments) {
+    std::signal(SIGINT, SIG_DFL);
+#ifdef SIGXFSZ
+    std::signal(SIGXFSZ, SIG_DFL);
+#endif
+    std::vector<std::string> texts = arguments;
+    std::vector<char*> argv;
+    argv.reserve(texts.size() + 1);
+    for (std::string& t : texts) argv.push_back(t.data());
+    argv.push_back(nullptr);
+    const int argc = static_cast<int>(texts.size());
+    const py::gil_scoped_release unlocked;
+    if (argc > 1) return mars_orbit::command_line::run(argc, argv.data());
+    return mars_orbit::console::run_console();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -1062,9 +1124,13 @@ PYBIND11_MODULE(_core, m) {
         .value("mixed", calendar_system::mixed)
         .value("gregorian", calendar_system::gregorian);
 
-    m.def("elements", &elements, py::arg("jd"), py::arg("ut"));
-    m.def("position", &position, py::arg("jd"), py::arg("ut"));
-    m.def("rectangular", &rectangular, py::arg("jd"), py::arg("ut"));
+    py::enum_<time_scale>(m, "time_scale")
+        .value("tt", time_scale::tt)
+        .value("ut", time_scale::ut)
+        .value("utc", time_scale::utc);
+    m.def("elements", &elements, py::arg("jd"), py::arg("scale"));
+    m.def("position", &position, py::arg("jd"), py::arg("scale"));
+    m.def("rectangular", &rectangular, py::arg("jd"), py::arg("scale"));
     m.def(
         "delta_t", [](const double_array& jd) { return map_dates(jd, mars_orbit::delta_t); },
         py::arg("jd_ut"));
@@ -1077,8 +1143,8 @@ PYBIND11_MODULE(_core, m) {
     // The quantities derived from the elements, each a library function of the record.
     const auto define_quantity = [&m](const char* name, auto f) {
         m.def(
-            name, [f](const double_array& jd, bool ut) { return quantity(jd, ut, f); },
-            py::arg("jd"), py::arg("ut"));
+            name, [f](const double_array& jd, time_scale scale) { return quantity(jd, scale, f); },
+            py::arg("jd"), py::arg("scale"));
     };
     define_quantity("longitude_of_perihelion", mars_orbit::longitude_of_perihelion);
     // The anomalies as the columns eccentric_anomaly and true_anomaly give them.
@@ -1092,18 +1158,29 @@ PYBIND11_MODULE(_core, m) {
     // The quantities of Mars's season that the library computes for many dates at once.
     const auto define_batch = [&m](const char* name, batch_form many) {
         m.def(
-            name, [many](const double_array& jd, bool ut) { return batch_of_dates(jd, ut, many); },
-            py::arg("jd"), py::arg("ut"));
+            name,
+            [many](const double_array& jd, time_scale scale) {
+                return batch_of_dates(jd, scale, many);
+            },
+            py::arg("jd"), py::arg("scale"));
     };
     define_batch("solar_longitude", mars_orbit::solar_longitude_many);
     define_batch("mars_year", mars_orbit::mars_year_many);
+    m.def(
+        "to_tt",
+        [](const double_array& jd, time_scale scale) {
+            return map_dates(jd,
+                             [scale](double date) { return mars_orbit::rows::to_tt(date, scale); });
+        },
+        py::arg("jd"), py::arg("scale"));
     m.def("mars_year_start", &mars_year_start, py::arg("n"), py::arg("ut"));
-    m.def("mars_time", &mars_times, py::arg("jd"), py::arg("east_longitude"), py::arg("ut"));
+    m.def("mars_time", &mars_times, py::arg("jd"), py::arg("east_longitude"), py::arg("scale"));
     // The quantities of a date alone, each a library function of the date in TT.
     const auto define_of_tt = [&m](const char* name, double (*f)(double) noexcept) {
         m.def(
-            name, [f](const double_array& jd, bool ut) { return map_tt_dates(jd, ut, f); },
-            py::arg("jd"), py::arg("ut"));
+            name,
+            [f](const double_array& jd, time_scale scale) { return map_tt_dates(jd, scale, f); },
+            py::arg("jd"), py::arg("scale"));
     };
     define_of_tt("mars_sol_date", mars_orbit::mars_sol_date);
     define_of_tt("coordinated_mars_time", mars_orbit::coordinated_mars_time);
@@ -1133,21 +1210,14 @@ PYBIND11_MODULE(_core, m) {
     m.def("utc_calendar_dates", &utc_calendar_dates, py::arg("jd_utc"));
     m.def("utc_day_length", &utc_day_length, py::arg("year"), py::arg("month"), py::arg("day"));
 
-    PYBIND11_NUMPY_DTYPE(sky_record, ra, dec, delta, light_time, ra_apparent, dec_apparent,
-                         ecliptic_longitude_apparent, ecliptic_latitude_apparent, elongation,
-                         phase_angle, illuminated_fraction, magnitude, angular_diameter,
-                         heliocentric_distance, ra_topocentric, dec_topocentric, hour_angle,
-                         altitude, altitude_refracted, azimuth, earth_outside_span);
-    m.def("ut1_of_dates", &ut1_of_dates, py::arg("jd"), py::arg("scale"));
-    m.def("sky", &sky, py::arg("jd_tt"), py::arg("jd_ut1"), py::arg("site"));
+    m.attr("columns") = column_table_entries();
+    m.def("rows_into", &rows_into, py::arg("records"), py::arg("columns"), py::arg("offsets"),
+          py::arg("flag_offset"), py::arg("dates"), py::arg("order"), py::arg("scale"),
+          py::arg("site"), py::arg("jd_ut1"));
+    m.def("first_invalid_site", &first_invalid_site, py::arg("latitude"), py::arg("longitude"),
+          py::arg("height"));
+    m.def("run_program", &run_program, py::arg("arguments"));
     m.def("time_sky_many", &time_sky_many, py::arg("jd_tt"), py::arg("repeats"));
-    m.def(
-        "site_valid",
-        [](double latitude, double longitude, double height) {
-            return mars_orbit::site_valid(sky_site{latitude, longitude, height});
-        },
-        py::arg("latitude"), py::arg("longitude"), py::arg("height"));
-
     py::enum_<event_search_status>(m, "event_search_status")
         .value("done", event_search_status::done)
         .value("stopped", event_search_status::stopped)

@@ -9,6 +9,7 @@ and raises TypeError when run.
 """
 
 import datetime
+import importlib
 from collections.abc import Callable
 from typing import Any
 
@@ -126,6 +127,29 @@ record(mo.sky(JD))
 record(mo.sky(JD, "utc", site=(48.85, 2.35)))
 records(mo.sky(LIST))
 records(mo.sky(ARRAY, site=[48.85, 2.35, 35.0]))
+records(mo.sky(ARRAY, site=[48.85, 2.35, 35.0], fields=["ra", "dec"]))
+record(mo.sky(JD, fields="magnitude"))
+# One date from sites in an array: an array, which the stubs type as either.
+by_site: Records | np.void = mo.sky(JD, site=(np.array([10.0, 20.0]), 2.35))
+assert isinstance(by_site, np.ndarray) and by_site.shape == (2,)
+records(mo.sky(LIST, site=([10.0, 20.0], 2.35, 0.0)))
+
+
+def installed(name: str) -> bool:
+    """Whether the module name can be imported (pandas and astropy are not needed)."""
+    try:
+        importlib.import_module(name)
+    except ImportError:
+        return False
+    return True
+
+
+if installed("pandas"):
+    frame: Any = mo.to_dataframe(mo.sky(LIST, fields=["ra", "dec"]))
+    assert list(frame.columns) == ["ra", "dec"]
+if installed("astropy.coordinates"):
+    coordinates: Any = mo.to_skycoord(mo.sky(JD), "icrs")
+    instants: Any = mo.to_time(LIST, "utc")
 records(mo.events(JD, JD + 800.0, "opposition"))
 records(mo.events(JD, JD + 800.0, ["perihelion", "aphelion"], "utc"))
 

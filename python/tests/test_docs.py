@@ -13,17 +13,40 @@ import sys
 from pathlib import Path
 
 import numpy as np
+import pytest
 
 import mars_orbit
 
 
+# The functions whose examples need pandas or astropy, which the package does not: their
+# examples run where those are installed (test_docstring_examples_of_pandas_and_astropy).
+OPTIONAL_EXAMPLES = {"to_dataframe": "pandas", "to_time": "astropy.time",
+                     "to_skycoord": "astropy.coordinates"}
+
+
 def test_docstring_examples():
     # Each docstring imports what its examples use: nothing is given to them.
-    result = doctest.testmod(mars_orbit, optionflags=doctest.NORMALIZE_WHITESPACE)
+    runner = doctest.DocTestRunner(optionflags=doctest.NORMALIZE_WHITESPACE)
+    for test in doctest.DocTestFinder().find(mars_orbit):
+        if test.name.rsplit(".", 1)[-1] not in OPTIONAL_EXAMPLES:
+            runner.run(test)
+    result = runner.summarize(verbose=False)
     assert result.attempted >= 30
     assert result.failed == 0
     for name, function in public_functions().items():
         assert ">>> import mars_orbit" in function.__doc__, name
+
+
+@pytest.mark.parametrize("name, needs", OPTIONAL_EXAMPLES.items())
+def test_docstring_examples_of_pandas_and_astropy(name, needs):
+    pytest.importorskip(needs)
+    finder = doctest.DocTestFinder()
+    runner = doctest.DocTestRunner(optionflags=doctest.NORMALIZE_WHITESPACE)
+    tests = finder.find(getattr(mars_orbit, name), name, globs={})
+    assert tests and all(t.examples for t in tests)
+    for test in tests:
+        runner.run(test)
+    assert runner.summarize(verbose=False).failed == 0
 
 
 def test_doctest_of_the_file():
@@ -62,6 +85,8 @@ def stub_overloads():
 
 # The functions whose result is an array whatever their arguments.
 ALWAYS_ARRAYS = {"events"}
+# The functions that give the results in pandas' and astropy's types.
+CONVERSIONS = {"to_dataframe", "to_time", "to_skycoord"}
 
 
 def test_stubs_give_an_array_for_an_array():
@@ -75,6 +100,8 @@ def test_stubs_give_an_array_for_an_array():
         parameters = list(inspect.signature(function).parameters)
         general = overloads[name][-1]
         assert [a.arg for a in general.args.args] == parameters, name
+        if name in CONVERSIONS:
+            continue
         if name in ALWAYS_ARRAYS:
             assert len(overloads[name]) == 1 and ast.unparse(general.returns) == "_Records"
             continue

@@ -5,6 +5,7 @@ and refuses; NaN in, NaN out; a long call stopped by Ctrl-C."""
 
 import _thread
 import signal
+import subprocess
 import threading
 import time
 
@@ -12,15 +13,18 @@ import numpy as np
 import pytest
 
 import mars_orbit
-from conftest import named, same_values, shaped_dates
+from conftest import named, program_path, same_values, shaped_dates
 
-# The program's sky columns, which are the record's fields of the same names.
+# Some of the program's sky columns, which are the record's fields of the same names (the
+# record has every column of the sky's groups of the library's table, and these among
+# them).
 GEOCENTRIC = ("ra", "dec", "delta", "light_time", "ra_apparent", "dec_apparent",
               "ecliptic_longitude_apparent", "ecliptic_latitude_apparent", "elongation",
-              "phase_angle", "illuminated_fraction", "magnitude", "angular_diameter")
+              "phase_angle", "illuminated_fraction", "magnitude", "angular_diameter",
+              "heliocentric_distance")
 FROM_SITE = ("ra_topocentric", "dec_topocentric", "hour_angle", "altitude",
              "altitude_refracted", "azimuth")
-FIELDS = GEOCENTRIC + ("heliocentric_distance",) + FROM_SITE + ("earth_outside_span",)
+FIELDS = mars_orbit.sky_dtype.names
 
 RNG = np.random.default_rng(20270101)
 # Dates of 1960-2100, one or two to a 32-day segment of the fits (so that none is made).
@@ -40,11 +44,40 @@ SITES = [
 ]
 
 
+@pytest.fixture(scope="module")
+def program_columns():
+    """The names of the program's columns of --columns all, without a site and with one."""
+    path = program_path()
+
+    def header(*options):
+        done = subprocess.run([path, "--format", "csv", "--columns", "all", *options,
+                               "2451545"], capture_output=True, timeout=60, check=True)
+        return done.stdout.decode().splitlines()[0].split(",")
+
+    return header(), header("--site", "0,0")
+
+
+def test_the_fields_are_the_programs_columns(program_columns):
+    # Every field but the last is a column of the program, in its order; the site's are
+    # those that the program has only with --site.
+    without_site, with_site = program_columns
+    assert FIELDS[-1] == "earth_outside_span"
+    columns = FIELDS[:-1]
+    assert [c for c in with_site if c in columns] == list(columns)
+    assert set(GEOCENTRIC) <= set(without_site) & set(columns)
+    assert set(FROM_SITE) <= set(columns) - set(without_site)
+    for name in FIELDS:
+        unit, meaning = mars_orbit.sky_fields[name]
+        assert unit and meaning, name
+    assert mars_orbit.sky_fields["delta"][0] == "AU"
+
+
 @pytest.mark.parametrize("scale", ["tt", "ut", "utc"])
 @pytest.mark.parametrize("site", SITES, ids=repr)
-def test_against_program(program_table, scale, site):
+def test_against_program(program_table, program_columns, scale, site):
     options = [] if site is None else ["--site", ",".join(repr(v) for v in site)]
-    columns = list(GEOCENTRIC) + ([] if site is None else list(FROM_SITE))
+    shown = program_columns[0 if site is None else 1]
+    columns = [f for f in FIELDS if f in shown]
     groups = [SPARSE, DENSE] + ([] if scale == "utc" else [FAR])
     for dates in groups:
         table = program_table(columns, dates, scale, options, arguments=True)
@@ -53,7 +86,7 @@ def test_against_program(program_table, scale, site):
         for column in columns:
             assert same_values(got[column], table[column]), column
         if site is None:
-            assert all(np.isnan(got[f]).all() for f in FROM_SITE)
+            assert all(np.isnan(got[f]).all() for f in FIELDS[:-1] if f not in shown)
 
 
 def test_record():
@@ -106,9 +139,10 @@ class Stopped(Exception):
 
 
 def test_ctrl_c_stops_a_long_call():
-    # 300 000 dates 3.5 days apart, none sharing a fit: some 14 s of work. A SIGINT 0.2 s
-    # in runs its handler within the call, which stops with the handler's exception.
-    dates = 2451545.0 + 3.5 * np.arange(300_000)
+    # 3 000 000 dates 3.5 days apart over 1000-3000, none sharing a fit: some 20 s of
+    # work, of one field (24 MB). A SIGINT 0.2 s in runs its handler within the call,
+    # which stops with the handler's exception.
+    dates = 2086302.5 + (3.5 * np.arange(3_000_000)) % 730000.0
     handled = []
 
     def handler(signum, frame):
@@ -121,22 +155,27 @@ def test_ctrl_c_stops_a_long_call():
         started = time.perf_counter()
         timer.start()
         with pytest.raises(Stopped):
-            mars_orbit.sky(dates, site=(48.85, 2.35))
+            mars_orbit.sky(dates, site=(48.85, 2.35), fields="altitude")
         timer.join()
     finally:
         signal.signal(signal.SIGINT, previous)
     # Handled while the call ran, a block of dates and the signal's interval after it came:
-    # not at its end, some 14 s later.
+    # not at its end, some 20 s later.
     assert len(handled) == 1 and handled[0] - started < 3.0
 
 
 def test_not_finite_dates_give_nan():
+    # At J2000 from Paris every field has a value; without the site, those of the site
+    # have none.
+    alone, seen = mars_orbit.sky(2451545.0), mars_orbit.sky(2451545.0, site=(48.85, 2.35))
+    site_only = {f for f in FIELDS[:-1] if np.isnan(alone[f])}
+    assert set(FROM_SITE) <= site_only and not any(np.isnan(seen[f]) for f in FIELDS[:-1])
     for scale in ["tt", "ut", "utc"]:
         for site in [None, (48.85, 2.35)]:
             got = mars_orbit.sky([np.nan, np.inf, -np.inf, 2451545.0], scale, site)
             for field in FIELDS[:-1]:
                 assert np.isnan(got[field][:3]).all(), (scale, site, field)
-                assert np.isnan(got[field][3]) == (site is None and field in FROM_SITE)
+                assert np.isnan(got[field][3]) == (site is None and field in site_only)
             assert not got["earth_outside_span"][:3].any()
 
 
@@ -178,8 +217,13 @@ def test_site_from_astropy():
     # Through geocentric x, y, z and back: the same place to a few micrometres.
     for field in FROM_SITE:
         np.testing.assert_allclose(got[field], expected[field], rtol=0, atol=1e-9)
-    with pytest.raises(ValueError, match="one place"):
-        mars_orbit.sky(dates, site=coordinates.EarthLocation.from_geodetic([2, 3], [48, 49]))
+    # An EarthLocation of several places broadcasts with the dates.
+    places = coordinates.EarthLocation.from_geodetic([2.35, 13.4], [48.85, 52.5])
+    both = mars_orbit.sky(dates[:, None], site=places)
+    assert both.shape == (4, 2)
+    np.testing.assert_allclose(both["azimuth"][:, 0], expected["azimuth"], rtol=0, atol=1e-6)
+    with pytest.raises(ValueError, match="cannot be broadcast"):
+        mars_orbit.sky(dates, site=places)
     with pytest.raises(TypeError, match="latitude"):
         mars_orbit.sky(dates, site=(48.85 * units.m, 2.35))
     with pytest.raises(TypeError, match="height"):
@@ -188,7 +232,7 @@ def test_site_from_astropy():
 
 @pytest.mark.parametrize("site", ["48.85,2.35", 48.85, (48.85,), (1.0, 2.0, 3.0, 4.0),
                                   ("48.85", 2.35), (48.85, None), (True, 2.35),
-                                  (48.85, 2.35, [0.0, 1.0]), {"lat": 48.85, "lon": 2.35},
+                                  (48.85, 2.35, ["0"]), {"lat": 48.85, "lon": 2.35},
                                   np.array([[48.85, 2.35]]), (1 + 1j, 2.0)], ids=repr)
 def test_sites_of_a_wrong_type(site):
     with pytest.raises(TypeError):
@@ -202,3 +246,73 @@ def test_sites_of_a_wrong_type(site):
 def test_sites_that_are_not_on_the_earth(site):
     with pytest.raises(ValueError, match="not a site on the Earth"):
         mars_orbit.sky(2451545.0, site=site)
+
+
+@pytest.mark.parametrize("site", [None, (48.85, 2.35, 35.0)], ids=repr)
+def test_fields_asked_are_those_of_the_whole_record(site):
+    # The fields asked, in the order asked, hold the values of the whole record bit for bit,
+    # whichever of the sky's groups they need; a record of them alone for a scalar.
+    dates = np.concatenate([SPARSE[:30], DENSE[:100], [np.nan]])
+    whole = mars_orbit.sky(dates, "utc", site)
+    for fields in [["dec", "ra"], ["azimuth"], ["earth_outside_span", "magnitude"],
+                   "heliocentric_distance", list(reversed(FIELDS))]:
+        names = [fields] if isinstance(fields, str) else fields
+        got = mars_orbit.sky(dates, "utc", site, fields=fields)
+        assert got.dtype.names == tuple(names)
+        for name in names:
+            assert same_values(got[name].astype(np.float64), whole[name].astype(np.float64)), name
+        one = mars_orbit.sky(dates[3], "utc", site, fields=fields)
+        assert isinstance(one, np.void) and one.tobytes() == got[3].tobytes()
+        assert repr(one).startswith("<sky record: " + names[0] + "=")
+
+
+@pytest.mark.parametrize("fields, error, message", [
+    (["ra", "heliocentric"], ValueError, "unknown field 'heliocentric': expected one of ra, "
+                                         "dec, delta"),
+    (["ra", "ra"], ValueError, "'ra' is given twice"),
+    ([], ValueError, "names no field"),
+    ([b"ra"], TypeError, "field names"),
+    (3, TypeError, "not int"),
+    (["jd_tt"], ValueError, "unknown field 'jd_tt'"),
+], ids=repr)
+def test_fields_refused(fields, error, message):
+    with pytest.raises(error, match=message):
+        mars_orbit.sky(2451545.0, fields=fields)
+
+
+def test_sites_as_arrays_broadcast_like_the_dates(program_table):
+    # Dates of shape (3, 1) and latitudes of shape (4,): records of shape (3, 4), each that
+    # of its date from its site alone, bit for bit; for each site of the array the dates
+    # are the program's for that site.
+    dates = SPARSE[:3].reshape(3, 1)
+    latitudes = np.array([48.85, -33.87, 0.0, 89.5])
+    got = mars_orbit.sky(dates, "ut", site=(latitudes, 2.35, [35.0, 0.0, 10.0, 4000.0]))
+    assert got.shape == (3, 4)
+    heights = [35.0, 0.0, 10.0, 4000.0]
+    for i in range(3):
+        for j in range(4):
+            alone = mars_orbit.sky(float(dates[i, 0]), "ut", (latitudes[j], 2.35, heights[j]))
+            assert alone.tobytes() == got[i, j].tobytes(), (i, j)
+    # Many dates, sites given per date in no order: the program's rows for each site.
+    many = np.concatenate([DENSE, SPARSE])
+    rng = np.random.default_rng(3)
+    which = rng.integers(0, 2, many.size)
+    sites = np.array([(48.85, 2.35, 35.0), (-33.87, 151.21, 0.0)])[which]
+    got = mars_orbit.sky(many, "tt", site=tuple(sites.T))
+    for k, site in enumerate([(48.85, 2.35, 35.0), (-33.87, 151.21, 0.0)]):
+        mine = which == k
+        table = program_table(list(FROM_SITE), np.sort(many[mine]), "tt",
+                              ["--site", ",".join(repr(v) for v in site)], arguments=True)
+        order = np.argsort(many[mine], kind="stable")
+        for column in FROM_SITE:
+            assert same_values(got[column][mine][order], table[column]), (site, column)
+
+
+def test_sites_that_do_not_broadcast_or_are_not_on_the_earth():
+    with pytest.raises(ValueError, match=r"the dates \(shape \(3,\)\) and the site's "
+                                         r"latitude, longitude and height \(shapes \(2,\)"):
+        mars_orbit.sky(SPARSE[:3], site=([10.0, 20.0], 2.35))
+    with pytest.raises(ValueError, match=r"site \(91.0, 2.35, 0.0\) at index 1 is not a site"):
+        mars_orbit.sky(SPARSE[:3], site=([10.0, 91.0, 20.0], 2.35))
+    with pytest.raises(TypeError, match="the site's height"):
+        mars_orbit.sky(SPARSE[:3], site=([10.0], 2.35, ["high"]))

@@ -195,6 +195,14 @@ std::string_view event_text(double value) {
     return event_name(static_cast<event_kind>(value));
 }
 
+// The abbreviation of the constellation whose index is the value (constellation_index),
+// or with full the IAU name; none for an index that is no constellation's.
+std::string_view constellation_text(double value, bool full) {
+    const int index = static_cast<int>(value);
+    const char* text = full ? constellation_name(index) : constellation_abbreviation(index);
+    return text != nullptr ? std::string_view(text) : std::string_view();
+}
+
 bool is_date_kind(column_kind kind) {
     return kind == column_kind::date || kind == column_kind::utc_date;
 }
@@ -214,7 +222,8 @@ bool put_value(output_stream& out, column c, const row_values& row, calendar_sys
     const std::size_t n = format_cell(text, c, row, calendar);
     if (n == 0) return false;
     const bool quoted_text =
-        quote_dates && (is_date_kind(info(c).kind) || info(c).kind == column_kind::event);
+        quote_dates && (is_date_kind(info(c).kind) || info(c).kind == column_kind::event ||
+                        info(c).kind == column_kind::constellation);
     if (quoted_text) text_io::put_literal(out, "\"");
     text_io::put_text(out, text, n);
     if (quoted_text) text_io::put_literal(out, "\"");
@@ -227,8 +236,10 @@ std::size_t format_cell(char* text, column c, const row_values& row,
                         calendar_system calendar) noexcept {
     const double value = row.value[static_cast<std::size_t>(c)];
     if (!std::isfinite(value)) return 0;
-    if (info(c).kind == column_kind::event) {
-        const std::string_view name = event_text(value);
+    if (info(c).kind == column_kind::event || info(c).kind == column_kind::constellation) {
+        const std::string_view name = info(c).kind == column_kind::event
+                                          ? event_text(value)
+                                          : constellation_text(value, false);
         const std::size_t n = std::min(name.size(), cell_capacity);
         std::memcpy(text, name.data(), n);
         return n;
@@ -294,12 +305,16 @@ constexpr unit_layout UNIT_LAYOUTS[] = {
     {"day",        6,        0,      8},   // Julian dates: 0.09 s
     {"degree",     6,        360,    4},   // 0.004"; the angles in [0, 360) turn
     {"degree E",   6,        360,    4},
+    {"degree W",   6,        360,    4},
     {"hour",       6,        24,     2},   // the clocks on Mars, [0, 24): 0.004 s
     {"degree/day", 9,        0,      2},
     {"AU",         9,        0,      3},   // 150 m
     {"s",          3,        0,      6},
     {"arcsec",     3,        0,      4},
     {"mag",        2,        0,      3},
+    {"mag/arcsec2", 3,       0,      3},
+    {"arcsec/hour", 4,       0,      5},   // 0.36 mas a second
+    {"km/s",       6,        0,      3},   // 1 mm/s
     {"integer",    0,        0,      7},   // the Mars Year
     {"-",          7,        0,      2},
 };
@@ -327,6 +342,8 @@ constexpr std::size_t DATE_WIDTH = 24;
 constexpr std::size_t UTC_DATE_WIDTH = 23;
 // The longest name of an event, northern_summer_solstice.
 constexpr std::size_t EVENT_WIDTH = 24;
+// The longest name of a constellation, Triangulum Australe.
+constexpr std::size_t CONSTELLATION_WIDTH = 19;
 constexpr std::string_view TIME_ANGLE_UNIT = "h m s";
 constexpr std::string_view ARC_ANGLE_UNIT = "° ′ ″";
 // Blanks between columns.
@@ -530,6 +547,9 @@ std::size_t table_column_width(column c) noexcept {
         case column_kind::event:
             values = EVENT_WIDTH;
             break;
+        case column_kind::constellation:
+            values = CONSTELLATION_WIDTH;
+            break;
         case column_kind::number: {
             const unit_layout& layout = layout_of(i.unit);
             values = values_width(layout.integer_width, layout.decimals);
@@ -561,6 +581,12 @@ void write_table_row(output_stream& out, const table_format& table, const row_va
                     break;
                 case column_kind::event: {
                     const std::string_view name = event_text(value);
+                    n = std::min(name.size(), sizeof text);
+                    std::memcpy(text, name.data(), n);
+                    break;
+                }
+                case column_kind::constellation: {
+                    const std::string_view name = constellation_text(value, true);
                     n = std::min(name.size(), sizeof text);
                     std::memcpy(text, name.data(), n);
                     break;

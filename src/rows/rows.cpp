@@ -69,8 +69,10 @@ void fill_group(row_inputs& row, column_group g, group_set groups,
             const double given = context.scale == time_scale::utc  ? context.jd_utc
                                  : context.scale == time_scale::ut ? row.jd_ut
                                                                    : row.el.epoch;
-            const double jd_ut1 =
-                from_site ? ut1_of_date(given, context.scale, context.dut1) : NOT_A_NUMBER;
+            const double jd_ut1 = !from_site          ? NOT_A_NUMBER
+                                  : context.ut1_given ? context.jd_ut1
+                                                      : ut1_of_date(given, context.scale,
+                                                                    context.dut1);
             static const sky_fit no_fit{};
             const sky_fit& fit = context.fit != nullptr ? *context.fit : no_fit;
             if (from_site) {
@@ -99,18 +101,35 @@ void fill_group(row_inputs& row, column_group g, group_set groups,
             row.event = context.event;
             row.event_value = context.event_value;
             break;
+        case column_group::physical: {
+            mars_physical_from_place(row.physical, row.sky, row.el.epoch);
+            const int c = row.physical.constellation;
+            row.constellation = c < 0 ? NOT_A_NUMBER : static_cast<double>(c);
+            break;
+        }
+        case column_group::rates: {
+            static const sky_fit no_fit{};
+            mars_rates(row.rates, row.el.epoch, context.fit != nullptr ? *context.fit : no_fit);
+            break;
+        }
     }
 }
 
 // NaN in every field of the sky records.
 void clear_sky(row_inputs& row) {
     row.jd_utc = NOT_A_NUMBER;
-    row.sky = {NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER,
-               NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER,
-               NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, false};
+    row.sky = {NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER,
+               NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER,
+               NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER,
+               NOT_A_NUMBER, NOT_A_NUMBER, false,        {}};
+    row.sky.heliocentric[0] = row.sky.heliocentric[1] = row.sky.heliocentric[2] = NOT_A_NUMBER;
     row.topo = {NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER,
                 NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER};
     row.sun = row.topo;
+    row.physical = {NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER,
+                    NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, -1};
+    row.constellation = NOT_A_NUMBER;
+    row.rates = {NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER};
 }
 
 }  // namespace
@@ -125,8 +144,10 @@ void compute_row(row_values& out, const orbital_elements& el, double jd_ut, grou
     row.mars_longitude = given.mars_longitude;
     clear_sky(row);
     groups |= group_bit(column_group::elements);
-    // The site's values, Mars's and the Sun's, come with the sky group's.
-    if ((groups & group_bit(column_group::site)) != 0) groups |= group_bit(column_group::sky);
+    // The site's values (Mars's and the Sun's) come with the sky group's.
+    if ((groups & (group_bit(column_group::site) | group_bit(column_group::physical))) != 0) {
+        groups |= group_bit(column_group::sky);
+    }
     // The local solar times come with the rest of the time on Mars.
     if ((groups & group_bit(column_group::mars_local)) != 0) {
         groups |= group_bit(column_group::mars_time);
@@ -138,6 +159,7 @@ void compute_row(row_values& out, const orbital_elements& el, double jd_ut, grou
         const column_info& c = column_table[i];
         out.value[i] = (groups & group_bit(c.group)) != 0 ? c.value(row) : NOT_A_NUMBER;
     }
+    out.earth_outside_span = row.sky.earth_outside_span;
 }
 
 void compute_rows(std::span<const double> dates, const row_request& request, sky_fit& fit,
@@ -148,7 +170,9 @@ void compute_rows(std::span<const double> dates, const row_request& request, sky
     const std::size_t n = std::min(dates.size(), row_group);
     const bool ut_needed = (request.groups & group_bit(column_group::universal_time)) != 0;
     const bool sky_needed =
-        (request.groups & (group_bit(column_group::sky) | group_bit(column_group::site))) != 0;
+        (request.groups & (group_bit(column_group::sky) | group_bit(column_group::site) |
+                           group_bit(column_group::physical) | group_bit(column_group::rates))) !=
+        0;
     for (std::size_t i = 0; i < n; ++i) {
         if (ut_needed) {
             to_both_scales(dates[i], request.scale, jd_tt[i], jd_ut[i]);
@@ -157,7 +181,18 @@ void compute_rows(std::span<const double> dates, const row_request& request, sky
             jd_ut[i] = request.scale == time_scale::ut ? dates[i] : NOT_A_NUMBER;
         }
     }
-    mars_elements_many(std::span(elements, n), std::span<const double>(jd_tt, n));
+    const group_set from_elements =
+        group_bit(column_group::elements) | group_bit(column_group::kepler) |
+        group_bit(column_group::mars_time) | group_bit(column_group::mars_local);
+    if (request.sink_reads_elements || (request.groups & from_elements) != 0) {
+        mars_elements_many(std::span(elements, n), std::span<const double>(jd_tt, n));
+    } else {
+        // The sky, UT and UTC of a row are computed from its date alone.
+        for (std::size_t i = 0; i < n; ++i) {
+            elements[i] = {jd_tt[i],     NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER,
+                           NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, J2000};
+        }
+    }
     row_context row_of;
     row_of.scale = request.scale;
     row_of.site = request.site;
@@ -166,11 +201,13 @@ void compute_rows(std::span<const double> dates, const row_request& request, sky
     row_of.fit = &fit;
     row_of.mars_longitude = request.mars_longitude;
     row_of.notes = request.notes;
+    row_of.ut1_given = !request.jd_ut1.empty();
     row_values row;
     if (request.groups == 0) std::fill(std::begin(row.value), std::end(row.value), NOT_A_NUMBER);
     for (std::size_t i = 0; i < n; ++i) {
         if (request.groups != 0) {
             row_of.jd_utc = request.scale == time_scale::utc ? dates[i] : NOT_A_NUMBER;
+            if (row_of.ut1_given) row_of.jd_ut1 = request.jd_ut1[i];
             // The fits cover the dates from this one on, as far as they reach.
             if (sky_needed) prepare_sky_fit(fit, std::span<const double>(jd_tt + i, n - i));
             compute_row(row, elements[i], jd_ut[i], request.groups, &row_of);

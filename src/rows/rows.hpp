@@ -1,10 +1,9 @@
 // The rows of a table: the column table (each column's name, how it is written, the group
 // of quantities it comes from, its unit, meaning and value), the groups computed once for
 // a row, the TT and UT of a date given in a time scale, the rows of a group of dates, and
-// the size of the groups of rows. The command line and the web page compute their rows
-// here, from one table; the Python package takes its anomalies and the size of its
-// groups of dates from here (its records of the elements, of time on Mars and of the sky
-// are its own, in python/src/_core.cpp).
+// the size of the groups of rows. The command line, the web page and the Python package's
+// records of the sky compute their rows here, from one table (the package's records of the
+// elements and of time on Mars are the library's structs, in python/src/_core.cpp).
 // It uses the theory, the sky library and the events through their public headers; it
 // writes nothing (the command line's table.cpp writes the rows, with text_io).
 #pragma once
@@ -19,6 +18,7 @@
 #include "mars_orbit/events.hpp"
 #include "mars_orbit/mars_elements.hpp"
 #include "mars_orbit/mars_time.hpp"
+#include "mars_orbit/observer.hpp"
 #include "mars_orbit/orbit_quantities.hpp"
 #include "mars_orbit/positions.hpp"
 #include "mars_orbit/sky.hpp"
@@ -33,14 +33,24 @@ namespace mars_orbit::rows {
 // quantities it is computed from, its unit and meaning (for --help), and its value, taken
 // from the row's inputs. Adding a column is adding its row (and, for quantities that no
 // group gives yet, a group and the computation that fills it, in rows.cpp): the command
-// line and the web page read the same table. --help lists it, and a test keeps doc/command_line.md
-// and the man page in step with it.
+// line, the web page and the Python package read the same table (a column of the sky's
+// groups, or of a group beside them, is a field of Python's sky records). --help lists
+// it, and a test keeps doc/command_line.md and the man page in step with it.
 
 // How a column's value is written: a number, a Julian date written as a calendar date (a
 // UTC one with its leap seconds), or an angle in degrees that --format table writes in
 // hours, minutes and seconds of time (right ascension, hour angle) or in degrees,
-// arcminutes and arcseconds (declination).
-enum class column_kind : unsigned char { number, date, utc_date, time_angle, arc_angle, event };
+// arcminutes and arcseconds (declination), an event, or a constellation (its IAU
+// abbreviation, and its name in --format table).
+enum class column_kind : unsigned char {
+    number,
+    date,
+    utc_date,
+    time_angle,
+    arc_angle,
+    event,
+    constellation,  // the index of an IAU constellation (constellation_index)
+};
 
 // The groups of quantities that the columns of a row are computed from, each computed
 // once for a row whose columns need it.
@@ -54,10 +64,12 @@ enum class column_group : unsigned char {
     sky,             // Mars's geocentric place (mars_orbit/sky.hpp)
     site,            // Mars seen from the --site (computed with the sky group)
     event,           // with --events: the event of the row
+    physical,        // Mars's physical ephemeris and constellation (computed with the sky)
+    rates,           // the rates of Mars's apparent place and distances
 };
 
 // Number of groups.
-inline constexpr std::size_t column_group_count = 9;
+inline constexpr std::size_t column_group_count = 11;
 
 // Returns whether the columns of the group g need a site: those of Mars and of the Sun
 // seen from it (the site group).
@@ -94,6 +106,11 @@ struct row_inputs {
     topocentric_place sun;     // site: the Sun from the site
     double event;              // event: the kind (its event_kind as a number)
     double event_value;        // event: the quantity that defines it
+    // physical: the physical ephemeris, and its constellation's index as a number (NaN for
+    // none); rates: the rates of the place and distances.
+    physical_ephemeris physical;
+    double constellation;
+    sky_rates rates;
 };
 
 // One column: its name (in --columns, the CSV header and the JSON keys), how it is
@@ -181,12 +198,26 @@ inline constexpr column_info column_table[] = {
     {"illuminated_fraction",        column_kind::number,     column_group::sky,            "-",          "lit fraction of the disc",                     [](const row_inputs& r) { return r.sky.illuminated_fraction; }},
     {"magnitude",                   column_kind::number,     column_group::sky,            "mag",        "visual, Mallama & Hilton (2018)",              [](const row_inputs& r) { return r.sky.magnitude; }},
     {"angular_diameter",            column_kind::number,     column_group::sky,            "arcsec",     "equatorial diameter",                          [](const row_inputs& r) { return r.sky.angular_diameter; }},
+    {"heliocentric_distance",       column_kind::number,     column_group::sky,            "AU",         "r, from the Sun when the light left",          [](const row_inputs& r) { return r.sky.heliocentric_distance; }},
+    {"sub_earth_longitude",         column_kind::number,     column_group::physical,       "degree E",   "sub-Earth point, east, [0, 360)",              [](const row_inputs& r) { return r.physical.sub_earth_longitude; }},
+    {"sub_earth_latitude",          column_kind::number,     column_group::physical,       "degree",     "sub-Earth point, planetocentric",              [](const row_inputs& r) { return r.physical.sub_earth_latitude; }},
+    {"central_meridian",            column_kind::number,     column_group::physical,       "degree W",   "sub-Earth point, planetographic west",         [](const row_inputs& r) { return r.physical.central_meridian; }},
+    {"north_pole_position_angle",   column_kind::number,     column_group::physical,       "degree",     "of Mars's north pole, N through E",             [](const row_inputs& r) { return r.physical.north_pole_position_angle; }},
+    {"bright_limb_position_angle",  column_kind::number,     column_group::physical,       "degree",     "of the bright limb, N through E",               [](const row_inputs& r) { return r.physical.bright_limb_position_angle; }},
+    {"defect_of_illumination",      column_kind::number,     column_group::physical,       "arcsec",     "unlit width of the disc",                      [](const row_inputs& r) { return r.physical.defect_of_illumination; }},
+    {"surface_brightness",          column_kind::number,     column_group::physical,       "mag/arcsec2", "mean over the lit disc",                      [](const row_inputs& r) { return r.physical.surface_brightness; }},
+    {"constellation",               column_kind::constellation, column_group::physical,    "-",          "IAU constellation (Delporte 1930)",            [](const row_inputs& r) { return r.constellation; }},
+    {"ra_rate",                     column_kind::number,     column_group::rates,          "arcsec/hour", "d(ra_apparent)/dt cos(dec_apparent)",         [](const row_inputs& r) { return r.rates.ra_rate; }},
+    {"dec_rate",                    column_kind::number,     column_group::rates,          "arcsec/hour", "d(dec_apparent)/dt",                          [](const row_inputs& r) { return r.rates.dec_rate; }},
+    {"delta_rate",                  column_kind::number,     column_group::rates,          "km/s",       "rate of delta, + receding",                    [](const row_inputs& r) { return r.rates.delta_rate; }},
+    {"radius_rate",                 column_kind::number,     column_group::rates,          "km/s",       "rate of radius, + away from the Sun",          [](const row_inputs& r) { return r.rates.radius_rate; }},
     {"ra_topocentric",              column_kind::time_angle, column_group::site,           "degree",     "right ascension from --site, of date",         [](const row_inputs& r) { return r.topo.ra; }},
     {"dec_topocentric",             column_kind::arc_angle,  column_group::site,           "degree",     "declination from --site, of date",             [](const row_inputs& r) { return r.topo.dec; }},
     {"hour_angle",                  column_kind::time_angle, column_group::site,           "degree",     "local hour angle, west positive",              [](const row_inputs& r) { return r.topo.hour_angle; }},
     {"altitude",                    column_kind::number,     column_group::site,           "degree",     "above the horizon, airless",                   [](const row_inputs& r) { return r.topo.altitude; }},
     {"altitude_refracted",          column_kind::number,     column_group::site,           "degree",     "with refraction; empty below -1",              [](const row_inputs& r) { return r.topo.altitude_refracted; }},
     {"azimuth",                     column_kind::number,     column_group::site,           "degree",     "from north through east, [0, 360)",            [](const row_inputs& r) { return r.topo.azimuth; }},
+    {"airmass",                     column_kind::number,     column_group::site,           "-",          "Pickering (2002), through the air",            [](const row_inputs& r) { return airmass(r.topo.altitude_refracted); }},
     {"parallactic_angle",           column_kind::number,     column_group::site,           "degree",     "at Mars, pole to zenith, west positive",       [](const row_inputs& r) { return r.topo.parallactic_angle; }},
     {"topocentric_distance",        column_kind::number,     column_group::site,           "AU",         "Mars's distance from --site",                  [](const row_inputs& r) { return r.topo.distance; }},
     {"topocentric_angular_diameter", column_kind::number,    column_group::site,           "arcsec",     "equatorial diameter from --site",              [](const row_inputs& r) { return r.topo.angular_diameter; }},
@@ -222,6 +253,9 @@ constexpr const column_info& info(column c) {
 // (jd_tt, jd_ut) and are written as calendar dates.
 struct row_values {
     double value[column_count];
+    // With the sky group: the row's sky is outside 1900-2100, where ERFA's Earth is fitted
+    // (sky_place::earth_outside_span); false without it.
+    bool earth_outside_span = false;
 };
 
 // What the rows of a table have met that a person is told once, on standard error, when
@@ -242,6 +276,10 @@ struct row_context {
     bool sun = true;                    // with a site: the Sun's place too (sun_altitude)
     const sky_fit* fit = nullptr;       // fits that may cover the date, or none
     double jd_utc = NOT_A_NUMBER;       // with utc: the date given
+    // The UT1 (Julian date) that turns the site's Earth, if ut1_given; else the UT1 of the
+    // date as given (ut1_of_date).
+    bool ut1_given = false;
+    double jd_ut1 = NOT_A_NUMBER;
     // The planetocentric east longitude on Mars of the local solar times (degrees), or NaN.
     double mars_longitude = NOT_A_NUMBER;
     // With --events: the kind of the row's event (its event_kind as a number), and its value.
@@ -283,6 +321,13 @@ struct row_request {
     const sky_site* site = nullptr;  // the site of the site group, or none
     double dut1 = 0.0;               // UT1 - UTC (s) where UT1 comes from UTC
     bool sun = true;                 // with a site: the Sun's place too (sun_altitude)
+    // The UT1 of each date (Julian dates, one for each date) that turns the site's Earth, or
+    // empty: the UT1 of the date as given (ut1_of_date).
+    std::span<const double> jd_ut1 = {};
+    // Whether the sink reads the elements it is handed. If not (it reads their epoch alone),
+    // they are evaluated only for the groups that are computed from them (the elements,
+    // kepler and time on Mars), and are NaN but for the epoch otherwise.
+    bool sink_reads_elements = true;
     // The planetocentric east longitude on Mars of the local solar times (degrees), or NaN.
     double mars_longitude = NOT_A_NUMBER;
     // Where the sky of the rows marks what it met, or none.
@@ -300,7 +345,7 @@ using row_sink = void (*)(void* context, const orbital_elements& el, const row_v
 // The dates' elements are evaluated together (mars_elements_many), and the fits of the
 // sky are made in fit, which the caller keeps from one group of rows to the next. UT
 // (ut_from_tt) is computed only for the universal_time group; a site's Earth turns by the
-// UT1 of the date as given (ut1_of_date).
+// UT1 of the date as given (ut1_of_date), or request.jd_ut1[i] where it is given.
 void compute_rows(std::span<const double> dates, const row_request& request, sky_fit& fit,
                   row_sink sink, void* context);
 

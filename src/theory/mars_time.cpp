@@ -18,6 +18,7 @@
 #include "constants.hpp"
 #include "mars_orbit/orbit_quantities.hpp"
 #include "mars_orbit/positions.hpp"
+#include "mars_rotation.hpp"
 #include "root_finding.hpp"
 
 namespace mars_orbit {
@@ -28,13 +29,13 @@ constexpr double DAYS_PER_JULIAN_CENTURY = 36525.0;
 constexpr double HOURS_PER_SOL = 24.0;
 constexpr double DEGREES_PER_HOUR = 15.0;
 
-// Mars's north pole, IAU WGCCRE 2009 (Archinal et al. 2011): right ascension and
-// declination on the ICRF equator (degrees) at J2000 and their rates (degrees per Julian
-// century of TDB).
-constexpr double POLE_RIGHT_ASCENSION = 317.68143;
-constexpr double POLE_RIGHT_ASCENSION_RATE = -0.1061;
-constexpr double POLE_DECLINATION = 52.88650;
-constexpr double POLE_DECLINATION_RATE = -0.0609;
+// Mars's north pole, IAU WGCCRE 2009 (Archinal et al. 2011; mars_rotation.hpp): right
+// ascension and declination on the ICRF equator (degrees) at J2000 and their rates
+// (degrees per Julian century of TDB).
+constexpr double POLE_RIGHT_ASCENSION = MARS_POLE_RIGHT_ASCENSION;
+constexpr double POLE_RIGHT_ASCENSION_RATE = MARS_POLE_RIGHT_ASCENSION_RATE;
+constexpr double POLE_DECLINATION = MARS_POLE_DECLINATION;
+constexpr double POLE_DECLINATION_RATE = MARS_POLE_DECLINATION_RATE;
 
 // From the equator to the theory's ecliptic: the transpose of VSOP87_TO_FK5 (constants.hpp)
 // as Bretagnon and Francou (1988) published it, to twelve decimals, which takes the pole

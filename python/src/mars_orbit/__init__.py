@@ -14,7 +14,8 @@ function, is doc/python.md in the project's repository.
 """
 
 # The functions live in private modules by subject: _coerce (the arguments), _records
-# (the results), _time_scales, _calendar, _orbit, _mars_time, _sky and _events. The
+# (the results), _time_scales, _calendar, _orbit, _mars_time, _sky, _events and _frames
+# (pandas and astropy); __main__ is the program (python -m mars_orbit). The
 # imports are absolute, so that `python -m doctest` of this file, which imports it as a
 # module of its own, finds the package too.
 from mars_orbit import _core
@@ -29,7 +30,8 @@ from mars_orbit._orbit import (aphelion_distance, eccentric_anomaly, elements, e
                                longitude_of_perihelion, perihelion_distance, position,
                                position_dtype, rectangular, rectangular_dtype,
                                sidereal_period, time_of_perihelion, true_anomaly)
-from mars_orbit._sky import sky, sky_dtype
+from mars_orbit._frames import to_dataframe, to_skycoord, to_time
+from mars_orbit._sky import sky, sky_dtype, sky_fields
 from mars_orbit._time_scales import delta_t, tt_from_ut, tt_from_utc, ut_from_tt, utc_from_tt
 
 __all__ = [
@@ -69,6 +71,10 @@ __all__ = [
     "utc_calendar_date",
     "sky",
     "sky_dtype",
+    "sky_fields",
+    "to_dataframe",
+    "to_time",
+    "to_skycoord",
     "events",
     "events_dtype",
     "event_kinds",
@@ -81,8 +87,11 @@ J2000: float = _core.J2000
 
 # The public functions, as the package's own: help() and pickle name them mars_orbit's,
 # and doctest, which looks for examples in the functions defined in a module, finds
-# theirs through __test__.
+# theirs through __test__, but for those of pandas' and astropy's types, whose examples
+# need them (tests/test_docs.py runs those where they are installed).
 __test__ = {name: globals()[name] for name in __all__ if callable(globals()[name])}
 for _function in __test__.values():
     _function.__module__ = "mars_orbit"
+for _function in (to_dataframe, to_time, to_skycoord):
+    del __test__[_function.__name__]
 del _function

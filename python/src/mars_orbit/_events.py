@@ -63,10 +63,10 @@ def _event_set(kinds: Any) -> int:
 def _one_date(value: Any, scale: str, name: str) -> float:
     """The Julian date in TT of value, one date in scale (see tt_dates); TypeError for
     an array of dates."""
-    dates, ut = tt_dates(value, scale, name)
+    dates, time_scale = tt_dates(value, scale, name)
     if dates.shape != ():
         raise TypeError(f"{name} must be one date, not an array of shape {dates.shape}")
-    return float(_core.tt_from_ut(dates.reshape(1))[0]) if ut else float(dates)
+    return float(_core.to_tt(dates.reshape(1), time_scale)[0])
 
 
 def events(start: float | Time, stop: float | Time, kinds: str | Iterable[str] | None = None,

@@ -20,7 +20,7 @@ if TYPE_CHECKING:
 
 #: Field names and types of the records of ``mars_time``.
 mars_time_dtype: np.dtype = name_records(
-    _core.mars_time(np.empty(0), np.empty(0), False).dtype, "mars_time")
+    _core.mars_time(np.empty(0), np.empty(0), _core.time_scale.tt).dtype, "mars_time")
 
 solar_longitude = quantity(
     "solar_longitude",
@@ -88,7 +88,7 @@ def mars_time(jd: ArrayLike | Time, scale: Literal["tt", "ut", "utc"] = "tt",
     >>> round(float(t["solar_longitude"]), 4), round(float(t["local_true_solar_time"]), 4)
     (274.3766, 23.7309)
     """
-    dates, ut = tt_dates(jd, scale, "jd")
+    dates, time_scale = tt_dates(jd, scale, "jd")
     if east_longitude is None:
         longitudes = np.full((), np.nan)
     else:
@@ -106,4 +106,4 @@ def mars_time(jd: ArrayLike | Time, scale: Literal["tt", "ut", "utc"] = "tt",
     except ValueError as error:
         raise ValueError(f"jd and east_longitude cannot be broadcast together: "
                          f"{error}") from None
-    return scalar_or_array(_core.mars_time(dates, longitudes, ut))
+    return scalar_or_array(_core.mars_time(dates, longitudes, time_scale))

@@ -16,9 +16,12 @@ if TYPE_CHECKING:
     from numpy.typing import ArrayLike, NDArray
 
 #: Field names and types of the records of ``elements``, ``position`` and ``rectangular``.
-elements_dtype: np.dtype = name_records(_core.elements(np.empty(0), False).dtype, "elements")
-position_dtype: np.dtype = name_records(_core.position(np.empty(0), False).dtype, "position")
-rectangular_dtype: np.dtype = name_records(_core.rectangular(np.empty(0), False).dtype,
+_NO_DATES = np.empty(0)
+elements_dtype: np.dtype = name_records(_core.elements(_NO_DATES, _core.time_scale.tt).dtype,
+                                        "elements")
+position_dtype: np.dtype = name_records(_core.position(_NO_DATES, _core.time_scale.tt).dtype,
+                                        "position")
+rectangular_dtype: np.dtype = name_records(_core.rectangular(_NO_DATES, _core.time_scale.tt).dtype,
                                            "rectangular")
 
 

@@ -3,58 +3,127 @@ from a site its altitude and azimuth."""
 
 from __future__ import annotations
 
+import functools
+import types
+from collections.abc import Iterable, Mapping, Sequence
 from typing import TYPE_CHECKING, Any, Literal
 
 import numpy as np
 
 from . import _core
-from ._coerce import flat, given_dates, is_time, no_downloads, real_array
+from ._coerce import at_index, flat, is_time, no_downloads, real_array
 from ._records import name_records, shaped
-from ._time_scales import converted
+from ._time_scales import tt_dates
 
 if TYPE_CHECKING:
     from astropy.coordinates import EarthLocation
     from astropy.time import Time
     from numpy.typing import ArrayLike, NDArray
 
-#: Field names and types of the records of ``sky``.
-sky_dtype: np.dtype = name_records(_core.sky(np.empty(0), None, None).dtype, "sky")
+# The columns of the library's table that are the sky's, in its order: (name, unit,
+# meaning) each, and each column's index in the table.
+_COLUMN_INDEX = {entry[0]: i for i, entry in enumerate(_core.columns)}
+_SKY_COLUMNS = tuple(entry[:3] for entry in _core.columns if entry[3])
+# The field that is no column: whether the Earth of the date is outside its fitted span.
+_FLAG = "earth_outside_span"
+
+#: For each field of ``sky_dtype``, its unit and what it holds, from the library's
+#: column table: the program's columns of the same names (a read-only mapping).
+sky_fields: Mapping[str, tuple[str, str]] = types.MappingProxyType({
+    **{name: (unit, meaning) for name, unit, meaning in _SKY_COLUMNS},
+    _FLAG: ("bool", "the date is outside 1900-2100, where ERFA's Earth is fitted to DE405"),
+})
+
+
+def _records_dtype(names: Sequence[str]) -> np.dtype:
+    """The dtype of records of the fields named: float64, the flag a bool; aligned as a C
+    struct of them would be."""
+    return np.dtype([(n, np.bool_ if n == _FLAG else np.float64) for n in names], align=True)
+
+
+@functools.lru_cache(maxsize=256)
+def _layout(names: tuple[str, ...]) -> tuple[np.dtype, list[int], list[int], int]:
+    """The records of sky of the fields named: their dtype (with their repr), the indices
+    in the column table of their columns, the offset of each in a record, and that of the
+    flag (-1 without it)."""
+    dtype = name_records(_records_dtype(names), "sky")
+    fields = dtype.fields or {}
+    columns = [_COLUMN_INDEX[n] for n in names if n != _FLAG]
+    offsets = [fields[n][1] for n in names if n != _FLAG]
+    return dtype, columns, offsets, fields[_FLAG][1] if _FLAG in names else -1
+
+
+_ALL_FIELDS = tuple(sky_fields)
+
+#: Field names and types of the records of ``sky``: every field of ``sky_fields``.
+sky_dtype: np.dtype = _layout(_ALL_FIELDS)[0]
+
+
+def _fields_asked(fields: Any) -> tuple[str, ...]:
+    """The names of fields, a field name or an iterable of them (None: every field of
+    sky_dtype); TypeError for another kind of value, ValueError for a name that is no
+    field, a name given twice, or no name."""
+    if fields is None:
+        return _ALL_FIELDS
+    names = [fields] if isinstance(fields, str) else fields
+    try:
+        names = list(names)
+    except TypeError:
+        raise TypeError("fields must be a field name, a list of them, or None for all, not "
+                        f"{type(fields).__name__}") from None
+    if not all(isinstance(n, str) for n in names):
+        raise TypeError(f"fields must be field names (strings), not {fields!r}")
+    if not names:
+        raise ValueError("fields names no field: give at least one, or None for all")
+    for name in names:
+        if name not in sky_fields:
+            raise ValueError(f"unknown field {name!r}: expected one of "
+                             f"{', '.join(sky_fields)}")
+        if names.count(name) > 1:
+            raise ValueError(f"field {name!r} is given twice in fields")
+    return tuple(names)
+
 
 # The parts of a site: name and unit.
 _SITE_PARTS = (("latitude", "deg"), ("longitude", "deg"), ("height", "m"))
 
 
-def _site(site: Any) -> tuple[float, float, float]:
-    """The geodetic latitude, east longitude (degrees) and height (metres) of a site given
-    as (latitude, longitude[, height]) or as an astropy EarthLocation; TypeError for
-    another kind of value, ValueError for a place that is not a site on the Earth."""
+def _site_parts(site: Any) -> list[np.ndarray]:
+    """The geodetic latitude, east longitude (degrees) and height (metres) of sites given as
+    (latitude, longitude[, height]), each a number or an array-like (or an astropy
+    Quantity), or as an astropy EarthLocation: three float64 arrays of their own shapes.
+    TypeError for another kind of value."""
     if hasattr(site, "to_geodetic"):
         # An astropy EarthLocation, read on the ellipsoid the library uses.
-        if np.shape(site) != ():
-            raise ValueError(f"site must be one place, not an EarthLocation of shape "
-                             f"{np.shape(site)}")
         geodetic = site.to_geodetic("WGS84")
         parts = [geodetic.lat, geodetic.lon, geodetic.height]
     elif (isinstance(site, (tuple, list)) or (isinstance(site, np.ndarray)
-                                              and site.ndim == 1)) and len(site) in (2, 3):
+                                              and site.ndim >= 1)) and len(site) in (2, 3):
         parts = [*site, 0.0][:3]
     else:
         raise TypeError("site must be (latitude, longitude) or (latitude, longitude, "
-                        "height), in degrees and metres, or an astropy EarthLocation, not "
-                        f"{type(site).__name__}")
-    values = []
-    for part, (name, unit) in zip(parts, _SITE_PARTS):
-        value = real_array(part, f"the site's {name}", unit)
-        if value.shape != ():
-            raise TypeError(f"the site's {name} must be one number, not an array of shape "
-                            f"{value.shape}")
-        values.append(float(value))
-    latitude, longitude, height = values
-    if not _core.site_valid(latitude, longitude, height):
-        raise ValueError(f"site ({latitude!r}, {longitude!r}, {height!r}) is not a site on "
-                         "the Earth: expected a latitude from -90 to 90 degrees, a longitude "
-                         "from -360 to 360 degrees and a height from -12000 to 100000 metres")
-    return latitude, longitude, height
+                        "height), in degrees and metres, each a number or an array, or an "
+                        f"astropy EarthLocation, not {type(site).__name__}")
+    return [real_array(part, f"the site's {name}", unit)
+            for part, (name, unit) in zip(parts, _SITE_PARTS)]
+
+
+def _checked_sites(parts: list[np.ndarray], shape: tuple[int, ...]) -> list[np.ndarray]:
+    """The sites' parts flat: one element each if every part is one number, else broadcast
+    to shape; ValueError naming the first that is not a site on the Earth."""
+    if all(p.ndim == 0 for p in parts):
+        flat_parts = [p.reshape(1) for p in parts]
+    else:
+        flat_parts = [flat(np.broadcast_to(p, shape)) for p in parts]
+    bad = _core.first_invalid_site(*flat_parts)
+    if bad >= 0:
+        latitude, longitude, height = (float(p[bad]) for p in flat_parts)
+        at = "" if flat_parts[0].size == 1 else at_index(bad, shape)
+        raise ValueError(f"site ({latitude!r}, {longitude!r}, {height!r}){at} is not a site "
+                         "on the Earth: expected a latitude from -90 to 90 degrees, a "
+                         "longitude from -360 to 360 degrees and a height from -12000 to "
+                         "100000 metres")
+    return flat_parts
 
 
 # The TT at which UTC begins (1960-01-01 00:00 UTC).
@@ -83,41 +152,64 @@ def _time_ut1(time: Any, jd_tt: np.ndarray) -> np.ndarray:
     return jd_ut1
 
 
-def _sky_of_time(time: Any, scale: str, place: tuple[float, float, float]) -> Any:
-    """sky at the astropy Time time from the site place: at its TT, the Earth turned by
-    its own UT1 (_time_ut1)."""
-    dates, _ = given_dates(time, scale, "jd")
-    flat_dates = flat(dates)
-    return shaped(_core.sky(flat_dates, _time_ut1(time, flat_dates), place), dates.shape)
+def _order(dates: np.ndarray, sites: list[np.ndarray] | None) -> np.ndarray | None:
+    """The order in which the flat dates are computed, as indices (int64), or None for the
+    order given: by site (one run of dates for each), then in time order, NaN last and
+    equal dates in the order given, so that dates close in time share the fits whatever
+    order they come in."""
+    if sites is not None and sites[0].size > 1:
+        return np.lexsort((dates, sites[2], sites[1], sites[0])).astype(np.int64)
+    if dates.size < 2 or bool(np.all(dates[:-1] <= dates[1:])):
+        return None
+    return np.argsort(dates, kind="stable").astype(np.int64)
 
 
 def sky(jd: ArrayLike | Time, scale: Literal["tt", "ut", "utc"] = "tt",
-        site: tuple[float, float] | tuple[float, float, float] | EarthLocation | None = None,
+        site: (tuple[ArrayLike, ArrayLike] | tuple[ArrayLike, ArrayLike, ArrayLike]
+               | EarthLocation | None) = None,
+        fields: str | Iterable[str] | None = None,
         ) -> NDArray[np.void] | np.void:
     """Where Mars is in the sky of the Earth at Julian dates (days, in scale, or an
-    astropy Time): records of ``sky_dtype`` with its astrometric and apparent places,
-    distance (AU), elongation and phase (degrees), brightness (magnitude) and size
-    (arcseconds), and from a site (geodetic latitude and east longitude in degrees,
-    height in metres, or an astropy EarthLocation) its topocentric place, altitude and
-    azimuth (degrees). See doc/python.md, "The sky".
+    astropy Time): records of ``sky_dtype`` (or of the fields asked) with its astrometric
+    and apparent places, distance (AU), elongation and phase (degrees), brightness
+    (magnitude) and size (arcseconds), and from a site (geodetic latitude and east
+    longitude in degrees, height in metres, each broadcast with the dates, or an astropy
+    EarthLocation) its topocentric place, altitude and azimuth (degrees). See
+    doc/python.md, "The sky".
 
     >>> import mars_orbit
     >>> s = mars_orbit.sky(mars_orbit.julian_date(2020, 10, 14), "utc", site=(48.85, 2.35))
     >>> round(float(s["magnitude"]), 2), round(float(s["altitude"]), 1)
     (-2.69, 46.4)
     """
-    place = None if site is None else _site(site)
-    if place is not None and is_time(jd):
-        return _sky_of_time(jd, scale, place)
-    dates, scale = given_dates(jd, scale, "jd")
-    flat_dates = flat(dates)
-    if scale == "tt":
-        jd_tt = flat_dates
-    elif scale == "ut":
-        jd_tt = _core.tt_from_ut(flat_dates)
-    else:
-        jd_tt = converted(_core.tt_from_utc, flat_dates, "jd", "UTC")
-    # The library's rule for the UT1 of a date in its scale, as the program's.
-    jd_ut1 = None if place is None else _core.ut1_of_dates(flat_dates, scale)
-    records = _core.sky(jd_tt, jd_ut1, place)
-    return shaped(records, dates.shape)
+    dtype, columns, offsets, flag_offset = _layout(_fields_asked(fields))
+    parts = None if site is None else _site_parts(site)
+    time = jd if is_time(jd) else None
+    dates, time_scale = tt_dates(jd, scale, "jd")
+    shape = dates.shape
+    if parts is not None and any(p.ndim for p in parts):
+        try:
+            shape = np.broadcast_shapes(shape, *(p.shape for p in parts))
+        except ValueError:
+            shapes = ", ".join(str(p.shape) for p in parts)
+            raise ValueError(f"the dates (shape {dates.shape}) and the site's latitude, "
+                             f"longitude and height (shapes {shapes}) cannot be broadcast "
+                             "together") from None
+    flat_dates = flat(dates if shape == dates.shape else np.broadcast_to(dates, shape))
+    sites = None if parts is None else _checked_sites(parts, shape)
+    jd_ut1 = None
+    if time is not None and sites is not None:
+        # The Earth turned by the Time's own UT1.
+        tt = flat(dates)
+        jd_ut1 = flat(np.broadcast_to(_time_ut1(time, tt).reshape(dates.shape), shape))
+    order = _order(flat_dates, sites)
+    if order is not None:
+        flat_dates = flat_dates[order]
+        if sites is not None and sites[0].size > 1:
+            sites = [p[order] for p in sites]
+        if jd_ut1 is not None:
+            jd_ut1 = jd_ut1[order]
+    records = np.empty(flat_dates.size, dtype)
+    _core.rows_into(records, columns, offsets, flag_offset, flat_dates, order, time_scale,
+                    sites, jd_ut1)
+    return shaped(records, shape)

@@ -35,19 +35,24 @@ def converted(convert: Any, dates: np.ndarray, name: str, scale: str) -> np.ndar
     return result.reshape(dates.shape)
 
 
-def tt_dates(jd: Any, scale: str, name: str) -> tuple[np.ndarray, bool]:
-    """Julian dates of jd and whether they are UT: UTC dates are converted to TT (see
-    given_dates for an astropy Time)."""
+# The compiled module's time scale of each scale's name.
+_SCALES = {"tt": _core.time_scale.tt, "ut": _core.time_scale.ut, "utc": _core.time_scale.utc}
+
+
+def tt_dates(jd: Any, scale: str, name: str) -> tuple[np.ndarray, Any]:
+    """Julian dates of jd as given and their scale, as the _core.time_scale from which the
+    compiled functions convert them to TT (the library's rows::to_tt); UTC dates that have
+    no TT are refused here, with the first named (see given_dates for an astropy Time)."""
     dates, scale = given_dates(jd, scale, name)
     if scale == "utc":
-        return converted(_core.tt_from_utc, dates, name, "UTC"), False
-    return dates, scale == "ut"
+        converted(_core.tt_from_utc, dates, name, "UTC")
+    return dates, _SCALES[scale]
 
 
 def by_date(function: Any, jd: Any, scale: str) -> Any:
-    """Applies the _core function (flat dates, ut flag) to jd of any shape."""
-    dates, ut = tt_dates(jd, scale, "jd")
-    return shaped(function(flat(dates), ut), dates.shape)
+    """Applies the _core function (flat dates, their scale) to jd of any shape."""
+    dates, time_scale = tt_dates(jd, scale, "jd")
+    return shaped(function(flat(dates), time_scale), dates.shape)
 
 
 def _of_dates(function: Any, jd: Any, name: str) -> Any:

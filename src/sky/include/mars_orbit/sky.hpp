@@ -70,6 +70,8 @@ struct sky_place {
     double heliocentric_distance;        // r, of Mars at the time light left it (AU)
     bool earth_outside_span;             // the date is outside 1900-2100 (see above), or
                                          // beyond sky_date_limit (the rest then NaN)
+    double heliocentric[3];              // Mars from the Sun at the time light left it
+                                         // (AU, ICRS axes)
 };
 
 // A site on the Earth: geodetic coordinates on the WGS84 ellipsoid.
@@ -179,9 +181,9 @@ MARS_ORBIT_API double standard_pressure(double height) noexcept;
 //                   (AU), light_time (s), the apparent places (degrees, of date),
 //                   elongation and phase_angle (degrees), illuminated_fraction,
 //                   magnitude (mag), angular_diameter (arcseconds),
-//                   heliocentric_distance (AU), earth_outside_span (NaN for a date that
-//                   is not finite, beyond sky_date_limit from J2000, or where the theory
-//                   gives no position)
+//                   heliocentric_distance (AU), heliocentric (AU, ICRS axes),
+//                   earth_outside_span (NaN for a date that is not finite, beyond
+//                   sky_date_limit from J2000, or where the theory gives no position)
 // Notes:
 //  1. The light time is found by two evaluations of the theory: Mars at t, whose light
 //     time is within 1.6e-6 day of the true one, then at t less that light time, moved
