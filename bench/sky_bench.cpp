@@ -102,6 +102,7 @@ BENCHMARK(bm_events_two_millennia)
                     event_kind::quadrature_west}))
     ->Arg(kinds_of({event_kind::closest_approach}))
     ->Arg(kinds_of({event_kind::retrograde_begins, event_kind::retrograde_ends}))
+    ->Arg(kinds_of({event_kind::moon_conjunction}))
     ->Unit(benchmark::kMillisecond);
 
 // The events of a site (Paris) of the kinds in state.range(1) over state.range(0) days

@@ -7,7 +7,9 @@ Python's csv and json modules, and checks every column against independent value
   the other formulas written here from their definitions;
 - the calendar columns against the Julian-day algorithm of Meeus (Astronomical
   Algorithms, ch. 7), written here;
-- delta T against the Espenak and Meeus polynomial for 1986..2005, written here;
+- delta T against the observed one, 32.184 s + TAI - UTC - (UT1 - UTC), with UT1 - UTC
+  read here from the IERS EOP 14 C04 series where Debian's python3-astropy installs it
+  (the check is left out without it) and the leap seconds of 1998-2005 written here;
 - numbers written with the fewest digits that read back the same (Python's repr is the
   shortest round-trip form), and csv and json holding the same values.
 
@@ -36,7 +38,8 @@ ANGLE_TOLERANCE = 1e-9       # degrees: Kepler's equation solved to double preci
 LENGTH_TOLERANCE = 1e-12     # AU: a rotation of coordinates of about 1.5 AU
 DAY_TOLERANCE = 2e-9         # days: a few units in the last place of a Julian date 2.4e6
 MILLISECOND = 0.0005 / 86400.0 + DAY_TOLERANCE  # days: dates are rounded to the millisecond
-DELTA_T_TOLERANCE = 1e-6     # s: the polynomial evaluated in another order
+DELTA_T_TOLERANCE = 0.005    # s: the program's table of every 10 days, interpolated
+EOPC04 = "/usr/lib/python3/dist-packages/astropy/utils/iers/data/eopc04_IAU2000.62-now"
 
 faults = []
 
@@ -109,11 +112,29 @@ def position(el):
             (sw * si) * xv + (cw * si) * yv)
 
 
-def delta_t_1986_2005(jd_ut):
-    """Delta T (s) by the Espenak and Meeus polynomial for 1986..2005."""
-    t = 2000.0 + (jd_ut - 2451544.5) / 365.2425 - 2000.0
-    return (63.86 + 0.3345 * t - 0.060374 * t**2 + 0.0017275 * t**3 + 0.000651814 * t**4
-            + 0.00002373599 * t**5)
+def ut1_minus_utc():
+    """The C04 series' UT1 - UTC (s) by MJD, or None where it is not installed."""
+    if not os.path.exists(EOPC04):
+        return None
+    values = {}
+    with open(EOPC04) as f:
+        for line in f:
+            fields = line.split()
+            if len(fields) >= 7 and fields[0].isdigit() and len(fields[0]) == 4:
+                values[int(fields[3])] = float(fields[6])
+    return values
+
+
+def observed_delta_t(jd_ut, dut1):
+    """Delta T (s) at jd_ut in 1998-2005 from the daily UT1 - UTC, interpolated: TAI - UTC
+    31 s before 1999-01-01 (MJD 51179) and 32 s from then to 2006 (IERS Bulletin C)."""
+    mjd = jd_ut - 2400000.5
+    day = math.floor(mjd)
+
+    # UT1 - UTC steps by 1 s with TAI - UTC at the leap second: Delta T does not.
+    def at(m):
+        return 32.184 + (31.0 if m < 51179 else 32.0) - dut1[m]
+    return at(day) + (at(day + 1) - at(day)) * (mjd - day)
 
 
 def angle_difference(a, b):
@@ -227,6 +248,7 @@ def parse_csv(text):
 def check_range(program):
     # 1998-06 to 2001-03: inside the 1986..2005 segment of the delta T model.
     range_args = ["--from", "2451000", "--to", "2452000", "--step", "7.25"]
+    dut1 = ut1_minus_utc()
     csv_text = run(program, ["--format", "csv", "--columns", "all"] + range_args)
     json_text = run(program, ["--format", "json", "--columns", "all"] + range_args)
     names, csv_rows = parse_csv(csv_text)
@@ -251,9 +273,10 @@ def check_range(program):
             if not key.startswith("date_") and key != "constellation" and text != "":
                 check_shortest(where + " " + key, text)
         check_row(where, row, "mixed")
-        want = delta_t_1986_2005(row["jd_ut"] or 0.0)
-        if not abs((row["delta_t"] or math.nan) - want) <= DELTA_T_TOLERANCE:
-            fault("%s: delta_t %r, expected %r" % (where, row["delta_t"], want))
+        if dut1 is not None:
+            want = observed_delta_t(row["jd_ut"] or 0.0, dut1)
+            if not abs((row["delta_t"] or math.nan) - want) <= DELTA_T_TOLERANCE:
+                fault("%s: delta_t %r, expected %r" % (where, row["delta_t"], want))
 
 
 def check_calendar_input(program):

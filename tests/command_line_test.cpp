@@ -156,7 +156,8 @@ const std::string EVENT_YEARS =
     "the span of --events reaches beyond the years its kinds are searched in: the orbit's and "
     "the seasons' events (perihelion to descending_node, northern_spring_equinox to "
     "northern_winter_solstice) within 20000 years of J2000, the years -18000 to 22000, where "
-    "the orbit stays like Mars's; the sky's (opposition to retrograde_ends) within 10000 years, "
+    "the orbit stays like Mars's; the sky's (opposition to retrograde_ends, moon_conjunction) "
+    "within 10000 years, "
     "the years -8000 to 12000, where ERFA gives the Earth\n";
 
 TEST(command_line, reports_each_error) {
@@ -410,13 +411,13 @@ TEST(command_line, lists_events_for_people_and_as_tables) {
               "          delta  magnitude\n"
               "            day                     date                         -         by event"
               "             AU        mag\n"
-              " 2460688.068118  2025-01-12T13:38:05.401          closest_approach      0.642278096"
+              " 2460688.068120  2025-01-12T13:38:05.576          closest_approach      0.642278096"
               "    0.642272303      -1.42\n"
-              " 2460691.610686  2025-01-16T02:39:23.271                opposition       116.210759"
+              " 2460691.610686  2025-01-16T02:39:23.273                opposition       116.210759"
               "    0.643667844      -1.44\n"
-              " 2461456.160769  2027-02-19T15:51:30.420                opposition       150.768857"
+              " 2461456.160769  2027-02-19T15:51:30.424                opposition       150.768857"
               "    0.677931718      -1.28\n"
-              " 2461456.509597  2027-02-20T00:13:49.159          closest_approach      0.677918455"
+              " 2461456.509594  2027-02-20T00:13:48.892          closest_approach      0.677918454"
               "    0.677918233      -1.28\n");
     // JSON names the event as a string; a span without events is an empty listing.
     const captured_run json = run_with_input({"--events", "perihelion", "--format", "json",
@@ -499,14 +500,14 @@ TEST(command_line, lists_the_events_of_a_site_among_the_others) {
               "(degree)\n"
               "2025-01-16T00:04:27.600  transit                   66.255501  altitude of Mars "
               "(degree)\n"
-              "2025-01-16T02:39:23.271  opposition                116.210759  Mars's apparent "
+              "2025-01-16T02:39:23.273  opposition                116.210759  Mars's apparent "
               "ecliptic longitude of date (degree)\n"
               "2025-01-16T07:37:50.823  sunrise                   121.654356  azimuth of the Sun "
               "(degree)\n"
               "2025-01-16T08:16:56.148  set                       311.057857  azimuth of Mars "
               "(degree)\n");
-    // At 89 degrees north in June the Sun and Mars stay up: the transit alone, its row at
-    // its instant with the Sun's altitude.
+    // At 89 degrees north in June the Sun and Mars stay up: of the site's kinds the transit
+    // alone, among the others (the Moon's conjunction), each row with the Sun's altitude.
     const captured_run polar =
         run_with_input({"--events", "all", "--site", "89,0", "--from", "2025-06-01", "--to",
                         "2025-06-02", "--format", "csv", "--columns", "altitude,sun_altitude"},
@@ -514,6 +515,8 @@ TEST(command_line, lists_the_events_of_a_site_among_the_others) {
     EXPECT_EQ(exit_status(polar.result), 0) << polar.result.error_output;
     EXPECT_EQ(polar.output,
               "jd_tt,date_tt,event,value,altitude,sun_altitude\n"
+              "2460827.9458550937,2025-06-01T10:42:01.880,moon_conjunction,-1.2863352358813172,"
+              "15.700934469317255,23.0608103107978\n"
               "2460828.2059868444,2025-06-01T16:56:37.263,transit,16.720423222490332,"
               "16.720423223283845,22.417206905808253\n");
     const captured_run refused =
@@ -539,8 +542,8 @@ TEST(command_line, writes_the_sky_for_people) {
               "      hour_angle  altitude_refracted\n"
               "                   date           h m s          ° ′ ″             AU        mag"
               "           h m s              degree\n"
-              "2025-01-16T00:00:05.310   07h55m04.462s  +25°10′23.87″    0.643582019      -1.44"
-              "   00h39m43.462s           61.602739\n"
+              "2025-01-16T00:00:00.019   07h55m04.468s  +25°10′23.85″    0.643581972      -1.44"
+              "   00h39m43.455s           61.602739\n"
               "                          12h14m40.434s  +01°08′52.42″    1.215523459       0.57"
               "  -04h38m13.076s           13.500487\n");
 }

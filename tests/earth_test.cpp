@@ -97,6 +97,93 @@ TEST(earth, tables_and_lunar_series_against_epv00) {
     }
 }
 
+// earth_tabulated_motion's rates are those of earth_tabulated's positions, by finite
+// differences inside one segment of each table (the search for events moves the Earth by
+// them), at 4 000 dates of 1000-3000: the velocity within 4e-12 AU/day of the positions'
+// central difference over +-2^-10 day (earth_tabulated's own velocity, from the lunar
+// series' largest terms, parts from it by up to 2e-8), the acceleration within 1e-10
+// AU/day^2 of the second difference over +-2^-7 day, the Sun's within 1e-12 over +-2^-3
+// day, and the jerk within 1e-6 AU/day^3 of the third difference over +-2^-5 and 2^-4 day
+// (the Moon's share of it, up to 5e-7, left out); the positions are earth_tabulated's to
+// the bit.
+TEST(earth, the_rates_of_the_tabulated_earth_are_those_of_its_positions) {
+    const auto ph_at = [](double d, double out[3]) {
+        double pb[3];
+        double vb[3];
+        double vh[3];
+        ASSERT_TRUE(detail::earth_tabulated(pb, vb, out, vh, d));
+    };
+    const auto sun_at = [](double d, double out[3]) {
+        double pb[3];
+        double vb[3];
+        double ph[3];
+        double vh[3];
+        ASSERT_TRUE(detail::earth_tabulated(pb, vb, ph, vh, d));
+        for (int i = 0; i < 3; ++i) out[i] = pb[i] - ph[i];
+    };
+    // Whether d +- reach lies in one segment of both tables.
+    const auto inside = [](double d, double reach) {
+        const auto same = [d, reach](double days) {
+            return std::floor((d - reach + detail::EARTH_TABLE_DAYS) / days) ==
+                   std::floor((d + reach + detail::EARTH_TABLE_DAYS) / days);
+        };
+        return same(detail::BARYCENTRE_DAYS) && same(detail::SUN_DAYS);
+    };
+    // The steps (days) of the velocity, the acceleration and the jerk.
+    constexpr double H1 = 1.0 / 1024.0;
+    constexpr double H2 = 1.0 / 128.0;
+    constexpr double H3 = 1.0 / 32.0;
+    constexpr double H4 = 1.0 / 8.0;  // the Sun's
+    double worst[4] = {};
+    int dates = 0;
+    for (int i = 0; i < 4000; ++i) {
+        // Dates and steps of whole multiples of 2^-10 day, so that every date and its place
+        // in its segments is exact and the differences hold only the positions' rounding.
+        const double d = std::round(scattered(-365000.0, 365000.0, i, 4000) * 1024.0) / 1024.0;
+        if (!inside(d, H4)) continue;
+        ++dates;
+        detail::earth_motion e{};
+        ASSERT_TRUE(detail::earth_tabulated_motion(e, d));
+        double pb[3];
+        double vb[3];
+        double ph[3];
+        double vh[3];
+        ASSERT_TRUE(detail::earth_tabulated(pb, vb, ph, vh, d));
+        double p[5][3];  // at d - 2h, d - h, d, d + h, d + 2h
+        double s[3][3];  // the Sun at d - H4, d, d + H4
+        double near[2][3];
+        ph_at(d - H1, near[0]);
+        ph_at(d + H1, near[1]);
+        for (int k = 0; k < 5; ++k) ph_at(d + (k - 2) * H2, p[k]);
+        double far[4][3];
+        const double at[4] = {-2.0 * H3, -H3, H3, 2.0 * H3};
+        for (int k = 0; k < 4; ++k) ph_at(d + at[k], far[k]);
+        for (int k = 0; k < 3; ++k) sun_at(d + (k - 1) * H4, s[k]);
+        for (int q = 0; q < 3; ++q) {
+            EXPECT_EQ(e.ph[q], ph[q]);
+            EXPECT_EQ(e.pb[q], pb[q]);
+            const double velocity = (near[1][q] - near[0][q]) / (2.0 * H1);
+            const double acceleration = (p[3][q] - 2.0 * p[2][q] + p[1][q]) / (H2 * H2);
+            const double jerk =
+                (far[3][q] - 2.0 * far[2][q] + 2.0 * far[1][q] - far[0][q]) / (2.0 * H3 * H3 * H3);
+            const double sun = (s[2][q] - 2.0 * s[1][q] + s[0][q]) / (H4 * H4);
+            worst[0] = std::fmax(worst[0], std::fabs(e.vh[q] - velocity));
+            worst[1] = std::fmax(worst[1], std::fabs(e.ah[q] - acceleration));
+            worst[2] = std::fmax(worst[2], std::fabs(e.sa[q] - sun));
+            worst[3] = std::fmax(worst[3], std::fabs(e.jh[q] - jerk));
+        }
+    }
+    std::printf(
+        "%d dates: velocity %.2g AU/day, acceleration %.2g and the Sun's %.2g AU/day^2, "
+        "jerk %.2g AU/day^3\n",
+        dates, worst[0], worst[1], worst[2], worst[3]);
+    EXPECT_GT(dates, 3900);
+    EXPECT_LT(worst[0], 4e-12);
+    EXPECT_LT(worst[1], 1e-10);
+    EXPECT_LT(worst[2], 1e-12);
+    EXPECT_LT(worst[3], 1e-6);
+}
+
 TEST(earth, outside_the_tables_span_nothing_is_given) {
     double p[4][3] = {};
     for (const double d : {-365568.01, 365568.0, 1e9, std::nan("")}) {

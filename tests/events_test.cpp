@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "earth.hpp"
 #include "mars_orbit/events.hpp"
 #include "mars_orbit/mars_time.hpp"
 #include "mars_orbit/positions.hpp"
@@ -32,21 +33,25 @@ std::vector<mars_event> events_between(double start, double stop, event_set kind
     return events;
 }
 
-// The apparent places at jd, with the Earth of eraEpv00 at jd itself.
+// The Earth at jd itself of the sky's places, which the search takes over 999-3001: the
+// tabulated one (earth_tabulated), nothing moved from jd.
+sky_earth fresh_earth(double jd) {
+    sky_earth earth{};
+    earth.jd_tt = jd;
+    EXPECT_TRUE(detail::earth_tabulated(earth.pb, earth.vb, earth.ph, earth.vh, jd - 2451545.0));
+    return earth;
+}
+
+// The apparent places at jd, with the Earth at jd itself.
 ecliptic_places fresh_places(double jd) {
-    sky_earth earth;
-    sky_earth_at(earth, jd);
     ecliptic_places p;
-    mars_and_sun_of_date(p, jd, earth);
+    mars_and_sun_of_date(p, jd, fresh_earth(jd));
     return p;
 }
 
-// Mars's geometric distance from the Earth at jd (AU), with the Earth of eraEpv00 at jd
-// itself.
+// Mars's geometric distance from the Earth at jd (AU), with the Earth at jd itself.
 double fresh_distance(double jd) {
-    sky_earth earth;
-    sky_earth_at(earth, jd);
-    return mars_geometric_distance(jd, earth);
+    return mars_geometric_distance(jd, fresh_earth(jd));
 }
 
 // Mean sidereal period of Mars (days), from its mean motion.
@@ -268,7 +273,7 @@ TEST(events, the_sky_instants_are_at_their_roots_and_extrema) {
 }
 
 // The flat instants where the rates vanish, the rates taken as the apparent places define
-// them: each side of a difference with its own Earth of eraEpv00, nothing moved. The
+// them: each side of a difference with its own tabulated Earth, nothing moved. The
 // Earth's acceleration turns the aberration (a / c) and so the longitude's rate: an Earth
 // moved by the Sun's pull alone had put the stationary points up to 0.8 s off. What is
 // left is the rounding of the doubles, which gives the rates a noise of a few ms near
@@ -442,6 +447,8 @@ TEST(events, spans_cut_at_events_list_them_as_a_longer_span_does) {
             events_between(stretch.start, stretch.stop, all_events);
         for (std::size_t i = 0; i < longer.size(); i += stretch.every) {
             const double at = longer[i].jd_tt;
+            // The spans tried lie within the longer one.
+            if (at - 30.0 < stretch.start || at + 30.0 > stretch.stop) continue;
             expect_filtered(longer, at - 30.0, at, all_events);
             expect_filtered(longer, at, at + 30.0, all_events);
             expect_filtered(longer, at, at, event_bit(longer[i].kind));
@@ -487,7 +494,7 @@ TEST(events, the_orbits_and_the_seasons_instants_to_a_millisecond) {
         ~(event_bit(event_kind::opposition) | event_bit(event_kind::conjunction) |
           event_bit(event_kind::closest_approach) | event_bit(event_kind::quadrature_east) |
           event_bit(event_kind::quadrature_west) | event_bit(event_kind::retrograde_begins) |
-          event_bit(event_kind::retrograde_ends));
+          event_bit(event_kind::retrograde_ends) | event_bit(event_kind::moon_conjunction));
     std::size_t tried = 0;
     for (const mars_event& e : events_between(2086302.5, 2816787.5, orbit_and_seasons)) {
         const double before = e.jd_tt - MS;

@@ -283,8 +283,8 @@ TEST(rise_set, none_lost_or_repeated_at_high_latitudes) {
 }
 
 // The Earth turns by the UT1 of the scale: beyond the leap-second table's end the rises
-// in utc are where the places with UT1 from UTC put Mars at its altitude, some seconds
-// from those in tt (UT1 from delta T there).
+// in utc are where the places with UT1 from UTC put Mars at its altitude, and those in tt
+// (UT1 from delta T there) part from them by the difference of the two UT1s.
 TEST(rise_set, the_earth_turns_by_the_ut1_of_the_scale) {
     const sky_site site{48.85, 2.35, 0.0};
     const double start = mars_orbit::leap_second_table_end() + 30.0;
@@ -312,7 +312,14 @@ TEST(rise_set, the_earth_turns_by_the_ut1_of_the_scale) {
                                        mars_orbit::ut1_of_date(jd_utc, mars_orbit::time_scale::utc),
                                        site);
         EXPECT_LE(std::fabs(p.altitude - mars_orbit::rise_set_altitude) * 3600.0, 0.015);
-        EXPECT_GT(std::fabs(in_utc[i].jd_tt - in_tt[i].jd_tt) * SECONDS_PER_DAY, 1.0);
+        // The two listings part by the difference of the two UT1s of one instant.
+        double tt_in_utc = 0.0;
+        ASSERT_EQ(mars_orbit::utc_from_tt(in_tt[i].jd_tt, tt_in_utc), mars_orbit::utc_status::ok);
+        const double ut1_apart =
+            mars_orbit::ut1_of_date(in_tt[i].jd_tt, mars_orbit::time_scale::tt) -
+            mars_orbit::ut1_of_date(tt_in_utc, mars_orbit::time_scale::utc);
+        EXPECT_NEAR((in_utc[i].jd_tt - in_tt[i].jd_tt) * SECONDS_PER_DAY,
+                    ut1_apart * SECONDS_PER_DAY, 0.001);
     }
 }
 

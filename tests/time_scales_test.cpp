@@ -12,6 +12,7 @@
 namespace {
 
 using mars_orbit::delta_t;
+using mars_orbit::delta_t_model;
 using mars_orbit::tt_from_ut;
 using mars_orbit::ut_from_tt;
 
@@ -116,14 +117,14 @@ TEST(DeltaT, EverySegmentIsThePublishedPolynomial) {
     for (int i = 0; i <= 16000; ++i) {
         const double y = -3000.0 + 0.37 * i;
         const double want = published_delta_t(y);
-        const double got = delta_t(jd_of_year(y));
+        const double got = delta_t_model(jd_of_year(y));
         // The decimal year of the computed date differs from y by its rounding; Delta T
         // changes by less than 1e-6 s over it.
         ASSERT_NEAR(got, want, HORNER_ABSOLUTE + HORNER_RELATIVE * std::fabs(want) + 1e-6)
             << "y " << y;
     }
     for (const double y : {-1e6, -2e4, 5e3, 1e6}) {
-        EXPECT_NEAR(delta_t(jd_of_year(y)), parabola(y), HORNER_RELATIVE * parabola(y)) << y;
+        EXPECT_NEAR(delta_t_model(jd_of_year(y)), parabola(y), HORNER_RELATIVE * parabola(y)) << y;
     }
 }
 
@@ -146,13 +147,14 @@ TEST(DeltaT, JumpsAtTheSegmentBoundariesAreThoseOfThePublishedModel) {
     for (const boundary& b : boundaries) {
         const double first = first_jd_of_year(b.year);
         const double last_before = std::nextafter(first, -INF);
-        const double jump = delta_t(first) - delta_t(last_before);
+        const double jump = delta_t_model(first) - delta_t_model(last_before);
         EXPECT_NEAR(jump, b.jump, JUMP_DIGITS) << "at " << b.year;
         EXPECT_LE(std::fabs(jump), LARGEST_JUMP) << "at " << b.year;
-        EXPECT_NEAR(delta_t(first), published_delta_t(b.year), HORNER_ABSOLUTE) << b.year;
+        EXPECT_NEAR(delta_t_model(first), published_delta_t(b.year), HORNER_ABSOLUTE) << b.year;
     }
     const double at_2150 = first_jd_of_year(2150);
-    EXPECT_LE(std::fabs(delta_t(at_2150) - delta_t(std::nextafter(at_2150, -INF))), 1e-9);
+    EXPECT_LE(std::fabs(delta_t_model(at_2150) - delta_t_model(std::nextafter(at_2150, -INF))),
+              1e-9);
 }
 
 TEST(DeltaT, ReproducesTheCanonsTableOfDeltaT) {
@@ -169,8 +171,46 @@ TEST(DeltaT, ReproducesTheCanonsTableOfDeltaT) {
         {1800, 14, 0.5},     {1900, -3, 0.5}, {1950, 29, 0.5},   {2000, 63.8, 0.07},
     };
     for (const tabulated& row : table) {
-        EXPECT_NEAR(delta_t(first_jd_of_year(row.year)), row.delta_t, row.tolerance) << row.year;
+        EXPECT_NEAR(delta_t_model(first_jd_of_year(row.year)), row.delta_t, row.tolerance)
+            << row.year;
     }
+}
+
+// Delta T from observation is continuous where it meets the model and where the
+// observations end, and is the model beyond the joins.
+TEST(DeltaT, ObservationsJoinTheModelWithoutAJump) {
+    struct join {
+        double jd;    // UT
+        double jump;  // right minus left (seconds)
+    };
+    const join joins[] = {
+        {first_jd_of_year(1961), 0.029619},  // the model's own jump, kept
+        {2437665.5, 0.0},                    // 1962-01-01, the first observation
+        {2459905.5, 0.0},                    // 2022-11-22, the last
+        {2461406.5, 0.0},                    // 2027-01-01, the end of the leap seconds known
+        {first_jd_of_year(2150), 0.0},
+    };
+    for (const join& j : joins) {
+        const double before = delta_t(j.jd - 1e-6);
+        const double after = delta_t(j.jd + 1e-6);
+        EXPECT_NEAR(after - before, j.jump, 1e-6) << j.jd;
+    }
+    // The observed values: 2000-01-01 (UT1 - UTC = 0.3553880 s in the C04 series, the table
+    // interpolated between its values of 1999-12-27 and 2000-01-06) and
+    // the value held from the last observation to 2027.
+    EXPECT_NEAR(delta_t(2451544.5), 32.184 + 32.0 - 0.3553880, 5e-4);
+    EXPECT_EQ(delta_t(2460676.5), delta_t(2461406.5));
+    // From 1972 on UTC keeps UT1 within 0.9 s: Delta T is 32.184 s + TAI - UTC less that.
+    // 1980-01-01: TAI - UTC 19 s; 2017-01-01 on: 37 s.
+    EXPECT_NEAR(delta_t(2444239.5), 32.184 + 19.0, 0.9);
+    EXPECT_NEAR(delta_t(2457754.5 + 100.0), 32.184 + 37.0, 0.9);
+    // Beyond the joins, the model itself.
+    for (const double y : {1000.0, 1900.0, 1960.9, 2150.0, 3000.0}) {
+        EXPECT_EQ(delta_t(first_jd_of_year(y)), delta_t_model(first_jd_of_year(y))) << y;
+    }
+    // Between 2027 and 2150 the model with an offset shrinking linearly from -6.49 s.
+    EXPECT_NEAR(delta_t(first_jd_of_year(2100)) - delta_t_model(first_jd_of_year(2100)),
+                -6.49 * 50.0 / 123.0, 0.01);
 }
 
 TEST(DeltaT, ValuesThatAreNotFinite) {
@@ -186,7 +226,8 @@ TEST(DeltaT, ValuesThatAreNotFinite) {
 TEST(TimeScales, TtFromUtAddsDeltaT) {
     const double jd = 2451545.0;
     EXPECT_EQ(tt_from_ut(jd), jd + delta_t(jd) / SECONDS_PER_DAY);
-    EXPECT_NEAR((tt_from_ut(jd) - jd) * SECONDS_PER_DAY, 63.86, 0.01);
+    // Observed: 32.184 s + 32 s of TAI - UTC - 0.3554 s of UT1 - UTC.
+    EXPECT_NEAR((tt_from_ut(jd) - jd) * SECONDS_PER_DAY, 63.828, 0.001);
 }
 
 // Where Delta T changes by far less than a day in a day, tt_from_ut has a slope of 1 to

@@ -36,6 +36,7 @@
 #include "mars_orbit/events.hpp"
 #include "mars_orbit/mars_elements.hpp"
 #include "mars_orbit/mars_time.hpp"
+#include "mars_orbit/observer.hpp"
 #include "mars_orbit/orbit_quantities.hpp"
 #include "mars_orbit/positions.hpp"
 #include "mars_orbit/sky.hpp"
@@ -791,23 +792,38 @@ bool interrupted(std::chrono::steady_clock::time_point& last) {
 }
 
 // The columns of the library's table (rows.hpp), in its order, as the package shows them:
-// for each its name, its unit, its meaning, and whether it is one of the sky's (a column of no
-// group of the orbit, of time or of the events: those of the sky and the site today, and any group
-// added beside them).
+// for each its name, its unit, its meaning, whether it is one of the sky's (a column of no
+// group of the orbit, of time or of the events: those of the sky and the site today, and any
+// group added beside them), whether it is a constellation (an index that the package shows as
+// its abbreviation), and whether it is computed only on request (the rates, which cost more
+// than the rest of the place: their own sky chain at two more dates).
 py::tuple column_table_entries() {
     using mars_orbit::rows::column_group;
+    using mars_orbit::rows::column_kind;
     using mars_orbit::rows::group_bit;
     constexpr mars_orbit::rows::group_set not_sky =
         group_bit(column_group::elements) | group_bit(column_group::universal_time) |
         group_bit(column_group::kepler) | group_bit(column_group::mars_time) |
         group_bit(column_group::mars_local) | group_bit(column_group::utc) |
         group_bit(column_group::event);
+    constexpr mars_orbit::rows::group_set on_request = group_bit(column_group::rates);
     py::list entries;
     for (const mars_orbit::rows::column_info& c : mars_orbit::rows::column_table) {
         entries.append(py::make_tuple(std::string(c.name), std::string(c.unit),
-                                      std::string(c.meaning), (not_sky & group_bit(c.group)) == 0));
+                                      std::string(c.meaning), (not_sky & group_bit(c.group)) == 0,
+                                      c.kind == column_kind::constellation,
+                                      (on_request & group_bit(c.group)) != 0));
     }
     return py::tuple(entries);
+}
+
+// The abbreviations of the IAU constellations, by their index (constellation_index).
+py::tuple constellation_abbreviations() {
+    py::list names;
+    for (int i = 0; mars_orbit::constellation_abbreviation(i) != nullptr; ++i) {
+        names.append(py::str(mars_orbit::constellation_abbreviation(i)));
+    }
+    return py::tuple(names);
 }
 
 // Where the rows computed by rows_into go: the records (itemsize bytes each), the columns
@@ -1211,6 +1227,7 @@ PYBIND11_MODULE(_core, m) {
     m.def("utc_day_length", &utc_day_length, py::arg("year"), py::arg("month"), py::arg("day"));
 
     m.attr("columns") = column_table_entries();
+    m.attr("constellations") = constellation_abbreviations();
     m.def("rows_into", &rows_into, py::arg("records"), py::arg("columns"), py::arg("offsets"),
           py::arg("flag_offset"), py::arg("dates"), py::arg("order"), py::arg("scale"),
           py::arg("site"), py::arg("jd_ut1"));

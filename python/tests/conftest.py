@@ -48,12 +48,20 @@ def program_path() -> str:
 @pytest.fixture(scope="session")
 def program_table():
     """A function: (columns, dates, scale, options, arguments) -> the program's CSV table
-    of those columns at the dates (floats, written so that they read back exactly), run
+    of those columns at the dates (floats, written so that they read back exactly, or the
+    texts of a column of names such as the constellation's), run
     with the further options given (a list of arguments), as a dict of float64 arrays by
     column name; an empty field (a value that is not a number) is NaN. The dates go on
     standard input, or with arguments=True as DATE arguments: then the program takes them
     in its groups of rows from the first on, whatever the blocks its input arrives in."""
     path = program_path()
+
+    def cell(text: str):
+        # A number, NaN for an empty field, or the text of a column of names.
+        try:
+            return float(text or "nan")
+        except ValueError:
+            return text
 
     def run(columns: list[str], dates, scale: str = "tt", options: tuple = (),
             arguments: bool = False) -> dict:
@@ -65,9 +73,14 @@ def program_table():
                               capture_output=True, timeout=120, check=True)
         lines = done.stdout.decode().splitlines()
         assert lines[0] == ",".join(columns)
-        rows = [[float(v or "nan") for v in line.split(",")] for line in lines[1:]]
+        rows = [[cell(v) for v in line.split(",")] for line in lines[1:]]
         assert len(rows) == len(dates)
-        return {c: np.array([r[i] for r in rows]) for i, c in enumerate(columns)}
+        def column(i: int) -> np.ndarray:
+            values = [r[i] for r in rows]
+            texts = any(isinstance(v, str) for v in values)
+            return np.array(values, dtype=object if texts else np.float64)
+
+        return {c: column(i) for i, c in enumerate(columns)}
 
     return run
 
@@ -90,6 +103,14 @@ def program_reports():
         return reports
 
     return run
+
+
+def same_field(a, b) -> bool:
+    """True if two arrays of one field hold the same values: the same texts for a field of
+    names (the constellation's), else as same_values of their values as float64."""
+    if a.dtype.kind == "U" or b.dtype.kind == "U":
+        return a.dtype == b.dtype and np.array_equal(a, b)
+    return same_values(a.astype(np.float64), b.astype(np.float64))
 
 
 def same_values(a, b) -> bool:

@@ -13,7 +13,7 @@ import numpy as np
 import pytest
 
 import mars_orbit
-from conftest import named, program_path, same_values, shaped_dates
+from conftest import named, program_path, same_field, same_values, shaped_dates
 
 # Some of the program's sky columns, which are the record's fields of the same names (the
 # record has every column of the sky's groups of the library's table, and these among
@@ -25,6 +25,8 @@ GEOCENTRIC = ("ra", "dec", "delta", "light_time", "ra_apparent", "dec_apparent",
 FROM_SITE = ("ra_topocentric", "dec_topocentric", "hour_angle", "altitude",
              "altitude_refracted", "azimuth")
 FIELDS = mars_orbit.sky_dtype.names
+# The fields that are numbers (not the flag, nor the constellation's abbreviation).
+NUMBERS = tuple(f for f in FIELDS if mars_orbit.sky_dtype[f].kind == "f")
 
 RNG = np.random.default_rng(20270101)
 # Dates of 1960-2100, one or two to a 32-day segment of the fits (so that none is made).
@@ -84,9 +86,15 @@ def test_against_program(program_table, program_columns, scale, site):
         got = mars_orbit.sky(dates, scale, site)
         assert got.dtype == mars_orbit.sky_dtype and got.shape == dates.shape
         for column in columns:
-            assert same_values(got[column], table[column]), column
+            if got.dtype[column].kind == "U":
+                # An empty field (no place) is read as NaN: the records hold "".
+                expected = [v if isinstance(v, str) else "" for v in table[column]]
+                assert list(got[column]) == expected, column
+            else:
+                assert same_values(got[column], table[column]), column
         if site is None:
-            assert all(np.isnan(got[f]).all() for f in FIELDS[:-1] if f not in shown)
+            assert all(np.isnan(got[f]).all() for f in FIELDS[:-1]
+                       if f not in shown and got.dtype[f].kind == "f")
 
 
 def test_record():
@@ -130,8 +138,8 @@ def test_dates_in_any_order_give_the_records_of_the_sorted_dates():
             assert got.shape == dates.shape
             in_order = mars_orbit.sky(flat[order], scale, site)
             for field in FIELDS:
-                assert same_values(got[field].reshape(-1)[order].astype(np.float64),
-                                   in_order[field].astype(np.float64)), (scale, site, field)
+                assert same_field(got[field].reshape(-1)[order], in_order[field]), \
+                    (scale, site, field)
 
 
 class Stopped(Exception):
@@ -168,15 +176,16 @@ def test_not_finite_dates_give_nan():
     # At J2000 from Paris every field has a value; without the site, those of the site
     # have none.
     alone, seen = mars_orbit.sky(2451545.0), mars_orbit.sky(2451545.0, site=(48.85, 2.35))
-    site_only = {f for f in FIELDS[:-1] if np.isnan(alone[f])}
-    assert set(FROM_SITE) <= site_only and not any(np.isnan(seen[f]) for f in FIELDS[:-1])
+    site_only = {f for f in NUMBERS if np.isnan(alone[f])}
+    assert set(FROM_SITE) <= site_only and not any(np.isnan(seen[f]) for f in NUMBERS)
     for scale in ["tt", "ut", "utc"]:
         for site in [None, (48.85, 2.35)]:
             got = mars_orbit.sky([np.nan, np.inf, -np.inf, 2451545.0], scale, site)
-            for field in FIELDS[:-1]:
+            for field in NUMBERS:
                 assert np.isnan(got[field][:3]).all(), (scale, site, field)
                 assert np.isnan(got[field][3]) == (site is None and field in site_only)
             assert not got["earth_outside_span"][:3].any()
+            assert list(got["constellation"]) == ["", "", "", "Aqr"]
 
 
 def test_the_earth_turns_by_utc_for_dates_in_tt_within_the_leap_seconds():
@@ -260,7 +269,7 @@ def test_fields_asked_are_those_of_the_whole_record(site):
         got = mars_orbit.sky(dates, "utc", site, fields=fields)
         assert got.dtype.names == tuple(names)
         for name in names:
-            assert same_values(got[name].astype(np.float64), whole[name].astype(np.float64)), name
+            assert same_field(got[name], whole[name]), name
         one = mars_orbit.sky(dates[3], "utc", site, fields=fields)
         assert isinstance(one, np.void) and one.tobytes() == got[3].tobytes()
         assert repr(one).startswith("<sky record: " + names[0] + "=")
@@ -316,3 +325,17 @@ def test_sites_that_do_not_broadcast_or_are_not_on_the_earth():
         mars_orbit.sky(SPARSE[:3], site=([10.0, 91.0, 20.0], 2.35))
     with pytest.raises(TypeError, match="the site's height"):
         mars_orbit.sky(SPARSE[:3], site=([10.0], 2.35, ["high"]))
+
+
+def test_fields_on_request_are_the_programs(program_table):
+    # The rates are left out of the records unless named, and then are the program's; the
+    # constellation is the program's abbreviation.
+    assert mars_orbit.sky_on_request and not set(mars_orbit.sky_on_request) & set(FIELDS)
+    names = sorted(mars_orbit.sky_on_request) + ["constellation"]
+    dates = SPARSE[:40]
+    got = mars_orbit.sky(dates, fields=names)
+    table = program_table(names, dates, arguments=True)
+    for name in names[:-1]:
+        assert same_values(got[name], table[name]), name
+    assert list(got["constellation"]) == list(table["constellation"])
+    assert got["constellation"].dtype.kind == "U"

@@ -148,7 +148,8 @@ constexpr char EVENT_YEARS[] =
     "the orbit's and the seasons' events (perihelion to descending_node, "
     "northern_spring_equinox to northern_winter_solstice) within 20000 years of J2000, the "
     "years -18000 to 22000, where the orbit stays like Mars's; the sky's (opposition to "
-    "retrograde_ends) within 10000 years, the years -8000 to 12000, where ERFA gives the Earth";
+    "retrograde_ends, moon_conjunction) within 10000 years, the years -8000 to 12000, where "
+    "ERFA gives the Earth";
 static_assert(orbit_event_limit == 20000.0 * 365.25 && sky_event_limit == 10000.0 * 365.25);
 
 // The usage and the text around the tables of --help.
@@ -184,10 +185,11 @@ constexpr char USAGE[] =
 
 constexpr char COLUMNS_TITLE[] =
     "\nColumns: name, unit, meaning. Dates are in the --calendar (UTC's in the\n"
-    "Gregorian); x .. radius are heliocentric, ecliptic and equinox J2000.0; ra ..\n"
-    "angular_diameter are geocentric (the Earth, precession-nutation, aberration and\n"
-    "light deflection by ERFA); those of a site (ra_topocentric .. sun_altitude)\n"
-    "need --site; event and value come with --events.\n";
+    "Gregorian); longitude .. osculating_period are heliocentric, ecliptic and\n"
+    "equinox J2000.0; x_geocentric_icrs .. vz_geocentric_icrs are geometric, from\n"
+    "the Earth's centre, ICRS; ra .. moon_separation are geocentric (the Earth,\n"
+    "precession-nutation, aberration and light deflection by ERFA); those of a\n"
+    "site need --site; event and value come with --events.\n";
 
 constexpr char EXIT_STATUS[] =
     "\nNumbers in csv and json are in std::to_chars's shortest round-trip form: the\n"
@@ -198,11 +200,13 @@ constexpr char EXIT_STATUS[] =
     "date beyond +-1e9 years, is empty in csv (\"\" when it is the row's only field,\n"
     "so that the row is not an empty line) and null in json.\n"
     "\n"
-    "Dates in UT and the jd_ut, date_ut and delta_t columns use the delta T model of\n"
-    "Espenak and Meeus (2006), uncertain by minutes before 1600 and centuries ahead.\n"
-    "Its delta T jumps forward at some boundaries of its segments (0.05 s at 1860,\n"
-    "less at 1920, 1941, 1961 and 1986): a TT inside such a jump has no UT with\n"
-    "UT + delta T = TT, and jd_ut is then the UT of the boundary.\n"
+    "Dates in UT and the jd_ut, date_ut and delta_t columns use delta T observed\n"
+    "from 1962-01-01 to 2022-11-22 (the IERS EOP 14 C04 UT1 - UTC and the leap\n"
+    "seconds), UT1 taken as UTC to 2027-01-01, and outside the model of Espenak and\n"
+    "Meeus (2006), joined without a jump; the model is uncertain by minutes before\n"
+    "1600 and centuries ahead. It jumps forward at some boundaries of its segments\n"
+    "(0.05 s at 1860, less at 1920, 1941 and 1961): a TT inside such a jump has no\n"
+    "UT with UT + delta T = TT, and jd_ut is then the UT of the boundary.\n"
     "\n"
     "Time on Mars: Ls, the subsolar point and the equation of time come from the\n"
     "theory's orbit and the IAU 2009 pole of Mars; MSD, MTC and the local solar\n"

@@ -14,6 +14,7 @@
 
 #include "constants.hpp"
 #include "mars_orbit/events.hpp"
+#include "mars_orbit/mars_elements.hpp"
 #include "mars_orbit/positions.hpp"
 #include "mars_orbit/sky.hpp"
 #include "sky_search.hpp"
@@ -54,8 +55,10 @@ struct rough_places {
     double distance;        // AU, geometric: Mars and the Earth at the same instant
 };
 
-// Fills out with the model's places at jd (TT).
+// Fills out with the model's places at jd (TT); rough_sky_of from Mars's elements el at
+// jd (mars_elements' or mars_elements_many's).
 void rough_sky(rough_places& out, double jd);
+void rough_sky_of(rough_places& out, double jd, const orbital_elements& el);
 
 // The model's Mars-minus-Sun longitude (degrees, [0, 360)), geometric distance of Mars
 // from the Earth (AU) and longitude of Mars (degrees, [0, 360)) of its places p.
@@ -118,10 +121,16 @@ struct search_cache {
     double light_time_at;    // their instant
     ecliptic_places places;  // the last apparent places at an instant, mean of date
     double places_at;        // that instant, or NaN
-    // The Earth of the rates, with the planets' pulls (sky_earth_with_planets), and
+    // The Earth of the rates (sky_earth_with_planets, or the tabulated Earth), and
     // whether it is there.
     sky_earth planets_earth;
     bool planets_ready;
+    // The nutation in longitude (radians), its rate (radians a day) and the rate of that
+    // (radians a day^2) at nutation_at (or NaN), for the longitudes and their rates nearby.
+    double nutation;
+    double nutation_rate;
+    double nutation_acceleration;
+    double nutation_at;
     // The samples of the window being sampled that families share: the model's places,
     // by the sky's families, and the theory's position, by the apsides and the nodes.
     shared_samples<rough_places> sky_samples;
@@ -195,8 +204,16 @@ struct family_info {
 };
 
 // The families, in the order of their table (families.cpp).
-enum class family : unsigned char { apsides, nodes, seasons, distance, elongation, stations };
-inline constexpr std::size_t family_count = 6;
+enum class family : unsigned char {
+    apsides,
+    nodes,
+    seasons,
+    distance,
+    elongation,
+    stations,
+    moon,
+};
+inline constexpr std::size_t family_count = 7;
 
 // One kind of event: its family, the target of g and the way it is passed: +1 upwards
 // (a crossing from below, or a minimum), -1 downwards (from above, or a maximum).
@@ -250,7 +267,17 @@ inline constexpr double WINDOW = 400.0;
 // Room for the events of one window and those held over from the one before: every kind
 // can give at most one event per bracket, and a window holds at most WINDOW / step + 2
 // brackets of a family, twice over (families.cpp checks it against the table).
-inline constexpr std::size_t WINDOW_ROOM = 374;
+inline constexpr std::size_t WINDOW_ROOM = 458;
+
+// ---------------------------------------------------------------------------------------
+// The Moon passing Mars (moon_events.cpp).
+
+// The Moon's longitude less Mars's (degrees, [0, 360)): of the model (the short lunar
+// series, precession; the geometric model's Mars), and of the apparent places of date
+// (moon_apparent, mars_sky). Mars's apparent ecliptic latitude less the Moon's (degrees).
+double moon_minus_mars_model(double jd);
+double moon_minus_mars_apparent(search_cache& cache, double jd);
+double mars_north_of_moon(search_cache& cache, double jd);
 
 // ---------------------------------------------------------------------------------------
 // The refinements of a bracket (refinement.cpp).

@@ -97,6 +97,10 @@ constexpr family_info families[family_count] = {
     // point and from a local minimum at the second. Near conjunction the samples between
     // the elongation's are left out (far_from_stations).
     {nullptr,               mars_longitude_of, nullptr,     apparent_longitude_rate,  nullptr,                 shape::angle_extremum,  15.0, far_from_stations},
+    // The Moon less Mars in longitude only increases, by 11 to 16 degrees a day (the Moon
+    // 11.8 to 15.4, Mars -0.4 to 0.8): a turn takes 22 days at the least, and 10 days move
+    // it by 158 degrees at the most, under the half turn an angle's samples allow.
+    {moon_minus_mars_model, nullptr,           nullptr,     moon_minus_mars_apparent, nullptr,                 shape::angle_crossing,  10.0, nullptr},
 };
 // clang-format on
 static_assert(std::size(families) == family_count);
@@ -118,6 +122,7 @@ constexpr kind_info kinds[family_kind_count] = {
     {"northern_summer_solstice", "solar longitude Ls (degree)",                         ls_value,                90.0,  +1, event_kind::northern_summer_solstice, family::seasons},
     {"northern_autumn_equinox",  "solar longitude Ls (degree)",                         ls_value,                180.0, +1, event_kind::northern_autumn_equinox,  family::seasons},
     {"northern_winter_solstice", "solar longitude Ls (degree)",                         ls_value,                270.0, +1, event_kind::northern_winter_solstice, family::seasons},
+    {"moon_conjunction",         "Mars's ecliptic latitude less the Moon's (degree)",   mars_north_of_moon,      0.0,   +1, event_kind::moon_conjunction,         family::moon},
 };
 // clang-format on
 static_assert(std::size(kinds) == family_kind_count);

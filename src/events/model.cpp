@@ -1,12 +1,13 @@
 // The geometric model of the sky, for sampling and a first refinement of the events of
-// the sky: the Earth of eraPlan94 and a short lunar series, the theory's Mars, aberration
-// and light time to first order, precession and the nutation's largest terms, within
-// arcseconds of the apparent places.
+// the sky: the Earth-Moon barycentre of the sky's table (eraPlan94 outside it) and a short
+// lunar series, the theory's Mars, aberration and light time to first order, precession
+// and the nutation's largest terms, within arcseconds of the apparent places.
 #include <cmath>
 
 #include <erfa.h>
 #include <erfam.h>
 
+#include "earth.hpp"
 #include "event_search.hpp"
 #include "mars_orbit/mars_elements.hpp"
 
@@ -44,19 +45,29 @@ void to_ecliptic_j2000(double out[3], const double v[3]) {
 }  // namespace
 
 // Fills out at jd (TT), within a few arcseconds of the apparent places near J2000:
-//  - the Earth: the Earth-Moon barycentre of eraPlan94 less the Moon's share of
-//    approximate_moon (the geocentre's 4700 km about the barycentre, whose 13 m/s move a
-//    stationary point by an hour and a closest approach by more), its velocity the
-//    barycentre's;
-//  - Mars: the theory's where its light left it, its elements moved along their orbit by
-//    the light time of the geometric distance;
+//  - the Earth: the Earth-Moon barycentre of the sky's table (barycentre_tabulated;
+//    eraPlan94's outside 1000-3000) less the Moon's share of approximate_moon (the
+//    geocentre's 4700 km about the barycentre, whose 13 m/s move a stationary point by an
+//    hour and a closest approach by more), its velocity the barycentre's;
+//  - Mars: the theory's, turned back along its orbit by the light time of the geometric
+//    distance to where its light left it;
 //  - aberration to first order (the Earth's velocity times the light time added to each
 //    body's geocentric vector), which with the light time makes up to 40" at conjunction;
 //  - both longitudes moved by the precession in longitude and the nutation's largest
 //    terms.
 void rough_sky(rough_places& out, double jd) {
+    orbital_elements el;
+    mars_elements(el, jd);
+    rough_sky_of(out, jd, el);
+}
+
+// The same from Mars's elements el at jd (mars_elements, or mars_elements_many for many
+// samples at once, which gives the same to the bit).
+void rough_sky_of(rough_places& out, double jd, const orbital_elements& el) {
     double pv[2][3];
-    eraPlan94(ERFA_DJ00, jd - ERFA_DJ00, 3, pv);
+    if (!detail::barycentre_tabulated(pv[0], pv[1], jd - ERFA_DJ00)) {
+        eraPlan94(ERFA_DJ00, jd - ERFA_DJ00, 3, pv);
+    }
     double moon[3];
     approximate_moon(moon, jd);
     double geocentre[3];
@@ -65,15 +76,22 @@ void rough_sky(rough_places& out, double jd) {
     double earth_velocity[3];
     to_ecliptic_j2000(earth, geocentre);
     to_ecliptic_j2000(earth_velocity, pv[1]);
-    orbital_elements el;
-    mars_elements(el, jd);
     rectangular_position m;
     heliocentric_rectangular(m, el);
     double geometric[3] = {m.x - earth[0], m.y - earth[1], m.z - earth[2]};
     const double tau = eraPm(geometric) / ERFA_DC;
-    el.mean_anomaly -= el.daily_motion * tau;
-    heliocentric_rectangular(m, el);
-    double g[3] = {m.x - earth[0], m.y - earth[1], m.z - earth[2]};
+    // Where Mars's light left it: turned back about the ecliptic's pole by its heliocentric
+    // angular rate over the light time, n (a / r)^2 sqrt(1 - e^2) by Kepler's second law.
+    // The radial motion left out (1.3e-3 AU/day at the most, 1.3e-5 AU over the light time)
+    // moves the direction by up to 7" near quadrature, an instant by 0.004 day, within the
+    // model's reach; the inclination's share is under 1".
+    const double r = std::sqrt(m.x * m.x + m.y * m.y + m.z * m.z);
+    const double e = el.eccentricity;
+    const double turn = -el.daily_motion * RADIANS_PER_DEGREE * (el.semimajor_axis / r) *
+                        (el.semimajor_axis / r) * std::sqrt(1.0 - e * e) * tau;
+    const double c = std::cos(turn);
+    const double s = std::sin(turn);
+    double g[3] = {c * m.x - s * m.y - earth[0], s * m.x + c * m.y - earth[1], m.z - earth[2]};
     double seen[3];
     double sun[3];
     const double sun_tau = eraPm(earth) / ERFA_DC;

@@ -21,8 +21,8 @@ constexpr int REFINE_EVALUATIONS = 200;
 // How far (days) polishing may move an instant from where the model put it before the
 // search on the apparent places is taken as failed and made by bisection instead, in
 // brackets that widen from an hour to two thirds of it: the model puts the instants of
-// the sky within 0.008 day of their places near J2000, and farther where eraPlan94 and
-// eraEpv00 part.
+// the sky within 0.0021 day of their places over 1900-2100 and 0.02 day over 1000-3000,
+// and farther where eraPlan94 and eraEpv00 part.
 constexpr double POLISH_REACH = 1.0;
 
 }  // namespace

@@ -5,14 +5,15 @@
 // allocated.
 //
 // The quantities of the sky (the longitudes of Mars and the Sun, the distance) would cost
-// the Earth of eraEpv00 and a precession-nutation matrix at every sample. They are sampled
-// and refined first on a geometric model of their own (the Earth of eraPlan94 and a short
-// lunar series, the theory's Mars, aberration and light time to first order, precession
-// and the nutation's largest terms), within arcseconds of the apparent places, and the
-// instant is then polished on the apparent places themselves (mars_and_sun_of_date) by
-// secant steps from there: two to four evaluations of those an event, with one Earth of
-// eraEpv00 (for the rates of an extremum, with the planets' pulls: the Earth's
-// acceleration turns the aberration, and so the rates).
+// an Earth and a precession-nutation matrix at every sample. They are sampled and refined
+// first on a geometric model of their own (the Earth-Moon barycentre of the sky's table
+// and a short lunar series, the theory's Mars, aberration and light time to first order,
+// precession and the nutation's largest terms), within arcseconds of the apparent places,
+// and the instant is then polished on the apparent places themselves
+// (mars_and_sun_mean_of_date) by secant steps from there: two to four evaluations of
+// those an event, with one Earth (the sky's tabulated one over 1000-3000, moved by the
+// rates of its own sums; eraEpv00 outside, for the rates of an extremum with the planets'
+// pulls: the Earth's acceleration turns the aberration, and so the rates).
 //
 // The parts: the geometric model (model.cpp), the search cache and the apparent places
 // (cache.cpp), the families and kinds (families.cpp), the refinements of a bracket
@@ -22,6 +23,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <span>
 
 #include "event_search.hpp"
 
@@ -63,6 +65,39 @@ constexpr double SKY_MARGIN = 3.0;
 // apparent places removes the model's few arcseconds, which move an instant by minutes.
 constexpr double ROUGH_RESOLUTION = 1e-3;
 
+// How far (in steps of the family) either side of the vertex of the parabola through the
+// three samples the first bracket of a sky's extremum reaches: the model's extrema of
+// 1000-3000, of 200 years at -8000 and of 200 at 12000 lie within 0.034 of a step of that
+// vertex for the stationary points and 0.061 for the geometric distance's.
+constexpr double VERTEX_REACH = 0.15;
+
+// Returns the zero of the rate `slope` of the model's quantity between the samples s.t[0]
+// and s.t[2] (a minimum where direction is +1, a maximum where -1), to the resolution
+// (days), and sets curvature to the rate's slope across the last bracket: first in the
+// bracket VERTEX_REACH steps either side of the vertex of the parabola through the three
+// samples, which the rate's signs there must close, else in the whole of [s.t[0], s.t[2]].
+// The narrow bracket saves Brent's method half of its evaluations.
+double refine_near_vertex(function_of_time slope, const family_state& s, double step, bool angle,
+                          int direction, double resolution, double& curvature) {
+    const double h0 = s.t[1] - s.t[0];
+    const double h1 = s.t[2] - s.t[1];
+    const double d0 = (angle ? signed_angle(s.q[1] - s.q[0]) : s.q[1] - s.q[0]) / h0;
+    const double d1 = (angle ? signed_angle(s.q[2] - s.q[1]) : s.q[2] - s.q[1]) / h1;
+    // The parabola's slopes at the middles of the two intervals are d0 and d1.
+    const double m0 = s.t[0] + 0.5 * h0;
+    const double m1 = s.t[1] + 0.5 * h1;
+    const double vertex = d1 != d0 ? m0 - d0 * (m1 - m0) / (d1 - d0) : s.t[1];
+    const double a = std::max(s.t[0], vertex - VERTEX_REACH * step);
+    const double b = std::min(s.t[2], vertex + VERTEX_REACH * step);
+    if (a < b) {
+        const double fa = slope(a);
+        const double fb = slope(b);
+        const bool closes = direction > 0 ? (fa <= 0.0 && fb >= 0.0) : (fa >= 0.0 && fb <= 0.0);
+        if (closes) return refine(slope, a, b, fa, fb, resolution, &curvature);
+    }
+    return refine(slope, s.t[0], s.t[2], slope(s.t[0]), slope(s.t[2]), resolution, &curvature);
+}
+
 // Returns the family's quantity at the sample t, from what another family sampled at the
 // same instant in this window where they share it.
 double sample(const family_info& fam, search_cache& cache, double t) {
@@ -71,6 +106,47 @@ double sample(const family_info& fam, search_cache& cache, double t) {
         return fam.of_position(shared(cache.orbit_samples, t, mars_position));
     }
     return fam.quantity(t);
+}
+
+// Puts into the cache's store the model's places at the samples of the window (up to
+// window_end) that the sky's families of state will take, their elements computed at once
+// by mars_elements_many (a third less a date than one at a time, to the same bits): those
+// of the families that take every sample first, then those the others will not leave out
+// (far_from_stations reads the first). Only a saving: a sample missed here is computed
+// when taken, to the same bits.
+void fill_sky_samples(search_cache& cache, const family_state (&state)[family_count],
+                      double window_end) {
+    for (const bool leaving_out : {false, true}) {
+        double at[MOST_SAMPLES];
+        std::size_t n = 0;
+        for (std::size_t f = 0; f < family_count; ++f) {
+            const family_info& fam = families[f];
+            const family_state& s = state[f];
+            if (!s.wanted || fam.of_places == nullptr || (fam.needless != nullptr) != leaving_out) {
+                continue;
+            }
+            // The sample indices from s.next, as the window's loop takes them.
+            for (double i = s.next; i <= s.last && i * fam.step <= window_end;) {
+                const double t = i * fam.step;
+                i += 1.0;
+                if (kept_at(cache.sky_samples, t) != nullptr) continue;
+                if (leaving_out && i <= s.last && fam.needless(cache, t, fam.step)) continue;
+                bool listed = false;
+                for (std::size_t j = 0; j < n && !listed; ++j) listed = at[j] == t;
+                if (!listed && n < MOST_SAMPLES && cache.sky_samples.count + n < MOST_SAMPLES) {
+                    at[n++] = t;
+                }
+            }
+        }
+        orbital_elements el[MOST_SAMPLES];
+        mars_elements_many(std::span<orbital_elements>(el, n), std::span<const double>(at, n));
+        for (std::size_t j = 0; j < n; ++j) {
+            shared_samples<rough_places>& store = cache.sky_samples;
+            rough_sky_of(store.value[store.count], at[j], el[j]);
+            store.at[store.count] = at[j];
+            ++store.count;
+        }
+    }
 }
 
 // Adds the event of the kind k that the last two (crossings) or three (extrema) samples of
@@ -110,8 +186,10 @@ void find_in_bracket(const kind_info& k, const family_state& s, search_cache& ca
             return rate(of(quantity), t, angle, rough ? ROUGH_RATE_STEP : RATE_STEP);
         };
         double curvature = NOT_A_NUMBER;
-        jd =
-            refine(of(slope), s.t[0], s.t[2], slope(s.t[0]), slope(s.t[2]), resolution, &curvature);
+        jd = rough ? refine_near_vertex(of(slope), s, fam.step, angle, k.direction, resolution,
+                                        curvature)
+                   : refine(of(slope), s.t[0], s.t[2], slope(s.t[0]), slope(s.t[2]), resolution,
+                            &curvature);
         if (fam.defining != nullptr && !std::isnan(jd)) {
             // The rate of the rate, from the model, for the first step: across the last
             // bracket of the refinement, or from two more rates.
@@ -222,6 +300,7 @@ event_search_status find_events(double start_tt, double stop_tt, event_set wante
         const double window_end = static_cast<double>(window + 1) * WINDOW;
         cache.sky_samples.count = 0;
         cache.orbit_samples.count = 0;
+        fill_sky_samples(cache, state, window_end);
         bool finished = true;
         for (std::size_t f = 0; f < family_count; ++f) {
             family_state& s = state[f];

@@ -112,6 +112,23 @@ void fill_group(row_inputs& row, column_group g, group_set groups,
             mars_rates(row.rates, row.el.epoch, context.fit != nullptr ? *context.fit : no_fit);
             break;
         }
+        case column_group::moon:
+            moon_apparent(row.moon, row.el.epoch);
+            break;
+        case column_group::state:
+            mars_state(row.state, row.el.epoch);
+            osculating_elements(row.orbit, row.state, mars_heliocentric_gm);
+            break;
+        case column_group::geocentric: {
+            const bool outside = mars_geocentric_state(row.geo_r, row.geo_v, row.el.epoch);
+            if (context.notes != nullptr && outside) {
+                context.notes->earth_outside_span = true;
+                if (!(std::fabs(row.el.epoch - J2000) <= sky_date_limit)) {
+                    context.notes->beyond_sky_limit = true;
+                }
+            }
+            break;
+        }
     }
 }
 
@@ -145,7 +162,8 @@ void compute_row(row_values& out, const orbital_elements& el, double jd_ut, grou
     clear_sky(row);
     groups |= group_bit(column_group::elements);
     // The site's values (Mars's and the Sun's) come with the sky group's.
-    if ((groups & (group_bit(column_group::site) | group_bit(column_group::physical))) != 0) {
+    if ((groups & (group_bit(column_group::site) | group_bit(column_group::physical) |
+                   group_bit(column_group::moon))) != 0) {
         groups |= group_bit(column_group::sky);
     }
     // The local solar times come with the rest of the time on Mars.
@@ -171,8 +189,8 @@ void compute_rows(std::span<const double> dates, const row_request& request, sky
     const bool ut_needed = (request.groups & group_bit(column_group::universal_time)) != 0;
     const bool sky_needed =
         (request.groups & (group_bit(column_group::sky) | group_bit(column_group::site) |
-                           group_bit(column_group::physical) | group_bit(column_group::rates))) !=
-        0;
+                           group_bit(column_group::physical) | group_bit(column_group::rates) |
+                           group_bit(column_group::moon))) != 0;
     for (std::size_t i = 0; i < n; ++i) {
         if (ut_needed) {
             to_both_scales(dates[i], request.scale, jd_tt[i], jd_ut[i]);

@@ -18,10 +18,13 @@
 #include "mars_orbit/events.hpp"
 #include "mars_orbit/mars_elements.hpp"
 #include "mars_orbit/mars_time.hpp"
+#include "mars_orbit/moon.hpp"
 #include "mars_orbit/observer.hpp"
 #include "mars_orbit/orbit_quantities.hpp"
 #include "mars_orbit/positions.hpp"
 #include "mars_orbit/sky.hpp"
+#include "mars_orbit/sky_state.hpp"
+#include "mars_orbit/state.hpp"
 #include "mars_orbit/utc.hpp"
 
 namespace mars_orbit::rows {
@@ -66,10 +69,13 @@ enum class column_group : unsigned char {
     event,           // with --events: the event of the row
     physical,        // Mars's physical ephemeris and constellation (computed with the sky)
     rates,           // the rates of Mars's apparent place and distances
+    state,           // the heliocentric velocity (mars_state) and the osculating elements
+    geocentric,      // Mars's geocentric state in the ICRS (mars_orbit/sky_state.hpp)
+    moon,            // the Moon's apparent place (mars_orbit/moon.hpp), with the sky group
 };
 
 // Number of groups.
-inline constexpr std::size_t column_group_count = 11;
+inline constexpr std::size_t column_group_count = 14;
 
 // Returns whether the columns of the group g need a site: those of Mars and of the Sun
 // seen from it (the site group).
@@ -106,6 +112,11 @@ struct row_inputs {
     topocentric_place sun;     // site: the Sun from the site
     double event;              // event: the kind (its event_kind as a number)
     double event_value;        // event: the quantity that defines it
+    state_vector state;        // state: heliocentric, ecliptic and equinox J2000.0
+    osculating_orbit orbit;    // state: the osculating orbit of that state
+    double geo_r[3];           // geocentric: Mars - the Earth, ICRS (AU)
+    double geo_v[3];           // geocentric: its velocity (AU/day)
+    moon_place moon;           // moon: the Moon's apparent place
     // physical: the physical ephemeris, and its constellation's index as a number (NaN for
     // none); rates: the rates of the place and distances.
     physical_ephemeris physical;
@@ -176,6 +187,22 @@ inline constexpr column_info column_table[] = {
     {"x",                           column_kind::number,     column_group::kepler,         "AU",         "towards the equinox",                          [](const row_inputs& r) { return r.xyz.x; }},
     {"y",                           column_kind::number,     column_group::kepler,         "AU",         "on the ecliptic, 90 degrees east of x",        [](const row_inputs& r) { return r.xyz.y; }},
     {"z",                           column_kind::number,     column_group::kepler,         "AU",         "towards the north ecliptic pole",              [](const row_inputs& r) { return r.xyz.z; }},
+    {"vx",                          column_kind::number,     column_group::state,          "AU/day",     "velocity along x (derivative of the theory)",  [](const row_inputs& r) { return r.state.vx; }},
+    {"vy",                          column_kind::number,     column_group::state,          "AU/day",     "velocity along y",                             [](const row_inputs& r) { return r.state.vy; }},
+    {"vz",                          column_kind::number,     column_group::state,          "AU/day",     "velocity along z",                             [](const row_inputs& r) { return r.state.vz; }},
+    {"osculating_semimajor_axis",   column_kind::number,     column_group::state,          "AU",         "a of the two-body orbit of x..vz",             [](const row_inputs& r) { return r.orbit.semimajor_axis; }},
+    {"osculating_eccentricity",     column_kind::number,     column_group::state,          "-",          "e, osculating",                                [](const row_inputs& r) { return r.orbit.eccentricity; }},
+    {"osculating_inclination",      column_kind::number,     column_group::state,          "degree",     "i, osculating, to the ecliptic J2000",         [](const row_inputs& r) { return r.orbit.inclination; }},
+    {"osculating_node",             column_kind::number,     column_group::state,          "degree",     "ascending node, osculating, [0, 360)",         [](const row_inputs& r) { return r.orbit.node; }},
+    {"osculating_arg_perihelion",   column_kind::number,     column_group::state,          "degree",     "argument of perihelion, osculating, [0, 360)", [](const row_inputs& r) { return r.orbit.arg_perihelion; }},
+    {"osculating_mean_anomaly",     column_kind::number,     column_group::state,          "degree",     "M, osculating, [0, 360)",                      [](const row_inputs& r) { return r.orbit.mean_anomaly; }},
+    {"osculating_period",           column_kind::number,     column_group::state,          "day",        "2 pi sqrt(a^3 / GM), osculating",              [](const row_inputs& r) { return r.orbit.period; }},
+    {"x_geocentric_icrs",           column_kind::number,     column_group::geocentric,     "AU",         "Mars - Earth, geometric, ICRS x",              [](const row_inputs& r) { return r.geo_r[0]; }},
+    {"y_geocentric_icrs",           column_kind::number,     column_group::geocentric,     "AU",         "geometric, ICRS y",                            [](const row_inputs& r) { return r.geo_r[1]; }},
+    {"z_geocentric_icrs",           column_kind::number,     column_group::geocentric,     "AU",         "geometric, ICRS z (north celestial pole)",     [](const row_inputs& r) { return r.geo_r[2]; }},
+    {"vx_geocentric_icrs",          column_kind::number,     column_group::geocentric,     "AU/day",     "velocity from the Earth, ICRS x",              [](const row_inputs& r) { return r.geo_v[0]; }},
+    {"vy_geocentric_icrs",          column_kind::number,     column_group::geocentric,     "AU/day",     "velocity from the Earth, ICRS y",              [](const row_inputs& r) { return r.geo_v[1]; }},
+    {"vz_geocentric_icrs",          column_kind::number,     column_group::geocentric,     "AU/day",     "velocity from the Earth, ICRS z",              [](const row_inputs& r) { return r.geo_v[2]; }},
     {"solar_longitude",             column_kind::number,     column_group::mars_time,      "degree",     "Ls, the season on Mars, [0, 360)",             [](const row_inputs& r) { return r.mars.solar_longitude; }},
     {"mars_year",                   column_kind::number,     column_group::mars_time,      "integer",    "Mars Year, MY 1 from 1955-04-11",              [](const row_inputs& r) { return r.mars.mars_year; }},
     {"mars_sol_date",               column_kind::number,     column_group::mars_time,      "sol",        "MSD, Mars Sol Date",                           [](const row_inputs& r) { return r.mars.mars_sol_date; }},
@@ -211,6 +238,7 @@ inline constexpr column_info column_table[] = {
     {"dec_rate",                    column_kind::number,     column_group::rates,          "arcsec/hour", "d(dec_apparent)/dt",                          [](const row_inputs& r) { return r.rates.dec_rate; }},
     {"delta_rate",                  column_kind::number,     column_group::rates,          "km/s",       "rate of delta, + receding",                    [](const row_inputs& r) { return r.rates.delta_rate; }},
     {"radius_rate",                 column_kind::number,     column_group::rates,          "km/s",       "rate of radius, + away from the Sun",          [](const row_inputs& r) { return r.rates.radius_rate; }},
+    {"moon_separation",             column_kind::number,     column_group::moon,           "degree",     "apparent angle from the Moon's centre",        [](const row_inputs& r) { return moon_separation(r.moon, r.sky); }},
     {"ra_topocentric",              column_kind::time_angle, column_group::site,           "degree",     "right ascension from --site, of date",         [](const row_inputs& r) { return r.topo.ra; }},
     {"dec_topocentric",             column_kind::arc_angle,  column_group::site,           "degree",     "declination from --site, of date",             [](const row_inputs& r) { return r.topo.dec; }},
     {"hour_angle",                  column_kind::time_angle, column_group::site,           "degree",     "local hour angle, west positive",              [](const row_inputs& r) { return r.topo.hour_angle; }},

@@ -50,35 +50,65 @@ void add_pair(double& acc, std::int16_t S, std::int16_t C, double sv, double cv)
     acc += static_cast<double>(S) * sv + static_cast<double>(C) * cv;
 }
 
+// Gives sv and cv, the sine and cosine of the row's argument, from the multiple tables. A
+// row whose multipliers are all zero has the argument 0.
+void row_argument(const term_row& row, double& sv, double& cv) noexcept {
+    sv = 0.0;
+    cv = 1.0;
+    bool started = false;
+    for (int j = 0; j < multiple_rows; ++j) {
+        const int m = row.m[j];
+        if (m == 0) continue;
+        double su;
+        double cu;
+        multiple_of(j, std::abs(m), su, cu);
+        if (m < 0) su = -su;
+        if (!started) {
+            sv = su;
+            cv = cu;
+            started = true;
+        } else {
+            add_angle(su, cu, sv, cv);
+        }
+    }
+}
+
+// Adds theta' (S cv - C sv) to acc, the derivative of S sin(theta) + C cos(theta).
+void add_pair_rate(double& acc, std::int16_t S, std::int16_t C, double sv, double cv,
+                   double theta_rate) noexcept {
+    if (S == 0 && C == 0) return;
+    acc += theta_rate * (static_cast<double>(S) * cv - static_cast<double>(C) * sv);
+}
+
 }  // namespace
 
 void sum_series(const term_row* rows, std::size_t row_count) noexcept {
     for (std::size_t r = 0; r < row_count; ++r) {
         const term_row& row = rows[r];
-        // A row whose multipliers are all zero has the argument 0: it adds its cosine
-        // coefficients as constants.
-        double sv = 0.0;
-        double cv = 1.0;
-        bool started = false;
-        for (int j = 0; j < multiple_rows; ++j) {
-            const int m = row.m[j];
-            if (m == 0) continue;
-            double su;
-            double cu;
-            multiple_of(j, std::abs(m), su, cu);
-            if (m < 0) su = -su;
-            if (!started) {
-                sv = su;
-                cv = cu;
-                started = true;
-            } else {
-                add_angle(su, cu, sv, cv);
-            }
-        }
+        // A row whose multipliers are all zero adds its cosine coefficients as constants.
+        double sv;
+        double cv;
+        row_argument(row, sv, cv);
         add_pair(sums.a, row.a_sin, row.a_cos, sv, cv);
         add_pair(sums.lambda, row.lambda_sin, row.lambda_cos, sv, cv);
         add_pair(sums.k, row.k_sin, row.k_cos, sv, cv);
         add_pair(sums.h, row.h_sin, row.h_cos, sv, cv);
+    }
+}
+
+void sum_series_rates(const term_row* rows, std::size_t row_count,
+                      const double (&rates)[multiple_rows], element_sums& rate) noexcept {
+    for (std::size_t r = 0; r < row_count; ++r) {
+        const term_row& row = rows[r];
+        double theta_rate = 0.0;
+        for (int j = 0; j < multiple_rows; ++j) theta_rate += row.m[j] * rates[j];
+        double sv;
+        double cv;
+        row_argument(row, sv, cv);
+        add_pair_rate(rate.a, row.a_sin, row.a_cos, sv, cv, theta_rate);
+        add_pair_rate(rate.lambda, row.lambda_sin, row.lambda_cos, sv, cv, theta_rate);
+        add_pair_rate(rate.k, row.k_sin, row.k_cos, sv, cv, theta_rate);
+        add_pair_rate(rate.h, row.h_sin, row.h_cos, sv, cv, theta_rate);
     }
 }
 

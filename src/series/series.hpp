@@ -96,4 +96,16 @@ void fill_multiples(int row, double angle, int count) noexcept;
 // sums.lambda, sums.k and sums.h. The multiple tables must hold every multiple the rows use.
 void sum_series(const term_row* rows, std::size_t row_count) noexcept;
 
+// Adds the time derivatives of the contributions of rows[0 .. row_count-1], in table order,
+// into rate.a, rate.lambda, rate.k and rate.h: for each row theta' (S cos theta - C sin theta),
+// theta' = m[0]*rates[0] + ... + m[4]*rates[4]. rate.q and rate.p are not touched.
+// Given:    rows, row_count  a term table
+//           rates            the rates of L_0 .. L_4 (radians per unit of time)
+// Returned: rate             the sums, in table units per that unit of time
+// Notes:
+//  1. The multiple tables must hold every multiple the rows use (as for sum_series); the
+//     sines and cosines are built from them the same way.
+void sum_series_rates(const term_row* rows, std::size_t row_count,
+                      const double (&rates)[multiple_rows], element_sums& rate) noexcept;
+
 }  // namespace mars_orbit

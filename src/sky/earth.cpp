@@ -47,6 +47,46 @@ int segment(double& x, double d, double days, int segments) {
     return static_cast<int>(k);
 }
 
+// Gives a (per day^2) and j (per day^3), the second and third rates of the Chebyshev sums
+// of the segment c of a table of `days` days a segment at x in it: the coefficients of
+// each rate from those of the sum before it, b_(k-1) = b_(k+1) + 2 k c_k (b_0 halved), each
+// summed by Clenshaw's recurrence.
+template <int TERMS>
+void chebyshev_second_and_third(double a[3], double j[3], const double (&c)[3][TERMS], double x,
+                                double days) {
+    const double per_day = 2.0 / days;
+    for (int q = 0; q < 3; ++q) {
+        double rate[3][TERMS + 2] = {};
+        for (int r = 0; r < 3; ++r) {
+            const double* from = r == 0 ? c[q] : rate[r - 1];
+            for (int k = TERMS - 1; k >= 1; --k)
+                rate[r][k - 1] = rate[r][k + 1] + 2.0 * k * from[k];
+            rate[r][0] *= 0.5;
+        }
+        double sums[2];
+        for (int r = 1; r < 3; ++r) {
+            double b1 = 0.0;
+            double b2 = 0.0;
+            for (int k = TERMS - 1; k >= 1; --k) {
+                const double b0 = 2.0 * x * b1 - b2 + rate[r][k];
+                b2 = b1;
+                b1 = b0;
+            }
+            sums[r - 1] = x * b1 - b2 + rate[r][0];
+        }
+        a[q] = sums[0] * per_day * per_day;
+        j[q] = sums[1] * per_day * per_day * per_day;
+    }
+}
+
+// Step (days) of the central differences of moon_series' positions that give the rate of
+// the Earth's position about the barycentre and its acceleration: their truncation,
+// (h w)^2 / 6 and (h w)^2 / 12 of them for the Moon's w = 0.23 radian a day, is about
+// 3e-7 of them (3e-12 AU/day of the velocity, tests/earth_test.cpp). The jerk about the
+// barycentre, up to 5e-7 AU/day^3, moves the Earth by about 1 cm in 0.01 day and is left
+// out.
+constexpr double MOON_RATE_STEP = 0.005;
+
 }  // namespace
 
 bool earth_tabulated(double pb[3], double vb[3], double ph[3], double vh[3], double d) noexcept {
@@ -68,6 +108,48 @@ bool earth_tabulated(double pb[3], double vb[3], double ph[3], double vh[3], dou
         vh[i] = barycentre_velocity[i] - moon_velocity[i] / (1.0 + EARTH_TO_MOON_MASS);
         pb[i] = ph[i] + sun[i];
         vb[i] = vh[i] + sun_velocity[i];
+    }
+    return true;
+}
+
+bool barycentre_tabulated(double p[3], double v[3], double d) noexcept {
+    if (!(d >= -EARTH_TABLE_DAYS && d < EARTH_TABLE_DAYS)) return false;
+    double x = 0.0;
+    const int b = segment(x, d, BARYCENTRE_DAYS, BARYCENTRE_SEGMENTS);
+    chebyshev(p, v, BARYCENTRE_TABLE[b], x, BARYCENTRE_DAYS);
+    return true;
+}
+
+bool earth_tabulated_motion(earth_motion& out, double d) noexcept {
+    if (!(d >= -EARTH_TABLE_DAYS && d < EARTH_TABLE_DAYS)) return false;
+    double x = 0.0;
+    const int b = segment(x, d, BARYCENTRE_DAYS, BARYCENTRE_SEGMENTS);
+    double barycentre[3];
+    double barycentre_velocity[3];
+    chebyshev(barycentre, barycentre_velocity, BARYCENTRE_TABLE[b], x, BARYCENTRE_DAYS);
+    chebyshev_second_and_third(out.ah, out.jh, BARYCENTRE_TABLE[b], x, BARYCENTRE_DAYS);
+    const int s = segment(x, d, SUN_DAYS, SUN_SEGMENTS);
+    double sun[3];
+    double sun_velocity[3];
+    double sun_jerk[3];
+    chebyshev(sun, sun_velocity, SUN_TABLE[s], x, SUN_DAYS);
+    chebyshev_second_and_third(out.sa, sun_jerk, SUN_TABLE[s], x, SUN_DAYS);
+    double before[3];
+    double here[3];
+    double after[3];
+    double v[3];
+    moon_series(before, v, d - MOON_RATE_STEP);
+    moon_series(here, v, d);
+    moon_series(after, v, d + MOON_RATE_STEP);
+    constexpr double h = MOON_RATE_STEP;
+    for (int i = 0; i < 3; ++i) {
+        // The position as earth_tabulated's, to the bit.
+        out.ph[i] = barycentre[i] - here[i] / (1.0 + EARTH_TO_MOON_MASS);
+        out.pb[i] = out.ph[i] + sun[i];
+        out.vh[i] = barycentre_velocity[i] -
+                    (after[i] - before[i]) / (2.0 * h) / (1.0 + EARTH_TO_MOON_MASS);
+        out.vb[i] = out.vh[i] + sun_velocity[i];
+        out.ah[i] -= (after[i] - 2.0 * here[i] + before[i]) / (h * h) / (1.0 + EARTH_TO_MOON_MASS);
     }
     return true;
 }

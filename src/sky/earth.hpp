@@ -79,4 +79,43 @@ void moon_series(double p[3], double v[3], double d) noexcept;
 //     with their derivatives the rest), where eraEpv00 takes 39.
 bool earth_tabulated(double pb[3], double vb[3], double ph[3], double vh[3], double d) noexcept;
 
+// Gives p (AU) and v (AU/day), the Earth-Moon barycentre's heliocentric position and
+// velocity at d (ICRS axes) from its table alone, 0.07 microsecond (earth_tabulated 1.0);
+// returns false, leaving them as they were, where d is outside the tables' span (or not a
+// number).
+bool barycentre_tabulated(double p[3], double v[3], double d) noexcept;
+
+// The Earth of earth_tabulated with the rates of its position, ICRS axes: barycentric and
+// heliocentric position (AU) and velocity (AU/day), heliocentric acceleration (AU/day^2)
+// and jerk (AU/day^3), and the Sun's barycentric acceleration (AU/day^2).
+struct earth_motion {
+    double pb[3];
+    double vb[3];
+    double ph[3];
+    double vh[3];
+    double ah[3];
+    double jh[3];
+    double sa[3];
+};
+
+// Gives out, earth_tabulated's Earth at d with the rates of its position, for moving it
+// over a few hundredths of a day; returns false, leaving it as it was, where d is outside
+// the tables' span (or not a number).
+// Notes:
+//  1. The positions are earth_tabulated's, to the bit. The rates are those of the very
+//     functions it sums: of the barycentre's Chebyshev sum in the segment that holds d (its
+//     first three) less those of the Moon's share (the first two, from moon_series'
+//     positions over +-0.005 day by central differences), and of the Sun's sum (its
+//     first two), so that the Earth moved by them stays on earth_tabulated's within the
+//     segment. vh is the rate of the position, where earth_tabulated's own velocity, for
+//     the aberration, takes the Moon's velocity from the largest terms of its series and
+//     parts from that rate by up to 2e-8 AU/day (a mas of the aberration, but seconds of
+//     a stationary point or of a closest approach). The barycentric acceleration is ah +
+//     sa; the jerks of the Moon's share (5e-7 AU/day^3, 1 cm in 0.01 day) and of the Sun
+//     (2e-11) are left out.
+//  2. Costs three moon_series and the sums, about 3 microseconds.
+// Accuracy: tests/earth_test.cpp, the_rates_of_the_tabulated_earth_are_those_of_its_positions
+//  (against finite differences of earth_tabulated's positions at 4 000 dates of 1000-3000).
+bool earth_tabulated_motion(earth_motion& out, double d) noexcept;
+
 }  // namespace mars_orbit::detail

@@ -32,6 +32,14 @@ void mars_elements_plain(orbital_elements& out, double jd) noexcept;
 void element_variables_fast(element_variables& v, double jd) noexcept;
 void element_variables_plain(element_variables& v, double jd) noexcept;
 
+// Gives v, the element variables of the Julian date jd as element_variables_fast gives
+// them, and rate, their derivatives with respect to time (per day: AU/day for a,
+// radians/day for lambda, per day for k, h, q and p): the derivative of every term, the
+// secular polynomials' and the periodic terms' (theta' (S cos theta - C sin theta)), and
+// of the Poisson terms' factor (T + 0.05). Uses the per-thread multiple tables and sums.
+void element_variables_with_rates(element_variables& v, element_variables& rate,
+                                  double jd) noexcept;
+
 // The batch computation at one width, for any number of dates, as mars_elements_many
 // (out[i] for jd[i], i below the smaller size): two dates at a time in the baseline
 // instruction set, and four at a time with AVX2. mars_elements_lanes4 may be called only

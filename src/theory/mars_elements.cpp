@@ -256,6 +256,16 @@ MARS_ORBIT_INLINE void variables_fast(element_variables_of<V>& v, const V& jd) n
     variables_from_tables<summation::unrolled>(v, T, s[0], c[0], sines, cosines, sums_here);
 }
 
+// Fills the per-thread multiple tables with the multiples of the arguments L that the
+// theory's rows use.
+void fill_multiple_tables(const fundamental_arguments<double>& L) noexcept {
+    fill_multiples(VENUS_ROW, L.venus, multiples_filled[VENUS_ROW]);
+    fill_multiples(EARTH_ROW, L.earth, multiples_filled[EARTH_ROW]);
+    fill_multiples(MARS_ROW, L.mars, multiples_filled[MARS_ROW]);
+    fill_multiples(JUPITER_ROW, L.jupiter, multiples_filled[JUPITER_ROW]);
+    fill_multiples(SATURN_ROW, L.saturn, multiples_filled[SATURN_ROW]);
+}
+
 // The element variables of the Julian date jd by fill_multiples and sum_series on the
 // per-thread tables and sums, which are left holding the date's.
 void variables_plain(detail::element_variables& v, double jd) noexcept {
@@ -263,11 +273,7 @@ void variables_plain(detail::element_variables& v, double jd) noexcept {
     millennia_from_j2000(T, jd);
     fundamental_arguments<double> L;
     fundamental_arguments_at(L, T);
-    fill_multiples(VENUS_ROW, L.venus, multiples_filled[VENUS_ROW]);
-    fill_multiples(EARTH_ROW, L.earth, multiples_filled[EARTH_ROW]);
-    fill_multiples(MARS_ROW, L.mars, multiples_filled[MARS_ROW]);
-    fill_multiples(JUPITER_ROW, L.jupiter, multiples_filled[JUPITER_ROW]);
-    fill_multiples(SATURN_ROW, L.saturn, multiples_filled[SATURN_ROW]);
+    fill_multiple_tables(L);
     variables_from_tables<summation::general>(v, T, std::sin(L.mercury), std::cos(L.mercury),
                                               sine_multiples, cosine_multiples, sums);
 }
@@ -439,6 +445,63 @@ void element_variables_fast(element_variables& v, double jd) noexcept {
 
 void element_variables_plain(element_variables& v, double jd) noexcept {
     variables_plain(v, jd);
+}
+
+namespace {
+
+// Returns the derivative of the secular polynomial at T: (3 c3 T + 2 c2) T + c1.
+double secular_rate(const secular_polynomial& poly, double T) noexcept {
+    return (3.0 * poly.c3 * T + 2.0 * poly.c2) * T + poly.c1;
+}
+
+}  // namespace
+
+void element_variables_with_rates(element_variables& v, element_variables& rate,
+                                  double jd) noexcept {
+    variables_fast(v, jd);
+    double T;
+    millennia_from_j2000(T, jd);
+    fundamental_arguments<double> L;
+    fundamental_arguments_at(L, T);
+    fill_multiple_tables(L);
+    const double rates[multiple_rows] = {VENUS.rate, EARTH.rate, MARS.rate, JUPITER.rate,
+                                         SATURN.rate};
+    // The Poisson terms are tau S(T): their derivative is S + tau S'.
+    sums = {};
+    sum_series(poisson_terms, std::size(poisson_terms));
+    const element_sums poisson = sums;
+    element_sums poisson_rate{};
+    sum_series_rates(poisson_terms, std::size(poisson_terms), rates, poisson_rate);
+    element_sums s{};
+    sum_series_rates(periodic_terms, std::size(periodic_terms), rates, s);
+    const double tau = T + POISSON_OFFSET;
+    s.a += poisson.a + tau * poisson_rate.a;
+    s.lambda += poisson.lambda + tau * poisson_rate.lambda;
+    s.k += poisson.k + tau * poisson_rate.k;
+    s.h += poisson.h + tau * poisson_rate.h;
+
+    // Jupiter's direct terms in the inclination and node, of argument 2 L_Ju.
+    const double sin_2ju = sine_multiples[JUPITER_ROW][1];
+    const double cos_2ju = cosine_multiples[JUPITER_ROW][1];
+    const double rate_2ju = 2.0 * JUPITER.rate;
+    s.q = rate_2ju * (9.0 * cos_2ju - 177.0 * sin_2ju);
+    s.p = rate_2ju * (174.0 * cos_2ju + 14.0 * sin_2ju);
+
+    // Mercury's terms, of arguments L_Me - L_Ma and L_Me.
+    const double me_ma = L.mercury - L.mars;
+    const double rate_me_ma = MERCURY.rate - MARS.rate;
+    s.a += -228.0 * std::sin(me_ma) * rate_me_ma;
+    s.lambda += 125.0 * std::cos(me_ma) * rate_me_ma;
+    s.k += -100.0 * std::sin(L.mercury) * MERCURY.rate;
+
+    const double sigma = MILLIARCSEC;
+    const double per_day = 1.0 / DAYS_PER_MILLENNIUM;
+    rate.a = (secular_rate(SECULAR_A, T) + sigma * s.a) * per_day;
+    rate.lambda = (secular_rate(SECULAR_LAMBDA, T) + sigma * s.lambda) * per_day;
+    rate.k = (secular_rate(SECULAR_K, T) + sigma * s.k) * per_day;
+    rate.h = (secular_rate(SECULAR_H, T) + sigma * s.h) * per_day;
+    rate.q = (secular_rate(SECULAR_Q, T) + sigma * s.q) * per_day;
+    rate.p = (secular_rate(SECULAR_P, T) + sigma * s.p) * per_day;
 }
 
 void mars_elements_lanes2(std::span<orbital_elements> out, std::span<const double> jd) noexcept {

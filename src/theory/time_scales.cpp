@@ -1,6 +1,8 @@
-// Delta T = TT - UT by the polynomial model of Espenak and Meeus (2006), the one of NASA's
-// Five Millennium Canon of Solar Eclipses, without the Canon's lunar correction, and the
-// conversions between UT and TT that it defines.
+// Delta T = TT - UT from observation (IERS EOP 14 C04) over 1962-2022, UT1 taken as UTC
+// to 2027, and outside by the polynomial model of Espenak and Meeus (2006), the one of
+// NASA's Five Millennium Canon of Solar Eclipses, without the Canon's lunar correction,
+// joined to the observations without a jump; and the conversions between UT and TT that
+// it defines.
 //
 // Notation:
 //   y      decimal year, continuous: 2000 + (jd_ut - 2451544.5) / 365.2425
@@ -9,12 +11,14 @@
 //   g(u)   tt_from_ut(u) - jd_tt, the residual of the UT u for the TT sought (days)
 #include "mars_orbit/time_scales.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <iterator>
 #include <limits>
 
 #include "constants.hpp"
+#include "delta_t_observed.hpp"
 #include "root_finding.hpp"
 
 namespace mars_orbit {
@@ -107,9 +111,58 @@ constexpr int MAX_WIDENINGS = 1100;
 // practice). The bound of 300 only guards against the unforeseen.
 constexpr zero_rule UT_SEARCH = {zero_method::illinois, 0.0, 2.0, 1.0, 300};
 
+// The observed span and its joins to the model (decimal years and MJD, UT).
+constexpr double JD_OF_MJD_ZERO = 2400000.5;
+constexpr std::size_t OBSERVED_COUNT = std::size(detail::DELTA_T_OBSERVED);
+constexpr double OBSERVED_FIRST_MJD = detail::DELTA_T_OBSERVED_FIRST_MJD;
+constexpr double OBSERVED_LAST_MJD =
+    OBSERVED_FIRST_MJD + static_cast<double>(OBSERVED_COUNT - 1) * detail::DELTA_T_OBSERVED_STEP;
+// The end of the span where UT1 is taken as UTC: 2027-01-01, from which ERFA's eraDat, the
+// leap seconds this build knows, calls years dubious.
+constexpr double LEAP_SECONDS_KNOWN_TO_MJD = 61406.0;
+// Where the offsets of the model from the observations reach zero.
+constexpr double JOIN_BEFORE_YEAR = 1961.0;
+constexpr double JOIN_AFTER_YEAR = 2150.0;
+
+// Returns the decimal year of the MJD (UT).
+constexpr double year_of_mjd(double mjd) {
+    return 2000.0 + (mjd + JD_OF_MJD_ZERO - JD_2000_JAN_0) / DAYS_PER_YEAR;
+}
+
+// Returns the observed Delta T (s) at the MJD, within the table's span: the table
+// interpolated linearly.
+double observed_delta_t(double mjd) {
+    const double x = (mjd - OBSERVED_FIRST_MJD) / detail::DELTA_T_OBSERVED_STEP;
+    const auto k = std::min(static_cast<std::size_t>(x), OBSERVED_COUNT - 2);
+    const double f = x - static_cast<double>(k);
+    return detail::DELTA_T_OBSERVED[k] +
+           (detail::DELTA_T_OBSERVED[k + 1] - detail::DELTA_T_OBSERVED[k]) * f;
+}
+
 }  // namespace
 
 double delta_t(double jd_ut) noexcept {
+    const double y = decimal_year(jd_ut);
+    if (!(y > JOIN_BEFORE_YEAR && y < JOIN_AFTER_YEAR)) return delta_t_model(jd_ut);
+    const double mjd = jd_ut - JD_OF_MJD_ZERO;
+    const double last = detail::DELTA_T_OBSERVED[OBSERVED_COUNT - 1];
+    if (mjd < OBSERVED_FIRST_MJD) {
+        // The model, brought to the first observed value at its date.
+        const double first_year = year_of_mjd(OBSERVED_FIRST_MJD);
+        const double offset =
+            detail::DELTA_T_OBSERVED[0] - delta_t_model(OBSERVED_FIRST_MJD + JD_OF_MJD_ZERO);
+        return delta_t_model(jd_ut) +
+               offset * (y - JOIN_BEFORE_YEAR) / (first_year - JOIN_BEFORE_YEAR);
+    }
+    if (mjd <= OBSERVED_LAST_MJD) return observed_delta_t(mjd);
+    if (mjd <= LEAP_SECONDS_KNOWN_TO_MJD) return last;
+    // The model, brought to the held value at the end of the leap seconds known.
+    const double known_year = year_of_mjd(LEAP_SECONDS_KNOWN_TO_MJD);
+    const double offset = last - delta_t_model(LEAP_SECONDS_KNOWN_TO_MJD + JD_OF_MJD_ZERO);
+    return delta_t_model(jd_ut) + offset * (JOIN_AFTER_YEAR - y) / (JOIN_AFTER_YEAR - known_year);
+}
+
+double delta_t_model(double jd_ut) noexcept {
     if (std::isnan(jd_ut)) return NOT_A_NUMBER;
     if (std::isinf(jd_ut)) return INFINITY_;  // both outer segments grow without bound
     const double y = decimal_year(jd_ut);

@@ -27,6 +27,7 @@ calendar_dtype: np.dtype[np.void]
 mars_time_dtype: np.dtype[np.void]
 sky_dtype: np.dtype[np.void]
 sky_fields: Mapping[str, tuple[str, str]]
+sky_on_request: frozenset[str]
 events_dtype: np.dtype[np.void]
 event_kinds: Mapping[str, str]
 

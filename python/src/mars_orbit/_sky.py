@@ -26,37 +26,77 @@ _COLUMN_INDEX = {entry[0]: i for i, entry in enumerate(_core.columns)}
 _SKY_COLUMNS = tuple(entry[:3] for entry in _core.columns if entry[3])
 # The field that is no column: whether the Earth of the date is outside its fitted span.
 _FLAG = "earth_outside_span"
+# The fields that are constellations: the table's index, shown as the IAU abbreviation.
+_CONSTELLATIONS = frozenset(entry[0] for entry in _core.columns if entry[3] and entry[4])
+_ABBREVIATIONS = np.array(("", *_core.constellations))
+# The fields computed only when asked for by name (the rates: a place at two more dates).
+_ON_REQUEST = frozenset(entry[0] for entry in _core.columns if entry[3] and entry[5])
 
 #: For each field of ``sky_dtype``, its unit and what it holds, from the library's
-#: column table: the program's columns of the same names (a read-only mapping).
+#: column table: the program's columns of the same names (a read-only mapping). The
+#: fields of ``sky_on_request`` are among them but are left out unless asked for.
 sky_fields: Mapping[str, tuple[str, str]] = types.MappingProxyType({
     **{name: (unit, meaning) for name, unit, meaning in _SKY_COLUMNS},
     _FLAG: ("bool", "the date is outside 1900-2100, where ERFA's Earth is fitted to DE405"),
 })
 
+#: The fields that ``sky`` gives only when ``fields`` names them: the rates of the place
+#: and distances, which cost a place at two more dates each.
+sky_on_request: frozenset[str] = _ON_REQUEST
 
-def _records_dtype(names: Sequence[str]) -> np.dtype:
-    """The dtype of records of the fields named: float64, the flag a bool; aligned as a C
-    struct of them would be."""
-    return np.dtype([(n, np.bool_ if n == _FLAG else np.float64) for n in names], align=True)
+
+def _field_type(name: str) -> Any:
+    """The type of the field named in the records: a bool for the flag, the IAU
+    abbreviation (three characters, empty for none) for a constellation, else float64."""
+    if name == _FLAG:
+        return np.bool_
+    return "U3" if name in _CONSTELLATIONS else np.float64
+
+
+def _records_dtype(names: Sequence[str], computed: bool = False) -> np.dtype:
+    """The dtype of records of the fields named, aligned as a C struct of them would be;
+    with computed, that in which they are computed (a constellation as its index, a
+    float64)."""
+    return np.dtype([(n, np.float64 if computed and n in _CONSTELLATIONS else _field_type(n))
+                     for n in names], align=True)
 
 
 @functools.lru_cache(maxsize=256)
-def _layout(names: tuple[str, ...]) -> tuple[np.dtype, list[int], list[int], int]:
+def _layout(names: tuple[str, ...]) -> tuple[np.dtype, list[int], list[int], int, np.dtype]:
     """The records of sky of the fields named: their dtype (with their repr), the indices
-    in the column table of their columns, the offset of each in a record, and that of the
-    flag (-1 without it)."""
+    in the column table of their columns, the offset of each in a record as computed, that
+    of the flag (-1 without it), and the dtype as computed (the same as the first without
+    a constellation)."""
     dtype = name_records(_records_dtype(names), "sky")
-    fields = dtype.fields or {}
+    computed = _records_dtype(names, computed=True) if _CONSTELLATIONS & set(names) else dtype
+    fields = computed.fields or {}
     columns = [_COLUMN_INDEX[n] for n in names if n != _FLAG]
     offsets = [fields[n][1] for n in names if n != _FLAG]
-    return dtype, columns, offsets, fields[_FLAG][1] if _FLAG in names else -1
+    flag = fields[_FLAG][1] if _FLAG in names else -1
+    return dtype, columns, offsets, flag, computed
+
+
+def _shown(records: np.ndarray, dtype: np.dtype) -> np.ndarray:
+    """The records computed (each constellation as its index) as records of dtype, each
+    constellation as its IAU abbreviation ("" where there is none)."""
+    shown = np.empty(records.shape, dtype)
+    for name in dtype.names or ():
+        if name in _CONSTELLATIONS:
+            index = records[name]
+            known = np.isfinite(index)
+            at = np.where(known, index, -1.0).astype(np.int64) + 1
+            shown[name] = _ABBREVIATIONS[at]
+        else:
+            shown[name] = records[name]
+    return shown
 
 
 _ALL_FIELDS = tuple(sky_fields)
+_DEFAULT_FIELDS = tuple(n for n in _ALL_FIELDS if n not in _ON_REQUEST)
 
-#: Field names and types of the records of ``sky``: every field of ``sky_fields``.
-sky_dtype: np.dtype = _layout(_ALL_FIELDS)[0]
+#: Field names and types of the records of ``sky``: every field of ``sky_fields`` but
+#: those of ``sky_on_request``.
+sky_dtype: np.dtype = _layout(_DEFAULT_FIELDS)[0]
 
 
 def _fields_asked(fields: Any) -> tuple[str, ...]:
@@ -64,7 +104,7 @@ def _fields_asked(fields: Any) -> tuple[str, ...]:
     sky_dtype); TypeError for another kind of value, ValueError for a name that is no
     field, a name given twice, or no name."""
     if fields is None:
-        return _ALL_FIELDS
+        return _DEFAULT_FIELDS
     names = [fields] if isinstance(fields, str) else fields
     try:
         names = list(names)
@@ -182,7 +222,7 @@ def sky(jd: ArrayLike | Time, scale: Literal["tt", "ut", "utc"] = "tt",
     >>> round(float(s["magnitude"]), 2), round(float(s["altitude"]), 1)
     (-2.69, 46.4)
     """
-    dtype, columns, offsets, flag_offset = _layout(_fields_asked(fields))
+    dtype, columns, offsets, flag_offset, computed = _layout(_fields_asked(fields))
     parts = None if site is None else _site_parts(site)
     time = jd if is_time(jd) else None
     dates, time_scale = tt_dates(jd, scale, "jd")
@@ -209,7 +249,9 @@ def sky(jd: ArrayLike | Time, scale: Literal["tt", "ut", "utc"] = "tt",
             sites = [p[order] for p in sites]
         if jd_ut1 is not None:
             jd_ut1 = jd_ut1[order]
-    records = np.empty(flat_dates.size, dtype)
+    records = np.empty(flat_dates.size, computed)
     _core.rows_into(records, columns, offsets, flag_offset, flat_dates, order, time_scale,
                     sites, jd_ut1)
+    if computed is not dtype:
+        records = _shown(records, dtype)
     return shaped(records, shape)

@@ -27,6 +27,8 @@ namespace mars_orbit {
 //   retrograde_begins, _ends        apparent geocentric ecliptic longitude of date of Mars
 //                                   stops increasing / starts increasing again
 //   northern_spring_equinox, ...    solar longitude Ls passes 0, 90, 180, 270 degrees
+//   moon_conjunction                the Moon's apparent geocentric ecliptic longitude of
+//                                   date passes Mars's (mars_orbit/moon.hpp)
 // and, for a site (find_site_events; the rest of this header calls them site kinds):
 //   rise, set                       apparent topocentric altitude of Mars's centre passes
 //                                   -0.5667 degree going up / down
@@ -52,6 +54,7 @@ enum class event_kind : unsigned char {
     northern_summer_solstice,
     northern_autumn_equinox,
     northern_winter_solstice,
+    moon_conjunction,
     rise,
     transit,
     set,
@@ -65,9 +68,9 @@ enum class event_kind : unsigned char {
     astronomical_dusk,
 };
 
-// Number of the kinds that find_events searches, perihelion to northern_winter_solstice
-// (the kinds below it); the kinds of a site follow them, site_event_kind_count more.
-inline constexpr std::size_t event_kind_count = 15;
+// Number of the kinds that find_events searches, perihelion to moon_conjunction (the kinds
+// below it); the kinds of a site follow them, site_event_kind_count more.
+inline constexpr std::size_t event_kind_count = 16;
 inline constexpr std::size_t site_event_kind_count = 11;
 
 // A set of kinds, one bit each (1 << kind).
@@ -154,8 +157,9 @@ struct mars_event {
 // distance (AU) for the apsides, the heliocentric ecliptic longitude J2000 (degrees) for
 // the nodes, the geocentric distance (AU) for closest approach, Mars's apparent ecliptic
 // longitude of date (degrees) for oppositions, conjunctions, quadratures and stationary
-// points, Ls (degrees) for the seasons, and the Mars Year that begins for the northern
-// spring equinox.
+// points, Ls (degrees) for the seasons, the Mars Year that begins for the northern
+// spring equinox, and Mars's apparent ecliptic latitude less the Moon's (degrees, + when
+// Mars is north) for the Moon's conjunctions.
 // Given:    k  a kind
 // Returned: the meaning with its unit in parentheses (static text, e.g.
 //           "heliocentric distance (AU)"); an empty view for a value that is no kind
@@ -247,14 +251,18 @@ MARS_ORBIT_API event_search_status check_event_span(double start_tt, double stop
 //  3. The events of the sky are defined by the apparent places of mars_and_sun_of_date
 //     (mars_orbit/sky.hpp): Mars and the Sun on the true ecliptic and equinox of date,
 //     the nutation IAU 2000B (within 62 mas of 2000A over 1000-3000, 2.3 mas over
-//     1900-2100, and the same for both bodies). They are sampled and first refined on a
-//     geometric model (eraPlan94's Earth-Moon barycentre and a short lunar series, the
-//     theory's Mars, light time and aberration to first order), then polished on the
-//     apparent places by secant steps, with one eraEpv00 an event. Where the quantity is
-//     flat (the stationary points, the closest approach) its rate is found only to the
-//     rounding of the doubles; how far the instants then lie from the rates of fresh
-//     Earths either side, near J2000 and far from it, is in doc/events.md (How exactly),
-//     and events_test checks it.
+//     1900-2100, and the same for both bodies), and the Earth of the sky's places (over
+//     1000-3000 the tabulated one of the sky's chain, within 0.46 km of eraEpv00 over
+//     1900-2100 and 5.4 km over 1000-3000; eraEpv00 outside). They are sampled and first
+//     refined on a geometric model (the tabulated Earth-Moon barycentre, or eraPlan94's
+//     outside 1000-3000, and a short lunar series, the theory's Mars, light time and
+//     aberration to first order), then polished on the apparent places by secant steps,
+//     with one Earth an event, moved by its rates. Where the quantity is flat (the
+//     stationary points, the closest approach) its rate is found only to the rounding of
+//     the doubles; how far the instants then lie from the rates of fresh Earths either
+//     side, near J2000 and far from it, and how far they moved when the tabulated Earth
+//     took eraEpv00's place, is in doc/events.md (How exactly), and events_test checks
+//     the first.
 //  4. Against published instants the oppositions and closest approaches differ by what
 //     the theory's few arcseconds of Mars make of them: events_test holds them to the
 //     published ones, whose differences doc/events.md lists (How it was checked).

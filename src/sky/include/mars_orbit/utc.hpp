@@ -316,15 +316,15 @@ MARS_ORBIT_API void use_leap_second_expiry(double jd_utc) noexcept;
 //    day (the quasi Julian date would be up to 1 s late);
 //  - time_scale::tt: within the leap-second table's span, from 1960-01-01 to
 //    leap_second_table_end, the UTC of the instant taken as UT1 as with utc; outside it
-//    the UT of the delta T model (ut_from_tt), which is some 5 s from UT1 in 2025.
+//    the UT of delta T (ut_from_tt).
 // NaN for a date that is NaN or has no UTC in the scale utc.
 // Given:    date   Julian date, in the scale
 //           scale  the scale of date
 // Returned: the Julian date (UT1), or NaN
 // Notes:
-//  1. At the ends of the span the UT1 of TT jumps by TT - UTC less the model's delta T:
-//     0.024 s back as the span starts at 1960-01-01, 6.5 s back as it ends at 2027-01-01
-//     (ERFA 2.0.0's table), where the model runs 6.5 s above TT - UTC.
+//  1. At the ends of the span the UT1 of TT jumps by TT - UTC less delta T: 0.024 s back
+//     as the span starts at 1960-01-01 (the model's delta T), 0.019 s back as it ends at
+//     2027-01-01 (ERFA 2.0.0's table; delta T held at its last observed value there).
 //  2. A date in ut comes back as given, infinities and NaN included; one in utc before
 //     1960 or not finite gives NaN; one in tt gives NaN for NaN and follows ut_from_tt
 //     outside the span.
