@@ -792,27 +792,34 @@ bool interrupted(std::chrono::steady_clock::time_point& last) {
 }
 
 // The columns of the library's table (rows.hpp), in its order, as the package shows them:
-// for each its name, its unit, its meaning, whether it is one of the sky's (a column of no
-// group of the orbit, of time or of the events: those of the sky and the site today, and any
-// group added beside them), whether it is a constellation (an index that the package shows as
-// its abbreviation), and whether it is computed only on request (the rates, which cost more
-// than the rest of the place: their own sky chain at two more dates).
+// for each its name, its unit, its meaning, the function of the package whose records hold
+// it ("sky": the groups of the geocentric place, the site, the physical ephemeris, the
+// rates, the geocentric state, the Moon, and any group added after them; "state": the
+// heliocentric velocity and the osculating elements; "" for the orbit's, time's and the
+// events' columns, which other functions give), whether it is a constellation (an index
+// that the package shows as its abbreviation), and whether it is computed only on request
+// (the rates, the geocentric state and the Moon, each of which costs more than the rest of
+// the place).
 py::tuple column_table_entries() {
     using mars_orbit::rows::column_group;
     using mars_orbit::rows::column_kind;
     using mars_orbit::rows::group_bit;
-    constexpr mars_orbit::rows::group_set not_sky =
+    constexpr mars_orbit::rows::group_set elsewhere =
         group_bit(column_group::elements) | group_bit(column_group::universal_time) |
         group_bit(column_group::kepler) | group_bit(column_group::mars_time) |
         group_bit(column_group::mars_local) | group_bit(column_group::utc) |
         group_bit(column_group::event);
-    constexpr mars_orbit::rows::group_set on_request = group_bit(column_group::rates);
+    constexpr mars_orbit::rows::group_set state = group_bit(column_group::state);
+    constexpr mars_orbit::rows::group_set on_request = group_bit(column_group::rates) |
+                                                       group_bit(column_group::geocentric) |
+                                                       group_bit(column_group::moon);
     py::list entries;
     for (const mars_orbit::rows::column_info& c : mars_orbit::rows::column_table) {
+        const mars_orbit::rows::group_set g = group_bit(c.group);
+        const char* room = (elsewhere & g) != 0 ? "" : (state & g) != 0 ? "state" : "sky";
         entries.append(py::make_tuple(std::string(c.name), std::string(c.unit),
-                                      std::string(c.meaning), (not_sky & group_bit(c.group)) == 0,
-                                      c.kind == column_kind::constellation,
-                                      (on_request & group_bit(c.group)) != 0));
+                                      std::string(c.meaning), room,
+                                      c.kind == column_kind::constellation, (on_request & g) != 0));
     }
     return py::tuple(entries);
 }

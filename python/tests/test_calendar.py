@@ -126,22 +126,24 @@ def test_dates_at_the_limit_of_the_years_come_back(calendar):
         mars_orbit.julian_date(limit, 12, 31, 23, 59, 59.999, calendar)
 
 
-# Delta T (seconds) of the polynomials of Espenak and Meeus (2006) at the start of a year,
-# where each polynomial reduces to its constant (or, before -500, -20 + 32 u^2).
+# Delta T (seconds) at the start of a year: in 2000 from observation (USNO's published
+# 63.8285 s; the IERS's UT1 - UTC within a millisecond), before 1962 the polynomials of
+# Espenak and Meeus (2006), where each reduces to its constant (or, before -500,
+# -20 + 32 u^2).
 DELTA_T = [
-    (2000.0, 63.86),
-    (1900.0, -2.79),
-    (1800.0, 13.72),
-    (-1000.0, -20 + 32 * ((-1000 - 1820) / 100) ** 2),
+    (2000.0, 63.8285, 1e-3),
+    (1900.0, -2.79, 1e-6),
+    (1800.0, 13.72, 1e-6),
+    (-1000.0, -20 + 32 * ((-1000 - 1820) / 100) ** 2, 1e-6),
 ]
 
 
-@pytest.mark.parametrize("year, seconds", DELTA_T)
-def test_delta_t(year, seconds):
+@pytest.mark.parametrize("year, seconds, within", DELTA_T)
+def test_delta_t(year, seconds, within):
     jd_ut = 2451544.5 + (year - 2000) * 365.2425
-    assert mars_orbit.delta_t(jd_ut) == pytest.approx(seconds, abs=1e-6)
-    assert mars_orbit.tt_from_ut(jd_ut) == pytest.approx(jd_ut + seconds / 86400,
-                                                         abs=JD_TOLERANCE)
+    assert mars_orbit.delta_t(jd_ut) == pytest.approx(seconds, abs=within)
+    assert mars_orbit.tt_from_ut(jd_ut) == pytest.approx(
+        jd_ut + mars_orbit.delta_t(jd_ut) / 86400, abs=JD_TOLERANCE)
 
 
 def exact_julian_date(value):

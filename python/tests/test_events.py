@@ -66,7 +66,9 @@ def test_kinds_asked_for():
     assert mars_orbit.events(START, START + 1, "perihelion").dtype == mars_orbit.events_dtype
     for i in range(0, every.size, 5):
         kind, at = str(every["event"][i]), every["jd_tt"][i]
-        for start, stop in [(at - 0.1, at + 0.1), (at - 30, at), (at, at + 30), (at, at)]:
+        # Within 30 days of an event no other of its kind but the Moon's (27 to 30 days).
+        reach = 20 if kind == "moon_conjunction" else 30
+        for start, stop in [(at - 0.1, at + 0.1), (at - reach, at), (at, at + reach), (at, at)]:
             near = mars_orbit.events(start, stop, kind)
             assert near.tobytes() == every[i:i + 1].tobytes(), (kind, start, stop)
 
@@ -130,7 +132,7 @@ def test_a_mars_year_begins_at_its_equinox():
                                    "opposition,conjunction"], ids=repr)
 def test_unknown_kinds(kinds):
     with pytest.raises(ValueError, match="expected one of perihelion, aphelion, .*"
-                                         "northern_winter_solstice, or 'all'"):
+                                         "northern_winter_solstice, .*, or 'all'"):
         mars_orbit.events(START, STOP, kinds)
 
 

@@ -276,7 +276,7 @@ def test_fields_asked_are_those_of_the_whole_record(site):
 
 
 @pytest.mark.parametrize("fields, error, message", [
-    (["ra", "heliocentric"], ValueError, "unknown field 'heliocentric': expected one of ra, "
+    (["ra", "heliocentric"], ValueError, "unknown field 'heliocentric': expected one of .*ra, "
                                          "dec, delta"),
     (["ra", "ra"], ValueError, "'ra' is given twice"),
     ([], ValueError, "names no field"),
@@ -339,3 +339,20 @@ def test_fields_on_request_are_the_programs(program_table):
         assert same_values(got[name], table[name]), name
     assert list(got["constellation"]) == list(table["constellation"])
     assert got["constellation"].dtype.kind == "U"
+
+
+@pytest.mark.parametrize("scale", ["tt", "ut", "utc"])
+def test_state_is_the_programs(program_table, scale):
+    # The heliocentric velocity and the osculating elements are the program's columns of
+    # the same names, for sorted and shuffled dates alike; NaN in, NaN out.
+    names = list(mars_orbit.state_fields)
+    assert names[:3] == ["vx", "vy", "vz"] and mars_orbit.state_dtype.names == tuple(names)
+    dates = SPARSE[:50]
+    table = program_table(names, dates, scale, arguments=True)
+    got = mars_orbit.state(dates, scale)
+    shuffled = RNG.permutation(dates.size)
+    again = mars_orbit.state(dates[shuffled], scale)
+    for name in names:
+        assert same_values(got[name], table[name]), name
+        assert same_values(again[name], got[name][shuffled]), name
+    assert all(np.isnan(mars_orbit.state(np.nan)[n]) for n in names)

@@ -31,7 +31,8 @@ from mars_orbit._orbit import (aphelion_distance, eccentric_anomaly, elements, e
                                position_dtype, rectangular, rectangular_dtype,
                                sidereal_period, time_of_perihelion, true_anomaly)
 from mars_orbit._frames import to_dataframe, to_skycoord, to_time
-from mars_orbit._sky import sky, sky_dtype, sky_fields, sky_on_request
+from mars_orbit._sky import (sky, sky_dtype, sky_fields, sky_on_request, state, state_dtype,
+                             state_fields)
 from mars_orbit._time_scales import delta_t, tt_from_ut, tt_from_utc, ut_from_tt, utc_from_tt
 
 __all__ = [
@@ -73,6 +74,9 @@ __all__ = [
     "sky_dtype",
     "sky_fields",
     "sky_on_request",
+    "state",
+    "state_dtype",
+    "state_fields",
     "to_dataframe",
     "to_time",
     "to_skycoord",

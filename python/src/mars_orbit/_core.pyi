@@ -63,7 +63,7 @@ def tt_from_utc(jd_utc: npt.NDArray[np.float64]
 def utc_from_tt(jd_tt: npt.NDArray[np.float64]
                 ) -> tuple[npt.NDArray[np.float64], int, utc_status]: ...
 # The library's column table: (name, unit, meaning, whether it is the sky's) each.
-columns: tuple[tuple[str, str, str, bool, bool, bool], ...]
+columns: tuple[tuple[str, str, str, str, bool, bool], ...]
 constellations: tuple[str, ...]
 def rows_into(records: npt.NDArray[np.void], columns: list[int], offsets: list[int],
               flag_offset: int, dates: npt.NDArray[np.float64],

@@ -78,8 +78,9 @@ def events(start: float | Time, stop: float | Time, kinds: str | Iterable[str] |
     value (as ``event_kinds`` says, with its unit). See doc/python.md, "Events".
 
     >>> import mars_orbit
-    >>> list(mars_orbit.events(2459100.5, 2459170.5)["event"])
-    ['retrograde_begins', 'closest_approach', 'opposition', 'retrograde_ends']
+    >>> e = mars_orbit.events(2459100.5, 2459170.5)["event"]
+    >>> list(e[e != "moon_conjunction"]), int((e == "moon_conjunction").sum())
+    (['retrograde_begins', 'closest_approach', 'opposition', 'retrograde_ends'], 2)
     """
     kind_set = _event_set(kinds)
     scale = choice(scale, "scale", SCALES)

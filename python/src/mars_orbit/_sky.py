@@ -23,14 +23,16 @@ if TYPE_CHECKING:
 # The columns of the library's table that are the sky's, in its order: (name, unit,
 # meaning) each, and each column's index in the table.
 _COLUMN_INDEX = {entry[0]: i for i, entry in enumerate(_core.columns)}
-_SKY_COLUMNS = tuple(entry[:3] for entry in _core.columns if entry[3])
+_SKY_COLUMNS = tuple(entry[:3] for entry in _core.columns if entry[3] == "sky")
 # The field that is no column: whether the Earth of the date is outside its fitted span.
 _FLAG = "earth_outside_span"
 # The fields that are constellations: the table's index, shown as the IAU abbreviation.
-_CONSTELLATIONS = frozenset(entry[0] for entry in _core.columns if entry[3] and entry[4])
+_CONSTELLATIONS = frozenset(entry[0] for entry in _core.columns if entry[4])
 _ABBREVIATIONS = np.array(("", *_core.constellations))
-# The fields computed only when asked for by name (the rates: a place at two more dates).
-_ON_REQUEST = frozenset(entry[0] for entry in _core.columns if entry[3] and entry[5])
+# The fields computed only when asked for by name: the rates (a place at two more dates),
+# the geocentric state and the Moon.
+_ON_REQUEST = frozenset(entry[0] for entry in _core.columns
+                        if entry[3] == "sky" and entry[5])
 
 #: For each field of ``sky_dtype``, its unit and what it holds, from the library's
 #: column table: the program's columns of the same names (a read-only mapping). The
@@ -41,7 +43,8 @@ sky_fields: Mapping[str, tuple[str, str]] = types.MappingProxyType({
 })
 
 #: The fields that ``sky`` gives only when ``fields`` names them: the rates of the place
-#: and distances, which cost a place at two more dates each.
+#: and distances (a place at two more dates each), Mars's geocentric state in the ICRS
+#: and the Moon's separation, each of which costs more than the rest of the place.
 sky_on_request: frozenset[str] = _ON_REQUEST
 
 
@@ -255,3 +258,42 @@ def sky(jd: ArrayLike | Time, scale: Literal["tt", "ut", "utc"] = "tt",
     if computed is not dtype:
         records = _shown(records, dtype)
     return shaped(records, shape)
+
+
+# The columns of the library's table of Mars's heliocentric state: (name, unit, meaning)
+# each, in its order.
+_STATE_COLUMNS = tuple(entry[:3] for entry in _core.columns if entry[3] == "state")
+
+#: For each field of ``state_dtype``, its unit and what it holds, from the library's
+#: column table (a read-only mapping).
+state_fields: Mapping[str, tuple[str, str]] = types.MappingProxyType(
+    {name: (unit, meaning) for name, unit, meaning in _STATE_COLUMNS})
+
+#: Field names and types of the records of ``state``: every field of ``state_fields``,
+#: float64.
+state_dtype: np.dtype = name_records(_records_dtype(tuple(state_fields)), "state")
+_STATE_OFFSETS = [(state_dtype.fields or {})[n][1] for n in state_fields]
+_STATE_INDICES = [_COLUMN_INDEX[n] for n in state_fields]
+
+
+def state(jd: ArrayLike | Time,
+          scale: Literal["tt", "ut", "utc"] = "tt") -> NDArray[np.void] | np.void:
+    """Mars's heliocentric velocity (vx, vy, vz in AU/day, ecliptic and equinox J2000.0:
+    the rates of ``rectangular``) and its osculating elements at Julian dates in scale, or
+    an astropy Time: records of ``state_dtype``, the program's columns of the same names.
+    See doc/python.md, "The state".
+
+    >>> import mars_orbit
+    >>> s = mars_orbit.state(2451545.0)
+    >>> round(float(s["osculating_semimajor_axis"]), 4)
+    1.5236
+    """
+    dates, time_scale = tt_dates(jd, scale, "jd")
+    flat_dates = flat(dates)
+    order = _order(flat_dates, None)
+    if order is not None:
+        flat_dates = flat_dates[order]
+    records = np.empty(flat_dates.size, state_dtype)
+    _core.rows_into(records, _STATE_INDICES, _STATE_OFFSETS, -1, flat_dates, order,
+                    time_scale, None, None)
+    return shaped(records, dates.shape)

@@ -62,12 +62,13 @@ def _of_dates(function: Any, jd: Any, name: str) -> Any:
 
 
 def delta_t(jd_ut: ArrayLike) -> NDArray[np.float64] | np.float64:
-    """Delta T = TT - UT (seconds) at Julian dates in UT (days), by the polynomials of
-    Espenak and Meeus (2006). See doc/python.md, "Time scales".
+    """Delta T = TT - UT (seconds) at Julian dates in UT (days): from the IERS's observed
+    UT1 over 1962-2022 (UT1 taken as UTC to 2027), the polynomials of Espenak and Meeus
+    (2006) outside, joined without a jump. See doc/python.md, "Time scales".
 
     >>> import mars_orbit
-    >>> round(float(mars_orbit.delta_t(2451545.0)), 1)
-    63.9
+    >>> round(float(mars_orbit.delta_t(2451545.0)), 2)
+    63.83
     """
     return _of_dates(_core.delta_t, jd_ut, "jd_ut")
 
@@ -89,7 +90,7 @@ def ut_from_tt(jd_tt: ArrayLike | Time) -> NDArray[np.float64] | np.float64:
 
     >>> import mars_orbit
     >>> round((2451545.0 - mars_orbit.ut_from_tt(2451545.0)) * 86400, 3)
-    63.86
+    63.829
     """
     dates, _ = tt_dates(jd_tt, "tt", "jd_tt")
     return shaped(_core.ut_from_tt(flat(dates)), dates.shape)
