@@ -128,7 +128,14 @@ struct site_search {
     culmination previous[BODIES];
     // Whether a node had no place (beyond sky_date_limit): events near it may be missing.
     bool lost;
+    // UT1 - TT (days) over the days that begin at the whole Julian dates offset_day (a ring
+    // as the nodes'), or NaN where it changes within the day (ut1_at).
+    double offset_day[RING];
+    double offset[RING];
 };
+
+// Offsets of UT1 from TT at two whole Julian dates closer than this (days) are the same.
+constexpr double SAME_OFFSET = 1e-11;
 
 // Returns the fits of the segment of t: one of the two kept, or made in place of the one
 // used less lately.
@@ -152,7 +159,7 @@ const sky_fit& fit_for(site_search& s, double t) {
 
 // Returns the UT1 (Julian date) that turns the Earth at t, as the rows of the search's
 // scale take it: ut1_of_date of t in that scale.
-double ut1_at(const site_search& s, double t) {
+double exact_ut1(const site_search& s, double t) {
     switch (s.scale) {
         case time_scale::ut:
             return ut_from_tt(t);
@@ -167,6 +174,21 @@ double ut1_at(const site_search& s, double t) {
             break;
     }
     return ut1_of_date(t, time_scale::tt, s.dut1);
+}
+
+// Returns exact_ut1 at t: as t plus UT1 - TT where that is the same (to 1e-11 day, under a
+// microsecond) at the whole Julian dates either side, as it is between the leap seconds
+// since 1972 when UT1 comes from UTC; else exact_ut1 itself.
+double ut1_at(site_search& s, double t) {
+    const double k = std::floor(t);
+    const auto slot = static_cast<std::size_t>(static_cast<std::int64_t>(k) & (RING - 1));
+    if (s.offset_day[slot] != k) {
+        const double here = exact_ut1(s, k) - k;
+        const double next = exact_ut1(s, k + 1.0) - (k + 1.0);
+        s.offset_day[slot] = k;
+        s.offset[slot] = std::fabs(next - here) < SAME_OFFSET ? here : NOT_A_NUMBER;
+    }
+    return std::isnan(s.offset[slot]) ? exact_ut1(s, t) : t + s.offset[slot];
 }
 
 // The places of the sky library for the body b at t: geocentric and from the site.
@@ -507,6 +529,7 @@ event_search_status find_site_events(double start_tt, double stop_tt, event_set 
     s.site = site;
     s.dut1 = dut1;
     s.scale = scale;
+    for (double& day : s.offset_day) day = NOT_A_NUMBER;
     double xyz[3];
     if (eraGd2gc(ERFA_WGS84, site.longitude * RADIANS_PER_DEGREE,
                  site.latitude * RADIANS_PER_DEGREE, site.height, xyz) != 0) {

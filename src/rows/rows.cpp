@@ -69,10 +69,10 @@ void fill_group(row_inputs& row, column_group g, group_set groups,
             const double given = context.scale == time_scale::utc  ? context.jd_utc
                                  : context.scale == time_scale::ut ? row.jd_ut
                                                                    : row.el.epoch;
-            const double jd_ut1 = !from_site          ? NOT_A_NUMBER
-                                  : context.ut1_given ? context.jd_ut1
-                                                      : ut1_of_date(given, context.scale,
-                                                                    context.dut1);
+            const double jd_ut1 = !from_site ? NOT_A_NUMBER
+                                  : context.ut1_given
+                                      ? context.jd_ut1
+                                      : ut1_of_date(given, context.scale, context.dut1);
             static const sky_fit no_fit{};
             const sky_fit& fit = context.fit != nullptr ? *context.fit : no_fit;
             if (from_site) {
