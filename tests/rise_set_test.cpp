@@ -31,7 +31,7 @@ std::vector<mars_event> site_events(double start, double stop, mars_orbit::event
                                     const sky_site& site) {
     std::vector<mars_event> found;
     const auto status = mars_orbit::find_site_events(
-        start, stop, kinds, site, 0.0, mars_orbit::time_scale::tt,
+        start, stop, kinds, site, 0.0, mars_orbit::time_scale::tt, mars_orbit::event_options{},
         [](void* context, const mars_event& e) {
             static_cast<std::vector<mars_event>*>(context)->push_back(e);
             return true;
@@ -292,6 +292,7 @@ TEST(rise_set, the_earth_turns_by_the_ut1_of_the_scale) {
         std::vector<mars_event> found;
         mars_orbit::find_site_events(
             start, start + 3.0, event_bit(event_kind::rise), site, 0.0, scale,
+            mars_orbit::event_options{},
             [](void* context, const mars_event& e) {
                 static_cast<std::vector<mars_event>*>(context)->push_back(e);
                 return true;

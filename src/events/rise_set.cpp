@@ -492,17 +492,26 @@ bool hand_over(waiting& w, double horizon, double start, double stop,
     return true;
 }
 
+// Where fetch_family puts the events of find_events: w, those before to (or at it, where
+// to is the span's stop).
+struct family_room {
+    waiting* w;
+    double to;
+    bool last;
+};
+
+bool keep_family(void* context, const mars_event& e) {
+    const family_room& r = *static_cast<const family_room*>(context);
+    if (e.jd_tt < r.to || r.last) keep(*r.w, e);
+    return true;
+}
+
 // Puts into w the events of find_events's kinds in [from, to), or [from, to] where to is
 // the span's stop; returns the status of that search.
-event_search_status fetch_family(waiting& w, double from, double to, double stop, event_set kinds) {
-    mars_event room[ROOM / 2];
-    event_search_status status = event_search_status::done;
-    const std::size_t n = find_events(std::span(room), from, to, kinds, status);
-    for (std::size_t i = 0; i < std::min(n, std::size(room)); ++i) {
-        if (room[i].jd_tt < to || to == stop) keep(w, room[i]);
-    }
-    if (n > std::size(room)) w.full = true;
-    return status;
+event_search_status fetch_family(waiting& w, double from, double to, double stop, event_set kinds,
+                                 const event_options& options) {
+    family_room r{&w, to, to == stop};
+    return find_events(from, to, kinds, options, keep_family, &r);
 }
 
 }  // namespace
@@ -515,6 +524,7 @@ using namespace event_search;
 
 event_search_status find_site_events(double start_tt, double stop_tt, event_set kinds,
                                      const sky_site& site, double dut1, time_scale scale,
+                                     const event_options& options,
                                      bool (*sink)(void* context, const mars_event& event),
                                      void* context) noexcept {
     if (const event_search_status span = check_event_span(start_tt, stop_tt, kinds);
@@ -524,7 +534,9 @@ event_search_status find_site_events(double start_tt, double stop_tt, event_set 
     if (!site_valid(site) || !std::isfinite(dut1)) return event_search_status::bad_span;
     const event_set family_kinds = kinds & all_events & ~site_event_kinds;
     const event_set site_kinds_wanted = kinds & site_event_kinds;
-    if (site_kinds_wanted == 0) return find_events(start_tt, stop_tt, kinds, sink, context);
+    if (site_kinds_wanted == 0) {
+        return find_events(start_tt, stop_tt, kinds, options, sink, context);
+    }
     site_search s{};
     s.site = site;
     s.dut1 = dut1;
@@ -550,7 +562,7 @@ event_search_status find_site_events(double start_tt, double stop_tt, event_set 
         while (family_kinds != 0 && family_until < stop_tt && family_until <= horizon) {
             const double to = std::min(family_until + FAMILY_CHUNK, stop_tt);
             const event_search_status chunk =
-                fetch_family(w, family_until, to, stop_tt, family_kinds);
+                fetch_family(w, family_until, to, stop_tt, family_kinds, options);
             if (chunk != event_search_status::done) status = chunk;
             family_until = to;
         }
