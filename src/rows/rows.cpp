@@ -79,8 +79,8 @@ void fill_group(row_inputs& row, column_group g, group_set groups,
                 // The Sun from the site too, for sun_altitude (about a microsecond more).
                 if (context.sun) {
                     sun_place sun;
-                    sun_sky_from_site_fitted(sun, row.earth_sun, row.el.epoch, jd_ut1, *context.site,
-                                             fit);
+                    sun_sky_from_site_fitted(sun, row.earth_sun, row.el.epoch, jd_ut1,
+                                             *context.site, fit);
                 }
                 mars_sky_from_site_fitted(row.sky, row.topo, row.el.epoch, jd_ut1, *context.site,
                                           fit);
