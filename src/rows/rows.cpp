@@ -79,8 +79,8 @@ void fill_group(row_inputs& row, column_group g, group_set groups,
                 // The Sun from the site too, for sun_altitude (about a microsecond more).
                 if (context.sun) {
                     sun_place sun;
-                    sun_sky_from_site_fitted(sun, row.earth_sun, row.el.epoch, jd_ut1,
-                                             *context.site, fit);
+                    sun_sky_from_site_fitted(sun, row.solar, row.el.epoch, jd_ut1, *context.site,
+                                             fit);
                 }
                 mars_sky_from_site_fitted(row.sky, row.topo, row.el.epoch, jd_ut1, *context.site,
                                           fit);
@@ -150,7 +150,7 @@ void clear_sky(row_inputs& row) {
     row.sky.heliocentric[0] = row.sky.heliocentric[1] = row.sky.heliocentric[2] = NOT_A_NUMBER;
     row.topo = {NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER,
                 NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER};
-    row.earth_sun = row.topo;
+    row.solar = row.topo;
     row.physical = {NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER,
                     NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, -1};
     row.constellation = NOT_A_NUMBER;

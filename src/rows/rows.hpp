@@ -114,7 +114,7 @@ struct row_inputs {
     double jd_utc;             // utc: the UTC Julian date (NaN before 1960)
     sky_place sky;             // sky
     topocentric_place topo;    // site
-    topocentric_place earth_sun;  // site: the Sun from the site on the Earth
+    topocentric_place solar;   // site: the Sun from the site on the Earth
     double event;              // event: the kind (its event_kind as a number)
     double event_value;        // event: the quantity that defines it
     state_vector state;        // state: heliocentric, ecliptic and equinox J2000.0
@@ -263,7 +263,7 @@ inline constexpr column_info column_table[] = {
     {"topocentric_angular_diameter", column_kind::number,    column_group::site,           "arcsec",     "equatorial diameter from --site",              [](const row_inputs& r) { return r.topo.angular_diameter; }},
     {"ra_topocentric_icrs",         column_kind::time_angle, column_group::site,           "degree",     "right ascension from --site, astrometric, ICRS", [](const row_inputs& r) { return r.topo.ra_icrs; }},
     {"dec_topocentric_icrs",        column_kind::arc_angle,  column_group::site,           "degree",     "declination from --site, astrometric, ICRS",   [](const row_inputs& r) { return r.topo.dec_icrs; }},
-    {"sun_altitude",                column_kind::number,     column_group::site,           "degree",     "the Sun's centre from --site, airless",        [](const row_inputs& r) { return r.earth_sun.altitude; }},
+    {"sun_altitude",                column_kind::number,     column_group::site,           "degree",     "the Sun's centre from --site, airless",        [](const row_inputs& r) { return r.solar.altitude; }},
     {"event",                       column_kind::event,      column_group::event,          "-",          "with --events: the event (see Events)",        [](const row_inputs& r) { return r.event; }},
     {"value",                       column_kind::number,     column_group::event,          "by event",   "with --events: what defines the event",        [](const row_inputs& r) { return r.event_value; }},
 };
