@@ -514,9 +514,8 @@ number_layout event_value_layout(event_kind k) noexcept {
             return {6, 24};  // LTST (hours), as the clocks' columns
         case event_kind::solar_conjunction_begins:
         case event_kind::solar_conjunction_ends:
-            return {6, 0};  // the elongation (degrees)
         case event_kind::transit:
-            return {6, 0};  // an altitude
+            return {6, 0};  // the elongation, or Mars's altitude at a transit (degrees)
         default:
             return {6, 360};  // longitudes and Ls, to 0.004"
     }
