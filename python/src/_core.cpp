@@ -991,6 +991,10 @@ void rows_into(py::array& records, const std::vector<std::size_t>& columns,
         }
         request.groups |= group_bit(mars_orbit::rows::column_table[columns[j]].group);
     }
+    // The Sun's place from the site only for its own column.
+    constexpr auto sun_altitude =
+        static_cast<std::size_t>(mars_orbit::rows::column_named("sun_altitude"));
+    request.sun = std::find(columns.begin(), columns.end(), sun_altitude) != columns.end();
     if (flag_offset >= 0) {
         if (static_cast<std::size_t>(flag_offset) + 1 > itemsize) {
             throw py::value_error("the flag's offset out of range");
