@@ -143,25 +143,8 @@ void fill_group(row_inputs& row, column_group g, group_set groups,
 // NaN in every field of the sky records.
 void clear_sky(row_inputs& row) {
     row.jd_utc = NOT_A_NUMBER;
-    row.sky = {NOT_A_NUMBER,
-               NOT_A_NUMBER,
-               NOT_A_NUMBER,
-               NOT_A_NUMBER,
-               NOT_A_NUMBER,
-               NOT_A_NUMBER,
-               NOT_A_NUMBER,
-               NOT_A_NUMBER,
-               NOT_A_NUMBER,
-               NOT_A_NUMBER,
-               NOT_A_NUMBER,
-               NOT_A_NUMBER,
-               NOT_A_NUMBER,
-               NOT_A_NUMBER,
-               false,
-               {},
-               {}};
-    row.sky.heliocentric[0] = row.sky.heliocentric[1] = row.sky.heliocentric[2] = NOT_A_NUMBER;
-    for (double& x : row.sky.earth_heliocentric) x = NOT_A_NUMBER;
+    // A date that is not finite gives the place of no date: NaN, and no mark.
+    mars_sky(row.sky, NOT_A_NUMBER);
     row.topo = {NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER,
                 NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER};
     row.solar = row.topo;
