@@ -1133,22 +1133,38 @@ bool collect_event(void* context, const mars_event& event) noexcept {
 // values as three arrays, and the status of the search. MemoryError if they do not fit.
 // With a site (geodetic latitude and east longitude in degrees, height in metres) the
 // kinds of a site are searched too (find_site_events), the Earth turned by the UT1 of the
-// dates in scale, as the program's --site does with --scale.
+// dates in scale, as the program's --site does with --scale. The kinds that take a
+// parameter take theirs from solar_longitudes (degrees, increasing, each in [0, 360); none:
+// every 30 degrees), mars_site (planetocentric latitude and east longitude on Mars,
+// degrees; none: its kinds are left out) and conjunction_elongation (degrees), as the
+// program's --solar-longitudes, --mars-site and --conjunction-elongation.
 py::tuple find_events(double start_tt, double stop_tt, event_set kinds,
-                      const std::optional<std::array<double, 3>>& site, time_scale scale) {
+                      const std::optional<std::array<double, 3>>& site, time_scale scale,
+                      const std::optional<double_array>& solar_longitudes,
+                      const std::optional<std::array<double, 2>>& mars_site,
+                      double conjunction_elongation) {
     found_events found;
     event_search_status status = event_search_status::done;
+    mars_orbit::event_options options;
+    if (solar_longitudes) options.solar_longitudes = dates_of(*solar_longitudes);
+    mars_orbit::mars_site on_mars{};
+    if (mars_site) {
+        on_mars = {(*mars_site)[0], (*mars_site)[1]};
+        options.site = &on_mars;
+    }
+    options.conjunction_elongation = conjunction_elongation;
+    constexpr event_set searched = package_events | mars_orbit::kinds_with_parameters;
     if (site) {
         const sky_site place{(*site)[0], (*site)[1], (*site)[2]};
         if (!mars_orbit::site_valid(place)) throw py::value_error("not a site on the Earth");
         const py::gil_scoped_release unlocked;
-        status = mars_orbit::find_site_events(
-            start_tt, stop_tt, kinds & (package_events | mars_orbit::site_event_kinds), place, 0.0,
-            scale, mars_orbit::event_options{}, collect_event, &found);
+        status = mars_orbit::find_site_events(start_tt, stop_tt,
+                                              kinds & (searched | mars_orbit::site_event_kinds),
+                                              place, 0.0, scale, options, collect_event, &found);
     } else {
         const py::gil_scoped_release unlocked;
-        status = mars_orbit::find_events(start_tt, stop_tt, kinds & package_events, collect_event,
-                                         &found);
+        status = mars_orbit::find_events(start_tt, stop_tt, kinds & searched, options,
+                                         collect_event, &found);
     }
     if (found.out_of_memory) throw std::bad_alloc();
     const auto n = static_cast<py::ssize_t>(found.events.size());
@@ -1176,7 +1192,8 @@ py::tuple event_set_named(const std::vector<std::string>& names, bool site) {
     std::size_t bad = 0;
     mars_orbit::event_names_status status = mars_orbit::event_set_named(views, kinds, bad, site);
     // A kind the package does not search is no kind of its own.
-    const event_set searched = package_events | (site ? mars_orbit::site_event_kinds : 0);
+    const event_set searched = package_events | mars_orbit::kinds_with_parameters |
+                               (site ? mars_orbit::site_event_kinds : 0);
     for (std::size_t i = 0; i < views.size() && status == mars_orbit::event_names_status::done;
          ++i) {
         event_kind k{};
@@ -1401,5 +1418,22 @@ PYBIND11_MODULE(_core, m) {
     m.attr("all_site_events") = package_events | mars_orbit::site_event_kinds;
     m.def("event_set_named", &event_set_named, py::arg("names"), py::arg("site"));
     m.def("find_events", &find_events, py::arg("start_tt"), py::arg("stop_tt"), py::arg("kinds"),
-          py::arg("site"), py::arg("scale"));
+          py::arg("site"), py::arg("scale"), py::arg("solar_longitudes"), py::arg("mars_site"),
+          py::arg("conjunction_elongation"));
+    // The kinds that take a parameter, those of a site on Mars among them, their names and
+    // meanings, and the parameters' limits.
+    py::list parameter_names;
+    py::list parameter_meanings;
+    for (std::size_t k = 0; k < mars_orbit::event_kind_count; ++k) {
+        const auto kind = static_cast<event_kind>(k);
+        if ((mars_orbit::event_bit(kind) & mars_orbit::kinds_with_parameters) == 0) continue;
+        parameter_names.append(py::str(std::string(mars_orbit::event_name(kind))));
+        parameter_meanings.append(py::str(std::string(mars_orbit::event_value_meaning(kind))));
+    }
+    m.attr("parameter_event_names") = py::tuple(parameter_names);
+    m.attr("parameter_event_value_meanings") = py::tuple(parameter_meanings);
+    m.attr("mars_site_events") = mars_orbit::mars_site_events;
+    m.attr("solar_longitudes_limit") = mars_orbit::solar_longitudes_limit;
+    m.attr("conjunction_elongation_limit") = mars_orbit::conjunction_elongation_limit;
+    m.attr("default_conjunction_elongation") = mars_orbit::default_conjunction_elongation;
 }

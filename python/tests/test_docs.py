@@ -99,7 +99,7 @@ def test_stubs_give_an_array_for_an_array():
         # ndarray in the place of each array argument and gives an ndarray, not a union.
         parameters = list(inspect.signature(function).parameters)
         general = overloads[name][-1]
-        assert [a.arg for a in general.args.args] == parameters, name
+        assert [a.arg for a in general.args.args + general.args.kwonlyargs] == parameters, name
         if name in CONVERSIONS:
             continue
         if name in ALWAYS_ARRAYS:

@@ -193,3 +193,33 @@ def test_site_events_against_program(scale, kinds):
         mars_orbit.events(start, stop, ["opposition", "rise"], scale)
     with pytest.raises(ValueError, match="not a site on the Earth"):
         mars_orbit.events(start, stop, "rise", scale, site=(91.0, 0.0))
+
+
+@pytest.mark.parametrize("kinds, options, given", [
+    ("solar_longitude", ("--solar-longitudes", "0,45.5,300"), {"solar_longitudes": [0, 45.5, 300]}),
+    ("solar_longitude,opposition", (), {}),
+    ("mars_sunrise,mars_noon,mars_sunset", ("--mars-site", "18.44,77.45"),
+     {"mars_site": (18.44, 77.45)}),
+    ("solar_conjunction_begins,solar_conjunction_ends", ("--conjunction-elongation", "5"),
+     {"conjunction_elongation": 5.0}),
+])
+def test_kinds_with_a_parameter_against_program(kinds, options, given):
+    # The kinds that take a parameter, given as the program's options, bit for bit.
+    start, stop = (2460676.5, 2460680.5) if "mars_s" in kinds else (2455000.5, 2462000.5)
+    table = program_events(kinds, start, stop, "tt", options)
+    got = mars_orbit.events(start, stop, kinds.split(","), **given)
+    assert got.size and list(got["event"]) == list(table["event"])
+    for field in ["jd_tt", "value"]:
+        assert same_values(got[field], table[field]), field
+
+
+@pytest.mark.parametrize("given, message", [
+    ({"kinds": "mars_noon"}, "'mars_noon' is one of a site on Mars: give mars_site"),
+    ({"kinds": "solar_longitude", "solar_longitudes": [10, 5]}, "must increase"),
+    ({"kinds": "solar_longitude", "solar_longitudes": [360]}, "360 excluded"),
+    ({"kinds": "mars_noon", "mars_site": (91, 0)}, "not a site on Mars"),
+    ({"kinds": "solar_conjunction_ends", "conjunction_elongation": 25}, "at most 20"),
+])
+def test_parameters_refused(given, message):
+    with pytest.raises(ValueError, match=message):
+        mars_orbit.events(START, START + 100, **given)

@@ -33,6 +33,7 @@ state_fields: Mapping[str, tuple[str, str]]
 events_dtype: np.dtype[np.void]
 event_kinds: Mapping[str, str]
 site_event_kinds: Mapping[str, str]
+parameter_event_kinds: Mapping[str, str]
 
 _Scale = Literal["tt", "ut", "utc"]
 _Calendar = Literal["mixed", "gregorian"]
@@ -321,7 +322,10 @@ def sky(jd: npt.ArrayLike | _Time, scale: _Scale = ..., site: _Sites | None = ..
 # events: always a one-dimensional array of records.
 def events(start: _Real | _Time, stop: _Real | _Time, kinds: str | Iterable[str] | None = ...,
            scale: _Scale = ...,
-           site: tuple[float, float] | tuple[float, float, float] | None = ...) -> _Records: ...
+           site: tuple[float, float] | tuple[float, float, float] | None = ..., *,
+           solar_longitudes: npt.ArrayLike | None = ...,
+           mars_site: tuple[float, float] | None = ...,
+           conjunction_elongation: float | None = ...) -> _Records: ...
 # julian_date: a float for scalar fields; an array where any field is an array, a list
 # or a tuple. The fields but second are integers (floats raise TypeError).
 @overload

@@ -97,7 +97,16 @@ event_kind_names: tuple[str, ...]
 all_site_events: int
 
 def event_set_named(names: list[str], site: bool) -> tuple[int, int, bool]: ...
+parameter_event_names: tuple[str, ...]
+parameter_event_value_meanings: tuple[str, ...]
+mars_site_events: int
+solar_longitudes_limit: int
+conjunction_elongation_limit: float
+default_conjunction_elongation: float
+
 def find_events(start_tt: float, stop_tt: float, kinds: int,
-                site: tuple[float, float, float] | None, scale: time_scale
+                site: tuple[float, float, float] | None, scale: time_scale,
+                solar_longitudes: npt.NDArray[np.float64] | None,
+                mars_site: tuple[float, float] | None, conjunction_elongation: float
                 ) -> tuple[npt.NDArray[np.float64], npt.NDArray[np.uint8],
                            npt.NDArray[np.float64], event_search_status]: ...

@@ -11,13 +11,13 @@ from typing import TYPE_CHECKING, Any, Literal
 import numpy as np
 
 from . import _core
-from ._coerce import SCALES, choice
+from ._coerce import SCALES, choice, real_array
 from ._records import name_records
 from ._time_scales import _SCALES, converted, tt_dates
 
 if TYPE_CHECKING:
     from astropy.time import Time
-    from numpy.typing import NDArray
+    from numpy.typing import ArrayLike, NDArray
 
 #: The kinds of event of ``events``, in the library's order: each name and what the
 #: ``value`` of its events holds, with its unit (a read-only mapping).
@@ -29,11 +29,21 @@ event_kinds: Mapping[str, str] = types.MappingProxyType(
 site_event_kinds: Mapping[str, str] = types.MappingProxyType(
     dict(zip(_core.site_event_names, _core.site_event_value_meanings)))
 
+#: The kinds of event that take a parameter of ``events``: the passages of the angles of
+#: Ls of ``solar_longitudes``, the sunrises, sunsets and noons of ``mars_site``, and the
+#: solar conjunction's ``conjunction_elongation``; each name and what the ``value`` of its
+#: events holds (a read-only mapping). None and "all" in ``kinds`` leave them out.
+parameter_event_kinds: Mapping[str, str] = types.MappingProxyType(
+    dict(zip(_core.parameter_event_names, _core.parameter_event_value_meanings)))
+_MARS_SITE_KINDS = frozenset(
+    name for name in _core.parameter_event_names
+    if _core.mars_site_events & (1 << _core.event_kind_names.index(name)))
+
 #: Field names and types of the records of ``events``.
 events_dtype: np.dtype = name_records(np.dtype([
     ("jd", np.float64),
     ("jd_tt", np.float64),
-    ("event", f"U{max(len(name) for name in (*_core.event_names, *_core.site_event_names))}"),
+    ("event", f"U{max(len(name) for name in _core.event_kind_names)}"),
     ("value", np.float64),
 ]), "event")
 
@@ -64,7 +74,7 @@ def _event_set(kinds: Any, site: bool = False) -> int:
         raise ValueError(f"{names[bad]!r} in kinds {names!r} names again a kind named before "
                          "it: each kind may be named once, and 'all' names every kind")
     if bad >= 0:
-        known = [*event_kinds, *(site_event_kinds if site else ())]
+        known = [*event_kinds, *parameter_event_kinds, *(site_event_kinds if site else ())]
         raise ValueError(f"unknown event {names[bad]!r}: expected one of "
                          f"{', '.join(known)}, or 'all'")
     return kind_set
@@ -89,6 +99,40 @@ def _one_site(site: Any) -> tuple[float, float, float]:
     return latitude, longitude, height
 
 
+def _angles_of_ls(angles: Any) -> np.ndarray | None:
+    """The angles of Ls (degrees) of solar_longitudes as a float64 array, or None for none
+    given; ValueError unless each is in [0, 360) and they increase, each once, at most
+    the library's limit of them."""
+    if angles is None:
+        return None
+    values = np.atleast_1d(real_array(angles, "solar_longitudes", "deg")).astype(np.float64)
+    if values.ndim != 1 or values.size == 0 or values.size > _core.solar_longitudes_limit:
+        raise ValueError(f"solar_longitudes must be 1 to {_core.solar_longitudes_limit} angles "
+                         f"of Ls, not an array of shape {values.shape}")
+    if not (np.all(values >= 0.0) and np.all(values < 360.0)):
+        raise ValueError("solar_longitudes must be angles of Ls from 0 to 360 degrees (360 "
+                         f"excluded), not {angles!r}")
+    if np.any(np.diff(values) <= 0.0):
+        raise ValueError(f"solar_longitudes must increase, each angle once, not {angles!r}")
+    return np.ascontiguousarray(values)
+
+
+def _on_mars(site: Any) -> tuple[float, float] | None:
+    """The site on Mars (planetocentric latitude, east longitude, degrees) as two floats,
+    or None; TypeError for another kind of value, ValueError for a latitude outside
+    [-90, 90] or a longitude that is not finite."""
+    if site is None:
+        return None
+    if not isinstance(site, (tuple, list)) or len(site) != 2:
+        raise TypeError("mars_site must be (latitude, east_longitude), planetocentric degrees, "
+                        f"not {site!r}")
+    latitude, longitude = (float(part) for part in site)
+    if not (-90.0 <= latitude <= 90.0) or not np.isfinite(longitude):
+        raise ValueError(f"mars_site {site!r} is not a site on Mars: expected a planetocentric "
+                         "latitude from -90 to 90 degrees and a finite east longitude")
+    return latitude, longitude
+
+
 def _one_date(value: Any, scale: str, name: str) -> float:
     """The Julian date in TT of value, one date in scale (see tt_dates); TypeError for
     an array of dates."""
@@ -100,8 +144,10 @@ def _one_date(value: Any, scale: str, name: str) -> float:
 
 def events(start: float | Time, stop: float | Time, kinds: str | Iterable[str] | None = None,
            scale: Literal["tt", "ut", "utc"] = "tt",
-           site: tuple[float, float] | tuple[float, float, float] | None = None,
-           ) -> NDArray[np.void]:
+           site: tuple[float, float] | tuple[float, float, float] | None = None, *,
+           solar_longitudes: ArrayLike | None = None,
+           mars_site: tuple[float, float] | None = None,
+           conjunction_elongation: float | None = None) -> NDArray[np.void]:
     """The events of Mars's orbit and sky from start to stop (Julian dates in days, in
     scale, or astropy Times), in time order: a one-dimensional array of
     ``events_dtype``, with the instant's Julian date in scale (jd) and in TT (jd_tt),
@@ -109,7 +155,11 @@ def events(start: float | Time, stop: float | Time, kinds: str | Iterable[str] |
     value (as ``event_kinds`` says, with its unit). With a site (geodetic latitude and
     east longitude in degrees, height in metres) the kinds of ``site_event_kinds`` too:
     Mars's rise, transit and set, the Sun's rise, set and twilights, the Earth turned by
-    the UT1 of scale, as the program's --site. See doc/python.md, "Events".
+    the UT1 of scale, as the program's --site. The kinds of ``parameter_event_kinds``,
+    named in kinds, take solar_longitudes (degrees; default every 30), mars_site
+    (planetocentric latitude and east longitude on Mars, degrees; needed by its kinds) and
+    conjunction_elongation (degrees, default 3), as the program's --solar-longitudes,
+    --mars-site and --conjunction-elongation. See doc/python.md, "Events".
 
     >>> import mars_orbit
     >>> e = mars_orbit.events(2459100.5, 2459170.5)["event"]
@@ -118,11 +168,24 @@ def events(start: float | Time, stop: float | Time, kinds: str | Iterable[str] |
     """
     place = None if site is None else _one_site(site)
     kind_set = _event_set(kinds, place is not None)
+    angles = _angles_of_ls(solar_longitudes)
+    on_mars = _on_mars(mars_site)
+    elongation = (_core.default_conjunction_elongation if conjunction_elongation is None
+                  else float(conjunction_elongation))
+    if not 0.0 < elongation <= _core.conjunction_elongation_limit:
+        raise ValueError(f"conjunction_elongation {conjunction_elongation!r}: expected degrees "
+                         f"above 0, at most {_core.conjunction_elongation_limit:g}")
+    if on_mars is None:
+        lacking = [name for name in _MARS_SITE_KINDS
+                   if kind_set & (1 << _core.event_kind_names.index(name))]
+        if lacking:
+            raise ValueError(f"the event {sorted(lacking)[0]!r} is one of a site on Mars: give "
+                             "mars_site=(latitude, east_longitude)")
     scale = choice(scale, "scale", SCALES)
     start_tt = _one_date(start, scale, "start")
     stop_tt = _one_date(stop, scale, "stop")
     jd_tt, kind, value, status = _core.find_events(start_tt, stop_tt, kind_set, place,
-                                                   _SCALES[scale])
+                                                   _SCALES[scale], angles, on_mars, elongation)
     if status == _core.event_search_status.bad_span:
         raise ValueError(f"no span from start {start_tt!r} to stop {stop_tt!r} (TT): both "
                          "must be finite, and stop not before start")
