@@ -21,6 +21,7 @@ using mars_orbit::event_search_status;
 using mars_orbit::find_events;
 using mars_orbit::mars_event;
 using mars_orbit::mars_sky;
+using mars_orbit::moon_and_mars_apparent;
 using mars_orbit::moon_apparent;
 using mars_orbit::moon_place;
 using mars_orbit::moon_separation;
@@ -110,6 +111,49 @@ TEST(Moon, NoPlaceBeyondTheSky) {
         sky_place mars;
         mars_sky(mars, jd);
         EXPECT_TRUE(std::isnan(moon_separation(m, mars)));
+    }
+}
+
+// The two places from one frame are moon_apparent's and mars_sky's to the bit, on the
+// tables of 1000-3000, on eraEpv00 beyond them, and NaN beyond the sky.
+TEST(Moon, BothPlacesFromOneFrameAreTheSame) {
+    for (const double jd : {2086302.5, 2451545.0, 2460000.123456, 2816787.4, 1800000.25, 3300000.75,
+                            std::nan(""), 2451545.0 + 3.7e6}) {
+        moon_place m;
+        sky_place mars;
+        moon_and_mars_apparent(m, mars, jd);
+        moon_place m1;
+        moon_apparent(m1, jd);
+        sky_place mars1;
+        mars_sky(mars1, jd);
+        const double got[] = {m.ra_apparent,
+                              m.dec_apparent,
+                              m.ecliptic_longitude_apparent,
+                              m.ecliptic_latitude_apparent,
+                              m.distance,
+                              mars.ra_apparent,
+                              mars.dec_apparent,
+                              mars.ecliptic_longitude_apparent,
+                              mars.ecliptic_latitude_apparent,
+                              mars.delta};
+        const double want[] = {m1.ra_apparent,
+                               m1.dec_apparent,
+                               m1.ecliptic_longitude_apparent,
+                               m1.ecliptic_latitude_apparent,
+                               m1.distance,
+                               mars1.ra_apparent,
+                               mars1.dec_apparent,
+                               mars1.ecliptic_longitude_apparent,
+                               mars1.ecliptic_latitude_apparent,
+                               mars1.delta};
+        for (std::size_t i = 0; i < std::size(got); ++i) {
+            if (std::isnan(want[i])) {
+                EXPECT_TRUE(std::isnan(got[i])) << jd << " " << i;
+            } else {
+                EXPECT_EQ(got[i], want[i]) << jd << " " << i;
+            }
+        }
+        EXPECT_EQ(mars.earth_outside_span, mars1.earth_outside_span);
     }
 }
 

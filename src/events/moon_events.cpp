@@ -4,7 +4,7 @@
 //
 // Sampled and first refined on a model (the short lunar series of approximate_moon, the
 // precession in longitude, and the geometric model's Mars), then polished on the apparent
-// places (moon_apparent, mars_sky).
+// places (moon_and_mars_apparent: moon_apparent's and mars_sky's, from one frame).
 #include <cmath>
 
 #include "event_search.hpp"
@@ -21,10 +21,29 @@ constexpr double PRECESSION_RATE = 5028.796195;
 constexpr double PRECESSION_ACCELERATION = 1.1054348;
 constexpr double DAYS_PER_CENTURY = 36525.0;
 
-// Gives the apparent places of the Moon and Mars at jd.
-void places_at(moon_place& moon, sky_place& mars, double jd) {
-    moon_apparent(moon, jd);
-    mars_sky(mars, jd);
+// The apparent places of the Moon and Mars at one instant.
+struct moon_and_mars {
+    double at;  // the instant (Julian date, TT), or NaN
+    moon_place moon;
+    sky_place mars;
+};
+
+// The places of the last two instants evaluated on this thread: a conjunction's value is
+// taken at the instant its polishing evaluated last (or the one before), whose places are
+// those. Only a saving: the places of an instant are the same however they are found.
+thread_local moon_and_mars last_places[2] = {{NOT_A_NUMBER, {}, {}}, {NOT_A_NUMBER, {}, {}}};
+
+// Returns the apparent places of the Moon and Mars at jd (moon_and_mars_apparent), from
+// last_places where it holds them.
+const moon_and_mars& places_at(double jd) {
+    for (const moon_and_mars& kept : last_places) {
+        if (kept.at == jd) return kept;
+    }
+    last_places[1] = last_places[0];
+    moon_and_mars& p = last_places[0];
+    moon_and_mars_apparent(p.moon, p.mars, jd);
+    p.at = jd;
+    return p;
 }
 
 }  // namespace
@@ -46,17 +65,13 @@ double moon_minus_mars_model(double jd) {
 }
 
 double moon_minus_mars_apparent(search_cache&, double jd) {
-    moon_place moon;
-    sky_place mars;
-    places_at(moon, mars, jd);
-    return reduce_degrees(moon.ecliptic_longitude_apparent - mars.ecliptic_longitude_apparent);
+    const moon_and_mars& p = places_at(jd);
+    return reduce_degrees(p.moon.ecliptic_longitude_apparent - p.mars.ecliptic_longitude_apparent);
 }
 
 double mars_north_of_moon(search_cache&, double jd) {
-    moon_place moon;
-    sky_place mars;
-    places_at(moon, mars, jd);
-    return mars.ecliptic_latitude_apparent - moon.ecliptic_latitude_apparent;
+    const moon_and_mars& p = places_at(jd);
+    return p.mars.ecliptic_latitude_apparent - p.moon.ecliptic_latitude_apparent;
 }
 
 }  // namespace mars_orbit::event_search

@@ -1,11 +1,11 @@
 // The Moon's apparent geocentric place: eraMoon98, light time, aberration and the
-// orientation of the sky's places.
+// orientation of the sky's places, from the sky's frame of the instant (chain.hpp), which
+// Mars's place at the same instant shares.
 //
 // Notation:
 //   d        days from J2000.0 (TT, taken as TDB)
 //   tau      the Moon's light time (days)
-//   pb, vb   the Earth's barycentric position (AU) and velocity (AU/day)
-//   ph       the Earth's heliocentric position (AU)
+//   vb       the Earth's barycentric velocity (AU/day)
 //   p        the Moon's geocentric astrometric position (AU), GCRS
 #include "mars_orbit/moon.hpp"
 
@@ -14,9 +14,8 @@
 
 #include <cmath>
 
+#include "chain.hpp"
 #include "constants.hpp"
-#include "earth.hpp"
-#include "orientation.hpp"
 
 namespace mars_orbit {
 
@@ -25,31 +24,11 @@ namespace {
 // Light time per AU (days).
 constexpr double DAYS_PER_AU_OF_LIGHT = ERFA_AULT / ERFA_DAYSEC;
 
-// Gives the Earth's barycentric position pb, velocity vb and heliocentric position ph at d
-// (AU, AU/day): the sky's tables, or eraEpv00 outside them.
-void earth_at(double pb[3], double vb[3], double ph[3], double d) {
-    double vh[3];
-    if (detail::earth_tabulated(pb, vb, ph, vh, d)) return;
-    double pvh[2][3];
-    double pvb[2][3];
-    eraEpv00(ERFA_DJ00, d, pvh, pvb);
-    for (int i = 0; i < 3; ++i) {
-        pb[i] = pvb[0][i];
-        vb[i] = pvb[1][i];
-        ph[i] = pvh[0][i];
-    }
-}
-
-}  // namespace
-
-void moon_apparent(moon_place& out, double jd_tt) noexcept {
-    out = {NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER};
-    const double d = jd_tt - ERFA_DJ00;
-    if (!(std::fabs(d) <= sky_date_limit)) return;
-    double pb[3];
-    double vb[3];
-    double ph[3];
-    earth_at(pb, vb, ph, d);
+// Fills out with the Moon's apparent geocentric place at d (days from J2000.0) from the
+// frame f of the same instant (its Earth and orientation; not changed, ERFA takes it
+// unqualified).
+void moon_of_frame(moon_place& out, detail::earth_frame& f, double d) {
+    const double* vb = f.vb;
     // The Moon where its light left it, t - tau: its geocentric position at t moved back
     // by its velocity over tau (1.3 s, over which its acceleration moves it by a few mm),
     // tau from that distance; and the Earth's barycentric motion over tau taken out, so
@@ -68,19 +47,15 @@ void moon_apparent(moon_place& out, double jd_tt) noexcept {
     for (int i = 0; i < 3; ++i) v[i] = vb[i] * DAYS_PER_AU_OF_LIGHT;
     const double bm1 = std::sqrt(1.0 - eraPdp(v, v));
     double aberrated[3];
-    eraAb(u, v, eraPm(ph), bm1, aberrated);
-    double npb[3][3];
-    double true_obliquity = 0.0;
-    double equation_of_origins = 0.0;
-    detail::orientation_of_date(npb, true_obliquity, equation_of_origins, d);
+    eraAb(u, v, eraPm(f.ph), bm1, aberrated);
     double of_date[3];
-    eraRxp(npb, aberrated, of_date);
+    eraRxp(f.npb, aberrated, of_date);
     double ra = 0.0;
     double dec = 0.0;
     eraC2s(of_date, &ra, &dec);
     // The true ecliptic of date: the equator turned about x by the true obliquity.
-    const double c = std::cos(true_obliquity);
-    const double s = std::sin(true_obliquity);
+    const double c = std::cos(f.true_obliquity);
+    const double s = std::sin(f.true_obliquity);
     double ecliptic[3] = {of_date[0], c * of_date[1] + s * of_date[2],
                           -s * of_date[1] + c * of_date[2]};
     double longitude = 0.0;
@@ -91,6 +66,27 @@ void moon_apparent(moon_place& out, double jd_tt) noexcept {
     out.ecliptic_longitude_apparent = eraAnp(longitude) * DEGREES_PER_RADIAN;
     out.ecliptic_latitude_apparent = latitude * DEGREES_PER_RADIAN;
     out.distance = distance;
+}
+
+}  // namespace
+
+void moon_apparent(moon_place& out, double jd_tt) noexcept {
+    out = {NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER};
+    const double d = jd_tt - ERFA_DJ00;
+    if (!(std::fabs(d) <= sky_date_limit)) return;
+    detail::earth_frame f;
+    detail::frame_direct(f, d);
+    moon_of_frame(out, f, d);
+}
+
+void moon_and_mars_apparent(moon_place& moon, sky_place& mars, double jd_tt) noexcept {
+    moon = {NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER};
+    if (!detail::within_sky_dates(mars, jd_tt)) return;
+    const double d = jd_tt - ERFA_DJ00;
+    detail::earth_frame f;
+    detail::frame_direct(f, d);
+    moon_of_frame(moon, f, d);
+    detail::geocentric(mars, f, jd_tt);
 }
 
 double moon_separation(const moon_place& moon, const sky_place& mars) noexcept {
