@@ -55,6 +55,10 @@ struct rough_places {
     double distance;        // AU, geometric: Mars and the Earth at the same instant
 };
 
+// Returns the model's nutation in longitude (arcseconds) at t Julian centuries of TT from
+// J2000.0: its four largest terms, within 0.5" of IAU 2000B.
+double rough_nutation(double t);
+
 // Fills out with the model's places at jd (TT); rough_sky_of from Mars's elements el at
 // jd (mars_elements' or mars_elements_many's).
 void rough_sky(rough_places& out, double jd);

@@ -2,24 +2,22 @@
 // longitude of date equals Mars's (conjunction in longitude, as almanacs list "Mars 2° N
 // of the Moon"), the value their difference in latitude.
 //
-// Sampled and first refined on a model (the short lunar series of approximate_moon, the
-// precession in longitude, and the geometric model's Mars), then polished on the apparent
-// places (moon_and_mars_apparent: moon_apparent's and mars_sky's, from one frame).
+// Sampled and first refined on a model (the sky's lunar series, moon_series, and the
+// geometric model's Mars), within 6" rms and 45" at worst of the apparent places over
+// 1000-3000, so that polishing on those (moon_and_mars_apparent: moon_apparent's and
+// mars_sky's, from one frame) takes two evaluations an event.
+#include <erfa.h>
+#include <erfam.h>
+
 #include <cmath>
 
+#include "earth.hpp"
 #include "event_search.hpp"
 #include "mars_orbit/moon.hpp"
 
 namespace mars_orbit::event_search {
 
 namespace {
-
-// The general precession in longitude (arcseconds) at T Julian centuries from J2000.0,
-// the first two terms of p_A (Capitaine et al. 2003, IAU 2006), and Julian days per
-// century.
-constexpr double PRECESSION_RATE = 5028.796195;
-constexpr double PRECESSION_ACCELERATION = 1.1054348;
-constexpr double DAYS_PER_CENTURY = 36525.0;
 
 // The apparent places of the Moon and Mars at one instant.
 struct moon_and_mars {
@@ -49,16 +47,30 @@ const moon_and_mars& places_at(double jd) {
 }  // namespace
 
 double moon_minus_mars_model(double jd) {
-    // The Moon's longitude on the ecliptic of J2000.0, moved to the equinox of date; the
-    // nutation (up to 18") and the aberration (20") are left to the polishing.
-    double moon[3];
-    approximate_moon(moon, jd);
-    const double c = std::cos(OBLIQUITY_J2000);
-    const double s = std::sin(OBLIQUITY_J2000);
-    const double y = c * moon[1] + s * moon[2];
-    const double t = (jd - J2000) / DAYS_PER_CENTURY;
-    const double precession = (PRECESSION_RATE + PRECESSION_ACCELERATION * t) * t / 3600.0;
-    const double moon_longitude = std::atan2(y, moon[0]) * DEGREES_PER_RADIAN + precession;
+    // The Moon of the sky's lunar series (within 0.8" of eraMoon98 over 1000-3000) where
+    // its light left it, on the mean ecliptic and equinox of date (IAU 2006 precession),
+    // plus the model's nutation in longitude, less the model's Mars. The Earth's motion
+    // over the light time and the aberration cancel to first order for a body this close
+    // (the Moon's apparent place takes the one out and adds the other back).
+    const double d = jd - ERFA_DJ00;
+    double p[3];
+    double v[3];
+    detail::moon_series(p, v, d);
+    const double tau = eraPm(p) / ERFA_DC;
+    double seen[3];
+    for (int i = 0; i < 3; ++i) seen[i] = p[i] - v[i] * tau;
+    double gamb = 0.0;
+    double phib = 0.0;
+    double psib = 0.0;
+    double epsa = 0.0;
+    eraPfw06(ERFA_DJ00, d, &gamb, &phib, &psib, &epsa);
+    double to_ecliptic[3][3];
+    eraFw2m(gamb, phib, psib, 0.0, to_ecliptic);
+    double ecliptic[3];
+    eraRxp(to_ecliptic, seen, ecliptic);
+    const double t = d / ERFA_DJC;
+    const double moon_longitude =
+        std::atan2(ecliptic[1], ecliptic[0]) * DEGREES_PER_RADIAN + rough_nutation(t) / 3600.0;
     rough_places mars;
     rough_sky(mars, jd);
     return reduce_degrees(moon_longitude - mars.mars_longitude);
