@@ -59,13 +59,8 @@ double moon_minus_mars_model(double jd) {
     const double tau = eraPm(p) / ERFA_DC;
     double seen[3];
     for (int i = 0; i < 3; ++i) seen[i] = p[i] - v[i] * tau;
-    double gamb = 0.0;
-    double phib = 0.0;
-    double psib = 0.0;
-    double epsa = 0.0;
-    eraPfw06(ERFA_DJ00, d, &gamb, &phib, &psib, &epsa);
     double to_ecliptic[3][3];
-    eraFw2m(gamb, phib, psib, 0.0, to_ecliptic);
+    eraEcm06(ERFA_DJ00, d, to_ecliptic);
     double ecliptic[3];
     eraRxp(to_ecliptic, seen, ecliptic);
     const double t = d / ERFA_DJC;
