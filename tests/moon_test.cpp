@@ -12,6 +12,7 @@
 
 #include "mars_orbit/events.hpp"
 #include "mars_orbit/sky.hpp"
+#include "moon_search.hpp"
 
 namespace {
 
@@ -157,6 +158,38 @@ TEST(Moon, BothPlacesFromOneFrameAreTheSame) {
     }
 }
 
+// The Moon moved from the eraMoon98 of an instant MOON_STATE_REACH before or after is
+// moon_apparent's within 0.1 mas (the velocity of eraMoon98 parts from the rate of its
+// positions by about 0.3 m/s, which makes nearly all of it), Mars mars_sky's to the bit.
+TEST(Moon, MovedMoonIsEraMoon98s) {
+    double worst = 0.0;
+    for (int i = 0; i < 2000; ++i) {
+        const double spread = i * 0.6180339887498949;
+        const double jd = 2086302.5 + 730485.0 * (spread - std::floor(spread));
+        mars_orbit::moon_state s;
+        mars_orbit::moon_state_at(s, jd + (i % 2 == 0 ? 1.0 : -1.0) * mars_orbit::MOON_STATE_REACH);
+        moon_place moved;
+        sky_place mars;
+        mars_orbit::moon_and_mars_apparent_from(moved, mars, jd, s);
+        moon_place m;
+        moon_apparent(m, jd);
+        sky_place mars1;
+        mars_sky(mars1, jd);
+        const double cos_lat = std::cos(m.ecliptic_latitude_apparent / DEG);
+        worst = std::max(
+            {worst,
+             angle_difference(moved.ecliptic_longitude_apparent, m.ecliptic_longitude_apparent) *
+                 cos_lat,
+             std::fabs(moved.ecliptic_latitude_apparent - m.ecliptic_latitude_apparent),
+             angle_difference(moved.ra_apparent, m.ra_apparent) * std::cos(m.dec_apparent / DEG),
+             std::fabs(moved.dec_apparent - m.dec_apparent)});
+        EXPECT_NEAR(moved.distance, m.distance, 1.0 / 1.495978707e11) << jd;
+        EXPECT_EQ(mars.ecliptic_longitude_apparent, mars1.ecliptic_longitude_apparent);
+    }
+    std::printf("moved Moon: largest difference %.3f mas\n", worst / MAS);
+    EXPECT_LT(worst, 0.1 * MAS);
+}
+
 std::vector<mars_event> conjunctions(double from, double to) {
     std::vector<mars_event> room(2000);
     event_search_status status{};
@@ -191,7 +224,10 @@ TEST(Moon, ConjunctionsAreWhereTheLongitudesMeet) {
         EXPECT_LT(angle_difference(m.ecliptic_longitude_apparent, mars.ecliptic_longitude_apparent),
                   1.0 * MAS)
             << e.jd_tt;
-        EXPECT_DOUBLE_EQ(e.value, mars.ecliptic_latitude_apparent - m.ecliptic_latitude_apparent);
+        // The search's Moon is moved from the eraMoon98 of an instant at most 42 s away
+        // (moon_search.hpp), within 0.002 mas in latitude of moon_apparent's.
+        EXPECT_NEAR(e.value, mars.ecliptic_latitude_apparent - m.ecliptic_latitude_apparent,
+                    0.01 * MAS);
         // Apart in latitude by the Moon's 5.3 degrees at most and Mars's geocentric
         // latitude (up to 7 degrees near a close opposition); the angle between the centres
         // is that difference, to second order.

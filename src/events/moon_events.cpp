@@ -14,6 +14,7 @@
 #include "earth.hpp"
 #include "event_search.hpp"
 #include "mars_orbit/moon.hpp"
+#include "moon_search.hpp"
 
 namespace mars_orbit::event_search {
 
@@ -31,15 +32,27 @@ struct moon_and_mars {
 // those. Only a saving: the places of an instant are the same however they are found.
 thread_local moon_and_mars last_places[2] = {{NOT_A_NUMBER, {}, {}}, {NOT_A_NUMBER, {}, {}}};
 
-// Returns the apparent places of the Moon and Mars at jd (moon_and_mars_apparent), from
-// last_places where it holds them.
+// The grid (days) of the instants whose Moon of eraMoon98 the apparent places are moved
+// from: each place from the instant of the grid nearest to it, so that a place depends on
+// its own instant alone, and the evaluations of a polishing, seconds apart, mostly take
+// one eraMoon98 between them.
+constexpr double MOON_GRID = 2.0 * MOON_STATE_REACH;
+
+// The Moon of the last instant of the grid used on this thread (only a saving, as
+// last_places).
+thread_local moon_state last_moon = {NOT_A_NUMBER, {}};
+
+// Returns the apparent places of the Moon and Mars at jd (moon_and_mars_apparent_from,
+// the Moon from the instant of the grid nearest jd), from last_places where it holds them.
 const moon_and_mars& places_at(double jd) {
     for (const moon_and_mars& kept : last_places) {
         if (kept.at == jd) return kept;
     }
     last_places[1] = last_places[0];
     moon_and_mars& p = last_places[0];
-    moon_and_mars_apparent(p.moon, p.mars, jd);
+    const double grid = std::round(jd / MOON_GRID) * MOON_GRID;
+    if (!(last_moon.jd_tt == grid)) moon_state_at(last_moon, grid);
+    moon_and_mars_apparent_from(p.moon, p.mars, jd, last_moon);
     p.at = jd;
     return p;
 }
