@@ -49,8 +49,8 @@ MARS_ORBIT_API void moon_apparent(moon_place& out, double jd_tt) noexcept;
 //  1. The two places share the sky's Earth (its tables over 1000-3000, else eraEpv00) and
 //     its bias-precession-nutation matrix and true obliquity, which moon_apparent and
 //     mars_sky each compute for themselves: 8.8 microseconds against 10.6 for the two
-//     calls. No
-//     state: calls on different threads may overlap.
+//     calls (one core of the machine of bench/README.md). No state: calls on different
+//     threads may overlap.
 // References: those of moon_apparent and mars_sky.
 // Accuracy: that of moon_apparent and mars_sky; tests/moon_test.cpp checks the places
 //  against theirs, bit for bit.
