@@ -4,8 +4,9 @@
 //
 // Sampled and first refined on a model (the sky's lunar series, moon_series, and the
 // geometric model's Mars), within 6" rms and 45" at worst of the apparent places over
-// 1000-3000, so that polishing on those (moon_and_mars_apparent: moon_apparent's and
-// mars_sky's, from one frame) takes two evaluations an event.
+// 1000-3000, so that polishing on those takes two evaluations an event: Mars's of
+// mars_sky, the Moon's of moon_apparent, both from one frame, the Moon moved from the
+// eraMoon98 of the nearest instant of a grid of 1/1024 day (moon_search.hpp).
 #include <erfa.h>
 #include <erfam.h>
 
