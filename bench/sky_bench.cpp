@@ -56,7 +56,28 @@ void bm_sky_table(benchmark::State& state) {
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// 3650 dates drawn uniformly over 1000-3000, unsorted: the linear congruential sequence of
+// bench/astronomy_engine_sky.mjs, so that the two time the same dates.
+void bm_sky_scattered(benchmark::State& state) {
+    std::vector<double> dates(3650);
+    double seed = 12345.0;
+    for (double& date : dates) {
+        seed = std::fmod(seed * 1103515245.0 + 12345.0, 2147483648.0);
+        date = 2086302.5 + seed / 2147483648.0 * 730485.0;
+    }
+    std::vector<sky_place> places(dates.size());
+    for (auto _ : state) {
+        sky_fit fit{};
+        mars_orbit::mars_sky_many(places, dates, fit);
+        benchmark::DoNotOptimize(places.data());
+    }
+    state.counters["per_date_us"] = benchmark::Counter(
+        static_cast<double>(dates.size()) * 1e-6,
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 BENCHMARK(bm_sky_one_date)->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_sky_scattered)->Unit(benchmark::kMillisecond);
 // 1 minute over 10 days, 10 minutes over 70 days, 1 hour over a year, 1 day over 10 years.
 BENCHMARK(bm_sky_table)
     ->Args({1, 14400})

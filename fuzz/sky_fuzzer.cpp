@@ -19,8 +19,9 @@
 //    NaN exactly below -1 degree and otherwise within a degree of the altitude; the
 //    geocentric place the same bits as mars_sky's;
 //  - for the first group, the same place from the fits of a run of half-hourly dates
-//    from the date within 1 mas of the direct one, and within 1 m in distance within 2000
-//    years of J2000, 2 m within 3000 and 5 m beyond (as sky.hpp gives them);
+//    from the date within 1 mas of the direct one, and in distance within the bands that
+//    sky.hpp gives: 1 m within 1000 years of J2000, 1.5 m within 2000, 2.5 m within 3000,
+//    10 m beyond;
 //  - ut1_of_date in each scale: NaN for NaN; in UT the date itself; in TT finite for a
 //    finite date whose UT of delta T is finite;
 //  - parse_site on the text either refuses it with a reason, the site unchanged, or gives
@@ -141,7 +142,10 @@ void check_fits(double jd, double jd_ut1, const sky_site& site) {
         check(angle * ERFA_DR2AS <= 1e-3, "the fits part from the direct place", dates[i], site);
         // The distance's bands of mars_sky_fitted's note 1.
         const double years = std::fabs(dates[i] - J2000) / 365.25;
-        const double metres = years <= 2000.0 ? 1.0 : years <= 3000.0 ? 2.0 : 5.0;
+        const double metres = years <= 1000.0   ? 1.0
+                              : years <= 2000.0 ? 1.5
+                              : years <= 3000.0 ? 2.5
+                                                : 10.0;
         check(std::fabs(fitted[i].delta - direct.delta) * ERFA_DAU <= metres,
               "the fits part from the direct distance", dates[i], site);
         if (std::isfinite(direct_site.altitude)) {

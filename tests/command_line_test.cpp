@@ -376,6 +376,52 @@ TEST(command_line, reports_each_error) {
          2,
          "",
          "mars_orbit: column 'value' needs --events LIST\n"},
+        // The angles of the event solar_longitude.
+        {{"--solar-longitudes", "30", "1"},
+         "",
+         2,
+         "",
+         "mars_orbit: --solar-longitudes needs --events with the event solar_longitude\n"},
+        {{"--events", "perihelion", "--solar-longitudes", "30", "--from", "2025-01-01", "--to",
+          "2026-01-01"},
+         "",
+         2,
+         "",
+         "mars_orbit: --solar-longitudes needs the event solar_longitude in --events\n"},
+        {{"--events", "solar_longitude", "--solar-longitudes", "30,360", "--from", "2025-01-01",
+          "--to", "2026-01-01"},
+         "",
+         2,
+         "",
+         "mars_orbit: bad value '360' in --solar-longitudes '30,360': expected an angle in "
+         "degrees, 0 to 360 (360 excluded)\n"},
+        {{"--events", "solar_longitude", "--solar-longitudes", "0:360:5,15", "--from", "2025-01-01",
+          "--to", "2026-01-01"},
+         "",
+         2,
+         "",
+         "mars_orbit: the angle 15 given twice in --solar-longitudes '0:360:5,15'\n"},
+        {{"--events", "solar_longitude", "--solar-longitudes", "10:5:1", "--from", "2025-01-01",
+          "--to", "2026-01-01"},
+         "",
+         2,
+         "",
+         "mars_orbit: bad value '10:5:1' in --solar-longitudes '10:5:1': expected 0 <= A < B <= "
+         "360 and a step S above 0\n"},
+        {{"--events", "solar_longitude", "--solar-longitudes", "0:360:0.01", "--from", "2025-01-01",
+          "--to", "2026-01-01"},
+         "",
+         2,
+         "",
+         "mars_orbit: bad value '0:360:0.01' in --solar-longitudes '0:360:0.01': more angles "
+         "than --solar-longitudes takes\n"},
+        {{"--events", "solar_longitude", "--solar-longitudes", ",", "--from", "2025-01-01", "--to",
+          "2026-01-01"},
+         "",
+         2,
+         "",
+         "mars_orbit: bad value '' in --solar-longitudes ',': expected an angle in degrees, 0 to "
+         "360 (360 excluded)\n"},
     };
     for (const error_case& c : cases) {
         const captured_run run = run_with_input(c.arguments, c.input);
@@ -411,13 +457,13 @@ TEST(command_line, lists_events_for_people_and_as_tables) {
               "          delta  magnitude\n"
               "            day                     date                         -         by event"
               "             AU        mag\n"
-              " 2460688.068120  2025-01-12T13:38:05.576          closest_approach      0.642278096"
+              " 2460688.068119  2025-01-12T13:38:05.516          closest_approach      0.642278096"
               "    0.642272303      -1.42\n"
-              " 2460691.610686  2025-01-16T02:39:23.273                opposition       116.210759"
+              " 2460691.610686  2025-01-16T02:39:23.274                opposition       116.210759"
               "    0.643667844      -1.44\n"
-              " 2461456.160769  2027-02-19T15:51:30.424                opposition       150.768857"
+              " 2461456.160769  2027-02-19T15:51:30.423                opposition       150.768857"
               "    0.677931718      -1.28\n"
-              " 2461456.509594  2027-02-20T00:13:48.892          closest_approach      0.677918454"
+              " 2461456.509595  2027-02-20T00:13:48.997          closest_approach      0.677918455"
               "    0.677918233      -1.28\n");
     // JSON names the event as a string; a span without events is an empty listing.
     const captured_run json = run_with_input({"--events", "perihelion", "--format", "json",
@@ -433,6 +479,37 @@ TEST(command_line, lists_events_for_people_and_as_tables) {
         {"--events", "perihelion", "--from", "2025-01-01", "--to", "2025-02-01"}, "");
     EXPECT_EQ(exit_status(none.result), 0);
     EXPECT_EQ(none.output, "");
+}
+
+// The passages of Ls: in text with the angle reached, and a table stepped in Ls as one
+// command, the spring equinox and Ls 0 at the same instant.
+TEST(command_line, lists_the_passages_of_ls) {
+    const captured_run text = run_with_input({"--events", "solar_longitude", "--solar-longitudes",
+                                              "150", "--from", "2024-11-01", "--to", "2027-10-10"},
+                                             "");
+    EXPECT_EQ(exit_status(text.result), 0) << text.result.error_output;
+    EXPECT_EQ(text.output,
+              "2025-10-04T16:14:16.373  solar_longitude           38  the Mars Year of the "
+              "passage, Ls 150.000000\n"
+              "2027-08-22T15:49:14.763  solar_longitude           39  the Mars Year of the "
+              "passage, Ls 150.000000\n");
+    const captured_run table =
+        run_with_input({"--events", "northern_spring_equinox,solar_longitude", "--solar-longitudes",
+                        "0:20:10", "--format", "table", "--columns", "solar_longitude", "--from",
+                        "2024-11-01", "--to", "2024-12-20"},
+                       "");
+    EXPECT_EQ(exit_status(table.result), 0) << table.result.error_output;
+    EXPECT_EQ(table.output,
+              "          jd_tt                   date_tt                     event            value"
+              "  solar_longitude\n"
+              "            day                      date                         -         by event"
+              "           degree\n"
+              " 2460626.897946   2024-11-12T09:33:02.571   northern_spring_equinox               38"
+              "         0.000000\n"
+              " 2460626.897946   2024-11-12T09:33:02.571           solar_longitude               38"
+              "         0.000000\n"
+              " 2460647.236233   2024-12-02T17:40:10.521           solar_longitude               38"
+              "        10.000000\n");
 }
 
 // An event at either end of a span is in it, the span of no length at its instant too:
@@ -501,7 +578,7 @@ TEST(command_line, writes_the_sky_for_people) {
               "           h m s              degree\n"
               "2025-01-16T00:00:00.019   07h55m04.468s  +25°10′23.85″    0.643581972      -1.44"
               "   00h39m43.455s           61.602776\n"
-              "                          12h14m40.434s  +01°08′52.42″    1.215523459       0.57"
+              "                          12h14m40.434s  +01°08′52.42″    1.215523460       0.57"
               "  -04h38m13.076s           13.500761\n");
 }
 

@@ -98,6 +98,7 @@ TEST(command_line, parses_arguments) {
          "x_geocentric_icrs,y_geocentric_icrs,z_geocentric_icrs,vx_geocentric_icrs,"
          "vy_geocentric_icrs,vz_geocentric_icrs,"
          "solar_longitude,mars_year,mars_sol_date,coordinated_mars_time,subsolar_latitude,"
+         "subsolar_planetographic,"
          "subsolar_longitude,equation_of_time_mars,ra,dec,"
          "delta,light_time,ra_apparent,dec_apparent,ecliptic_longitude_apparent,"
          "ecliptic_latitude_apparent,elongation,phase_angle,illuminated_fraction,magnitude,"
@@ -117,6 +118,7 @@ TEST(command_line, parses_arguments) {
          "x_geocentric_icrs,y_geocentric_icrs,z_geocentric_icrs,vx_geocentric_icrs,"
          "vy_geocentric_icrs,vz_geocentric_icrs,"
          "solar_longitude,mars_year,mars_sol_date,coordinated_mars_time,subsolar_latitude,"
+         "subsolar_planetographic,"
          "subsolar_longitude,equation_of_time_mars,ra,dec,"
          "delta,light_time,ra_apparent,dec_apparent,ecliptic_longitude_apparent,"
          "ecliptic_latitude_apparent,elongation,phase_angle,illuminated_fraction,magnitude,"
@@ -252,7 +254,7 @@ TEST(command_line, parses_arguments) {
          "bad value '0' for --step: the step must be a positive number"},
         {{"--from", "0", "--to", "1", "--step", "1w"},
          "bad value '1w' for --step: expected a positive number of days, or a number with unit "
-         "d, h, m or s"},
+         "d, h, m, s or sol"},
         {{"--from", "1", "--to", "0", "--step", "1"},
          "bad range from '1' to '0' by '1': --to is before --from"},
         {{"--from", "0", "--to", "1e13", "--step", "1"},
@@ -566,6 +568,16 @@ TEST(command_line, reads_steps) {
         {"30m", 30.0 / 1440.0, nullptr},
         {"90s", 90.0 / 86400.0, nullptr},
         {"1.5e1h", 15.0 / 24.0, nullptr},
+        {"1sol", 1.0274912517, nullptr},
+        {"10sols", 10.274912517, nullptr},
+        {"0.5sol", 0.51374562585, nullptr},
+        {"0sol", 0, "the step must be a positive number"},
+        {"1e400sol", 0, "the step is too large to be a number of days"},
+        {"sol", 0, "expected a positive number of days, or a number with unit d, h, m, s or sol"},
+        {"1 sol", 0, "expected a positive number of days, or a number with unit d, h, m, s or sol"},
+        {"1Sol", 0, "expected a positive number of days, or a number with unit d, h, m, s or sol"},
+        {"1solss", 0,
+         "expected a positive number of days, or a number with unit d, h, m, s or sol"},
         {"0", 0, "the step must be a positive number"},
         {"-1", 0, "the step must be a positive number"},
         {"0h", 0, "the step must be a positive number"},
@@ -575,12 +587,12 @@ TEST(command_line, reads_steps) {
         {"1e-400", 0, "the step is too small to be a number of days"},
         {"0.0e-400", 0, "the step must be a positive number"},
         {"1e-320s", 0, "the step is too small to be a number of days"},
-        {"", 0, "expected a positive number of days, or a number with unit d, h, m or s"},
-        {"h", 0, "expected a positive number of days, or a number with unit d, h, m or s"},
-        {"1w", 0, "expected a positive number of days, or a number with unit d, h, m or s"},
-        {"1hh", 0, "expected a positive number of days, or a number with unit d, h, m or s"},
-        {" 1", 0, "expected a positive number of days, or a number with unit d, h, m or s"},
-        {"1 h", 0, "expected a positive number of days, or a number with unit d, h, m or s"},
+        {"", 0, "expected a positive number of days, or a number with unit d, h, m, s or sol"},
+        {"h", 0, "expected a positive number of days, or a number with unit d, h, m, s or sol"},
+        {"1w", 0, "expected a positive number of days, or a number with unit d, h, m, s or sol"},
+        {"1hh", 0, "expected a positive number of days, or a number with unit d, h, m, s or sol"},
+        {" 1", 0, "expected a positive number of days, or a number with unit d, h, m, s or sol"},
+        {"1 h", 0, "expected a positive number of days, or a number with unit d, h, m, s or sol"},
     };
     for (const auto& c : cases) {
         double days = -1.0;
@@ -1055,9 +1067,11 @@ TEST(command_line, writes_the_aligned_table_within_the_columns_ranges) {
         column other = column_named("jd_ut");  // a second value the row holds
         double other_value = NaN;
     } cases[] = {
-        {column_named("coordinated_mars_time"), 23.999999959487468, "0.000000"},
-        {column_named("local_mean_solar_time"), 23.9999995, "0.000000"},
-        {column_named("local_true_solar_time"), 23.9999994, "23.999999"},
+        {column_named("coordinated_mars_time"), 23.999999959487468, "00:00:00"},
+        {column_named("local_mean_solar_time"), 23.9999995, "00:00:00"},
+        {column_named("local_true_solar_time"), 23.99987, "00:00:00"},
+        {column_named("local_true_solar_time"), 23.9998610, "23:59:59"},
+        {column_named("local_true_solar_time"), 12.5, "12:30:00"},
         {column_named("solar_longitude"), 359.99999999906845, "0.000000"},
         {column_named("solar_longitude"), 359.9999994, "359.999999"},
         {column_named("azimuth"), 359.9999999978, "0.000000"},

@@ -7,6 +7,8 @@ or option added to the program and not to the documents, or one left in them aft
 went, fails the check and is named. The commands that README.md and the other pages of
 doc/ show (`mars_orbit --scale utc ...`) may use only options and columns that --help
 lists, and every link between the pages must lead to a file and a heading that exist.
+The measured figures of FIGURE_HOMES are stated on their home page only: --help, the
+man page, the other pages and the web page's scripts point there.
 
     python3 documentation_check.py path/to/mars_orbit path/to/source/root
 
@@ -172,6 +174,45 @@ def broken_links(root, names):
     return faults
 
 
+# The measured figures that have one home: the page that gives them (next to the test
+# that measures them), and the sentence there that states them, whose groups are the
+# figures. Every other document points to that page rather than copying them.
+FIGURE_HOMES = [
+    (os.path.join("doc", "sky.md"),
+     r"Take ([0-9.]+)″ over 1900–2100 and ([0-9.]+)″ over 1000–3000"),
+    (os.path.join("doc", "mars_time.md"),
+     r"\| Ls \| the analytic representation [^|]*\| 1900–2100, daily \| ([0-9.]+)°"),
+]
+
+
+def figure_homes(root):
+    """The figures of FIGURE_HOMES: (home, figure) pairs, or a fault for a home whose
+    sentence is gone."""
+    figures, faults = [], []
+    for home, sentence in FIGURE_HOMES:
+        with open(os.path.join(root, home), encoding="utf-8") as f:
+            match = re.search(sentence, f.read())
+        if match is None:
+            faults.append(f"{home} no longer states its figures ({sentence})")
+        else:
+            figures += [(home, figure) for figure in match.groups()]
+    return figures, faults
+
+
+def copied_figures(figures, texts):
+    """The faults of texts ({name: text}) that copy a figure from elsewhere: the figure
+    followed by a unit of angle (″, ", \\", arcsec, °, degree), not part of a longer
+    number, in a text other than its home."""
+    faults = []
+    for home, figure in figures:
+        pattern = (r"(?<![0-9.])" + re.escape(figure) +
+                   r"(?![0-9])\s?(?:″|\\?\"|arcsec|°|degree)")
+        for name, text in texts.items():
+            if name != home and re.search(pattern, text):
+                faults.append(f"{name} copies {figure} from {home}: point there instead")
+    return faults
+
+
 def compare(what, wanted, got, faults):
     """Adds to faults what wanted (from --help) has that got lacks, and the reverse."""
     missing = [n for n in wanted if n not in got]
@@ -217,6 +258,15 @@ def main():
                                         os.path.join("web", "README.md"))
                             if os.path.exists(os.path.join(root, n))]
     faults += broken_links(root, linked)
+    figures, missing = figure_homes(root)
+    faults += missing
+    texts = {"--help": text, os.path.join("doc", "mars_orbit.1"): man, **pages}
+    for name in linked[len(pages):] + sorted(
+            os.path.join("web", "app", n) for n in os.listdir(os.path.join(root, "web", "app"))
+            if n.endswith(".js")):
+        with open(os.path.join(root, name), encoding="utf-8") as f:
+            texts[name] = f.read()
+    faults += copied_figures(figures, texts)
     for fault in faults:
         print(fault)
     print(f"{len(columns)} columns and {len(options)} options checked: "

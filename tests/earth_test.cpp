@@ -2,11 +2,12 @@
 // series) against eraEpv00, and Mars's place from mars_sky against the full ERFA chain
 // (eraEpv00 and eraPnm06a) at thousands of dates scattered over 1900-2100 and 1000-3000.
 // Prints the largest differences. The tolerances of Mars's place are the largest found by
-// a scan of 100 000 random dates of each span (1.14 mas astrometric, 1.97 mas apparent and
-// 0.425 km over 1900-2100; 15.8 mas and 5.05 km over 1000-3000), which these 5 000 dates
-// and the closest approaches come near but below (the lunar series' error peaks for a few
-// hours a month), with a small margin; all inside what the sky may add to a place: 5 mas
-// and 1 km over 1900-2100, 50 mas over 1000-3000.
+// a scan of 100 000 random dates of each span (1.354 mas astrometric, 2.265 mas apparent and
+// 0.458 km over 1900-2100; 21.7 mas, 21.8 mas and 7.13 km over 1000-3000), which these
+// 5 000 dates and the closest approaches come near but below (the lunar series' error
+// peaks for a few hours a month), with a small margin; all inside what the sky may add to
+// a place: 5 mas and 1 km over 1900-2100, 50 mas over 1000-3000. doc/sky.md, The chain,
+// gives these figures.
 #include <erfa.h>
 #include <erfam.h>
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "chain.hpp"
 #include "earth.hpp"
 #include "mars_orbit/mars_elements.hpp"
 #include "mars_orbit/positions.hpp"
@@ -54,8 +56,8 @@ struct span_case {
 
 // 1900-2100 and 1000-3000 (Julian years from J2000.0).
 constexpr span_case SPANS[] = {
-    {"1900-2100", -36525.0, 36525.0, 0.5, 20.0, 100.0, 100.0, 1.2, 2.1, 0.45},
-    {"1000-3000", -365250.0, 365250.0, 6.0, 22.0, 120.0, 120.0, 17.0, 17.0, 5.2},
+    {"1900-2100", -36525.0, 36525.0, 0.6, 20.0, 100.0, 100.0, 1.45, 2.35, 0.48},
+    {"1000-3000", -365250.0, 365250.0, 9.0, 22.0, 120.0, 120.0, 23.0, 23.0, 7.5},
 };
 
 double distance(const double a[3], const double b[3]) {
@@ -121,13 +123,19 @@ TEST(earth, the_rates_of_the_tabulated_earth_are_those_of_its_positions) {
         ASSERT_TRUE(detail::earth_tabulated(pb, vb, ph, vh, d));
         for (int i = 0; i < 3; ++i) out[i] = pb[i] - ph[i];
     };
-    // Whether d +- reach lies in one segment of both tables.
+    // Whether d +- reach lies in one segment of the barycentre's table (its near one or its
+    // far one) and of the Sun's.
     const auto inside = [](double d, double reach) {
-        const auto same = [d, reach](double days) {
-            return std::floor((d - reach + detail::EARTH_TABLE_DAYS) / days) ==
-                   std::floor((d + reach + detail::EARTH_TABLE_DAYS) / days);
+        const auto same = [d, reach](const detail::table_shape& t) {
+            return std::floor((d - reach - t.first) / t.days) ==
+                   std::floor((d + reach - t.first) / t.days);
         };
-        return same(detail::BARYCENTRE_DAYS) && same(detail::SUN_DAYS);
+        const auto near = [](double x) {
+            return x >= detail::BARYCENTRE_NEAR.first && x < -detail::BARYCENTRE_NEAR.first;
+        };
+        const bool barycentre = near(d - reach) == near(d + reach) &&
+                                same(near(d) ? detail::BARYCENTRE_NEAR : detail::BARYCENTRE_FAR);
+        return barycentre && same(detail::SUN_SHAPE);
     };
     // The steps (days) of the velocity, the acceleration and the jerk.
     constexpr double H1 = 1.0 / 1024.0;
@@ -192,6 +200,29 @@ TEST(earth, outside_the_tables_span_nothing_is_given) {
     // The last instant of the span is the last segment's end.
     EXPECT_TRUE(detail::earth_tabulated(p[0], p[1], p[2], p[3], std::nextafter(365568.0, 0.0)));
     EXPECT_NEAR(eraPm(p[2]), 1.0, 0.02);
+}
+
+// The first light time of the chain, from Mars's mean orbit, against the light time itself
+// (mars_sky's): the theory's elements are moved along their orbit over the difference,
+// and each day of it moves Mars by up to 50 km from the theory's own, so it must stay
+// small: it fails above 3e-5 day (1.5 m).
+TEST(earth, first_light_time_is_near_the_light_time) {
+    constexpr int DATES = 20000;
+    for (const span_case& span : SPANS) {
+        double worst = 0.0;
+        for (int i = 0; i < DATES; ++i) {
+            const double t = ERFA_DJ00 + scattered(span.first, span.last, i, DATES);
+            detail::earth_frame f;
+            detail::frame_direct(f, t - ERFA_DJ00);
+            const double first = detail::first_light_time(f, detail::at_centre(f), t);
+            sky_place place;
+            mars_sky(place, t);
+            worst = std::fmax(worst, std::fabs(first - place.light_time / ERFA_DAYSEC));
+        }
+        std::printf("%s, %d dates: the first light time within %.2e day of the light time\n",
+                    span.name, DATES, worst);
+        EXPECT_LE(worst, 3e-5) << span.name;
+    }
 }
 
 // The rotation from VSOP87's ecliptic and equinox J2000.0 to the FK5 equator,

@@ -12,6 +12,7 @@
 
 #include "earth.hpp"
 #include "mars_orbit/events.hpp"
+#include "mars_orbit/mars_surface.hpp"
 #include "mars_orbit/mars_time.hpp"
 #include "mars_orbit/positions.hpp"
 #include "mars_orbit/sky.hpp"
@@ -22,13 +23,16 @@ namespace {
 
 using namespace mars_orbit;
 
+// The sink that appends each event to the vector of events at context.
+bool keep_event(void* context, const mars_event& e) {
+    static_cast<std::vector<mars_event>*>(context)->push_back(e);
+    return true;
+}
+
 // The events of the kinds between two dates, by the callback form.
 std::vector<mars_event> events_between(double start, double stop, event_set kinds) {
     std::vector<mars_event> events;
-    const auto keep = [](void* context, const mars_event& e) {
-        static_cast<std::vector<mars_event>*>(context)->push_back(e);
-        return true;
-    };
+    const auto keep = keep_event;
     EXPECT_EQ(find_events(start, stop, kinds, keep, &events), event_search_status::done);
     return events;
 }
@@ -494,7 +498,10 @@ TEST(events, the_orbits_and_the_seasons_instants_to_a_millisecond) {
         ~(event_bit(event_kind::opposition) | event_bit(event_kind::conjunction) |
           event_bit(event_kind::closest_approach) | event_bit(event_kind::quadrature_east) |
           event_bit(event_kind::quadrature_west) | event_bit(event_kind::retrograde_begins) |
-          event_bit(event_kind::retrograde_ends) | event_bit(event_kind::moon_conjunction));
+          event_bit(event_kind::retrograde_ends) | event_bit(event_kind::moon_conjunction) |
+          event_bit(event_kind::solar_longitude) | mars_site_events |
+          event_bit(event_kind::solar_conjunction_begins) |
+          event_bit(event_kind::solar_conjunction_ends));
     std::size_t tried = 0;
     for (const mars_event& e : events_between(2086302.5, 2816787.5, orbit_and_seasons)) {
         const double before = e.jd_tt - MS;
@@ -551,6 +558,234 @@ TEST(events, a_mars_year_begins_at_its_equinox) {
     EXPECT_EQ(equinoxes, 1063U);
 }
 
+// The passages of a list of angles of Ls: every one of each Mars Year of 1000-3000 once, in
+// time order, each at solar_longitude_date of its year and angle bit for bit, so at Ls 0
+// the year's start and the northern spring equinox, at 90, 180 and 270 the other seasons'
+// instants; a span cut anywhere gives those of the longer span within it. The angles take
+// in both ends of the circle and two a hair apart.
+TEST(events, solar_longitude_events_are_the_dates_of_their_years) {
+    const double angles[] = {0.0, 1e-7, 2e-7, 90.0, 150.0, 180.0, 270.0, 359.9999999};
+    std::vector<mars_event> found;
+    const auto keep = keep_event;
+    const auto search = [&](double start, double stop, event_set kinds) {
+        found.clear();
+        EXPECT_EQ(find_events(start, stop, kinds, event_options{.solar_longitudes = angles}, keep,
+                              &found),
+                  event_search_status::done);
+        return found;
+    };
+    // The whole Mars Years of 1000-3000.
+    const double first_year = mars_year(2086302.5) + 1.0;
+    const double last_year = mars_year(2816787.5) - 1.0;
+    const double start = mars_year_start(first_year);
+    const double stop = std::nextafter(mars_year_start(last_year + 1.0), 0.0);
+    const event_set seasons = event_bit(event_kind::northern_spring_equinox) |
+                              event_bit(event_kind::northern_summer_solstice) |
+                              event_bit(event_kind::northern_autumn_equinox) |
+                              event_bit(event_kind::northern_winter_solstice);
+    const std::vector<mars_event> all =
+        search(start, stop, seasons | event_bit(event_kind::solar_longitude));
+    std::vector<mars_event> passages;
+    std::vector<mars_event> season_events;
+    for (const mars_event& e : all) {
+        (e.kind == event_kind::solar_longitude ? passages : season_events).push_back(e);
+    }
+    ASSERT_EQ(passages.size(),
+              static_cast<std::size_t>(last_year - first_year + 1.0) * std::size(angles));
+    std::size_t seasons_seen = 0;
+    for (std::size_t i = 0; i < passages.size(); ++i) {
+        const mars_event& e = passages[i];
+        const double angle = angles[i % std::size(angles)];
+        const std::size_t years_on = i / std::size(angles);
+        const double year = first_year + static_cast<double>(years_on);
+        EXPECT_EQ(e.value, year) << std::hexfloat << e.jd_tt;
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(solar_longitude_date(year, angle)),
+                  std::bit_cast<std::uint64_t>(e.jd_tt))
+            << "MY " << year << " Ls " << angle;
+        if (i > 0) {
+            EXPECT_LT(passages[i - 1].jd_tt, e.jd_tt) << std::hexfloat << e.jd_tt;
+        }
+        if (angle == 0.0) {
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(mars_year_start(year)),
+                      std::bit_cast<std::uint64_t>(e.jd_tt));
+        }
+        for (const mars_event& s : season_events) {
+            const double target = 90.0 * (static_cast<int>(s.kind) -
+                                          static_cast<int>(event_kind::northern_spring_equinox));
+            if (target == angle && std::fabs(s.jd_tt - e.jd_tt) < 100.0) {
+                EXPECT_EQ(std::bit_cast<std::uint64_t>(s.jd_tt),
+                          std::bit_cast<std::uint64_t>(e.jd_tt))
+                    << event_name(s.kind) << " MY " << year;
+                ++seasons_seen;
+            }
+        }
+    }
+    EXPECT_EQ(seasons_seen, season_events.size());
+    // Spans cut at passages and between them, alone and among the seasons.
+    for (std::size_t i = 0; i < passages.size(); i += 97) {
+        const double at = passages[i].jd_tt;
+        for (const auto& [a, b] : {std::pair{at, at}, std::pair{std::max(at - 0.3, start),
+                                                                std::min(at + 400.0, stop)}}) {
+            std::vector<mars_event> expected;
+            for (const mars_event& e : all) {
+                if (e.jd_tt >= a && e.jd_tt <= b) expected.push_back(e);
+            }
+            const std::vector<mars_event> cut =
+                search(a, b, seasons | event_bit(event_kind::solar_longitude));
+            ASSERT_EQ(cut.size(), expected.size()) << std::hexfloat << a;
+            for (std::size_t j = 0; j < cut.size(); ++j) {
+                EXPECT_TRUE(cut[j].kind == expected[j].kind && cut[j].jd_tt == expected[j].jd_tt)
+                    << std::hexfloat << a;
+            }
+        }
+    }
+    // A list out of order, repeated, or outside [0, 360) is refused before any search.
+    const double unsorted[] = {30.0, 0.0};
+    const double repeated[] = {30.0, 30.0};
+    const double beyond[] = {360.0};
+    const double none[] = {std::nan("")};
+    for (const std::span<const double> bad :
+         {std::span<const double>(unsorted), std::span<const double>(repeated),
+          std::span<const double>(beyond), std::span<const double>(none)}) {
+        EXPECT_EQ(find_events(start, stop, event_bit(event_kind::solar_longitude),
+                              event_options{.solar_longitudes = bad}, keep, &found),
+                  event_search_status::bad_span);
+    }
+}
+
+// The Sun of a site on Mars: at Jezero (18.44 N, 77.45 E) over 200 sols every sol has one
+// sunrise, one noon and one sunset, in that order; at each the upper limb is on the horizon
+// (the elevation plus the Sun's radius within what a millisecond of its motion makes) or
+// LTST is 12 h; a span cut anywhere gives the same instants. Near the north pole in
+// northern summer the Sun neither rises nor sets, and still culminates each sol; without a
+// site the kinds are left out, and a site off Mars is refused.
+TEST(events, the_sun_of_a_site_on_mars_rises_sets_and_culminates) {
+    std::vector<mars_event> found;
+    const auto keep = keep_event;
+    const auto search = [&](double start, double stop, const mars_site& site) {
+        found.clear();
+        event_options options;
+        options.site = &site;
+        EXPECT_EQ(find_events(start, stop, mars_site_events, options, keep, &found),
+                  event_search_status::done);
+        return found;
+    };
+    const mars_site jezero{18.44, 77.45};
+    const double start = 2459264.0;
+    const double stop = start + 200.0 * mars_sol_days;
+    const std::vector<mars_event> all = search(start, stop, jezero);
+    ASSERT_GE(all.size(), 597U);
+    ASSERT_LE(all.size(), 603U);
+    const event_kind order[] = {event_kind::mars_sunrise, event_kind::mars_noon,
+                                event_kind::mars_sunset};
+    std::size_t first = 0;
+    while (all[first].kind != event_kind::mars_sunrise) ++first;
+    for (std::size_t i = first; i < all.size(); ++i) {
+        const mars_event& e = all[i];
+        EXPECT_EQ(e.kind, order[(i - first) % 3]) << std::hexfloat << e.jd_tt;
+        if (i > 0) {
+            EXPECT_LT(all[i - 1].jd_tt, e.jd_tt);
+        }
+        mars_sun sun;
+        mars_sun_at(sun, e.jd_tt, jezero);
+        if (e.kind == event_kind::mars_noon) {
+            EXPECT_NEAR(std::remainder(local_true_solar_time(e.jd_tt, 77.45) - 12.0, 24.0), 0.0,
+                        1e-6);
+            EXPECT_EQ(e.value, local_true_solar_time(e.jd_tt, 77.45));
+        } else {
+            // The Sun moves by 0.004 degree in a second of the rise.
+            EXPECT_NEAR(sun.elevation + sun.angular_radius, 0.0, 1e-5) << event_name(e.kind);
+            EXPECT_NEAR(e.value, e.kind == event_kind::mars_sunrise ? 6.0 : 18.0, 1.0);
+        }
+    }
+    for (std::size_t i = 0; i < all.size(); i += 37) {
+        const double at = all[i].jd_tt;
+        const std::vector<mars_event> cut =
+            search(std::max(at - 0.31, start), std::min(at + 3.7, stop), jezero);
+        std::size_t j = 0;
+        while (all[j].jd_tt < cut.front().jd_tt) ++j;
+        for (const mars_event& e : cut) {
+            EXPECT_TRUE(e.kind == all[j].kind && e.jd_tt == all[j].jd_tt) << std::hexfloat << at;
+            ++j;
+        }
+    }
+    // The polar day of 80 N about the northern summer solstice of MY 36 (2021-07-25).
+    const std::vector<mars_event> polar = search(2459420.0, 2459420.0 + 10.0, {80.0, 0.0});
+    EXPECT_GE(polar.size(), 9U);
+    for (const mars_event& e : polar) EXPECT_EQ(e.kind, event_kind::mars_noon);
+    // Without a site, nothing; a site off Mars, refused.
+    found.clear();
+    EXPECT_EQ(find_events(start, start + 10.0, mars_site_events, keep, &found),
+              event_search_status::done);
+    EXPECT_TRUE(found.empty());
+    const mars_site off{91.0, 0.0};
+    event_options options;
+    options.site = &off;
+    EXPECT_EQ(find_events(start, start + 10.0, mars_site_events, options, keep, &found),
+              event_search_status::bad_span);
+}
+
+// Solar conjunctions over 2000-2040: around each conjunction the elongation falls below
+// the threshold before it and rises above it after, the instants within a millisecond of
+// where it crosses; a larger threshold widens the moratorium; a threshold below the least
+// elongation of every conjunction gives no crossing; one beyond 20 degrees is refused.
+TEST(events, solar_conjunctions_are_where_the_elongation_crosses_the_threshold) {
+    std::vector<mars_event> found;
+    const auto keep = keep_event;
+    const event_set kinds = event_bit(event_kind::conjunction) |
+                            event_bit(event_kind::solar_conjunction_begins) |
+                            event_bit(event_kind::solar_conjunction_ends);
+    const auto elongation = [](double t) {
+        sky_place p;
+        mars_sky(p, t);
+        return p.elongation;
+    };
+    const double start = 2451544.5;
+    const double stop = start + 40.0 * 365.25;
+    std::size_t widths[2] = {0, 0};
+    double first_width[2] = {0.0, 0.0};
+    for (const double threshold : {3.0, 10.0}) {
+        found.clear();
+        event_options options;
+        options.conjunction_elongation = threshold;
+        ASSERT_EQ(find_events(start, stop, kinds, options, keep, &found),
+                  event_search_status::done);
+        std::size_t conjunctions = 0;
+        for (std::size_t i = 1; i + 1 < found.size(); ++i) {
+            if (found[i].kind != event_kind::conjunction) continue;
+            ++conjunctions;
+            const mars_event& begins = found[i - 1];
+            const mars_event& ends = found[i + 1];
+            ASSERT_EQ(begins.kind, event_kind::solar_conjunction_begins) << found[i].jd_tt;
+            ASSERT_EQ(ends.kind, event_kind::solar_conjunction_ends) << found[i].jd_tt;
+            EXPECT_LT(elongation(found[i].jd_tt), threshold);
+            for (const mars_event* e : {&begins, &ends}) {
+                const double sign = e == &begins ? 1.0 : -1.0;
+                EXPECT_NEAR(e->value, threshold, 1e-6);
+                EXPECT_GT(sign * (elongation(e->jd_tt - 1.0 / 86400000.0) - threshold), -1e-9);
+            }
+            const auto which = static_cast<std::size_t>(threshold > 5.0);
+            if (widths[which] == 0) first_width[which] = ends.jd_tt - begins.jd_tt;
+            ++widths[which];
+        }
+        EXPECT_GE(conjunctions, 17U);
+    }
+    EXPECT_EQ(widths[0], widths[1]);
+    EXPECT_GT(first_width[1], 2.5 * first_width[0]);
+    // Mars passes the Sun 0.1 to 1.2 degrees from its centre in these years (0.115 at the
+    // conjunction of 2023): at 0.1 degree no conjunction is entered.
+    found.clear();
+    event_options narrow;
+    narrow.conjunction_elongation = 0.1;
+    ASSERT_EQ(
+        find_events(start, stop, kinds & ~event_bit(event_kind::conjunction), narrow, keep, &found),
+        event_search_status::done);
+    EXPECT_TRUE(found.empty()) << found.size();
+    event_options wide;
+    wide.conjunction_elongation = 20.5;
+    EXPECT_EQ(find_events(start, stop, kinds, wide, keep, &found), event_search_status::bad_span);
+}
+
 // The search from eight threads at once gives bit for bit what one thread gives: what it
 // keeps between evaluations is its own.
 TEST(events, eight_threads_find_what_one_finds) {
@@ -566,10 +801,7 @@ TEST(events, eight_threads_find_what_one_finds) {
         threads.emplace_back([&found, &ready, i, start, stop] {
             ready.arrive_and_wait();
             std::vector<mars_event>& mine = found[static_cast<std::size_t>(i)];
-            const auto keep = [](void* context, const mars_event& e) {
-                static_cast<std::vector<mars_event>*>(context)->push_back(e);
-                return true;
-            };
+            const auto keep = keep_event;
             find_events(start, stop, all_events, keep, &mine);
         });
     }

@@ -134,11 +134,11 @@ TEST(mars_time_command_line, a_clock_never_reads_24) {
          "\"local_mean_solar_time\":23.999999959487468}\n"},
         {"table", &sol_end,
          "          jd_tt    mars_sol_date  coordinated_mars_time  local_mean_solar_time\n"
-         "            day              sol                   hour                   hour\n"
-         " 2458951.547966     52000.000000               0.000000               0.000000\n"},
+         "            day              sol               hh:mm:ss               hh:mm:ss\n"
+         " 2458951.547966     52000.000000               00:00:00               00:00:00\n"},
         {"csv", &wrap, "local_mean_solar_time\n0\n"},
         {"json", &wrap, "{\"local_mean_solar_time\":0}\n"},
-        {"table", &wrap, "local_mean_solar_time\n                 hour\n             0.000000\n"},
+        {"table", &wrap, "local_mean_solar_time\n             hh:mm:ss\n             00:00:00\n"},
     };
     for (const auto& r : runs) {
         std::vector<std::string> arguments = {"--format", r.format};
@@ -149,8 +149,9 @@ TEST(mars_time_command_line, a_clock_never_reads_24) {
     }
 }
 
-// --columns all is every column with --mars-longitude, and every column but the two local
-// solar times without it.
+// --columns all is every column with --mars-longitude (but the sols of a mission, which
+// need --sol-epoch too, and the Sun at a site on Mars), and every column but the two local
+// solar times and the local Mars Sol Date without it.
 TEST(mars_time_command_line, all_has_the_local_times_with_a_longitude) {
     const captured_run without = run_with_input({"--format", "csv", "--columns", "all", "1"}, "");
     const captured_run with =
@@ -159,18 +160,21 @@ TEST(mars_time_command_line, all_has_the_local_times_with_a_longitude) {
     ASSERT_EQ(exit_status(with.result), 0) << with.result.error_output;
     const std::string header_without = without.output.substr(0, without.output.find('\n'));
     const std::string header_with = with.output.substr(0, with.output.find('\n'));
-    // The two local times, and nothing else, come in after the equation of time.
+    // The two local times and the local MSD, and nothing else, come in after the equation
+    // of time.
     const std::string before = ",equation_of_time_mars";
     const std::size_t at = header_without.find(before);
     ASSERT_NE(at, std::string::npos) << header_without;
     std::string expected = header_without;
-    expected.insert(at + before.size(), ",local_mean_solar_time,local_true_solar_time");
+    expected.insert(at + before.size(),
+                    ",local_mean_solar_time,local_true_solar_time,local_mars_sol_date");
     EXPECT_EQ(header_with, expected);
 }
 
 TEST(mars_time_command_line, reports_each_error) {
     const std::string bad_value =
-        ": expected a planetocentric east longitude in degrees, -360 to 360\n";
+        ": expected a planetocentric longitude in degrees, -360 to 360, east, or with the suffix E "
+        "or W\n";
     const struct {
         std::vector<std::string> arguments;
         std::string error;
@@ -187,8 +191,35 @@ TEST(mars_time_command_line, reports_each_error) {
          "mars_orbit: bad value '1e400' for --mars-longitude" + bad_value},
         {{"--mars-longitude", "nan", "1"},
          "mars_orbit: bad value 'nan' for --mars-longitude" + bad_value},
-        {{"--mars-longitude", "12E", "1"},
-         "mars_orbit: bad value '12E' for --mars-longitude" + bad_value},
+        {{"--mars-longitude", "12N", "1"},
+         "mars_orbit: bad value '12N' for --mars-longitude" + bad_value},
+        {{"--mars-longitude", "12e", "1"},
+         "mars_orbit: bad value '12e' for --mars-longitude" + bad_value},
+        {{"--mars-longitude", "E", "1"},
+         "mars_orbit: bad value 'E' for --mars-longitude" + bad_value},
+        {{"--mars-longitude", "12WE", "1"},
+         "mars_orbit: bad value '12WE' for --mars-longitude" + bad_value},
+        {{"--mars-longitude", "400W", "1"},
+         "mars_orbit: bad value '400W' for --mars-longitude" + bad_value},
+        // The sols of a mission and the Sun at a site on Mars, and what they need.
+        {{"--format", "csv", "--columns", "local_sol", "1"},
+         "mars_orbit: column 'local_sol' needs --mars-longitude LON\n"},
+        {{"--format", "csv", "--mars-longitude", "1", "--columns", "local_sol", "1"},
+         "mars_orbit: column 'local_sol' needs --sol-epoch DATE\n"},
+        {{"--format", "csv", "--columns", "solar_azimuth_mars", "1"},
+         "mars_orbit: column 'solar_azimuth_mars' needs --mars-site LAT,LON\n"},
+        {{"--mars-longitude", "1", "--sol-epoch", "2012-13-01", "1"},
+         "mars_orbit: bad DATE '2012-13-01' for --sol-epoch: the month must be 01 to 12\n"},
+        {{"--mars-site", "0,0", "--mars-longitude", "1", "1"},
+         "mars_orbit: --mars-site gives the longitude on Mars: give --mars-longitude without it\n"},
+        {{"--mars-site", "18.4g", "1"},
+         "mars_orbit: bad value '18.4g' for --mars-site: expected LAT,LON: a latitude in degrees, "
+         "-90 to 90, planetocentric or planetographic with the suffix g, and a longitude as "
+         "--mars-longitude takes it\n"},
+        {{"--mars-site", "90.5,0", "1"},
+         "mars_orbit: bad value '90.5,0' for --mars-site: expected LAT,LON: a latitude in "
+         "degrees, -90 to 90, planetocentric or planetographic with the suffix g, and a "
+         "longitude as --mars-longitude takes it\n"},
         {{"--mars-longitude", " 12", "1"},
          "mars_orbit: bad value ' 12' for --mars-longitude" + bad_value},
         {{"--mars-longitude=", "1"}, "mars_orbit: bad value '' for --mars-longitude" + bad_value},

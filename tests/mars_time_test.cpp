@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <limits>
 #include <numbers>
@@ -25,11 +28,15 @@ using mars_orbit::calendar_time;
 using mars_orbit::J2000;
 using mars_orbit::julian_date;
 using mars_orbit::mars_time_record;
+using mars_orbit::mars_year;
 using mars_orbit::mars_year_first;
 using mars_orbit::mars_year_last;
+using mars_orbit::mars_year_start;
 using mars_orbit::orbital_elements;
 using mars_orbit::reduce_degrees;
 using mars_orbit::solar_longitude;
+using mars_orbit::solar_longitude_date;
+using mars_orbit::solar_longitude_date_many;
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double INF = std::numeric_limits<double>::infinity();
@@ -323,6 +330,76 @@ double date_of_solar_longitude(int n, double ls) {
         (solar_longitude(t) < ls ? a : b) = t;
     }
     return b;
+}
+
+// The date of an Ls in a Mars Year: at Ls 0 the year's start bit for bit; at any Ls in the
+// year, on the grid instant of the passage (Ls reached there, not one grid step before),
+// within a grid step of a bisection of its own, and of that year. Beyond the years counted,
+// outside [0, 360) and for a year that is not whole: NaN.
+TEST(SolarLongitudeDate, IsTheYearStartAndTheSeasons) {
+    constexpr double GRID = 0x1p-27;
+    const int years[] = {mars_year_first, -1000, 1, 24, 30, 38, 39, 40, 1000, mars_year_last};
+    for (const int n : years) {
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(solar_longitude_date(n, 0.0)),
+                  std::bit_cast<std::uint64_t>(mars_year_start(n)))
+            << n;
+        for (int step = 0; step < 48; ++step) {
+            const double ls = 7.5 * step;
+            for (const double angle : {ls, ls + 1e-6, 359.999999 - ls}) {
+                if (!(angle < 360.0)) continue;
+                const double t = solar_longitude_date(n, angle);
+                EXPECT_EQ(mars_year(t), n) << angle;
+                EXPECT_GE(std::remainder(solar_longitude(t) - angle, 360.0), 0.0)
+                    << n << " " << angle;
+                EXPECT_LT(std::remainder(solar_longitude(t - GRID) - angle, 360.0), 0.0)
+                    << n << " " << angle;
+                // (The bisection needs the next year's start.)
+                if (angle > 0.0 && n < mars_year_last) {
+                    EXPECT_NEAR(t, date_of_solar_longitude(n, angle), 2e-7) << n;
+                }
+            }
+        }
+    }
+    const struct {
+        double n;
+        double ls;
+    } refused[] = {{1.5, 0.0},
+                   {mars_year_last + 1.0, 0.0},
+                   {mars_year_first - 1.0, 10.0},
+                   {1.0, 360.0},
+                   {1.0, -1e-300},
+                   {1.0, std::nan("")},
+                   {std::nan(""), 0.0},
+                   {1.0, std::numeric_limits<double>::infinity()}};
+    for (const auto& r : refused)
+        EXPECT_TRUE(std::isnan(solar_longitude_date(r.n, r.ls))) << r.n << " " << r.ls;
+    // The batch form, bit for bit.
+    const double n[] = {38.0, 38.0, 39.0, 1.5};
+    const double ls[] = {0.0, 150.0, 359.5, 0.0};
+    double out[4];
+    solar_longitude_date_many(out, n, ls);
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(out[i]),
+                  std::bit_cast<std::uint64_t>(solar_longitude_date(n[i], ls[i])));
+    }
+}
+
+// Against the analytic Ls of Allison and McEwen (2000): at the date found for each Ls of
+// MY 24 to 40, every 10 degrees, their Ls is within the theory's largest difference
+// from it over 1900-2100 (doc/mars_time.md, Accuracy).
+TEST(SolarLongitudeDate, AgreesWithAllisonMcEwen) {
+    double largest = 0.0;
+    for (int n = 24; n <= 40; ++n) {
+        for (int step = 0; step < 36; ++step) {
+            const double ls = 10.0 * step;
+            const double t = solar_longitude_date(n, ls);
+            largest = std::max(largest,
+                               std::fabs(angle_difference(allison_mcewen(t).solar_longitude, ls)));
+        }
+    }
+    std::printf("the analytic Ls at the dates of MY 24 to 40, every 10 degrees: within %.5f\n",
+                largest);
+    EXPECT_LT(largest, 0.0123);
 }
 
 // Mars's obliquity at J2000 from the IAU pole and the orbit: 25.19 degrees (Archinal et al.

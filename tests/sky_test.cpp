@@ -42,18 +42,20 @@ double tt_of_utc(int year, int month, int day, int hour, int minute, double seco
 
 TEST(sky, fits_agree_with_the_direct_chain) {
     // Within 1 mas in angle, and in distance within the bands of mars_sky_fitted's note 1:
-    // 1 m within 2000 years of J2000, 2 m within 3000, 5 m out to the sky's limit.
+    // 1 m within 1000 years of J2000, 1.5 m within 2000, 2.5 m within 3000, 10 m out to the
+    // sky's limit.
     constexpr double ANGLE_LIMIT = 0.001;  // arcseconds
     struct band {
         double start;   // first date of a run of hours (Julian date, TT)
         double metres;  // the distance's limit there
     };
     // Hours over several segments in 1900, near J2000 and in 2100, in 1000 and 3000, and
-    // over the segments where a scan found the largest differences of the farther bands
-    // (2888 years before J2000 and 9403 after).
+    // over the segments where scans found the largest differences of each band (2888 and
+    // 9848 years before J2000, 907, 1704, 2939 and 9403 after; doc/sky.md, Speed).
     constexpr band bands[] = {
-        {2415020.5, 1.0}, {2451540.0, 1.0}, {2488070.0, 1.0}, {2086302.0, 1.0},
-        {2816788.0, 1.0}, {1396700.0, 2.0}, {5886000.0, 5.0},
+        {2415020.5, 1.0}, {2451540.0, 1.0},  {2488070.0, 1.0},   {2086302.0, 1.0},
+        {2816788.0, 1.0}, {2782670.0, 1.0},  {3073800.0, 1.5},   {3525150.0, 2.5},
+        {1396700.0, 2.5}, {5886000.0, 10.0}, {-1145660.0, 10.0},
     };
     const sky_site site{-33.9, 18.4, 30.0};
     double worst_angle = 0.0;

@@ -327,7 +327,8 @@ WASM_EXPORT(column_count) int column_count() {
 
 // Writes into the text buffer one line per value of compute, in their order, as
 // name TAB unit TAB kind TAB default TAB meaning: first the command line's columns (kind
-// "number" or "date"; "site" for a number seen from a site on the Earth, which needs one,
+// "number" or "date"; "site" for a number seen from a site on the Earth or on Mars, or a
+// mission's sol, which need what the page does not ask for,
 // and "event" for those of a listing of events; default its place, from 1, among the
 // columns of the command line's default table, or 0 for a column that is not one of
 // them), then
@@ -344,7 +345,11 @@ WASM_EXPORT(describe) int describe() {
         put(c.name);
         put("\t");
         put(c.unit);
-        put(c.group == cl::column_group::site    ? "\tsite\t"
+        // The page has no site on the Earth nor on Mars, and no mission's sols.
+        const bool of_a_site = c.group == cl::column_group::site ||
+                               c.group == cl::column_group::mars_site ||
+                               c.group == cl::column_group::mission_sol;
+        put(of_a_site                            ? "\tsite\t"
             : c.group == cl::column_group::event ? "\tevent\t"
             : c.kind == cl::column_kind::date    ? "\tdate\t"
                                                  : "\tnumber\t");

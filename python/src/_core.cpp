@@ -35,6 +35,7 @@
 #include "mars_orbit/calendar.hpp"
 #include "mars_orbit/events.hpp"
 #include "mars_orbit/mars_elements.hpp"
+#include "mars_orbit/mars_surface.hpp"
 #include "mars_orbit/mars_time.hpp"
 #include "mars_orbit/observer.hpp"
 #include "mars_orbit/orbit_quantities.hpp"
@@ -292,6 +293,75 @@ py::array_t<double> mars_year_start(const double_array& n, bool ut) {
     if (!ut) return map_dates(n, mars_orbit::mars_year_start);
     return map_dates(
         n, [](double year) { return mars_orbit::ut_from_tt(mars_orbit::mars_year_start(year)); });
+}
+
+// The spans of the one-dimensional contiguous arrays a, b, ... (dates_of), which must have
+// one size; throws ValueError otherwise.
+template <std::size_t N>
+std::array<std::span<const double>, N> same_size(const std::array<const double_array*, N>& arrays) {
+    std::array<std::span<const double>, N> spans;
+    for (std::size_t i = 0; i < N; ++i) {
+        spans[i] = dates_of(*arrays[i]);
+        if (spans[i].size() != spans[0].size()) throw py::value_error("arrays of different sizes");
+    }
+    return spans;
+}
+
+// Julian dates (days; TT, or UT if ut) at which Ls reaches ls[i] (degrees) in the Mars Year
+// n[i]: solar_longitude_date, NaN where it gives NaN.
+py::array_t<double> solar_longitude_dates(const double_array& n, const double_array& ls, bool ut) {
+    const auto [years, angles] = same_size<2>({&n, &ls});
+    py::array_t<double> out(static_cast<py::ssize_t>(years.size()));
+    const std::span<double> values{out.mutable_data(), years.size()};
+    {
+        const py::gil_scoped_release unlocked;
+        mars_orbit::solar_longitude_date_many(values, years, angles);
+        if (ut)
+            std::transform(values.begin(), values.end(), values.begin(), mars_orbit::ut_from_tt);
+    }
+    return out;
+}
+
+// The local Mars Sol Dates (sols) and, where the epoch is finite, the local sols at the
+// dates jd and the east longitudes (degrees): an array of rows (local MSD, local sol), the
+// sol NaN without an epoch. The dates and the epoch are Julian dates in the scale.
+py::array_t<double> local_sols(const double_array& jd, const double_array& east_longitude,
+                               double epoch, time_scale scale) {
+    const double epoch_tt = mars_orbit::rows::to_tt(epoch, scale);
+    const auto [dates, longitudes] = same_size<2>({&jd, &east_longitude});
+    py::array_t<double> out({static_cast<py::ssize_t>(dates.size()), py::ssize_t{2}});
+    double* values = out.mutable_data();
+    {
+        const py::gil_scoped_release unlocked;
+        for (std::size_t i = 0; i < dates.size(); ++i) {
+            const double tt = mars_orbit::rows::to_tt(dates[i], scale);
+            values[2 * i] = mars_orbit::local_mars_sol_date(tt, longitudes[i]);
+            values[2 * i + 1] = mars_orbit::local_sol(tt, longitudes[i], epoch_tt);
+        }
+    }
+    return out;
+}
+
+// The Sun seen from sites on Mars (planetocentric latitude, east longitude, degrees) at
+// the dates jd (Julian dates in the scale): rows of elevation, azimuth and angular radius
+// (degrees), as mars_sun_at gives them.
+py::array_t<double> mars_suns(const double_array& jd, const double_array& latitude,
+                              const double_array& east_longitude, time_scale scale) {
+    const auto [dates, latitudes, longitudes] = same_size<3>({&jd, &latitude, &east_longitude});
+    py::array_t<double> out({static_cast<py::ssize_t>(dates.size()), py::ssize_t{3}});
+    double* values = out.mutable_data();
+    {
+        const py::gil_scoped_release unlocked;
+        for (std::size_t i = 0; i < dates.size(); ++i) {
+            const double tt = mars_orbit::rows::to_tt(dates[i], scale);
+            mars_orbit::mars_sun sun;
+            mars_orbit::mars_sun_at(sun, tt, {latitudes[i], longitudes[i]});
+            values[3 * i] = sun.elevation;
+            values[3 * i + 1] = sun.azimuth;
+            values[3 * i + 2] = sun.angular_radius;
+        }
+    }
+    return out;
 }
 
 // Time and season on Mars at the dates jd (days, in the scale), the local solar times
@@ -808,7 +878,8 @@ py::tuple column_table_entries() {
         group_bit(column_group::elements) | group_bit(column_group::universal_time) |
         group_bit(column_group::kepler) | group_bit(column_group::mars_time) |
         group_bit(column_group::mars_local) | group_bit(column_group::utc) |
-        group_bit(column_group::event);
+        group_bit(column_group::event) | group_bit(column_group::mars_site) |
+        group_bit(column_group::mission_sol);
     constexpr mars_orbit::rows::group_set state = group_bit(column_group::state);
     constexpr mars_orbit::rows::group_set on_request = group_bit(column_group::rates) |
                                                        group_bit(column_group::geocentric) |
@@ -1036,6 +1107,10 @@ struct found_events {
     bool out_of_memory = false;
 };
 
+// The kinds the package searches: those that take no parameter (the angles of Ls, a site
+// on Mars and the threshold of a solar conjunction are not asked for here).
+constexpr event_set package_events = mars_orbit::all_events & ~mars_orbit::kinds_with_parameters;
+
 // The sink of find_events: appends the event to the found_events at context.
 bool collect_event(void* context, const mars_event& event) noexcept {
     auto& found = *static_cast<found_events*>(context);
@@ -1056,8 +1131,8 @@ py::tuple find_events(double start_tt, double stop_tt, event_set kinds) {
     event_search_status status = event_search_status::done;
     {
         const py::gil_scoped_release unlocked;
-        status = mars_orbit::find_events(start_tt, stop_tt, kinds & mars_orbit::all_events,
-                                         collect_event, &found);
+        status = mars_orbit::find_events(start_tt, stop_tt, kinds & package_events, collect_event,
+                                         &found);
     }
     if (found.out_of_memory) throw std::bad_alloc();
     const auto n = static_cast<py::ssize_t>(found.events.size());
@@ -1082,7 +1157,17 @@ py::tuple event_set_named(const std::vector<std::string>& names) {
     const std::vector<std::string_view> views(names.begin(), names.end());
     event_set kinds = 0;
     std::size_t bad = 0;
-    const mars_orbit::event_names_status status = mars_orbit::event_set_named(views, kinds, bad);
+    mars_orbit::event_names_status status = mars_orbit::event_set_named(views, kinds, bad);
+    // A kind the package does not search is no kind of its own.
+    for (std::size_t i = 0; i < views.size() && status == mars_orbit::event_names_status::done;
+         ++i) {
+        event_kind k{};
+        if (mars_orbit::event_kind_named(views[i], k) &&
+            (mars_orbit::event_bit(k) & package_events) == 0) {
+            status = mars_orbit::event_names_status::unknown;
+            bad = i;
+        }
+    }
     if (status == mars_orbit::event_names_status::done) {
         return py::make_tuple(kinds, py::ssize_t{-1}, false);
     }
@@ -1197,6 +1282,20 @@ PYBIND11_MODULE(_core, m) {
         },
         py::arg("jd"), py::arg("scale"));
     m.def("mars_year_start", &mars_year_start, py::arg("n"), py::arg("ut"));
+    m.def("solar_longitude_date", &solar_longitude_dates, py::arg("n"), py::arg("ls"),
+          py::arg("ut"));
+    m.def("local_sols", &local_sols, py::arg("jd"), py::arg("east_longitude"), py::arg("epoch"),
+          py::arg("scale"));
+    m.def("mars_sun", &mars_suns, py::arg("jd"), py::arg("latitude"), py::arg("east_longitude"),
+          py::arg("scale"));
+    m.def(
+        "planetographic_latitude",
+        [](const double_array& lat) { return map_dates(lat, mars_orbit::planetographic_latitude); },
+        py::arg("latitude"));
+    m.def(
+        "planetocentric_latitude",
+        [](const double_array& lat) { return map_dates(lat, mars_orbit::planetocentric_latitude); },
+        py::arg("latitude"));
     m.def("mars_time", &mars_times, py::arg("jd"), py::arg("east_longitude"), py::arg("scale"));
     // The quantities of a date alone, each a library function of the date in TT.
     const auto define_of_tt = [&m](const char* name, double (*f)(double) noexcept) {
@@ -1253,12 +1352,14 @@ PYBIND11_MODULE(_core, m) {
     m.attr("sky_event_limit") = mars_orbit::sky_event_limit;
     m.attr("orbit_event_limit") = mars_orbit::orbit_event_limit;
     m.attr("event_span_limit") = mars_orbit::event_span_limit;
-    m.attr("all_events") = mars_orbit::all_events;
-    // The kinds in the order of event_kind: their names and what their values hold.
+    m.attr("all_events") = package_events;
+    // The kinds in the order of event_kind: their names and what their values hold (those
+    // the package searches, which come first).
     py::list names;
     py::list meanings;
     for (std::size_t k = 0; k < mars_orbit::event_kind_count; ++k) {
         const auto kind = static_cast<event_kind>(k);
+        if ((mars_orbit::event_bit(kind) & package_events) == 0) continue;
         names.append(py::str(std::string(mars_orbit::event_name(kind))));
         meanings.append(py::str(std::string(mars_orbit::event_value_meaning(kind))));
     }

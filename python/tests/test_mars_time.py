@@ -3,12 +3,13 @@ dates and against the other functions, the Mars Years starting where Ls passes 0
 local solar times at the longitudes asked for."""
 
 import math
+import subprocess
 
 import numpy as np
 import pytest
 
 import mars_orbit
-from conftest import named, same_values, shaped_dates
+from conftest import named, program_path, same_values, shaped_dates
 
 FIELDS = ("solar_longitude", "mars_year", "mars_sol_date", "coordinated_mars_time",
           "equation_of_time_mars", "subsolar_latitude", "subsolar_longitude",
@@ -227,3 +228,45 @@ def test_astropy_angles_and_counts():
         mars_orbit.mars_year_start(24 * u.dimensionless_unscaled)
     with pytest.raises(TypeError, match="n must be real numbers"):
         mars_orbit.mars_year_start(time.Time(2451545.0, format="jd", scale="tt"))
+
+
+def test_surface_functions_are_the_programs(program_table):
+    # The local Mars Sol Date and a mission's sol, the Sun at a site on Mars and the
+    # planetographic subsolar latitude are the program's columns, bit for bit.
+    rng = np.random.default_rng(28)
+    dates = rng.uniform(2451545.0, 2470000.0, 40)
+    landing = 2456145.7305  # Curiosity's landing, near 2012-08-06 05:32 UTC
+    msd, sol = mars_orbit.local_sol(dates, 137.4, sol_epoch=landing)
+    table = program_table(["local_mars_sol_date", "local_sol"], dates, "tt",
+                          ["--mars-longitude", "137.4", "--sol-epoch", repr(landing)],
+                          arguments=True)
+    assert same_values(msd, table["local_mars_sol_date"])
+    assert same_values(sol, table["local_sol"])
+    elevation, azimuth = mars_orbit.mars_sun(dates, 18.44, 77.45)
+    table = program_table(["solar_elevation_mars", "solar_azimuth_mars",
+                           "subsolar_latitude", "subsolar_planetographic"], dates, "tt",
+                          ["--mars-site", "18.44,77.45"], arguments=True)
+    assert same_values(elevation, table["solar_elevation_mars"])
+    assert same_values(azimuth, table["solar_azimuth_mars"])
+    assert same_values(mars_orbit.planetographic_latitude(table["subsolar_latitude"]),
+                       table["subsolar_planetographic"])
+
+
+def test_solar_longitude_date_is_the_programs_event():
+    # The instants of --events solar_longitude, and mars_year_start's at Ls 0.
+    done = subprocess.run([program_path(), "--events", "solar_longitude", "--solar-longitudes",
+                           "0,90,150,271.5", "--from", "2024-01-01", "--to", "2028-01-01",
+                           "--format", "csv"],
+                          capture_output=True, timeout=60, check=True)
+    rows = [line.split(",") for line in done.stdout.decode().splitlines()[1:]]
+    assert len(rows) >= 6
+    years = np.array([float(r[3]) for r in rows])
+    expected = np.array([float(r[0]) for r in rows])
+    ls = mars_orbit.solar_longitude(expected)
+    angles = np.array([min((0.0, 90.0, 150.0, 271.5), key=lambda a: abs((x - a + 180) % 360 - 180))
+                       for x in ls])
+    got = mars_orbit.solar_longitude_date(years, angles)
+    assert same_values(got, expected)
+    assert mars_orbit.solar_longitude_date(38, 0.0) == mars_orbit.mars_year_start(38)
+    with pytest.raises(ValueError, match="0 to 360"):
+        mars_orbit.solar_longitude_date(38, 360.0)

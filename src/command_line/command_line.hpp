@@ -103,8 +103,12 @@ struct table_format {
     std::size_t columns_used = 0;                       // entries of columns in use
     // --mars-longitude: planetocentric east longitude on Mars (degrees), NaN if not given.
     double mars_longitude = NOT_A_NUMBER;
-    bool has_site = false;  // whether --site was given
-    sky_site site = {};     // with has_site: the site
+    bool has_site = false;       // whether --site was given
+    sky_site site = {};          // with has_site: the site
+    bool has_mars_site = false;  // whether --mars-site was given
+    mars_site on_mars = {};      // with has_mars_site: the site on Mars (planetocentric)
+    // --sol-epoch: the instant of sol 0 of the column local_sol (Julian date, TT), or NaN.
+    double sol_epoch = NOT_A_NUMBER;
     // The instant of the DATE "now": the system clock when the program started, as a UTC
     // Julian date (NaN: "now" is refused).
     double now_jd_utc = NOT_A_NUMBER;
@@ -450,6 +454,9 @@ struct command_line_arguments {
     bool standard_input = false;               // '-' given
     std::string_view columns;                  // --columns LIST
     std::string_view events;                   // --events LIST
+    std::string_view solar_longitudes;         // --solar-longitudes LIST
+    std::string_view sol_epoch;                // --sol-epoch DATE
+    std::string_view conjunction_elongation;   // --conjunction-elongation DEG
     std::string_view from;                     // --from DATE
     std::string_view to;                       // --to DATE
     std::string_view step;                     // --step STEP
@@ -468,6 +475,11 @@ struct command_line_options {
     event_set events = 0;
     double events_from = 0.0;
     double events_to = 0.0;
+    // The angles of Ls of the event solar_longitude (degrees, increasing), or none for
+    // every_30_degrees_of_ls.
+    std::vector<double> solar_longitudes;
+    // The threshold of solar_conjunction_begins and _ends (degrees).
+    double conjunction_elongation = default_conjunction_elongation;
 };
 
 // Reads the arguments (argv without the program's name) one by one into out: the options'
@@ -511,6 +523,16 @@ bool read_leap_seconds(input_stream& in, output_stream& out, std::string_view na
 // TT), refuses DATEs, '-' and --step, and sets the columns of the listing: the date in the
 // scale, event and value, then those asked for. Returns true and sets out.action to
 // command::events; false with error.
+// Reads --solar-longitudes LIST into angles: comma-separated angles (degrees, [0, 360))
+// in the DATE's number grammar, or A:B:S for A + i S below B (0 <= A < B <= 360, S > 0),
+// sorted; at most solar_longitudes_limit, none twice. Returns false with error.
+// Reads text as a longitude on Mars: a number in the DATE's number grammar, -360 to 360,
+// planetocentric east, or with the suffix E (east) or W (west: 222.6W is -222.6, the
+// place of 137.4). Returns false, longitude unchanged, for any other text.
+bool read_mars_longitude(std::string_view text, double& longitude) noexcept;
+
+bool parse_solar_longitudes(std::string_view list, std::vector<double>& angles, std::string& error);
+
 bool parse_events(std::string_view list, std::string_view from, std::string_view to,
                   std::string_view step, bool dates_given, bool columns_given, double now_jd_utc,
                   command_line_options& out, std::string& error);

@@ -361,13 +361,31 @@ bool all_zero(std::string_view number) {
 
 }  // namespace
 
+bool read_mars_longitude(std::string_view text, double& longitude) noexcept {
+    double sign = 1.0;
+    if (!text.empty() && (text.back() == 'E' || text.back() == 'W')) {
+        sign = text.back() == 'W' ? -1.0 : 1.0;
+        text.remove_suffix(1);
+    }
+    double number = 0.0;
+    if (text.empty() || text[0] == ' ' || text[0] == '\t' ||
+        text_io::scan_date(text.data(), text.size(), number) != text.size() ||
+        !(number >= -360.0 && number <= 360.0)) {
+        return false;
+    }
+    longitude = sign * number;
+    return true;
+}
+
 step_fault read_step(std::string_view text, double& days) noexcept {
     if (text.empty() || text[0] == ' ' || text[0] == '\t') return step_fault::not_a_step;
     double value = 0.0;
     const std::size_t n = text_io::scan_date(text.data(), text.size(), value);
     if (n == 0) return step_fault::not_a_step;
     double per_day = 1.0;
-    if (n + 1 == text.size()) {
+    // A number of sols is that many mean solar days of Mars.
+    const bool sols = text.substr(n) == "sol" || text.substr(n) == "sols";
+    if (!sols && n + 1 == text.size()) {
         switch (text[n]) {
             case 'd':
                 break;
@@ -383,14 +401,14 @@ step_fault read_step(std::string_view text, double& days) noexcept {
             default:
                 return step_fault::not_a_step;
         }
-    } else if (n != text.size()) {
+    } else if (!sols && n != text.size()) {
         return step_fault::not_a_step;
     }
     const bool negative = text[0] == '-';
     if (negative || (value == 0.0 && all_zero(text.substr(0, n)))) return step_fault::not_positive;
     // A positive number beyond the range of a double became an infinity or zero.
     if (std::isinf(value)) return step_fault::too_large;
-    const double step = value / per_day;
+    const double step = sols ? value * mars_sol_days : value / per_day;
     if (!(step > 0.0)) return step_fault::too_small;
     days = step;
     return step_fault::none;
@@ -409,7 +427,7 @@ const char* parse_step(std::string_view text, double& days) noexcept {
         case step_fault::too_small:
             return "the step is too small to be a number of days";
     }
-    return "expected a positive number of days, or a number with unit d, h, m or s";
+    return "expected a positive number of days, or a number with unit d, h, m, s or sol";
 }
 
 double range_tolerance(double from, double to, double step) noexcept {

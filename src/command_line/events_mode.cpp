@@ -56,6 +56,14 @@ void write_event_line(output_stream& out, const table_format& table, const mars_
     text_io::put_text(out, value, written);
     text_io::put_literal(out, "  ");
     text_io::put_text(out, meaning.data(), meaning.size());
+    if (e.kind == event_kind::solar_longitude) {
+        // The angle passed, as the column solar_longitude shows it.
+        const double ls = solar_longitude(e.jd_tt);
+        char angle[fixed_capacity];
+        const std::size_t n_angle = format_fixed(angle, ls, {6, 360}, fixed_capacity);
+        text_io::put_literal(out, ", Ls ");
+        text_io::put_text(out, angle, n_angle);
+    }
     text_io::put_literal(out, "\n");
 }
 
@@ -69,6 +77,8 @@ bool write_event(void* context, const mars_event& e) {
     row_of.scale = table.scale;
     row_of.site = table.has_site ? &table.site : nullptr;
     row_of.mars_longitude = table.mars_longitude;
+    row_of.on_mars = table.has_mars_site ? &table.on_mars : nullptr;
+    row_of.sol_epoch = table.sol_epoch;
     row_of.event = static_cast<double>(static_cast<unsigned>(e.kind));
     row_of.event_value = e.value;
     row_of.notes = l.notes;
@@ -92,7 +102,12 @@ event_search_status write_events(output_stream& out, const command_line_options&
     // Text shows the date in the scale, whatever the table's format would compute.
     listing l{&out, &options, groups_of_columns(options.table), notes};
     write_table_start(out, options.table);
-    return find_events(options.events_from, options.events_to, options.events, write_event, &l);
+    event_options search;
+    if (!options.solar_longitudes.empty()) search.solar_longitudes = options.solar_longitudes;
+    if (options.table.has_mars_site) search.site = &options.table.on_mars;
+    search.conjunction_elongation = options.conjunction_elongation;
+    return find_events(options.events_from, options.events_to, options.events, search, write_event,
+                       &l);
 }
 
 }  // namespace mars_orbit::command_line

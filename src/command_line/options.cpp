@@ -2,6 +2,7 @@
 // that the help cannot drift from what is accepted.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "command_line.hpp"
@@ -22,9 +23,13 @@ enum class option_id : unsigned char {
     format,
     columns,
     mars_longitude,
+    mars_site,
+    sol_epoch,
     site,
     leap_seconds,
     events,
+    solar_longitudes,
+    conjunction_elongation,
     from,
     to,
     step,
@@ -83,7 +88,19 @@ constexpr option_info OPTIONS[] = {
      "planetocentric east longitude on Mars\n"
      "(degrees, -360 to 360) of the columns\n"
      "local_mean_solar_time and local_true_solar_time,\n"
-     "which need it"},
+     "which need it, and of the sols; with a suffix E\n"
+     "or W, east or west (222.6W is 137.4E)"},
+    {option_id::mars_site, "--mars-site", "LAT,LON", {},
+     "a site on Mars for solar_elevation_mars,\n"
+     "solar_azimuth_mars and the events mars_sunrise,\n"
+     "mars_sunset and mars_noon: latitude (degrees,\n"
+     "north +) planetocentric, or planetographic with\n"
+     "the suffix g; longitude as --mars-longitude,\n"
+     "which it stands for"},
+    {option_id::sol_epoch, "--sol-epoch", "DATE", {},
+     "the instant of a landing, whose sol at\n"
+     "--mars-longitude is sol 0 of the column\n"
+     "local_sol (in --scale and --calendar)"},
     {option_id::site,     "--site",     "LAT,LON[,HEIGHT]", {},
      "the place of the site columns: geodetic\n"
      "latitude (north +) and longitude (east +) in\n"
@@ -101,13 +118,24 @@ constexpr option_info OPTIONS[] = {
      "from --from to --to, in time order: the date,\n"
      "the event and its value, then any --columns at\n"
      "its instant"},
+    {option_id::solar_longitudes, "--solar-longitudes", "LIST", {},
+     "the angles of Ls (degrees, 0 to 360) at which\n"
+     "the event solar_longitude is listed (default\n"
+     "every 30): comma-separated numbers, or A:B:S\n"
+     "for A, A + S, ... up to B (B excluded)"},
+    {option_id::conjunction_elongation, "--conjunction-elongation", "DEG", {},
+     "the elongation from the Sun (degrees, above 0,\n"
+     "at most 20; default 3) below which the events\n"
+     "solar_conjunction_begins and _ends count a\n"
+     "solar conjunction"},
     {option_id::from,     "--from",     "DATE", {}, "first date of a range, or of the events"},
     {option_id::to,       "--to",       "DATE", {},
      "last date of a range: a row may pass it by the\n"
      "rounding that --step allows, no more"},
     {option_id::step,     "--step",     "STEP", {},
      "step of a range: days, or a number with unit\n"
-     "d, h, m (minutes) or s (6h, 30m); the rows are\n"
+     "d, h, m (minutes), s or sol (6h, 30m, 1sol, a\n"
+     "sol being 1.0274912517 d); the rows are\n"
      "the doubles nearest FROM + i STEP, i = 0, 1, ...\n"
      "that do not pass TO by more than 1e-9 of a step\n"
      "and the rounding of the dates to doubles (a few\n"
@@ -207,9 +235,9 @@ constexpr char EXIT_STATUS[] =
     "or a --leap-seconds file's expiry) and the UT of delta T outside, with ut the UT\n"
     "given.\n"
     "Refraction (altitude_refracted) is Saemundsson's, for 1010 hPa and 10 C.\n"
-    "The astrometric place is within 7.3\" of one from VSOP87B's Mars in 1900-2100 and\n"
-    "52\" in 1000-3000, measured at random dates and at every closest approach, where\n"
-    "the error is largest (README); ERFA's Earth is fitted to DE405 over 1900-2100.\n"
+    "The accuracy of the astrometric place, measured against VSOP87B's Mars at random\n"
+    "dates and at every closest approach of 1900-2100 and 1000-3000: doc/sky.md,\n"
+    "Accuracy of the sky. ERFA's Earth is fitted to DE405 over 1900-2100.\n"
     "A date outside 1900-2100 brings a warning of the sky's accuracy there; beyond\n"
     "10000 years from J2000 (the years -8000 to 12000) the sky's columns are empty.\n"
     "\n"
@@ -325,30 +353,63 @@ bool parse_columns(std::string_view list, table_format& table, std::string& erro
 // Reads value as --mars-longitude: a number in the DATE's number grammar, the whole text,
 // from -360 to 360 degrees. Returns false with error.
 bool parse_mars_longitude(std::string_view value, double& longitude, std::string& error) {
-    double number = 0.0;
-    const bool is_number = !value.empty() && value[0] != ' ' && value[0] != '\t' &&
-                           text_io::scan_date(value.data(), value.size(), number) == value.size();
-    if (!is_number || !(number >= -360.0 && number <= 360.0)) {
+    if (!read_mars_longitude(value, longitude)) {
         error = "bad value " + quoted(value) +
-                " for --mars-longitude: expected a planetocentric east longitude in degrees, "
-                "-360 to 360";
+                " for --mars-longitude: expected a planetocentric longitude in degrees, -360 "
+                "to 360, east, or with the suffix E or W";
         return false;
     }
-    longitude = number;
     return true;
 }
 
-// The local solar times need --mars-longitude: without it, 'all' leaves them out of
-// table's columns, and a list that names one is an error. Returns false with error.
+// Reads value as --mars-site: LAT[g],LON[E|W]. Returns false with error.
+bool parse_mars_site(std::string_view value, mars_site& site, std::string& error) {
+    const std::size_t comma = value.find(',');
+    std::string_view latitude = value.substr(0, comma);
+    const std::string_view longitude =
+        comma == std::string_view::npos ? std::string_view() : value.substr(comma + 1);
+    const bool planetographic = !latitude.empty() && latitude.back() == 'g';
+    if (planetographic || (!latitude.empty() && latitude.back() == 'c')) {
+        latitude.remove_suffix(1);
+    }
+    double lat = 0.0;
+    double lon = 0.0;
+    const bool read =
+        !latitude.empty() && latitude[0] != ' ' && latitude[0] != '\t' &&
+        text_io::scan_date(latitude.data(), latitude.size(), lat) == latitude.size() &&
+        read_mars_longitude(longitude, lon);
+    if (!read || !(lat >= -90.0 && lat <= 90.0)) {
+        error = "bad value " + quoted(value) +
+                " for --mars-site: expected LAT,LON: a latitude in degrees, -90 to 90, "
+                "planetocentric or planetographic with the suffix g, and a longitude as "
+                "--mars-longitude takes it";
+        return false;
+    }
+    site = {planetographic ? planetocentric_latitude(lat) : lat, lon};
+    return true;
+}
+
+// The local solar times need --mars-longitude, the sols of a mission --sol-epoch too, the
+// Sun at a site on Mars --mars-site: without them, 'all' leaves them out of table's
+// columns, and a list that names one is an error. Returns false with error.
 bool check_mars_longitude(table_format& table, bool every_column, std::string& error) {
-    if (!std::isnan(table.mars_longitude)) return true;
+    const bool longitude = !std::isnan(table.mars_longitude);
     std::size_t kept = 0;
     for (std::size_t i = 0; i < table.columns_used; ++i) {
         const column_info& c = info(table.columns[i]);
-        if (c.group != column_group::mars_local) {
+        const char* needs = nullptr;
+        if ((c.group == column_group::mars_local || c.group == column_group::mission_sol) &&
+            !longitude) {
+            needs = " needs --mars-longitude LON";
+        } else if (c.group == column_group::mission_sol && std::isnan(table.sol_epoch)) {
+            needs = " needs --sol-epoch DATE";
+        } else if (c.group == column_group::mars_site && !table.has_mars_site) {
+            needs = " needs --mars-site LAT,LON";
+        }
+        if (needs == nullptr) {
             table.columns[kept++] = table.columns[i];
         } else if (!every_column) {
-            error = "column " + quoted(c.name) + " needs --mars-longitude LON";
+            error = "column " + quoted(c.name) + needs;
             return false;
         }
     }
@@ -527,6 +588,70 @@ bool event_columns(table_format& table, std::string& error) {
 
 }  // namespace
 
+bool parse_solar_longitudes(std::string_view list, std::vector<double>& angles,
+                            std::string& error) {
+    angles.clear();
+    const auto bad = [&](std::string_view item, const char* why) {
+        error = "bad value " + quoted(item) + " in --solar-longitudes " + quoted(list) + ": " + why;
+        return false;
+    };
+    // A number in the DATE's number grammar, the whole text.
+    const auto number = [](std::string_view text, double& x) {
+        return !text.empty() && text[0] != ' ' && text[0] != '\t' &&
+               text_io::scan_date(text.data(), text.size(), x) == text.size();
+    };
+    std::size_t begin = 0;
+    while (begin <= list.size()) {
+        const std::size_t comma = std::min(list.find(',', begin), list.size());
+        const std::string_view item = list.substr(begin, comma - begin);
+        begin = comma + 1;
+        const std::size_t colon = item.find(':');
+        if (colon == std::string_view::npos) {
+            double x = 0.0;
+            if (!number(item, x) || !(x >= 0.0 && x < 360.0)) {
+                return bad(item, "expected an angle in degrees, 0 to 360 (360 excluded)");
+            }
+            angles.push_back(x);
+        } else {
+            const std::size_t second = item.find(':', colon + 1);
+            double a = 0.0;
+            double b = 0.0;
+            double s = 0.0;
+            if (second == std::string_view::npos || !number(item.substr(0, colon), a) ||
+                !number(item.substr(colon + 1, second - colon - 1), b) ||
+                !number(item.substr(second + 1), s)) {
+                return bad(item, "expected A:B:S, three numbers");
+            }
+            if (!(a >= 0.0 && a < 360.0 && b > a && b <= 360.0 && s > 0.0)) {
+                return bad(item, "expected 0 <= A < B <= 360 and a step S above 0");
+            }
+            if ((b - a) / s > static_cast<double>(solar_longitudes_limit)) {
+                return bad(item, "more angles than --solar-longitudes takes");
+            }
+            for (std::size_t i = 0;; ++i) {
+                const double x = a + static_cast<double>(i) * s;
+                if (!(x < b)) break;
+                angles.push_back(x);
+            }
+        }
+        if (angles.size() > solar_longitudes_limit) {
+            error = "more than " + std::to_string(solar_longitudes_limit) +
+                    " angles in --solar-longitudes";
+            return false;
+        }
+    }
+    std::sort(angles.begin(), angles.end());
+    if (const auto twice = std::adjacent_find(angles.begin(), angles.end());
+        twice != angles.end()) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.17g", *twice);
+        error =
+            std::string("the angle ") + text + " given twice in --solar-longitudes " + quoted(list);
+        return false;
+    }
+    return true;
+}
+
 bool parse_events(std::string_view list, std::string_view from, std::string_view to,
                   std::string_view step, bool dates_given, bool columns_given, double now_jd_utc,
                   command_line_options& out, std::string& error) {
@@ -646,6 +771,13 @@ bool read_command_line(std::span<const char* const> args, command_line_arguments
             case option_id::mars_longitude:
                 if (!parse_mars_longitude(value, out.table.mars_longitude, error)) return false;
                 break;
+            case option_id::mars_site:
+                if (!parse_mars_site(value, out.table.on_mars, error)) return false;
+                out.table.has_mars_site = true;
+                break;
+            case option_id::sol_epoch:
+                out.sol_epoch = value;
+                break;
             case option_id::site:
                 if (const char* reason = parse_site(value, out.table.site)) {
                     error = "bad value " + quoted(value) + " for --site: " + reason;
@@ -662,6 +794,12 @@ bool read_command_line(std::span<const char* const> args, command_line_arguments
                 break;
             case option_id::events:
                 out.events = value;
+                break;
+            case option_id::solar_longitudes:
+                out.solar_longitudes = value;
+                break;
+            case option_id::conjunction_elongation:
+                out.conjunction_elongation = value;
                 break;
             case option_id::from:
                 out.from = value;
@@ -758,11 +896,77 @@ bool interpret_command_line(const command_line_arguments& args, command_line_opt
     out.leap_seconds = args.leap_seconds;
     if (args.action != command::table) return true;
     out.table.now_jd_utc = now_jd_utc;
+    if (out.table.has_mars_site) {
+        if (!std::isnan(out.table.mars_longitude)) {
+            error = "--mars-site gives the longitude on Mars: give --mars-longitude without it";
+            return false;
+        }
+        out.table.mars_longitude = out.table.on_mars.east_longitude;
+    }
+    if (given(args.sol_epoch)) {
+        double date = 0.0;
+        if (const char* reason = parse_date_in_scale(args.sol_epoch, out.table.calendar,
+                                                     out.table.scale, now_jd_utc, date)) {
+            error = "bad DATE " + quoted(args.sol_epoch) + " for --sol-epoch: " + reason;
+            return false;
+        }
+        out.table.sol_epoch = to_tt(date, out.table.scale);
+        if (!std::isfinite(out.table.sol_epoch)) {
+            error = "bad DATE " + quoted(args.sol_epoch) + " for --sol-epoch: no finite TT";
+            return false;
+        }
+    }
     if (!interpret_columns(args.columns, out.table, error)) return false;
+    if (given(args.solar_longitudes)) {
+        if (!given(args.events)) {
+            error = "--solar-longitudes needs --events with the event solar_longitude";
+            return false;
+        }
+        if (!parse_solar_longitudes(args.solar_longitudes, out.solar_longitudes, error)) {
+            return false;
+        }
+    }
+    if (given(args.conjunction_elongation)) {
+        const std::string_view text = args.conjunction_elongation;
+        double x = 0.0;
+        if (!given(args.events)) {
+            error =
+                "--conjunction-elongation needs --events with solar_conjunction_begins or "
+                "solar_conjunction_ends";
+            return false;
+        }
+        if (text.empty() || text[0] == ' ' || text[0] == '\t' ||
+            text_io::scan_date(text.data(), text.size(), x) != text.size() ||
+            !(x > 0.0 && x <= conjunction_elongation_limit)) {
+            error = "bad value " + quoted(text) +
+                    " for --conjunction-elongation: expected degrees above 0, at most 20";
+            return false;
+        }
+        out.conjunction_elongation = x;
+    }
     if (given(args.events)) {
-        return parse_events(args.events, args.from, args.to, args.step,
-                            !args.date_texts.empty() || args.standard_input, given(args.columns),
-                            now_jd_utc, out, error);
+        if (given(args.solar_longitudes) && !parse_event_list(args.events, out.events, error)) {
+            return false;
+        }
+        if (given(args.solar_longitudes) &&
+            (out.events & event_bit(event_kind::solar_longitude)) == 0) {
+            error = "--solar-longitudes needs the event solar_longitude in --events";
+            return false;
+        }
+        if (!parse_events(args.events, args.from, args.to, args.step,
+                          !args.date_texts.empty() || args.standard_input, given(args.columns),
+                          now_jd_utc, out, error)) {
+            return false;
+        }
+        // The kinds of a site on Mars need one.
+        for (std::size_t k = 0; k < event_kind_count && !out.table.has_mars_site; ++k) {
+            const auto kind = static_cast<event_kind>(k);
+            if ((out.events & mars_site_events & event_bit(kind)) != 0) {
+                error = "event " + quoted(event_name(kind)) + " needs --mars-site LAT,LON";
+                return false;
+            }
+        }
+        return true;
     }
     for (std::size_t i = 0; i < out.table.columns_used; ++i) {
         const column_info& c = info(out.table.columns[i]);
@@ -874,13 +1078,23 @@ void write_help(output_stream& out) {
                          "\nEvents (--events): name, and the value that comes with it. Each is "
                          "found to\n1 ms (the flat ones to what the doubles resolve), in time "
                          "order.\n");
-    for (std::size_t k = 0; k < event_kind_count; ++k) {
-        const auto kind = static_cast<event_kind>(k);
-        std::string line = "  " + std::string(event_name(kind));
-        line.resize(2 + 24 + 2, ' ');
-        line += event_value_meaning(kind);
-        line += '\n';
-        text_io::put_text(out, line.data(), line.size());
+    // Those that 'all' names, then those that take a parameter, named one by one.
+    for (const bool with_parameter : {false, true}) {
+        if (with_parameter) {
+            text_io::put_literal(out,
+                                 "\nEvents that take a parameter (--solar-longitudes, "
+                                 "--mars-site,\n--conjunction-elongation), which 'all' does "
+                                 "not name:\n");
+        }
+        for (std::size_t k = 0; k < event_kind_count; ++k) {
+            const auto kind = static_cast<event_kind>(k);
+            if (((kinds_with_parameters & event_bit(kind)) != 0) != with_parameter) continue;
+            std::string line = "  " + std::string(event_name(kind));
+            line.resize(2 + 24 + 2, ' ');
+            line += event_value_meaning(kind);
+            line += '\n';
+            text_io::put_text(out, line.data(), line.size());
+        }
     }
     const std::string about =
         wrapped(std::string("\nBoth ends of the span are in it: a span lists exactly the events of "

@@ -311,6 +311,7 @@ constexpr unit_layout UNIT_LAYOUTS[] = {
     {"arcsec/hour", 4,       0,      5},   // 0.36 mas a second
     {"km/s",       6,        0,      3},   // 1 mm/s
     {"integer",    0,        0,      7},   // the Mars Year
+    {"sol count",  0,        0,      7},   // the sols of a mission
     {"-",          7,        0,      2},
 };
 // clang-format on
@@ -340,6 +341,9 @@ constexpr std::size_t EVENT_WIDTH = 24;
 // The longest name of a constellation, Triangulum Australe.
 constexpr std::size_t CONSTELLATION_WIDTH = 19;
 constexpr std::string_view TIME_ANGLE_UNIT = "h m s";
+// A clock of Mars (LMST, LTST, MTC) written as hh:mm:ss, and the unit shown for it.
+constexpr std::size_t CLOCK_WIDTH = 8;
+constexpr std::string_view CLOCK_UNIT = "hh:mm:ss";
 constexpr std::string_view ARC_ANGLE_UNIT = "° ′ ″";
 // Blanks between columns.
 constexpr std::size_t COLUMN_GAP = 2;
@@ -391,6 +395,8 @@ std::string_view shown_unit(column c) {
             return TIME_ANGLE_UNIT;
         case column_kind::arc_angle:
             return ARC_ANGLE_UNIT;
+        case column_kind::clock:
+            return CLOCK_UNIT;
         default:
             return info(c).unit;
     }
@@ -416,6 +422,20 @@ std::size_t format_time_angle(char* text, double degrees, bool wrap) {
     *p++ = '.';
     p = put_digits(p, ms % 1000, 3);
     *p++ = 's';
+    return static_cast<std::size_t>(p - text);
+}
+
+// Writes the time of day (hours, [0, 24)) as hh:mm:ss, rounded to the second: a time that
+// rounds to 24:00:00 is 00:00:00, as the clock never reads 24.
+std::size_t format_clock(char* text, double hours) {
+    constexpr long long SECONDS_PER_DAY = 86400;
+    const long long s = std::llround(std::fabs(hours) * 3600.0) % SECONDS_PER_DAY;
+    char* p = text;
+    p = put_digits(p, s / 3600, 2);
+    *p++ = ':';
+    p = put_digits(p, s / 60 % 60, 2);
+    *p++ = ':';
+    p = put_digits(p, s % 60, 2);
     return static_cast<std::size_t>(p - text);
 }
 
@@ -481,7 +501,15 @@ number_layout event_value_layout(event_kind k) noexcept {
         case event_kind::closest_approach:
             return {9, 0};  // AU, to 150 m
         case event_kind::northern_spring_equinox:
-            return {0, 0};  // the Mars Year that begins
+        case event_kind::solar_longitude:
+            return {0, 0};  // the Mars Year that begins, or of the passage
+        case event_kind::mars_sunrise:
+        case event_kind::mars_sunset:
+        case event_kind::mars_noon:
+            return {6, 24};  // LTST (hours), as the clocks' columns
+        case event_kind::solar_conjunction_begins:
+        case event_kind::solar_conjunction_ends:
+            return {6, 0};  // the elongation (degrees)
         default:
             return {6, 360};  // longitudes and Ls, to 0.004"
     }
@@ -543,6 +571,9 @@ std::size_t table_column_width(column c) noexcept {
         case column_kind::constellation:
             values = CONSTELLATION_WIDTH;
             break;
+        case column_kind::clock:
+            values = CLOCK_WIDTH;
+            break;
         case column_kind::number: {
             const unit_layout& layout = layout_of(i.unit);
             values = values_width(layout.integer_width, layout.decimals);
@@ -571,6 +602,9 @@ void write_table_row(output_stream& out, const table_format& table, const row_va
                     break;
                 case column_kind::arc_angle:
                     n = format_arc_angle(text, value);
+                    break;
+                case column_kind::clock:
+                    n = format_clock(text, value);
                     break;
                 case column_kind::event: {
                     const std::string_view name = event_text(value);
@@ -668,6 +702,8 @@ void write_row(output_stream& out, const table_format& table, const orbital_elem
     // The longitude on Mars of the local solar times is the table's.
     row_context with_longitude = context != nullptr ? *context : row_context{};
     with_longitude.mars_longitude = table.mars_longitude;
+    with_longitude.on_mars = table.has_mars_site ? &table.on_mars : nullptr;
+    with_longitude.sol_epoch = table.sol_epoch;
     compute_row(row, el, jd_ut, groups_of(table), &with_longitude);
     write_values(out, table, row);
 }
@@ -715,6 +751,8 @@ void write_rows(output_stream& out, const table_format& table, std::span<const d
     request.groups = groups_of(table);
     request.site = table.has_site ? &table.site : nullptr;
     request.mars_longitude = table.mars_longitude;
+    request.on_mars = table.has_mars_site ? &table.on_mars : nullptr;
+    request.sol_epoch = table.sol_epoch;
     request.notes = notes;
     row_writer writer{&out, &table};
     for (std::size_t start = 0; start < dates.size() && out.error == 0; start += row_group) {

@@ -241,6 +241,11 @@ const kind_info* info_of(event_kind k);
 // Returns the kinds of the sky: those whose family is defined by the apparent places.
 event_set sky_kinds();
 
+// The kinds that take a parameter (event_options), found apart from the families'
+// sampling and merged with their events (streams.cpp): the passages of a list of angles
+// of Ls, the Sun at a site on Mars, and the threshold of a solar conjunction.
+inline constexpr event_set kinds_of_streams = kinds_with_parameters;
+
 // Returns g for the kind at the family's quantity q.
 inline double offset(const kind_info& k, double q) {
     const double g = q - k.target;

@@ -123,6 +123,12 @@ constexpr kind_info kinds[event_kind_count] = {
     {"northern_autumn_equinox",  "solar longitude Ls (degree)",                         ls_value,                180.0, +1, event_kind::northern_autumn_equinox,  family::seasons},
     {"northern_winter_solstice", "solar longitude Ls (degree)",                         ls_value,                270.0, +1, event_kind::northern_winter_solstice, family::seasons},
     {"moon_conjunction",         "Mars's ecliptic latitude less the Moon's (degree)",   mars_north_of_moon,      0.0,   +1, event_kind::moon_conjunction,         family::moon},
+    {"solar_longitude",          "the Mars Year of the passage",                        year_value,              0.0,   +1, event_kind::solar_longitude,          family::seasons},
+    {"mars_sunrise",             "LTST at --mars-site (hour)",                          nullptr,                 0.0,   +1, event_kind::mars_sunrise,             family::seasons},
+    {"mars_sunset",              "LTST at --mars-site (hour)",                          nullptr,                 0.0,   -1, event_kind::mars_sunset,              family::seasons},
+    {"mars_noon",                "LTST at --mars-site (hour)",                          nullptr,                 0.0,   +1, event_kind::mars_noon,                family::seasons},
+    {"solar_conjunction_begins", "elongation from the Sun (degree)",                    nullptr,                 0.0,   -1, event_kind::solar_conjunction_begins, family::elongation},
+    {"solar_conjunction_ends",   "elongation from the Sun (degree)",                    nullptr,                 0.0,   +1, event_kind::solar_conjunction_ends,   family::elongation},
 };
 // clang-format on
 static_assert(std::size(kinds) == event_kind_count);
@@ -161,6 +167,7 @@ event_set sky_kinds() {
 constexpr std::size_t window_room() {
     std::size_t room = 0;
     for (const kind_info& k : kinds) {
+        if ((kinds_of_streams & event_bit(k.kind)) != 0) continue;
         room +=
             static_cast<std::size_t>(WINDOW / families[static_cast<std::size_t>(k.from)].step) + 2;
     }
@@ -198,7 +205,7 @@ event_names_status event_set_named(std::span<const std::string_view> names, even
         event_kind k{};
         event_set named = 0;
         if (names[bad] == "all") {
-            named = all_events;
+            named = all_events & ~kinds_with_parameters;
         } else if (event_kind_named(names[bad], k)) {
             named = event_bit(k);
         } else {

@@ -266,6 +266,11 @@ event_search_status check_event_span(double start_tt, double stop_tt, event_set 
 event_search_status find_events(double start_tt, double stop_tt, event_set wanted,
                                 bool (*sink)(void* context, const mars_event& event),
                                 void* context) noexcept {
+    // The kinds that take a parameter are merged in by the search with options
+    // (streams.cpp), here with their defaults.
+    if ((wanted & kinds_of_streams) != 0) {
+        return find_events(start_tt, stop_tt, wanted, event_options{}, sink, context);
+    }
     if (const event_search_status span = check_event_span(start_tt, stop_tt, wanted);
         span != event_search_status::done) {
         return span;

@@ -122,6 +122,14 @@ void fill_group(row_inputs& row, column_group g, group_set groups,
             }
             break;
         }
+        case column_group::mars_site:
+            if (context.on_mars != nullptr) {
+                mars_sun_from_time(row.sun, row.mars, row.el, *context.on_mars);
+            }
+            break;
+        case column_group::mission_sol:
+            row.sol_epoch = context.sol_epoch;
+            break;
     }
 }
 
@@ -150,6 +158,8 @@ void compute_row(row_values& out, const orbital_elements& el, double jd_ut, grou
     row.el = el;
     row.jd_ut = jd_ut;
     row.mars_longitude = given.mars_longitude;
+    row.sun = {NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER};
+    row.sol_epoch = NOT_A_NUMBER;
     clear_sky(row);
     groups |= group_bit(column_group::elements);
     // The site's values come with the sky group's.
@@ -157,8 +167,13 @@ void compute_row(row_values& out, const orbital_elements& el, double jd_ut, grou
                    group_bit(column_group::moon))) != 0) {
         groups |= group_bit(column_group::sky);
     }
-    // The local solar times come with the rest of the time on Mars.
-    if ((groups & group_bit(column_group::mars_local)) != 0) {
+    // The sols come with the local times, the Sun at a site on Mars and the local solar
+    // times with the rest of the time on Mars.
+    if ((groups & group_bit(column_group::mission_sol)) != 0) {
+        groups |= group_bit(column_group::mars_local);
+    }
+    if ((groups & (group_bit(column_group::mars_local) | group_bit(column_group::mars_site))) !=
+        0) {
         groups |= group_bit(column_group::mars_time);
     }
     for (std::size_t g = 0; g < column_group_count; ++g) {
@@ -209,6 +224,8 @@ void compute_rows(std::span<const double> dates, const row_request& request, sky
     row_of.mars_longitude = request.mars_longitude;
     row_of.notes = request.notes;
     row_of.ut1_given = !request.jd_ut1.empty();
+    row_of.on_mars = request.on_mars;
+    row_of.sol_epoch = request.sol_epoch;
     row_values row;
     if (request.groups == 0) std::fill(std::begin(row.value), std::end(row.value), NOT_A_NUMBER);
     for (std::size_t i = 0; i < n; ++i) {

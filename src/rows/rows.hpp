@@ -17,6 +17,7 @@
 #include "constants.hpp"
 #include "mars_orbit/events.hpp"
 #include "mars_orbit/mars_elements.hpp"
+#include "mars_orbit/mars_surface.hpp"
 #include "mars_orbit/mars_time.hpp"
 #include "mars_orbit/moon.hpp"
 #include "mars_orbit/observer.hpp"
@@ -43,8 +44,9 @@ namespace mars_orbit::rows {
 // How a column's value is written: a number, a Julian date written as a calendar date (a
 // UTC one with its leap seconds), or an angle in degrees that --format table writes in
 // hours, minutes and seconds of time (right ascension, hour angle) or in degrees,
-// arcminutes and arcseconds (declination), an event, or a constellation (its IAU
-// abbreviation, and its name in --format table).
+// arcminutes and arcseconds (declination), an event, a constellation (its IAU
+// abbreviation, and its name in --format table), or a clock of Mars (hh:mm:ss in --format
+// table).
 enum class column_kind : unsigned char {
     number,
     date,
@@ -53,6 +55,7 @@ enum class column_kind : unsigned char {
     arc_angle,
     event,
     constellation,  // the index of an IAU constellation (constellation_index)
+    clock,          // a time of day in hours, [0, 24): --format table writes it as hh:mm:ss
 };
 
 // The groups of quantities that the columns of a row are computed from, each computed
@@ -72,10 +75,12 @@ enum class column_group : unsigned char {
     state,           // the heliocentric velocity (mars_state) and the osculating elements
     geocentric,      // Mars's geocentric state in the ICRS (mars_orbit/sky_state.hpp)
     moon,            // the Moon's apparent place (mars_orbit/moon.hpp), with the sky group
+    mars_site,       // the Sun seen from the --mars-site (computed with mars_time)
+    mission_sol,     // the sol counted from --sol-epoch at --mars-longitude (with mars_local)
 };
 
 // Number of groups.
-inline constexpr std::size_t column_group_count = 14;
+inline constexpr std::size_t column_group_count = 16;
 
 // A set of groups, one bit each (1 << group).
 using group_set = unsigned;
@@ -115,6 +120,8 @@ struct row_inputs {
     physical_ephemeris physical;
     double constellation;
     sky_rates rates;
+    mars_sun sun;      // mars_site: the Sun seen from the site on Mars
+    double sol_epoch;  // mission_sol: the instant of sol 0 (Julian date, TT), or NaN
 };
 
 // One column: its name (in --columns, the CSV header and the JSON keys), how it is
@@ -199,12 +206,17 @@ inline constexpr column_info column_table[] = {
     {"solar_longitude",             column_kind::number,     column_group::mars_time,      "degree",     "Ls, the season on Mars, [0, 360)",             [](const row_inputs& r) { return r.mars.solar_longitude; }},
     {"mars_year",                   column_kind::number,     column_group::mars_time,      "integer",    "Mars Year, MY 1 from 1955-04-11",              [](const row_inputs& r) { return r.mars.mars_year; }},
     {"mars_sol_date",               column_kind::number,     column_group::mars_time,      "sol",        "MSD, Mars Sol Date",                           [](const row_inputs& r) { return r.mars.mars_sol_date; }},
-    {"coordinated_mars_time",       column_kind::number,     column_group::mars_time,      "hour",       "MTC, mean solar time at 0 E, [0, 24)",         [](const row_inputs& r) { return r.mars.coordinated_mars_time; }},
+    {"coordinated_mars_time",       column_kind::clock,      column_group::mars_time,      "hour",       "MTC, mean solar time at 0 E, [0, 24)",         [](const row_inputs& r) { return r.mars.coordinated_mars_time; }},
     {"subsolar_latitude",           column_kind::number,     column_group::mars_time,      "degree",     "planetocentric, of the Sun's zenith",          [](const row_inputs& r) { return r.mars.subsolar_latitude; }},
+    {"subsolar_planetographic",     column_kind::number,     column_group::mars_time,      "degree",     "latitude of the subsolar point, planetographic", [](const row_inputs& r) { return planetographic_latitude(r.mars.subsolar_latitude); }},
     {"subsolar_longitude",          column_kind::number,     column_group::mars_time,      "degree E",   "where LTST is 12 h, [0, 360)",                 [](const row_inputs& r) { return r.mars.subsolar_longitude; }},
     {"equation_of_time_mars",       column_kind::number,     column_group::mars_time,      "degree",     "EOT = LTST - LMST, 15 degrees an hour",        [](const row_inputs& r) { return r.mars.equation_of_time_mars; }},
-    {"local_mean_solar_time",       column_kind::number,     column_group::mars_local,     "hour",       "LMST at --mars-longitude, [0, 24)",            [](const row_inputs& r) { return r.mars.local_mean_solar_time; }},
-    {"local_true_solar_time",       column_kind::number,     column_group::mars_local,     "hour",       "LTST at --mars-longitude, [0, 24)",            [](const row_inputs& r) { return r.mars.local_true_solar_time; }},
+    {"local_mean_solar_time",       column_kind::clock,      column_group::mars_local,     "hour",       "LMST at --mars-longitude, [0, 24)",            [](const row_inputs& r) { return r.mars.local_mean_solar_time; }},
+    {"local_true_solar_time",       column_kind::clock,      column_group::mars_local,     "hour",       "LTST at --mars-longitude, [0, 24)",            [](const row_inputs& r) { return r.mars.local_true_solar_time; }},
+    {"local_mars_sol_date",         column_kind::number,     column_group::mars_local,     "sol",        "MSD + --mars-longitude / 360 (east, [0, 360))", [](const row_inputs& r) { return local_mars_sol_date(r.el.epoch, r.mars_longitude); }},
+    {"local_sol",                   column_kind::number,     column_group::mission_sol,    "sol count",  "sols at --mars-longitude since --sol-epoch's",  [](const row_inputs& r) { return local_sol(r.el.epoch, r.mars_longitude, r.sol_epoch); }},
+    {"solar_elevation_mars",        column_kind::number,     column_group::mars_site,      "degree",     "the Sun's centre above --mars-site's horizon", [](const row_inputs& r) { return r.sun.elevation; }},
+    {"solar_azimuth_mars",          column_kind::number,     column_group::mars_site,      "degree",     "the Sun at --mars-site, north through east",   [](const row_inputs& r) { return r.sun.azimuth; }},
     {"ra",                          column_kind::time_angle, column_group::sky,            "degree",     "right ascension, astrometric, ICRS",           [](const row_inputs& r) { return r.sky.ra; }},
     {"dec",                         column_kind::arc_angle,  column_group::sky,            "degree",     "declination, astrometric, ICRS",               [](const row_inputs& r) { return r.sky.dec; }},
     {"delta",                       column_kind::number,     column_group::sky,            "AU",         "distance from the Earth",                      [](const row_inputs& r) { return r.sky.delta; }},
@@ -300,6 +312,10 @@ struct row_context {
     double event_value = NOT_A_NUMBER;
     // Where the sky of a row computed with this context marks what it met, or none.
     row_notes* notes = nullptr;
+    // The site on Mars of the mars_site group, or none (its values are then NaN).
+    const mars_site* on_mars = nullptr;
+    // The instant of sol 0 of the mission_sol group (Julian date, TT), or NaN.
+    double sol_epoch = NOT_A_NUMBER;
 };
 
 // Fills out from the elements el (computed at el.epoch, the Julian date TT) and the
@@ -343,6 +359,10 @@ struct row_request {
     double mars_longitude = NOT_A_NUMBER;
     // Where the sky of the rows marks what it met, or none.
     row_notes* notes = nullptr;
+    // The site on Mars of the mars_site group, or none.
+    const mars_site* on_mars = nullptr;
+    // The instant of sol 0 of the mission_sol group (Julian date, TT), or NaN.
+    double sol_epoch = NOT_A_NUMBER;
 };
 
 // Where compute_rows hands each row, in the order of its dates: the row's elements and,

@@ -40,7 +40,70 @@ void retard_exactly(double m[3], double t, double tau) {
     for (int i = 0; i < 3; ++i) m[i] += (m[i] - before[i]) / VELOCITY_STEP * late;
 }
 
+// Mars's mean orbit, for a first light time: Standish's Keplerian elements of Mars on the
+// ecliptic and equinox J2000.0, the value at J2000.0 and the rate per Julian century
+// (Standish, E. M., "Keplerian Elements for Approximate Positions of the Major Planets",
+// JPL Solar System Dynamics, Table 1): a (AU), e, I, L, the longitude of perihelion and
+// of the node (degrees).
+struct mean_element {
+    double at_j2000;
+    double per_century;
+};
+constexpr mean_element MEAN_SEMIMAJOR_AXIS = {1.52371034, 0.00001847};
+constexpr mean_element MEAN_ECCENTRICITY = {0.09339410, 0.00007882};
+constexpr mean_element MEAN_INCLINATION = {1.84969142, -0.00813131};
+constexpr mean_element MEAN_LONGITUDE = {-4.55343205, 19140.30268499};
+constexpr mean_element MEAN_PERIHELION = {-23.94362959, 0.44441088};
+constexpr mean_element MEAN_NODE = {49.55953891, -0.29257343};
+
+double at(const mean_element& e, double centuries) {
+    return e.at_j2000 + e.per_century * centuries;
+}
+
+// Gives m, Mars on its mean orbit at the Julian date t (TT), ICRS axes (AU): the equation of
+// the centre to e^3, within a few 1e-3 AU of the theory's Mars (the mean orbit's own error,
+// which grows away from 1800-2050, and the terms in e^4 left out), which is all a first
+// light time needs: 1e-3 AU is 6e-6 day.
+void mean_mars(double m[3], double t) {
+    const double centuries = (t - ERFA_DJ00) / ERFA_DJC;
+    const double a = at(MEAN_SEMIMAJOR_AXIS, centuries);
+    const double e = at(MEAN_ECCENTRICITY, centuries);
+    const double inclination = at(MEAN_INCLINATION, centuries) * RADIANS_PER_DEGREE;
+    const double mean_longitude = at(MEAN_LONGITUDE, centuries) * RADIANS_PER_DEGREE;
+    const double perihelion = at(MEAN_PERIHELION, centuries) * RADIANS_PER_DEGREE;
+    const double node = at(MEAN_NODE, centuries) * RADIANS_PER_DEGREE;
+    const double anomaly = mean_longitude - perihelion;
+    const double s1 = std::sin(anomaly);
+    const double c1 = std::cos(anomaly);
+    const double s2 = 2.0 * s1 * c1;
+    const double c2 = c1 * c1 - s1 * s1;
+    const double s3 = s1 * (3.0 - 4.0 * s1 * s1);
+    const double c3 = c1 * (4.0 * c1 * c1 - 3.0);
+    const double e2 = e * e;
+    const double e3 = e2 * e;
+    // The true longitude and the radius (Smart, Textbook on Spherical Astronomy, 6th ed.,
+    // 1977, ch. V).
+    const double longitude =
+        mean_longitude + (2.0 * e - 0.25 * e3) * s1 + 1.25 * e2 * s2 + 13.0 / 12.0 * e3 * s3;
+    const double r = a * (1.0 + 0.5 * e2 - (e - 0.375 * e3) * c1 - 0.5 * e2 * c2 - 0.375 * e3 * c3);
+    const double from_node = longitude - node;
+    const double ecliptic[3] = {r * std::cos(longitude), r * std::sin(longitude),
+                                r * std::sin(inclination) * std::sin(from_node)};
+    for (int i = 0; i < 3; ++i) {
+        m[i] = VSOP87_TO_FK5[i][0] * ecliptic[0] + VSOP87_TO_FK5[i][1] * ecliptic[1] +
+               VSOP87_TO_FK5[i][2] * ecliptic[2];
+    }
+}
+
 }  // namespace
+
+double first_light_time(const earth_frame& f, const observer& ob, double t) {
+    double m[3];
+    mean_mars(m, t);
+    double p[3];
+    for (int i = 0; i < 3; ++i) p[i] = (f.pb[i] - f.ph[i]) + m[i] - ob.o[i];
+    return norm(p) / ERFA_DC;
+}
 
 void earth_of_erfa(double pb[3], double vb[3], double ph[3], double vh[3], double d) {
     double pvh[2][3];
@@ -64,8 +127,11 @@ void orientation_direct(double npb[3][3], double& true_obliquity, double& equati
 }
 
 void frame_direct(earth_frame& f, double d) {
-    earth_direct(f.pb, f.vb, f.ph, f.vh, d);
-    orientation_direct(f.npb, f.true_obliquity, f.equation_of_origins, d);
+    // The precession of the date once, for the lunar series and the orientation both.
+    ecliptic_of_date e;
+    precession_of_date(e, d);
+    if (!earth_tabulated(f.pb, f.vb, f.ph, f.vh, d, e)) earth_of_erfa(f.pb, f.vb, f.ph, f.vh, d);
+    orientation_of_date(f.npb, f.true_obliquity, f.equation_of_origins, d, e);
 }
 
 void mars_icrs(double m[3], double t) {
@@ -92,34 +158,58 @@ double light_time(double m[3], double p[3], const earth_frame& f, const observer
     return tau;
 }
 
-// From hint: the theory evaluated once, at t - hint, its elements moved along their orbit by
-// the mean motion to t - tau for each trial tau, three trials, each tau the light time of
-// the one before. Gives m and p of the last trial; returns their light time |p| / c (days).
+void mars_on_track(double m[3], const mars_track& track, double t, double tau) {
+    if (track.fit != nullptr) {
+        // The interval from the span's start taken from the dates, not rounded to a date.
+        const double x = 2.0 * (((t - ERFA_DJ00) - track.fit_start) - tau) / track.fit_days - 1.0;
+        constexpr int TERMS = sky_fit_mars_degree + 1;
+        double T[TERMS];
+        T[0] = 1.0;
+        T[1] = x;
+        for (int j = 2; j < TERMS; ++j) T[j] = 2.0 * x * T[j - 1] - T[j - 2];
+        for (int q = 0; q < 3; ++q) {
+            double sum = 0.0;
+            for (int j = TERMS - 1; j >= 0; --j) sum += track.fit[q][j] * T[j];
+            m[q] = sum;
+        }
+        return;
+    }
+    orbital_elements moved = track.elements;
+    moved.mean_anomaly += track.elements.daily_motion * ((t - track.at) - tau);
+    rectangular_position r;
+    heliocentric_rectangular(r, moved);
+    for (int i = 0; i < 3; ++i) {
+        m[i] = VSOP87_TO_FK5[i][0] * r.x + VSOP87_TO_FK5[i][1] * r.y + VSOP87_TO_FK5[i][2] * r.z;
+    }
+}
+
 // Each trial shrinks the error of tau by the rate of the distance over c (under 1e-4): from
-// a hint within 1e-6 day the last trial's is below 1e-14 day, and the two sides of a rate
+// a hint within 1e-6 day three trials leave it below 1e-14 day, and the two sides of a rate
 // taken from one hint part by under 1e-20 day. Moved over the microseconds between trials,
-// the elements are within 1e-20 AU of the theory's own, and the interval is taken from
-// the dates without being rounded to a date.
-double light_time_along_orbit(double m[3], double p[3], const earth_frame& f, const observer& ob,
-                              double t, double hint) {
-    const double at = t - hint;
-    orbital_elements elements;
-    mars_elements(elements, at);
+// the theory's elements are within 1e-20 AU of its own, and the interval is taken from the
+// dates without being rounded to a date. Moved over a longer interval, they part from the
+// theory's own by the rates of the elements that the mean motion leaves out: under 50 km a
+// day of the interval (the largest of 400 000 dates of 1000-3000).
+double light_time_on_track(double m[3], double p[3], const earth_frame& f, const observer& ob,
+                           double t, const mars_track& track, double hint, int trials) {
     double tau = hint;
-    for (int n = 0; n < 3; ++n) {
-        orbital_elements moved = elements;
-        moved.mean_anomaly += elements.daily_motion * ((t - at) - tau);
-        rectangular_position r;
-        heliocentric_rectangular(r, moved);
+    for (int n = 0; n < trials; ++n) {
+        mars_on_track(m, track, t, tau);
         for (int i = 0; i < 3; ++i) {
-            m[i] =
-                VSOP87_TO_FK5[i][0] * r.x + VSOP87_TO_FK5[i][1] * r.y + VSOP87_TO_FK5[i][2] * r.z;
             const double sun_then = (f.pb[i] - f.ph[i]) - tau * (f.vb[i] - f.vh[i]);
             p[i] = sun_then + m[i] - ob.o[i];
         }
         tau = norm(p) / ERFA_DC;
     }
     return tau;
+}
+
+double light_time_along_orbit(double m[3], double p[3], const earth_frame& f, const observer& ob,
+                              double t, double hint, int trials) {
+    mars_track track{};
+    track.at = t - hint;
+    mars_elements(track.elements, track.at);
+    return light_time_on_track(m, p, f, ob, t, track, hint, trials);
 }
 
 void apparent_direction(double pt[3], double m[3], double p[3], const earth_frame& f,

@@ -19,6 +19,7 @@
 
 #include <cmath>
 
+#include "mars_orbit/mars_elements.hpp"
 #include "mars_orbit/sky.hpp"
 
 namespace mars_orbit::detail {
@@ -77,11 +78,36 @@ void mars_icrs(double m[3], double t);
 double light_time(double m[3], double p[3], const earth_frame& f, const observer& ob, double t,
                   double tau, int evaluations);
 
-// Finds Mars as the observer sees it at t from hint, the light time (days) of a nearby
-// instant: the theory evaluated once and its elements moved along their orbit (chain.cpp
-// tells how far that holds). Gives m and p; returns their light time |p| / c (days).
+// Where the light time takes Mars from: the theory's elements at the Julian date `at` (TT)
+// moved along their orbit, or, where fit is not nullptr, the Chebyshev series of Mars's
+// position over a span (fits.cpp).
+struct mars_track {
+    orbital_elements elements;
+    double at;
+    const double (*fit)[sky_fit_mars_degree + 1];  // the series of x, y, z (AU), or nullptr
+    double fit_start;                              // the span's start (days from J2000.0)
+    double fit_days;                               // and length (days)
+};
+
+// Gives m, Mars's heliocentric position (AU, ICRS axes) at t - tau (t Julian date TT, tau
+// days) from the track.
+void mars_on_track(double m[3], const mars_track& track, double t, double tau);
+
+// Finds Mars as the observer sees it at t from hint, a light time (days) near its own:
+// `trials` positions of the track at t - tau, each tau the light time of the one before.
+// Gives m and p of the last; returns their light time |p| / c (days).
+double light_time_on_track(double m[3], double p[3], const earth_frame& f, const observer& ob,
+                           double t, const mars_track& track, double hint, int trials);
+
+// The same with the theory evaluated once, at t - hint, for the track (chain.cpp tells
+// how far its elements moved along their orbit hold).
 double light_time_along_orbit(double m[3], double p[3], const earth_frame& f, const observer& ob,
-                              double t, double hint);
+                              double t, double hint, int trials);
+
+// Returns a first light time (days) of Mars at t for the observer, from Mars's mean orbit,
+// for the hint of light_time_on_track (its distance from the light time itself:
+// tests/earth_test.cpp, first_light_time_is_near_the_light_time).
+double first_light_time(const earth_frame& f, const observer& ob, double t);
 
 // Gives pt, the apparent direction (unit vector) of Mars at m, p from the observer, on the
 // true equator and equinox of date: deflected by the Sun, aberrated, then rotated.
@@ -106,12 +132,14 @@ void fill_not_a_number(topocentric_place& out);
 // earth_outside_span true for a finite date (mars_sky, note 6).
 bool within_sky_dates(sky_place& out, double jd_tt);
 
-// Fills out with the geocentric place at t from the frame f; returns the light time (days).
-double geocentric(sky_place& out, const earth_frame& f, double t);
+// Fills out with the geocentric place at t from the frame f, Mars from track; returns the
+// light time (days). A track without a fit is first set to the theory's elements at t less
+// first_light_time, which a site's place then reuses.
+double geocentric(sky_place& out, const earth_frame& f, double t, mars_track& track);
 
 // Fills out and site_out with the geocentric place and the place from the site at t from
 // the frame f, the Earth rotation angle of jd_ut1 (mars_sky_from_site).
 void geocentric_and_from_site(sky_place& out, topocentric_place& site_out, const earth_frame& f,
-                              double t, double jd_ut1, const sky_site& site);
+                              double t, double jd_ut1, const sky_site& site, mars_track& track);
 
 }  // namespace mars_orbit::detail

@@ -34,17 +34,27 @@ void chebyshev(double p[3], double v[3], const double (&c)[3][TERMS], double x, 
     }
 }
 
-// Gives the index of the segment of `days` days, of `segments`, that holds d (in the span)
-// and x, d's place in it; a d within rounding of the span's end is the last segment's end.
-int segment(double& x, double d, double days, int segments) {
-    const double from_start = (d + EARTH_TABLE_DAYS) / days;
+// Gives the index of the segment of the table of shape t that holds d (in its span) and x,
+// d's place in it; a d within rounding of the span's end is the last segment's end.
+int segment(double& x, double d, const table_shape& t) {
+    const double from_start = (d - t.first) / t.days;
     const double k = std::floor(from_start);
-    if (k >= segments) {
+    if (k >= t.segments) {
         x = 1.0;
-        return segments - 1;
+        return t.segments - 1;
     }
     x = 2.0 * (from_start - k) - 1.0;
     return static_cast<int>(k);
+}
+
+// Copies into c the 16 coefficients of each coordinate of a segment, the first `doubles`
+// from low (3 rows of them) and the rest from high (3 rows of the others).
+void coefficients(double (&c)[3][16], const double* low, int doubles, const float* high) {
+    const int floats = 16 - doubles;
+    for (int q = 0; q < 3; ++q) {
+        for (int j = 0; j < doubles; ++j) c[q][j] = low[q * doubles + j];
+        for (int j = 0; j < floats; ++j) c[q][doubles + j] = high[q * floats + j];
+    }
 }
 
 // Gives a (per day^2) and j (per day^3), the second and third rates of the Chebyshev sums
@@ -87,22 +97,57 @@ void chebyshev_second_and_third(double a[3], double j[3], const double (&c)[3][T
 // out.
 constexpr double MOON_RATE_STEP = 0.005;
 
+// Copies into c the coefficients of the barycentre's segment that holds d (in the span),
+// from the near table or the far one, and gives x, d's place in it, and the segment's
+// length (days).
+void barycentre_coefficients(double (&c)[3][16], double& x, double& days, double d) {
+    if (d >= BARYCENTRE_NEAR.first && d < -BARYCENTRE_NEAR.first) {
+        const int b = segment(x, d, BARYCENTRE_NEAR);
+        coefficients(c, &BARYCENTRE_NEAR_DOUBLES[b][0][0], BARYCENTRE_NEAR.doubles, nullptr);
+        days = BARYCENTRE_NEAR.days;
+    } else {
+        const int b = segment(x, d, BARYCENTRE_FAR);
+        coefficients(c, &BARYCENTRE_FAR_DOUBLES[b][0][0], BARYCENTRE_FAR.doubles,
+                     &BARYCENTRE_FAR_FLOATS[b][0][0]);
+        days = BARYCENTRE_FAR.days;
+    }
+}
+
+// The same for the Sun's table.
+void sun_coefficients(double (&c)[3][16], double& x, double d) {
+    const int s = segment(x, d, SUN_SHAPE);
+    coefficients(c, nullptr, 0, &SUN_FLOATS[s][0][0]);
+}
+
 }  // namespace
 
 bool earth_tabulated(double pb[3], double vb[3], double ph[3], double vh[3], double d) noexcept {
     if (!(d >= -EARTH_TABLE_DAYS && d < EARTH_TABLE_DAYS)) return false;
+    ecliptic_of_date e;
+    precession_of_date(e, d);
+    return earth_tabulated(pb, vb, ph, vh, d, e);
+}
+
+bool earth_tabulated(double pb[3], double vb[3], double ph[3], double vh[3], double d,
+                     const ecliptic_of_date& e) noexcept {
+    if (!(d >= -EARTH_TABLE_DAYS && d < EARTH_TABLE_DAYS)) return false;
+    constexpr int TERMS = 16;
+    static_assert(BARYCENTRE_NEAR.terms == TERMS && BARYCENTRE_FAR.terms == TERMS &&
+                  SUN_SHAPE.terms == TERMS);
+    double c[3][TERMS];
     double x = 0.0;
-    const int b = segment(x, d, BARYCENTRE_DAYS, BARYCENTRE_SEGMENTS);
+    double days = 0.0;
+    barycentre_coefficients(c, x, days, d);
     double barycentre[3];
     double barycentre_velocity[3];
-    chebyshev(barycentre, barycentre_velocity, BARYCENTRE_TABLE[b], x, BARYCENTRE_DAYS);
-    const int s = segment(x, d, SUN_DAYS, SUN_SEGMENTS);
+    chebyshev(barycentre, barycentre_velocity, c, x, days);
+    sun_coefficients(c, x, d);
     double sun[3];
     double sun_velocity[3];
-    chebyshev(sun, sun_velocity, SUN_TABLE[s], x, SUN_DAYS);
+    chebyshev(sun, sun_velocity, c, x, SUN_SHAPE.days);
     double moon[3];
     double moon_velocity[3];
-    moon_series(moon, moon_velocity, d);
+    moon_series(moon, moon_velocity, d, e);
     for (int i = 0; i < 3; ++i) {
         ph[i] = barycentre[i] - moon[i] / (1.0 + EARTH_TO_MOON_MASS);
         vh[i] = barycentre_velocity[i] - moon_velocity[i] / (1.0 + EARTH_TO_MOON_MASS);
@@ -114,26 +159,30 @@ bool earth_tabulated(double pb[3], double vb[3], double ph[3], double vh[3], dou
 
 bool barycentre_tabulated(double p[3], double v[3], double d) noexcept {
     if (!(d >= -EARTH_TABLE_DAYS && d < EARTH_TABLE_DAYS)) return false;
+    double c[3][16];
     double x = 0.0;
-    const int b = segment(x, d, BARYCENTRE_DAYS, BARYCENTRE_SEGMENTS);
-    chebyshev(p, v, BARYCENTRE_TABLE[b], x, BARYCENTRE_DAYS);
+    double days = 0.0;
+    barycentre_coefficients(c, x, days, d);
+    chebyshev(p, v, c, x, days);
     return true;
 }
 
 bool earth_tabulated_motion(earth_motion& out, double d) noexcept {
     if (!(d >= -EARTH_TABLE_DAYS && d < EARTH_TABLE_DAYS)) return false;
+    double c[3][16];
     double x = 0.0;
-    const int b = segment(x, d, BARYCENTRE_DAYS, BARYCENTRE_SEGMENTS);
+    double days = 0.0;
+    barycentre_coefficients(c, x, days, d);
     double barycentre[3];
     double barycentre_velocity[3];
-    chebyshev(barycentre, barycentre_velocity, BARYCENTRE_TABLE[b], x, BARYCENTRE_DAYS);
-    chebyshev_second_and_third(out.ah, out.jh, BARYCENTRE_TABLE[b], x, BARYCENTRE_DAYS);
-    const int s = segment(x, d, SUN_DAYS, SUN_SEGMENTS);
+    chebyshev(barycentre, barycentre_velocity, c, x, days);
+    chebyshev_second_and_third(out.ah, out.jh, c, x, days);
+    sun_coefficients(c, x, d);
     double sun[3];
     double sun_velocity[3];
     double sun_jerk[3];
-    chebyshev(sun, sun_velocity, SUN_TABLE[s], x, SUN_DAYS);
-    chebyshev_second_and_third(out.sa, sun_jerk, SUN_TABLE[s], x, SUN_DAYS);
+    chebyshev(sun, sun_velocity, c, x, SUN_SHAPE.days);
+    chebyshev_second_and_third(out.sa, sun_jerk, c, x, SUN_SHAPE.days);
     double before[3];
     double here[3];
     double after[3];

@@ -9,11 +9,15 @@
 // segments hold it, with the wobble taken from the Moon's geocentric position divided by
 // 1 + the Earth-to-Moon mass ratio. What the lunar series gets wrong (against the Moon
 // that eraEpv00's Earth carries) is what the table cannot absorb: a wobble of lunar
-// period, under 0.5 km over 1900-2100 and up to 5.4 km near the years 1000 and 3000 (with
+// period, some 0.5 km over 1900-2100 and several km near the years 1000 and 3000 (with
 // eraMoon98 instead of the series, much the same: the two Moons agree to 1.5 km, and part
 // from the one in eraEpv00 alike; tests/earth_test.cpp measures it). The Sun's
-// barycentric motion (Jupiter's and Saturn's periods) takes 512-day segments. The tables
-// hold 2.3 MB of doubles.
+// barycentric motion (Jupiter's and Saturn's periods) takes 512-day segments. Outside
+// 1900-2100, where the sky may add ten times as much to a place, the barycentre takes
+// 256-day segments with its higher terms in single precision, and the Sun's table, whose
+// position the places do not see, is in single precision everywhere: 1.18 MB of tables
+// where 128-day segments of doubles throughout took 2.74 MB (and the page's module with
+// them: 1.64 MB where it was 3.19 MB).
 //
 // Notation:
 //   d        days from J2000.0 (TDB, TT taken for it)
@@ -28,25 +32,49 @@ namespace mars_orbit::detail {
 // about the years 999 to 3001.
 inline constexpr double EARTH_TABLE_DAYS = 365568.0;
 
-// The barycentre's table: segments of BARYCENTRE_DAYS, BARYCENTRE_TERMS coefficients a
-// coordinate. The Sun's: segments of SUN_DAYS, SUN_TERMS coefficients.
-inline constexpr double BARYCENTRE_DAYS = 128.0;
-inline constexpr int BARYCENTRE_TERMS = 16;
-inline constexpr int BARYCENTRE_SEGMENTS = 5712;  // 2 EARTH_TABLE_DAYS / BARYCENTRE_DAYS
-inline constexpr double SUN_DAYS = 512.0;
-inline constexpr int SUN_TERMS = 16;
-inline constexpr int SUN_SEGMENTS = 1428;  // 2 EARTH_TABLE_DAYS / SUN_DAYS
-static_assert(BARYCENTRE_SEGMENTS * BARYCENTRE_DAYS == 2.0 * EARTH_TABLE_DAYS);
-static_assert(SUN_SEGMENTS * SUN_DAYS == 2.0 * EARTH_TABLE_DAYS);
+// The shape of a table: `segments` segments of `days` days from the day `first` (days from
+// J2000.0), `terms` coefficients a coordinate, the first `doubles` of them held as doubles
+// and the rest as floats.
+struct table_shape {
+    double first;
+    double days;
+    int segments;
+    int terms;
+    int doubles;
+};
+
+// The barycentre near J2000.0 (1900-2100 and a segment more each side), where the sky may
+// add 5 mas and 1 km to a place: 128-day segments of 16 doubles, whose highest terms take
+// in part of the lunar series' monthly error (with 12 the Earth would be 0.74 km from
+// eraEpv00, with 16 0.54 km).
+inline constexpr table_shape BARYCENTRE_NEAR = {-36608.0, 128.0, 572, 16, 16};
+// The barycentre over the whole span, where the sky may add 50 mas: 256-day segments of 16
+// terms (the Earth within 8 km of eraEpv00 and Mars's place within 20 mas of the full
+// chain, where 128-day ones gave 5.5 km and 11 mas), the terms from T_4 on, under 2e-3 AU,
+// as floats (their rounding under 0.1 km).
+inline constexpr table_shape BARYCENTRE_FAR = {-EARTH_TABLE_DAYS, 256.0, 2856, 16, 4};
+// The Sun's barycentric position, whose error the places do not see (they take Mars from
+// the Sun, and the Sun from the heliocentric Earth) but for its velocity, which the
+// aberration takes in with the Earth's (1 m/s is 0.7 mas): 512-day segments of 16 floats
+// (the velocity within 0.1 m/s).
+inline constexpr table_shape SUN_SHAPE = {-EARTH_TABLE_DAYS, 512.0, 1428, 16, 0};
+static_assert(BARYCENTRE_NEAR.segments * BARYCENTRE_NEAR.days == -2.0 * BARYCENTRE_NEAR.first);
+static_assert(BARYCENTRE_NEAR.first <= -36525.0);
+static_assert(BARYCENTRE_FAR.segments * BARYCENTRE_FAR.days == 2.0 * EARTH_TABLE_DAYS);
+static_assert(SUN_SHAPE.segments * SUN_SHAPE.days == 2.0 * EARTH_TABLE_DAYS);
 
 // The tables (generated: earth_table.cpp in the build directory). Segment i covers the days
-// from J2000.0 [-EARTH_TABLE_DAYS + i L, -EARTH_TABLE_DAYS + (i + 1) L); row q its
-// coordinate q (AU, ICRS axes), the coefficients of T_0 .. T_{terms-1} of x:
+// from J2000.0 [first + i L, first + (i + 1) L); row q its coordinate q (AU, ICRS axes),
+// the coefficients of T_0 .. T_{terms-1} of x, the first `doubles` in *_DOUBLES and the
+// rest in *_FLOATS:
 //   the Earth-Moon barycentre's heliocentric position, eraEpv00's heliocentric Earth plus
 //   moon_series' geocentric Moon over 1 + the Earth-to-Moon mass ratio;
 //   the Sun's barycentric position, eraEpv00's barycentric Earth less its heliocentric one.
-extern const double BARYCENTRE_TABLE[BARYCENTRE_SEGMENTS][3][BARYCENTRE_TERMS];
-extern const double SUN_TABLE[SUN_SEGMENTS][3][SUN_TERMS];
+extern const double BARYCENTRE_NEAR_DOUBLES[BARYCENTRE_NEAR.segments][3][BARYCENTRE_NEAR.doubles];
+extern const double BARYCENTRE_FAR_DOUBLES[BARYCENTRE_FAR.segments][3][BARYCENTRE_FAR.doubles];
+extern const float BARYCENTRE_FAR_FLOATS[BARYCENTRE_FAR.segments][3]
+                                        [BARYCENTRE_FAR.terms - BARYCENTRE_FAR.doubles];
+extern const float SUN_FLOATS[SUN_SHAPE.segments][3][SUN_SHAPE.terms];
 
 // The Earth-to-Moon mass ratio (IAU 2009 System of Astronomical Constants; sky_search.hpp's
 // earth_moon_mass_ratio).
@@ -60,24 +88,46 @@ inline constexpr double EARTH_TO_MOON_MASS = 81.30056;
 //     Algorithms, 2nd ed., 1998, chapter 47, Tables 47.A and 47.B, with the fundamental
 //     arguments of eqs. 47.1 to 47.5, the factor E of the terms in the Sun's anomaly, and
 //     the additive terms of Venus, Jupiter and the Earth's flattening), about 10" and
-//     a few km; summed from the multiples of the four arguments (one sine and cosine
-//     each), the velocity from the same sums.
+//     a few km, of which the rows and additive terms above 700e-6 degree or 7 km are
+//     summed (moon_series.cpp says what the rest would give); summed from the multiples
+//     of the four arguments (one sine and cosine each), the velocity from the same sums.
 //  2. To the ICRS by IAU 2006 precession (eraPfw06): the ecliptic of date turned by the
 //     Fukushima-Williams angles, R3(-gamma) R1(-phi) R3(psi).
 void moon_series(double p[3], double v[3], double d) noexcept;
+
+// The mean ecliptic and equinox of d: IAU 2006 precession's Fukushima-Williams angles gamma,
+// phi, psi and the mean obliquity (radians, eraPfw06), and the rotation from the GCRS to
+// that ecliptic, R3(-psi) R1(phi) R3(gamma). Made once a date for the lunar series and the
+// orientation of the sky's places, which both turn by it.
+struct ecliptic_of_date {
+    double gamma;
+    double phi;
+    double psi;
+    double obliquity;
+    double rotation[3][3];
+};
+
+// Gives e at d.
+void precession_of_date(ecliptic_of_date& e, double d) noexcept;
+
+// moon_series with the precession of d given (precession_of_date).
+void moon_series(double p[3], double v[3], double d, const ecliptic_of_date& precession) noexcept;
 
 // Gives the Earth's barycentric position pb and velocity vb and heliocentric ph and vh (AU,
 // AU/day, ICRS axes) at d from the tables and moon_series; returns false, leaving them as
 // they were, where d is outside the tables' span (or not a number).
 // Notes:
-//  1. Against eraEpv00 (tests/earth_test.cpp, 20 000 dates in each span): the
-//     heliocentric position within 0.46 km over 1900-2100 and 5.4 km over 1000-3000, the
-//     velocities within 0.1 m/s (0.07 mas of aberration); the barycentric position within
-//     20 km, the Sun's table's error, which the sky's places do not see (they take Mars
-//     from the Sun and the Sun from the heliocentric Earth).
-//  2. Costs about a microsecond (moon_series four fifths of it, the two Chebyshev sums
-//     with their derivatives the rest), where eraEpv00 takes 39.
+//  1. Against eraEpv00: tests/earth_test.cpp, tables_and_lunar_series_against_epv00, at
+//     20 000 dates in each span (doc/sky.md, The chain, gives the figures). The
+//     barycentric position carries the Sun's table's error, which the sky's places do not
+//     see (they take Mars from the Sun and the Sun from the heliocentric Earth).
+//  2. Costs under a microsecond (moon_series most of it, the two Chebyshev sums with
+//     their derivatives the rest), where eraEpv00 takes 39.
 bool earth_tabulated(double pb[3], double vb[3], double ph[3], double vh[3], double d) noexcept;
+
+// earth_tabulated with the precession of d given.
+bool earth_tabulated(double pb[3], double vb[3], double ph[3], double vh[3], double d,
+                     const ecliptic_of_date& e) noexcept;
 
 // Gives p (AU) and v (AU/day), the Earth-Moon barycentre's heliocentric position and
 // velocity at d (ICRS axes) from its table alone, 0.07 microsecond (earth_tabulated 1.0);

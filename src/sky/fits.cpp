@@ -27,8 +27,13 @@ constexpr double PI = std::numbers::pi;
 constexpr int EARTH_TERMS = sky_fit_earth_degree + 1;
 constexpr int ORIENTATION_TERMS = sky_fit_orientation_degree + 1;
 constexpr int MOST_TERMS = std::max(EARTH_TERMS, ORIENTATION_TERMS);
+constexpr int MARS_TERMS = sky_fit_mars_degree + 1;
 constexpr int EARTH_QUANTITIES = 12;
 constexpr int ORIENTATION_QUANTITIES = 11;
+
+// Mars's series start this much before their segment (days), so that they hold Mars at
+// t - tau for a date t of the segment: the light time is under 0.016 day.
+constexpr double MARS_MARGIN_DAYS = 1.0 / 32.0;
 
 // At least this many dates in a row inside one segment pay for its fit: a fit costs the
 // Earth of 34 dates and the orientation of 23.
@@ -88,6 +93,14 @@ void make_fit(sky_fit& fit, double segment) {
         for (int i = 0; i < 9; ++i) v[i] = npb[i / 3][i % 3];
     }
     chebyshev_coefficients(fit.orientation, orientation_values);
+    double mars_values[MARS_TERMS][3];
+    const double mars_start = segment * sky_fit_days - MARS_MARGIN_DAYS;
+    for (int k = 0; k < MARS_TERMS; ++k) {
+        const double x = chebyshev_node(k, MARS_TERMS);
+        mars_icrs(mars_values[k],
+                  ERFA_DJ00 + mars_start + 0.5 * (x + 1.0) * (sky_fit_days + MARS_MARGIN_DAYS));
+    }
+    chebyshev_coefficients(fit.mars, mars_values);
     fit.segment = segment;
     fit.ready = true;
 }
@@ -117,10 +130,15 @@ double segment_of(double d) {
     return std::fabs(d) < FIT_LIMIT_DAYS ? std::floor(d / sky_fit_days) : NOT_A_NUMBER;
 }
 
-// Fills f for the date d (days from J2000.0), from fit when it covers the date.
-void frame_of(earth_frame& f, double d, const sky_fit& fit) {
+// Fills f and track for the date d (days from J2000.0), from fit when it covers the date;
+// else f directly and track without a fit (geocentric evaluates the theory).
+void frame_of(earth_frame& f, mars_track& track, double d, const sky_fit& fit) {
+    track = mars_track{};
     if (fit.ready && fit.segment == segment_of(d)) {
         frame_fitted(f, fit, d);
+        track.fit = fit.mars;
+        track.fit_start = fit.segment * sky_fit_days - MARS_MARGIN_DAYS;
+        track.fit_days = sky_fit_days + MARS_MARGIN_DAYS;
     } else {
         frame_direct(f, d);
     }
@@ -132,7 +150,10 @@ void prepare_sky_fit(sky_fit& fit, std::span<const double> jd_tt) noexcept {
     if (jd_tt.size() < DATES_WORTH_A_FIT) return;
     const double segment = segment_of(jd_tt[0] - ERFA_DJ00);
     if (std::isnan(segment) || (fit.ready && fit.segment == segment)) return;
-    for (std::size_t i = 1; i < DATES_WORTH_A_FIT; ++i) {
+    // The last of the dates first: where they come in order and too sparse for a fit (daily
+    // ones), it alone tells.
+    if (!(segment_of(jd_tt[DATES_WORTH_A_FIT - 1] - ERFA_DJ00) == segment)) return;
+    for (std::size_t i = 1; i + 1 < DATES_WORTH_A_FIT; ++i) {
         if (!(segment_of(jd_tt[i] - ERFA_DJ00) == segment)) return;
     }
     make_fit(fit, segment);
@@ -141,8 +162,9 @@ void prepare_sky_fit(sky_fit& fit, std::span<const double> jd_tt) noexcept {
 void mars_sky_fitted(sky_place& out, double jd_tt, const sky_fit& fit) noexcept {
     if (!within_sky_dates(out, jd_tt)) return;
     earth_frame f;
-    frame_of(f, jd_tt - ERFA_DJ00, fit);
-    geocentric(out, f, jd_tt);
+    mars_track track;
+    frame_of(f, track, jd_tt - ERFA_DJ00, fit);
+    geocentric(out, f, jd_tt, track);
 }
 
 void mars_sky_from_site_fitted(sky_place& out, topocentric_place& site_out, double jd_tt,
@@ -152,8 +174,9 @@ void mars_sky_from_site_fitted(sky_place& out, topocentric_place& site_out, doub
         return;
     }
     earth_frame f;
-    frame_of(f, jd_tt - ERFA_DJ00, fit);
-    geocentric_and_from_site(out, site_out, f, jd_tt, jd_ut1, site);
+    mars_track track;
+    frame_of(f, track, jd_tt - ERFA_DJ00, fit);
+    geocentric_and_from_site(out, site_out, f, jd_tt, jd_ut1, site, track);
 }
 
 void mars_sky_many(std::span<sky_place> out, std::span<const double> jd_tt, sky_fit& fit) noexcept {

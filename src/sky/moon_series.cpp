@@ -11,6 +11,8 @@
 #include <erfa.h>
 #include <erfam.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -167,6 +169,50 @@ constexpr latitude_term LATITUDE[] = {
 };
 // clang-format on
 
+// The terms summed: a row of Table 47.A is kept where its longitude's coefficient reaches
+// LONGITUDE_KEPT or its distance's DISTANCE_KEPT, a row of Table 47.B where its latitude's
+// reaches LATITUDE_KEPT: 45 rows of 60 and 31 of 60. The Earth's wobble is the Moon's
+// position over 82.3, so a row of 700 (1e-6 degree, 4.7 km of the Moon) moves the Earth by
+// 57 m, one of 7000 m by 85 m. What matters is what the table of the barycentre cannot take
+// in (it holds the parts of long period), against the Moon that eraEpv00's Earth carries:
+// with every row the Earth was within 0.464 km of eraEpv00 over 1900-2100, with these
+// 0.535 km, and with the additive terms trimmed alike 0.516 km (1000-3000: 5.43 and 5.49
+// km with the tables of 128-day segments, where eraEpv00's own Moon parts from Meeus's),
+// and a date costs some 0.1 microsecond less (tests/earth_test.cpp; bench/README.md).
+// Thresholds of 1000 and 10000 (68 rows) would leave 0.77 km; of 500 and 5000 (84 rows)
+// 0.47 km.
+constexpr double LONGITUDE_KEPT = 700.0;
+constexpr double DISTANCE_KEPT = 7000.0;
+constexpr double LATITUDE_KEPT = 700.0;
+
+constexpr bool kept(const longitude_term& k) {
+    return (k.l < 0 ? -k.l : k.l) >= LONGITUDE_KEPT || (k.r < 0 ? -k.r : k.r) >= DISTANCE_KEPT;
+}
+constexpr bool kept(const latitude_term& k) {
+    return (k.b < 0 ? -k.b : k.b) >= LATITUDE_KEPT;
+}
+
+// Returns the rows of terms that kept keeps, in their order, and their count.
+template <std::size_t KEPT, typename TERM, std::size_t N>
+constexpr std::array<TERM, KEPT> kept_rows(const TERM (&terms)[N]) {
+    std::array<TERM, KEPT> rows{};
+    std::size_t n = 0;
+    for (const TERM& k : terms) {
+        if (kept(k)) rows[n++] = k;
+    }
+    return rows;
+}
+template <typename TERM, std::size_t N>
+constexpr std::size_t kept_count(const TERM (&terms)[N]) {
+    std::size_t n = 0;
+    for (const TERM& k : terms) n += kept(k) ? 1 : 0;
+    return n;
+}
+
+constexpr auto LONGITUDE_ROWS = kept_rows<kept_count(LONGITUDE)>(LONGITUDE);
+constexpr auto LATITUDE_ROWS = kept_rows<kept_count(LATITUDE)>(LATITUDE);
+static_assert(LONGITUDE_ROWS.size() == 45 && LATITUDE_ROWS.size() == 31);
+
 // The fundamental arguments (degrees, powers 0 to 4 of T; Meeus eqs. 47.1 to 47.5):
 // L', D, M, M', F.
 struct argument_polynomial {
@@ -182,10 +228,8 @@ constexpr argument_polynomial ARGUMENTS[4] = {
     {{ 93.2720950, 483202.0175233,  -0.0036539, -1.0 / 3526000.0,   1.0 / 863310000.0}},
 };
 // clang-format on
-// The additive terms' arguments A1 (Venus), A2 (Jupiter), A3 (degrees, powers 0 and 1).
+// The argument A1 of the additive terms (Venus; degrees, powers 0 and 1).
 constexpr double A1[2] = {119.75, 131.849};
-constexpr double A2[2] = {53.09, 479264.290};
-constexpr double A3[2] = {313.45, 481266.484};
 // The factor E = 1 + E1 T + E2 T^2.
 constexpr double E1 = -0.002516;
 constexpr double E2 = -0.0000074;
@@ -268,7 +312,22 @@ double combination_rate(const std::int8_t n[4]) {
 
 }  // namespace
 
+void precession_of_date(ecliptic_of_date& e, double d) noexcept {
+    eraPfw06(ERFA_DJ00, d, &e.gamma, &e.phi, &e.psi, &e.obliquity);
+    // eraFw2m without the obliquity's rotation.
+    eraIr(e.rotation);
+    eraRz(e.gamma, e.rotation);
+    eraRx(e.phi, e.rotation);
+    eraRz(-e.psi, e.rotation);
+}
+
 void moon_series(double p[3], double v[3], double d) noexcept {
+    ecliptic_of_date e;
+    precession_of_date(e, d);
+    moon_series(p, v, d, e);
+}
+
+void moon_series(double p[3], double v[3], double d, const ecliptic_of_date& precession) noexcept {
     const double t = d / ERFA_DJC;
     double arguments[4];
     for (int j = 0; j < 4; ++j) arguments[j] = argument(ARGUMENTS[j], t);
@@ -284,8 +343,8 @@ void moon_series(double p[3], double v[3], double d) noexcept {
     double dl = 0.0;
     double r = 0.0;
     double dr = 0.0;
-    for (std::size_t i = 0; i < std::size(LONGITUDE); ++i) {
-        const longitude_term& k = LONGITUDE[i];
+    for (std::size_t i = 0; i < LONGITUDE_ROWS.size(); ++i) {
+        const longitude_term& k = LONGITUDE_ROWS[i];
         double sv = 0.0;
         double cv = 0.0;
         combination(sv, cv, m, k.m);
@@ -300,8 +359,8 @@ void moon_series(double p[3], double v[3], double d) noexcept {
     }
     double b = 0.0;
     double db = 0.0;
-    for (std::size_t i = 0; i < std::size(LATITUDE); ++i) {
-        const latitude_term& k = LATITUDE[i];
+    for (std::size_t i = 0; i < LATITUDE_ROWS.size(); ++i) {
+        const latitude_term& k = LATITUDE_ROWS[i];
         double sv = 0.0;
         double cv = 0.0;
         combination(sv, cv, m, k.m);
@@ -310,44 +369,27 @@ void moon_series(double p[3], double v[3], double d) noexcept {
         if (i < RATE_TERMS) db += f * k.b * cv * combination_rate(k.m);
     }
 
-    // The additive terms (Meeus, after Table 47.B), from A1, A2, A3, L' and the multiples
-    // of M' and F by angle addition.
+    // The additive terms (Meeus, after Table 47.B) that reach LONGITUDE_KEPT and
+    // LATITUDE_KEPT as the rows do: of A1 (Venus) and L' - F in the longitude, of L' in the
+    // latitude; those of A2 (318), A3 (382) and the four under 200 are left out with the
+    // small rows.
     const double mean_longitude = argument(MEAN_LONGITUDE, t);
     const double a1 = reduced(A1[0] + A1[1] * t);
-    const double a2 = reduced(A2[0] + A2[1] * t);
-    const double a3 = reduced(A3[0] + A3[1] * t);
     const double sl = std::sin(mean_longitude);
     const double cl = std::cos(mean_longitude);
     const double s1 = std::sin(a1);
     const double c1 = std::cos(a1);
-    const double s2 = std::sin(a2);
-    const double c2 = std::cos(a2);
-    const double s3 = std::sin(a3);
-    const double c3 = std::cos(a3);
     const double sf = m.s[3][MOST_MULTIPLE + 1];
     const double cf = m.c[3][MOST_MULTIPLE + 1];
-    const double sm = m.s[2][MOST_MULTIPLE + 1];
-    const double cm = m.c[2][MOST_MULTIPLE + 1];
     const double lr = MEAN_LONGITUDE.c[1];
     const double fr = ARGUMENTS[3].c[1];
-    const double mr = ARGUMENTS[2].c[1];
-    // L' - F, A1 - F, A1 + F, L' - M', L' + M': sines and cosines.
+    // L' - F: its sine and cosine.
     const double s_lf = sl * cf - cl * sf;
     const double c_lf = cl * cf + sl * sf;
-    const double s_1f = s1 * cf - c1 * sf;
-    const double c_1f = c1 * cf + s1 * sf;
-    const double s1f = s1 * cf + c1 * sf;
-    const double c1f = c1 * cf - s1 * sf;
-    const double s_lm = sl * cm - cl * sm;
-    const double c_lm = cl * cm + sl * sm;
-    const double slm = sl * cm + cl * sm;
-    const double clm = cl * cm - sl * sm;
-    l += 3958.0 * s1 + 1962.0 * s_lf + 318.0 * s2;
-    dl += (3958.0 * A1[1] * c1 + 1962.0 * (lr - fr) * c_lf + 318.0 * A2[1] * c2) * PER_CENTURY;
-    b += -2235.0 * sl + 382.0 * s3 + 175.0 * s_1f + 175.0 * s1f + 127.0 * s_lm - 115.0 * slm;
-    db += (-2235.0 * lr * cl + 382.0 * A3[1] * c3 + 175.0 * (A1[1] - fr) * c_1f +
-           175.0 * (A1[1] + fr) * c1f + 127.0 * (lr - mr) * c_lm - 115.0 * (lr + mr) * clm) *
-          PER_CENTURY;
+    l += 3958.0 * s1 + 1962.0 * s_lf;
+    dl += (3958.0 * A1[1] * c1 + 1962.0 * (lr - fr) * c_lf) * PER_CENTURY;
+    b += -2235.0 * sl;
+    db += -2235.0 * lr * cl * PER_CENTURY;
 
     // On the ecliptic and mean equinox of date.
     const double longitude = mean_longitude + l * MICRODEGREE;
@@ -366,14 +408,9 @@ void moon_series(double p[3], double v[3], double d) noexcept {
         ddistance * cb * sx - distance * (sb * sx * dlatitude - cb * cx * dlongitude),
         ddistance * sb + distance * cb * dlatitude};
 
-    // To the ICRS: the transpose of R3(-psi) R1(phi) R3(gamma), eraFw2m with no obliquity.
-    double gamb = 0.0;
-    double phib = 0.0;
-    double psib = 0.0;
-    double epsa = 0.0;
-    eraPfw06(ERFA_DJ00, d, &gamb, &phib, &psib, &epsa);
+    // To the ICRS: the transpose of R3(-psi) R1(phi) R3(gamma).
     double to_ecliptic[3][3];
-    eraFw2m(gamb, phib, psib, 0.0, to_ecliptic);
+    std::copy(&precession.rotation[0][0], &precession.rotation[0][0] + 9, &to_ecliptic[0][0]);
     eraTrxp(to_ecliptic, ecliptic, p);
     eraTrxp(to_ecliptic, ecliptic_velocity, v);
 }

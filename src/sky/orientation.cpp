@@ -12,6 +12,8 @@
 #include <erfa.h>
 #include <erfam.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -188,28 +190,125 @@ void combination(double& sv, double& cv, const multiples& m, const std::int8_t n
     }
 }
 
-// Gives the Delaunay arguments at t (IERS Conventions 2003, as ERFA has them).
+// The Delaunay arguments l, l', F, D, Om (arcseconds, powers 0 to 4 of t): IERS Conventions
+// (2003), eq. 5.43, from Simon et al. 1994, the polynomials of ERFA's eraFal03 .. eraFaom03.
+// clang-format off
+constexpr double DELAUNAY[5][5] = {
+    { 485868.249036, 1717915923.2178,  31.8792,  0.051635, -0.00024470},
+    {1287104.793048,  129596581.0481,  -0.5532,  0.000136, -0.00001149},
+    { 335779.526232, 1739527262.8478, -12.7512, -0.001037,  0.00000417},
+    {1072260.703692, 1602961601.2090,  -6.3706,  0.006593, -0.00003169},
+    { 450160.398036,   -6962890.5431,   7.4722,  0.007702, -0.00005939},
+};
+// clang-format on
+constexpr double ARCSECONDS_PER_TURN = 1296000.0;
+
+// Gives the Delaunay arguments at t (radians, in [0, 2 pi)). The turns are taken off by
+// floor, not fmod as ERFA does: fmod is exact, and its cost grows with the quotient, which
+// made the five arguments a tenth of a date's cost 1000 years from J2000; floor's
+// rounding is that of the polynomial itself (4 microarcseconds there), and the arguments
+// are within 1e-15 radian of eraFal03's .. eraFaom03's over 1000-3000.
 void delaunay_arguments(double fa[5], double t) {
-    fa[0] = eraFal03(t);
-    fa[1] = eraFalp03(t);
-    fa[2] = eraFaf03(t);
-    fa[3] = eraFad03(t);
-    fa[4] = eraFaom03(t);
+    for (int j = 0; j < 5; ++j) {
+        const double* c = DELAUNAY[j];
+        const double x = c[0] + t * (c[1] + t * (c[2] + t * (c[3] + t * c[4])));
+        fa[j] = (x - ARCSECONDS_PER_TURN * std::floor(x / ARCSECONDS_PER_TURN)) * ERFA_DAS2R;
+    }
 }
 
-// Gives dpsi and deps (IAU 2000A, before the 2006 adjustment) from the multiples at t.
-void nutation_sums(double& dpsi, double& deps, const multiples& m, double t) {
-    double dp = 0.0;
-    double de = 0.0;
-    // The smallest terms first.
+// A nutation term with its C multipliers that are not zero, for a sum without a branch on
+// each multiplier: the argument (0 .. 4), the multiple (1 .. MOST_MULTIPLE) and its sign.
+template <int C>
+struct fixed_term {
+    std::int8_t argument[C];
+    std::int8_t multiple[C];
+    double sign[C];
+    double sp, spt, cp, ce, cet, se;
+};
+
+// Returns the number of multipliers of k that are not zero.
+constexpr int nonzero_multipliers(const nutation_term& k) {
+    int n = 0;
+    for (const std::int8_t m : k.m) n += m != 0 ? 1 : 0;
+    return n;
+}
+
+template <int C>
+constexpr std::size_t terms_with() {
+    std::size_t n = 0;
+    for (const nutation_term& k : NUTATION) n += nonzero_multipliers(k) == C ? 1 : 0;
+    return n;
+}
+
+// Returns the terms of NUTATION with C multipliers that are not zero, smallest first.
+template <int C>
+constexpr std::array<fixed_term<C>, terms_with<C>()> fixed_terms() {
+    std::array<fixed_term<C>, terms_with<C>()> terms{};
+    std::size_t n = 0;
     for (int i = static_cast<int>(std::size(NUTATION)) - 1; i >= 0; --i) {
         const nutation_term& k = NUTATION[i];
-        double sv = 0.0;
-        double cv = 0.0;
-        combination(sv, cv, m, k.m);
+        if (nonzero_multipliers(k) != C) continue;
+        fixed_term<C>& f = terms[n++];
+        int c = 0;
+        for (int j = 0; j < 5; ++j) {
+            if (k.m[j] == 0) continue;
+            f.argument[c] = static_cast<std::int8_t>(j);
+            f.multiple[c] = static_cast<std::int8_t>(k.m[j] < 0 ? -k.m[j] : k.m[j]);
+            f.sign[c] = k.m[j] < 0 ? -1.0 : 1.0;
+            ++c;
+        }
+        f.sp = k.sp;
+        f.spt = k.spt;
+        f.cp = k.cp;
+        f.ce = k.ce;
+        f.cet = k.cet;
+        f.se = k.se;
+    }
+    return terms;
+}
+
+// The terms by their number of multipliers that are not zero.
+constexpr auto TERMS_1 = fixed_terms<1>();
+constexpr auto TERMS_2 = fixed_terms<2>();
+constexpr auto TERMS_3 = fixed_terms<3>();
+constexpr auto TERMS_4 = fixed_terms<4>();
+constexpr auto TERMS_5 = fixed_terms<5>();
+static_assert(TERMS_1.size() + TERMS_2.size() + TERMS_3.size() + TERMS_4.size() + TERMS_5.size() ==
+              std::size(NUTATION));
+
+// Adds to dp and de the terms (0.1 microarcsecond) from the multiples at t: each term's
+// sine and cosine the product of its C multiples', in the order of the arguments, as
+// combination makes them.
+template <int C, std::size_t N>
+void add_terms(double& dp, double& de, const std::array<fixed_term<C>, N>& terms,
+               const multiples& m, double t) {
+    for (const fixed_term<C>& k : terms) {
+        double sv = k.sign[0] * m.s[k.argument[0]][k.multiple[0]];
+        double cv = m.c[k.argument[0]][k.multiple[0]];
+        for (int j = 1; j < C; ++j) {
+            const double su = k.sign[j] * m.s[k.argument[j]][k.multiple[j]];
+            const double cu = m.c[k.argument[j]][k.multiple[j]];
+            const double s_then = su * cv + cu * sv;
+            cv = cu * cv - su * sv;
+            sv = s_then;
+        }
         dp += (k.sp + k.spt * t) * sv + k.cp * cv;
         de += (k.ce + k.cet * t) * cv + k.se * sv;
     }
+}
+
+// Gives dpsi and deps (IAU 2000A, before the 2006 adjustment) from the multiples at t. The
+// terms are summed by their number of multipliers that are not zero, so that the loops
+// run without a branch on each: 0.36 microsecond a date where one loop over the table that
+// tested every multiplier took 0.42 (perf, bm_sky_table/1440/3650).
+void nutation_sums(double& dpsi, double& deps, const multiples& m, double t) {
+    double dp = 0.0;
+    double de = 0.0;
+    add_terms(dp, de, TERMS_5, m, t);
+    add_terms(dp, de, TERMS_4, m, t);
+    add_terms(dp, de, TERMS_3, m, t);
+    add_terms(dp, de, TERMS_2, m, t);
+    add_terms(dp, de, TERMS_1, m, t);
     const double j2 = J2_RATE * t;
     dpsi = (dp + dp * (LONGITUDE_FACTOR + j2)) * UNIT;
     deps = (de + de * j2) * UNIT;
@@ -293,6 +392,13 @@ void truncated_nutation(double& dpsi, double& deps, double t) noexcept {
 
 void orientation_of_date(double npb[3][3], double& true_obliquity, double& equation_of_origins,
                          double d) noexcept {
+    ecliptic_of_date e;
+    precession_of_date(e, d);
+    orientation_of_date(npb, true_obliquity, equation_of_origins, d, e);
+}
+
+void orientation_of_date(double npb[3][3], double& true_obliquity, double& equation_of_origins,
+                         double d, const ecliptic_of_date& e) noexcept {
     const double t = d / ERFA_DJC;
     double fa[5];
     delaunay_arguments(fa, t);
@@ -301,13 +407,10 @@ void orientation_of_date(double npb[3][3], double& true_obliquity, double& equat
     double dpsi = 0.0;
     double deps = 0.0;
     nutation_sums(dpsi, deps, m, t);
-    double gamb = 0.0;
-    double phib = 0.0;
-    double psib = 0.0;
-    double epsa = 0.0;
-    eraPfw06(ERFA_DJ00, d, &gamb, &phib, &psib, &epsa);
-    eraFw2m(gamb, phib, psib + dpsi, epsa + deps, npb);
-    true_obliquity = epsa + deps;
+    std::copy(&e.rotation[0][0], &e.rotation[0][0] + 9, &npb[0][0]);
+    eraRz(-dpsi, npb);
+    eraRx(-(e.obliquity + deps), npb);
+    true_obliquity = e.obliquity + deps;
     // The CIP's X and Y are the matrix's bottom row.
     const double s = locator_plus_xy(m, t) - npb[2][0] * npb[2][1] / 2.0;
     equation_of_origins = eraEors(npb, s);

@@ -11,6 +11,8 @@
 // ascensions of date, alike).
 #pragma once
 
+#include "earth.hpp"
+
 namespace mars_orbit::detail {
 
 // Gives the nutation at t (Julian centuries of TT from J2000.0): dpsi and deps (radians),
@@ -23,5 +25,11 @@ void truncated_nutation(double& dpsi, double& deps, double t) noexcept;
 // and the CIO locator s of IAU 2006 (eraS06's series) to its largest terms.
 void orientation_of_date(double npb[3][3], double& true_obliquity, double& equation_of_origins,
                          double d) noexcept;
+
+// The same with the precession of d given (earth.hpp): the matrix is R1(-(obliquity +
+// deps)) R3(-dpsi) times its rotation, eraFw2m's with the nutation added to psi and to the
+// obliquity, in two rotations where eraFw2m takes four.
+void orientation_of_date(double npb[3][3], double& true_obliquity, double& equation_of_origins,
+                         double d, const ecliptic_of_date& e) noexcept;
 
 }  // namespace mars_orbit::detail

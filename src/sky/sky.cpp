@@ -63,7 +63,7 @@ bool site_position(double itrs[3], const sky_site& site) {
 // Fills out with the place from the site at itrs (AU) at t, with the Earth rotation angle
 // of jd_ut1, from the frame f and the geocentric light time tau (days).
 void from_site(topocentric_place& out, const earth_frame& f, double t, double jd_ut1,
-               const double itrs[3], const sky_site& site, double tau) {
+               const double itrs[3], const sky_site& site, double tau, const mars_track& track) {
     if (!std::isfinite(jd_ut1)) {
         fill_not_a_number(out);
         return;
@@ -87,10 +87,11 @@ void from_site(topocentric_place& out, const earth_frame& f, double t, double jd
         ob.ov[i] = f.vb[i] + gv[i];
         ob.oh[i] = f.ph[i] + g[i];
     }
-    // The geocentric light time is within 21 ms of the site's: one evaluation more.
+    // The geocentric light time is within 21 ms of the site's: two trials more of the same
+    // track.
     double m[3];
     double p[3];
-    light_time_along_orbit(m, p, f, ob, t, tau);
+    light_time_on_track(m, p, f, ob, t, track, tau, 2);
     double pt[3];
     apparent_direction(pt, m, p, f, ob);
     double ra = 0.0;
@@ -129,15 +130,22 @@ bool within_sky_dates(sky_place& out, double jd_tt) {
     return false;
 }
 
-double geocentric(sky_place& out, const earth_frame& f, double t) {
+double geocentric(sky_place& out, const earth_frame& f, double t, mars_track& track) {
     const observer ob = at_centre(f);
     double m[3];
     double p[3];
-    // The theory at t gives a light time within the rate of the distance over c (under
-    // 1e-4) of the light time itself, 1.6e-6 day; from it, one evaluation more and the
-    // orbit's motion over that difference (light_time_along_orbit).
-    const double hint = light_time(m, p, f, ob, t, 0.0, 1);
-    const double tau = light_time_along_orbit(m, p, f, ob, t, hint);
+    // Mars's mean orbit gives a light time within 3e-5 day of the light time itself
+    // (earth_test); the theory at t less it, moved along its orbit over the difference (by
+    // under 50 km a day of it from the theory's own: 1.5 m), two trials bring the light time
+    // to 1e-13 day, in which Mars moves by under 1e-14 AU as seen from the Earth. Where
+    // the theory was evaluated at t and again at t less that light time, this saves one
+    // evaluation of the theory and one of Kepler's equation of four.
+    const double hint = first_light_time(f, ob, t);
+    if (track.fit == nullptr) {
+        track.at = t - hint;
+        mars_elements(track.elements, track.at);
+    }
+    const double tau = light_time_on_track(m, p, f, ob, t, track, hint, 2);
     spherical_degrees(p, out.ra, out.dec);
     out.delta = norm(p);
     out.light_time = tau * ERFA_DAYSEC;
@@ -169,11 +177,11 @@ double geocentric(sky_place& out, const earth_frame& f, double t) {
 }
 
 void geocentric_and_from_site(sky_place& out, topocentric_place& site_out, const earth_frame& f,
-                              double t, double jd_ut1, const sky_site& site) {
-    const double tau = geocentric(out, f, t);
+                              double t, double jd_ut1, const sky_site& site, mars_track& track) {
+    const double tau = geocentric(out, f, t, track);
     double itrs[3];
     if (site_position(itrs, site)) {
-        from_site(site_out, f, t, jd_ut1, itrs, site, tau);
+        from_site(site_out, f, t, jd_ut1, itrs, site, tau, track);
     } else {
         fill_not_a_number(site_out);
     }
@@ -198,7 +206,8 @@ void mars_sky(sky_place& out, double jd_tt) noexcept {
     if (!within_sky_dates(out, jd_tt)) return;
     earth_frame f;
     frame_direct(f, jd_tt - ERFA_DJ00);
-    geocentric(out, f, jd_tt);
+    mars_track track{};
+    geocentric(out, f, jd_tt, track);
 }
 
 void mars_sky_from_site(sky_place& out, topocentric_place& site_out, double jd_tt, double jd_ut1,
@@ -209,7 +218,8 @@ void mars_sky_from_site(sky_place& out, topocentric_place& site_out, double jd_t
     }
     earth_frame f;
     frame_direct(f, jd_tt - ERFA_DJ00);
-    geocentric_and_from_site(out, site_out, f, jd_tt, jd_ut1, site);
+    mars_track track{};
+    geocentric_and_from_site(out, site_out, f, jd_tt, jd_ut1, site, track);
 }
 
 void sky_earth_heliocentric(double out[3], double jd_tt) noexcept {

@@ -180,7 +180,7 @@ void places_of_date(ecliptic_places& out, double jd_tt, const sky_earth& earth,
     // speed of light, under 1e-4: from 0, three bring it to 1e-14 day; from a nearby
     // instant's, one moved along the orbit.
     out.light_time = std::isfinite(light_time_hint)
-                         ? light_time_along_orbit(m, p, f, ob, jd_tt, light_time_hint)
+                         ? light_time_along_orbit(m, p, f, ob, jd_tt, light_time_hint, 3)
                          : light_time(m, p, f, ob, jd_tt, 0.0, 3);
     out.delta = norm(p);
     double pt[3];

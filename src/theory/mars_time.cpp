@@ -51,7 +51,7 @@ constexpr double EQUATOR_TO_ECLIPTIC[3][3] = {
 // Mars Sol Date (Allison and McEwen 2000): the Julian date (TT) of MSD 0 and the mean
 // solar day of Mars (days).
 constexpr double SOL_DATE_EPOCH = 2405522.0028779;
-constexpr double DAYS_PER_SOL = 1.0274912517;
+constexpr double DAYS_PER_SOL = mars_sol_days;
 
 // The equation of time beyond the equation of the centre (Allison and McEwen 2000): the
 // coefficients of sin 2Ls, sin 4Ls and sin 6Ls (degrees).
@@ -294,18 +294,31 @@ double solar_longitude_passage(double target, double before, double after) noexc
     return NOT_A_NUMBER;
 }
 
-double mars_year_start(double n) noexcept {
-    if (!(n >= mars_year_first && n <= mars_year_last) || n != std::floor(n)) {
+double solar_longitude_date(double n, double ls) noexcept {
+    if (!(n >= mars_year_first && n <= mars_year_last) || n != std::floor(n) ||
+        !(ls >= 0.0 && ls < 360.0)) {
         return NOT_A_NUMBER;
     }
-    // The crossing of Ls = 0 nearest the estimate lies, seen from a date whose signed Ls
-    // is f, between f / MOST_LS_RATE and f / LEAST_LS_RATE days back (ahead, for f < 0).
-    const double estimate = MARS_YEAR_1_ESTIMATE + (n - 1.0) * TROPICAL_YEAR;
-    const double f = solar_longitude_from(0.0, estimate);
+    // The estimate from the mean year is within the equation of the centre (under 11
+    // degrees of Ls) and the year's drift of the passage. The passage nearest it lies,
+    // seen from a date whose Ls less ls is f, between f / MOST_LS_RATE and f /
+    // LEAST_LS_RATE days back (ahead, for f < 0). At ls 0 the estimate is the start's.
+    const double estimate = MARS_YEAR_1_ESTIMATE + (n - 1.0 + ls / 360.0) * TROPICAL_YEAR;
+    const double f = solar_longitude_from(ls, estimate);
     if (std::isnan(f)) return NOT_A_NUMBER;
     const double a = estimate - f / (f < 0.0 ? MOST_LS_RATE : LEAST_LS_RATE) - BRACKET_MARGIN;
     const double b = estimate - f / (f < 0.0 ? LEAST_LS_RATE : MOST_LS_RATE) + BRACKET_MARGIN;
-    return solar_longitude_passage(0.0, a, b);
+    return solar_longitude_passage(ls, a, b);
+}
+
+void solar_longitude_date_many(std::span<double> out, std::span<const double> n,
+                               std::span<const double> ls) noexcept {
+    const std::size_t count = std::min({out.size(), n.size(), ls.size()});
+    for (std::size_t i = 0; i < count; ++i) out[i] = solar_longitude_date(n[i], ls[i]);
+}
+
+double mars_year_start(double n) noexcept {
+    return solar_longitude_date(n, 0.0);
 }
 
 double mars_sol_date(double jd_tt) noexcept {

@@ -34,7 +34,8 @@ export function formatDateText(t) {
 // page writes it after a number.
 export function unitText(unit) {
     return { degree: "°", "degree/day": "°/day", "degree E": "° E", AU: " AU", day: " days", s: " s",
-             arcsec: "″", hour: " h", sol: " sols", "h m s": "", "° ′ ″": "", integer: "", "-": "", "": "" }[unit] ?? ` ${unit}`;
+             arcsec: "″", hour: " h", sol: " sols", "h m s": "", "° ′ ″": "", "hh:mm:ss": "", integer: "",
+             "-": "", "": "" }[unit] ?? ` ${unit}`;
 }
 
 // The cell { unit, text } of the command line's aligned table with its unit, or "no value"
@@ -42,14 +43,6 @@ export function unitText(unit) {
 export function cellText(cell) {
     if (!cell || cell.text === "") return "no value";
     return `${cell.text}${cell.unit === "-" ? " (no unit)" : unitText(cell.unit)}`;
-}
-
-// hh:mm:ss of a time of day in hours (of the Earth's or Mars's day), or "" when it is not
-// finite: a time shown as a clock, cut to the second.
-export function clockText(hours) {
-    if (!Number.isFinite(hours)) return "";
-    const seconds = Math.floor(hours * 3600);
-    return `${pad(Math.floor(seconds / 3600) % 24, 2)}:${pad(Math.floor(seconds / 60) % 60, 2)}:${pad(seconds % 60, 2)}`;
 }
 
 // The value with the given decimals and unit, or "no value" for a value that is not finite.

@@ -3,7 +3,7 @@
 // of the page from the values v of the instant (a function of them and of the state).
 
 import { byId, setText } from "./dom.js";
-import { cellText, clockText, formatCalendar, quantity, unitText } from "./format.js";
+import { cellText, formatCalendar, quantity, unitText } from "./format.js";
 import { EARTH_OUTSIDE_SPAN, NO_ELLIPSE, NO_INCLINATION, NOT_LIKE_MARS, OUTSIDE_MEASURED_SPAN, SEASONS } from "./library.js";
 
 // The rows of the sky's panel: a label and the column whose text it shows, as the command
@@ -131,8 +131,8 @@ export function installPanels(app) {
                 "years 1900 to 2100 and less accurate the further from them.";
         } else if (v.validity & EARTH_OUTSIDE_SPAN) {
             said = "<strong>Outside the years 1900 to 2100</strong> the Earth's position is less accurate (it is " +
-                "fitted to those years), and so is Mars's place: within 52″ of an independent computation over " +
-                "1000 to 3000, against 7.3″ over 1900 to 2100.";
+                "fitted to those years), and so is Mars's place (its accuracy over 1000 to 3000 and over 1900 to " +
+                "2100, as measured: doc/sky.md, Accuracy of the sky).";
         }
         note.innerHTML = said;
         note.hidden = said === "";
@@ -145,7 +145,8 @@ export function installPanels(app) {
         const c = v.cells;
         const seasons = Number.isFinite(v.season_north)
             ? `northern ${SEASONS[v.season_north]}, southern ${SEASONS[v.season_south]}` : "no value";
-        const clock = (name) => (c[name].text === "" ? "no value" : `${clockText(v[name])} (${cellText(c[name])})`);
+        // The clocks as the command line's aligned table writes them, hh:mm:ss.
+        const clock = (name) => cellText(c[name]);
         const where = `${app.marsLongitudeText()}° E`;
         showValues(byId("mars-time"), [
             ["Solar longitude Ls", cellText(c.solar_longitude), "solar_longitude"],

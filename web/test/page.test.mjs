@@ -133,12 +133,6 @@ function alignedRow(columns, date, args = []) {
     return row;
 }
 
-// hh:mm:ss of a time of day in hours, cut to the second.
-function clock(hours) {
-    const s = Math.floor(hours * 3600);
-    const two = (n) => String(n).padStart(2, "0");
-    return `${two(Math.floor(s / 3600) % 24)}:${two(Math.floor(s / 60) % 60)}:${two(s % 60)}`;
-}
 
 // The values of a list of the page (#sky, #mars-time, #derived), by the column they show.
 function listValues(page, id) {
@@ -156,14 +150,14 @@ async function assertSkyAndMarsTime(page, date, scale, longitude) {
         assert.equal(shown[name], `${sky[name].text}${CELL_SUFFIX[sky[name].unit]}`, `${name} at ${date} ${scale}`);
     }
     const mars = alignedRow([...MARS_TIME_COLUMNS, "mars_year", ...MARS_CLOCK_COLUMNS], date, args);
-    const [, hours] = parseCsv(run(["--format", "csv", ...args, "--columns", MARS_CLOCK_COLUMNS.join(","), date]));
     const time = await listValues(page, "mars-time");
     for (const name of MARS_TIME_COLUMNS) {
         assert.equal(time[name], `${mars[name].text}${CELL_SUFFIX[mars[name].unit]}`, `${name} at ${date} ${scale}`);
     }
-    MARS_CLOCK_COLUMNS.forEach((name, i) => {
-        assert.equal(time[name], `${clock(Number(hours[i]))} (${mars[name].text} h)`, `${name} at ${date} ${scale}`);
-    });
+    // The clocks as the aligned table writes them, hh:mm:ss.
+    for (const name of MARS_CLOCK_COLUMNS) {
+        assert.equal(time[name], mars[name].text, `${name} at ${date} ${scale}`);
+    }
     // The Mars Year and the season of the Ls shown, as the aligned table has them.
     assert.equal(time.mars_year, `MY ${mars.mars_year.text}`, `Mars Year at ${date}`);
     const seasons = ["spring", "summer", "autumn", "winter"];
@@ -1072,7 +1066,7 @@ onOnePage("the sky and time on Mars", () => served(), (thePage) => {
             const values = [...Object.values(await listValues(page, "sky")), ...Object.values(await listValues(page, "mars-time"))];
             for (const value of values) {
                 if (year === "60000" && value === "no value") continue;
-                assert.match(value, /(\d\dh\d\dm\d\d\.\d+s|″|°|° E|AU| s| mag| sols| h\)|\(no unit\)|MY -?\d+|(spring|summer|autumn|winter))$/,
+                assert.match(value, /(\d\dh\d\dm\d\d\.\d+s|^\d\d:\d\d:\d\d|″|°|° E|AU| s| mag| sols|\(no unit\)|MY -?\d+|(spring|summer|autumn|winter))$/,
                              `a unit for ${value} in ${year}`);
             }
         }

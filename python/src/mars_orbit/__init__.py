@@ -23,9 +23,10 @@ from mars_orbit._calendar import (calendar_date, calendar_dtype, datetime64_from
                                   julian_date, julian_date_from_datetime64, utc_calendar_date,
                                   utc_julian_date)
 from mars_orbit._events import event_kinds, events, events_dtype
-from mars_orbit._mars_time import (coordinated_mars_time, mars_sol_date, mars_time,
-                                   mars_time_dtype, mars_year, mars_year_start,
-                                   solar_longitude)
+from mars_orbit._mars_time import (coordinated_mars_time, local_sol, mars_sol_date,
+                                   mars_sun, mars_time, mars_time_dtype, mars_year,
+                                   mars_year_start, planetographic_latitude, solar_longitude,
+                                   solar_longitude_date)
 from mars_orbit._orbit import (aphelion_distance, eccentric_anomaly, elements, elements_dtype,
                                longitude_of_perihelion, perihelion_distance, position,
                                position_dtype, rectangular, rectangular_dtype,
@@ -62,6 +63,10 @@ __all__ = [
     "solar_longitude",
     "mars_year",
     "mars_year_start",
+    "solar_longitude_date",
+    "local_sol",
+    "planetographic_latitude",
+    "mars_sun",
     "mars_sol_date",
     "coordinated_mars_time",
     "mars_time",

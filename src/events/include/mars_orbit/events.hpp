@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "mars_orbit/export.hpp"
+#include "mars_orbit/mars_surface.hpp"
 #include "mars_orbit/sky.hpp"
 
 namespace mars_orbit {
@@ -28,6 +29,15 @@ namespace mars_orbit {
 //   northern_spring_equinox, ...    solar longitude Ls passes 0, 90, 180, 270 degrees
 //   moon_conjunction                the Moon's apparent geocentric ecliptic longitude of
 //                                   date passes Mars's (mars_orbit/moon.hpp)
+//   solar_longitude                 Ls passes one of a list of angles (every 30 degrees
+//                                   unless the caller gives the list)
+//   mars_sunrise, mars_sunset       at a site on Mars: the Sun's upper limb rises above /
+//                                   sets below the horizon (the centre at minus the Sun's
+//                                   angular radius)
+//   mars_noon                       at a site on Mars: local true solar noon, LTST 12 h
+//   solar_conjunction_begins, _ends the elongation of Mars from the Sun falls below /
+//                                   rises above a threshold (3 degrees unless the caller
+//                                   gives it), around each conjunction
 enum class event_kind : unsigned char {
     perihelion,
     aphelion,
@@ -45,10 +55,16 @@ enum class event_kind : unsigned char {
     northern_autumn_equinox,
     northern_winter_solstice,
     moon_conjunction,
+    solar_longitude,
+    mars_sunrise,
+    mars_sunset,
+    mars_noon,
+    solar_conjunction_begins,
+    solar_conjunction_ends,
 };
 
 // Number of kinds.
-inline constexpr std::size_t event_kind_count = 16;
+inline constexpr std::size_t event_kind_count = 22;
 
 // A set of kinds, one bit each (1 << kind).
 using event_set = std::uint32_t;
@@ -60,6 +76,18 @@ constexpr event_set event_bit(event_kind k) {
 
 // Every kind.
 inline constexpr event_set all_events = (event_set{1} << event_kind_count) - 1;
+
+// The kinds of a site on Mars: mars_sunrise, mars_sunset and mars_noon.
+inline constexpr event_set mars_site_events = event_bit(event_kind::mars_sunrise) |
+                                              event_bit(event_kind::mars_sunset) |
+                                              event_bit(event_kind::mars_noon);
+
+// The kinds that take a parameter of event_options (the angles of Ls, the site on Mars,
+// the threshold of elongation): named one by one, "all" in event_set_named leaves them
+// out.
+inline constexpr event_set kinds_with_parameters =
+    event_bit(event_kind::solar_longitude) | mars_site_events |
+    event_bit(event_kind::solar_conjunction_begins) | event_bit(event_kind::solar_conjunction_ends);
 
 // Returns the name of the kind k ("perihelion", "northern_spring_equinox", ...): the names
 // of the command line, of the Python package and of the page.
@@ -93,8 +121,9 @@ enum class event_names_status : unsigned char {
     repeated,  // a kind is named a second time ("all" names every kind)
 };
 
-// Sets kinds to the set of the kinds named in names, "all" naming every kind; each kind
-// may be named once only, so that "all" stands alone. The one rule of the command line's
+// Sets kinds to the set of the kinds named in names, "all" naming every kind but those of
+// kinds_with_parameters; each kind may be named once only, so that "all" stands alone. The one rule
+// of the command line's
 // --events and of Python's events(). No names is the empty set.
 // Given:    names  the names, each as event_name gives it or "all", compared exactly
 // Returned: kinds  the set (the kinds up to the first bad name where status is not done)
@@ -123,8 +152,9 @@ struct mars_event {
 // the nodes, the geocentric distance (AU) for closest approach, Mars's apparent ecliptic
 // longitude of date (degrees) for oppositions, conjunctions, quadratures and stationary
 // points, Ls (degrees) for the seasons, the Mars Year that begins for the northern
-// spring equinox, and Mars's apparent ecliptic latitude less the Moon's (degrees, + when
-// Mars is north) for the Moon's conjunctions.
+// spring equinox, Mars's apparent ecliptic latitude less the Moon's (degrees, + when
+// Mars is north) for the Moon's conjunctions, and the Mars Year of the passage for
+// solar_longitude.
 // Given:    k  a kind
 // Returned: the meaning with its unit in parentheses (static text, e.g.
 //           "heliocentric distance (AU)"); an empty view for a value that is no kind
@@ -214,7 +244,7 @@ MARS_ORBIT_API event_search_status check_event_span(double start_tt, double stop
 //     mars_year_start of the Mars Year it begins, and its value that year (NaN beyond
 //     the years counted).
 //  3. The events of the sky are defined by the apparent places of mars_and_sun_of_date
-//     (mars_orbit/sky.hpp): Mars and the Sun on the true ecliptic and equinox of date,
+//     (src/sky/sky_search.hpp): Mars and the Sun on the true ecliptic and equinox of date,
 //     the nutation IAU 2000B (within 62 mas of 2000A over 1000-3000, 2.3 mas over
 //     1900-2100, and the same for both bodies), and the Earth of the sky's places (over
 //     1000-3000 the tabulated one of the sky's chain, within 0.46 km of eraEpv00 over
@@ -248,7 +278,7 @@ MARS_ORBIT_API event_search_status check_event_span(double start_tt, double stop
 //     of the Earth of its own): calls on different threads may overlap; the sink is
 //     called on the caller's thread.
 // References:
-//  Those of mars_orbit/sky.hpp (mars_and_sun_of_date, mars_geometric_distance), of
+//  Those of src/sky/sky_search.hpp (mars_and_sun_of_date, mars_geometric_distance), of
 //  mars_position and of solar_longitude_passage, for the quantities. Brent, R. P. 1973,
 //  Algorithms for Minimization without Derivatives, Prentice-Hall, ch. 4 (the root
 //  finder of the brackets). The published instants of note 4: the US Naval Observatory's
@@ -281,5 +311,75 @@ MARS_ORBIT_API event_search_status find_events(double start_tt, double stop_tt, 
 //  oppositions_and_closest_approaches_as_published and bad_spans_are_refused.
 MARS_ORBIT_API std::size_t find_events(std::span<mars_event> room, double start_tt, double stop_tt,
                                        event_set kinds, event_search_status& status) noexcept;
+
+// The angles of Ls (degrees) at which find_events lists the kind solar_longitude when the
+// caller gives none: every 30 degrees from 0.
+inline constexpr double every_30_degrees_of_ls[12] = {0.0,   30.0,  60.0,  90.0,  120.0, 150.0,
+                                                      180.0, 210.0, 240.0, 270.0, 300.0, 330.0};
+
+// Most angles in a list of solar longitudes: a tenth of a degree apart all round.
+inline constexpr std::size_t solar_longitudes_limit = 3600;
+
+// The elongation (degrees) below which a solar conjunction's moratorium is counted by
+// default, and the largest that find_events takes.
+inline constexpr double default_conjunction_elongation = 3.0;
+inline constexpr double conjunction_elongation_limit = 20.0;
+
+// What the kinds that take a parameter are searched with.
+struct event_options {
+    // The angles of Ls of the kind solar_longitude (degrees, each in [0, 360), in
+    // increasing order, each once, at most solar_longitudes_limit of them).
+    std::span<const double> solar_longitudes = every_30_degrees_of_ls;
+    // The site of mars_sunrise, mars_sunset and mars_noon, or none: without a site those
+    // kinds are left out (the command line refuses them without --mars-site).
+    const mars_site* site = nullptr;
+    // The threshold of solar_conjunction_begins and _ends (degrees, (0, 20]).
+    double conjunction_elongation = default_conjunction_elongation;
+};
+
+// The same search as find_events, with the parameters of the kinds that take one: every
+// passage of each angle of Ls, the sunrises, sunsets and noons of a site on Mars, and the
+// instants the elongation crosses the conjunction's threshold, in time order among the
+// other kinds' events.
+// Given:    start_tt, stop_tt, kinds, sink, context  as in the other find_events
+//           options  the angles of Ls, the site on Mars and the threshold of elongation
+// Returned: the status, as the other find_events gives it, or bad_span for options that
+//           are not as event_options says (before any search)
+// Notes:
+//  1. solar_longitude: the passages are those of solar_longitude_passage
+//     (mars_orbit/mars_time.hpp), between samples of Ls at the multiples of 60 days (Ls
+//     moves by 36 degrees at the most between them): the instant of Ls 0 is that of
+//     northern_spring_equinox and mars_year_start, those of 90, 180 and 270 the solstices'
+//     and the autumn equinox's, and the instant of Ls in Mars Year n is
+//     solar_longitude_date(n, Ls), bit for bit. The value is the Mars Year of the instant
+//     (NaN beyond the years counted).
+//  2. mars_sunrise, mars_sunset, mars_noon (mars_sun_at, mars_orbit/mars_surface.hpp): the
+//     Sun's hour angle is sampled at the multiples of an eighth of a sol (45 degrees of
+//     it); local noon and midnight are refined between the samples, and the elevation's
+//     crossing of minus the Sun's angular radius between each noon or midnight and the
+//     samples around it, where it only rises or only falls, to a millisecond. A polar day
+//     or night has no sunrise or sunset; a grazing of the horizon within 1e-4 degree that
+//     goes above and below it within minutes of midnight or noon may be missed. The value
+//     is LTST at the site (hours). About 40 evaluations of mars_sun_at a sol.
+//  3. solar_conjunction_begins, _ends: the elongation of the sky's place (mars_sky, the
+//     angle Sun-Earth-Mars) is sampled daily over 90 days either side of each conjunction
+//     of Mars (the kind conjunction), and its crossings of the threshold refined to a
+//     millisecond; a conjunction whose least elongation stays above the threshold has
+//     none, and one that only grazes it within a day may be missed. The value is the
+//     elongation (degrees). These kinds are of the sky: searched within sky_event_limit.
+//  4. The other kinds of a site on Mars are searched within orbit_event_limit of J2000,
+//     as the seasons; at one instant the kinds come in the order of event_kind. The other
+//     find_events searches with event_options{} (no site: the kinds of a site are left
+//     out).
+//  5. No allocation; threads as the other find_events.
+// References: those of the other find_events, of solar_longitude_passage and of
+//  mars_sun_at.
+// Accuracy: tests/events_test.cpp, solar_longitude_events_are_the_dates_of_their_years,
+//  the_sun_of_a_site_on_mars_rises_sets_and_culminates and
+//  solar_conjunctions_are_where_the_elongation_crosses_the_threshold.
+MARS_ORBIT_API event_search_status find_events(double start_tt, double stop_tt, event_set kinds,
+                                               const event_options& options,
+                                               bool (*sink)(void* context, const mars_event& event),
+                                               void* context) noexcept;
 
 }  // namespace mars_orbit

@@ -140,10 +140,10 @@ MARS_ORBIT_API double refracted_altitude(double altitude) noexcept;
 //                   earth_outside_span (NaN for a date that is not finite, beyond
 //                   sky_date_limit from J2000, or where the theory gives no position)
 // Notes:
-//  1. The light time is found by two evaluations of the theory: Mars at t, whose light
-//     time is within 1.6e-6 day of the true one, then at t less that light time, moved
-//     along its orbit over the last corrections (to 1e-14 day); the Sun's barycentric
-//     motion over tau taken as uniform. The
+//  1. The light time starts from Mars's mean orbit (Standish's Keplerian elements), within
+//     2e-5 day of the true one; the theory is evaluated once, at t less that light time,
+//     and moved along its orbit over the last corrections (to 1e-13 day); the Sun's
+//     barycentric motion over tau taken as uniform. The
 //     astrometric place is the direction from the Earth to that Mars (ICRS); the
 //     apparent place adds the deflection of light by the Sun (eraLd with the Sun-Mars
 //     geometry), the annual aberration (eraAb) and precession-nutation to the date.
@@ -154,7 +154,7 @@ MARS_ORBIT_API double refracted_altitude(double altitude) noexcept;
 //     (Mallama & Hilton 2018, Astronomy and Computing 25, 10), without their terms for
 //     Mars's rotation and season (up to about 0.1 mag).
 //  4. angular_diameter = 2 asin(R / delta), R = mars_equatorial_radius_km.
-//  5. Costs the Earth, the orientation and two evaluations of the theory (bm_sky_one_date;
+//  5. Costs the Earth, the orientation and one evaluation of the theory (bm_sky_one_date;
 //     bench/README.md, The sky library).
 //  6. A jd_tt that is not finite gives NaN in every field and earth_outside_span false;
 //     one beyond sky_date_limit from J2000 NaN in every field and earth_outside_span
@@ -254,10 +254,13 @@ MARS_ORBIT_API void sky_earth_heliocentric(double out[3], double jd_tt) noexcept
 
 // The segments of the fits: 32 days on a grid from J2000.0; the Earth's position and
 // velocity fitted by Chebyshev series of degree 33, the bias-precession-nutation matrix,
-// the true obliquity and the equation of the origins of degree 22.
+// the true obliquity and the equation of the origins of degree 22, and Mars's
+// heliocentric position of degree 12 from 1/32 day before the segment (for its light
+// time).
 inline constexpr double sky_fit_days = 32.0;
 inline constexpr int sky_fit_earth_degree = 33;
 inline constexpr int sky_fit_orientation_degree = 22;
+inline constexpr int sky_fit_mars_degree = 12;
 
 // The Chebyshev fits of one segment, made by prepare_sky_fit (and the *_many calls) and
 // kept between calls so that a table written in parts reuses them. Start with sky_fit{}
@@ -268,6 +271,7 @@ struct sky_fit {
     bool ready = false;    // whether the coefficients below are those of `segment`
     double earth[12][sky_fit_earth_degree + 1];
     double orientation[11][sky_fit_orientation_degree + 1];
+    double mars[3][sky_fit_mars_degree + 1];
 };
 
 // Makes in fit the fits of the segment of jd_tt[0] if fit does not hold them already and
@@ -277,8 +281,8 @@ struct sky_fit {
 //           jd_tt  the dates to come (Julian dates, TT); only the first 48 are read
 // Returned: fit    the fits of jd_tt[0]'s segment, or unchanged
 // Notes:
-//  1. A fit costs the Earth of 34 dates, at the nodes of its series, and the orientation
-//     of 23, at its own, over the segment's 32 days.
+//  1. A fit costs the Earth of 34 dates, at the nodes of its series, the orientation of
+//     23 and Mars of 13, at their own, over the segment's 32 days.
 //  2. Fewer than 48 dates, a first date that is not finite or more than 1e9 days from
 //     J2000, or a date among the 48 outside the segment (NaN included): no fit is made.
 //  3. fit is written: not to be shared with a thread that uses it meanwhile.
@@ -293,13 +297,14 @@ MARS_ORBIT_API void prepare_sky_fit(sky_fit& fit, std::span<const double> jd_tt)
 // Returned: out    as mars_sky (units of sky_place)
 // Notes:
 //  1. A place differs from mars_sky's by under 1 mas in angle everywhere, and in distance
-//     by under 1 m within 2000 years of J2000 (0.58 m the largest of a scan of 4,000
-//     segments a millennium), 2 m within 3000 years (1.43 m near 2900) and 5 m out to
-//     sky_date_limit (3.6 m near 9400), where eraEpv00's terms in t and t^2 make the
-//     Earth's motion within a segment less smooth. tests/sky_test.cpp,
-//     fits_agree_with_the_direct_chain, measures it at dates in each band and prints the
-//     largest differences (doc/sky.md, Speed); fuzz/sky_fuzzer.cpp at any date. Degree
-//     26 would leave 2 m near J2000 (the lunar series' shortest terms).
+//     by under 1 m within 1000 years of J2000, 1.5 m within 2000, 2.5 m within 3000 and
+//     10 m out to sky_date_limit: farther out eraEpv00's terms in t and t^2 make the
+//     Earth's motion within a segment less smooth, and the mean orbit that starts
+//     mars_sky's light time parts more from Mars's (doc/sky.md, Speed, gives the figures
+//     of a scan by bands of years). tests/sky_test.cpp, fits_agree_with_the_direct_chain,
+//     measures it at dates in each band and prints the largest differences;
+//     fuzz/sky_fuzzer.cpp at any date. An Earth of degree 26 would leave 2 m near J2000
+//     (the lunar series' shortest terms).
 //  2. A date outside the fit's segment, or a fit not ready, gives mars_sky's place bit
 //     for bit; a date that is not finite or beyond sky_date_limit gives NaN as mars_sky.
 //  3. fit is only read: threads may share one that none of them changes.

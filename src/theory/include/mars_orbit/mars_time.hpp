@@ -21,11 +21,10 @@
 //  - Every date is a Julian date in TT (the dynamical time of the theory; TDB differs by
 //    under 2 ms, which the pole's motion and the sol count do not see).
 //
-// Accuracy: Ls agrees with the analytic representation of Allison and McEwen (2000)
-// within 0.0122 degrees over 1900-2100 (compared every day: mean difference +0.0035, rms
-// 0.0046 degrees, drifting by about -0.0035 degrees a century), which is at most 40
-// minutes of time at the rate of Ls. The Mars Year starts found fall on the days that
-// Piqueux et al. (2015, Icarus 251, 332) list for MY 1 and MY 24 to 38.
+// Accuracy: Ls against the analytic representation of Allison and McEwen (2000), compared
+// every day of 1900-2100, and the Mars Year starts against the days that Piqueux et al.
+// (2015, Icarus 251, 332) list for MY 1 and MY 24 to 38: tests/mars_time_test.cpp, the
+// figures in doc/mars_time.md, Accuracy.
 #pragma once
 
 #include <span>
@@ -41,6 +40,9 @@ namespace mars_orbit {
 // have long lost their meaning.
 inline constexpr int mars_year_first = -5000;
 inline constexpr int mars_year_last = 5000;
+
+// The mean solar day of Mars, a sol (days; Allison and McEwen 2000): 88775.244 s.
+inline constexpr double mars_sol_days = 1.0274912517;
 
 // Time and season on Mars at one instant, as mars_time fills it.
 struct mars_time_record {
@@ -158,6 +160,42 @@ MARS_ORBIT_API void mars_year_many(std::span<double> out, std::span<const double
 // Accuracy: tests/mars_time_test.cpp, MarsYear.StartsOnThePublishedDays (Piqueux et al.'s
 //  days) and MarsYear.EveryStartIsTheCrossingOfLsZero.
 MARS_ORBIT_API double mars_year_start(double n) noexcept;
+
+// Returns the Julian date (TT) at which Ls reaches ls in Mars Year n: the instant that
+// solar_longitude_passage(ls, ...) gives for the passage of ls between mars_year_start(n)
+// and mars_year_start(n + 1), within 0.64 ms after it. At ls 0 it is mars_year_start(n),
+// at 90, 180 and 270 the season events of mars_orbit/events.hpp in that year, and at any
+// ls the event solar_longitude, bit for bit.
+// Given:    n   the Mars Year (a whole number, as a double)
+//           ls  the solar longitude (degrees, [0, 360))
+// Returned: the Julian date (TT), or NaN
+// Notes:
+//  1. The bracket is placed as mars_year_start places its own, around an estimate from
+//     the mean Mars tropical year at the fraction ls / 360 of year n. An ls within the
+//     grid's 5e-9 degree of 360 may be reached first at the grid instant where the next
+//     year begins: the date is then mars_year_start(n + 1).
+//  2. NaN for an n that is not a whole number or outside mars_year_first ..
+//     mars_year_last, for an ls outside [0, 360) (NaN included), and where
+//     solar_longitude is NaN on the way.
+//  3. No state: calls on different threads may overlap.
+// References: those of mars_year.
+// Accuracy: tests/mars_time_test.cpp, SolarLongitudeDate.IsTheYearStartAndTheSeasons and
+//  SolarLongitudeDate.AgreesWithAllisonMcEwen; tests/events_test.cpp,
+//  solar_longitude_events_are_the_dates_of_their_years.
+MARS_ORBIT_API double solar_longitude_date(double n, double ls) noexcept;
+
+// Fills out[i] with solar_longitude_date(n[i], ls[i]) for every i below the smallest of
+// the three sizes; the rest of out is not touched.
+// Given:    n   the Mars Years (whole numbers, as doubles)
+//           ls  the solar longitudes (degrees, [0, 360))
+// Returned: out  out[0 .. k-1], Julian dates (TT) or NaN, k the smallest size
+// Notes:
+//  1. Each date as the single call gives it, bit for bit. No state but the caller's
+//     spans: calls on different threads may overlap.
+// References: those of mars_year.
+// Accuracy: as solar_longitude_date.
+MARS_ORBIT_API void solar_longitude_date_many(std::span<double> out, std::span<const double> n,
+                                              std::span<const double> ls) noexcept;
 
 // Returns the instant (Julian date, TT) at which Ls first reaches the angle target
 // (degrees) between before and after: the first instant of the grid of multiples of
