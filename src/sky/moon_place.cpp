@@ -142,7 +142,8 @@ void moon_and_mars_apparent_from(moon_place& moon, sky_place& mars, double jd_tt
     double pv[2][3];
     move_moon(pv, s, f, jd_tt - s.jd_tt);
     moon_of_frame(moon, f, pv);
-    detail::geocentric(mars, f, jd_tt);
+    detail::mars_track track{};
+    detail::geocentric(mars, f, jd_tt, track);
 }
 
 double moon_separation(const moon_place& moon, const sky_place& mars) noexcept {
