@@ -126,6 +126,34 @@ BENCHMARK(bm_events_two_millennia)
     ->Arg(kinds_of({event_kind::moon_conjunction}))
     ->Unit(benchmark::kMillisecond);
 
+// The events of a site (Paris) of the kinds in state.range(1) over state.range(0) days
+// from 2025-01-01; the count of events found is reported.
+void bm_rise_set(benchmark::State& state) {
+    const auto days = static_cast<double>(state.range(0));
+    const auto kinds = static_cast<mars_orbit::event_set>(state.range(1));
+    const mars_orbit::sky_site paris{48.85, 2.35, 35.0};
+    std::size_t count = 0;
+    for (auto _ : state) {
+        count = 0;
+        const auto status = mars_orbit::find_site_events(
+            2460676.5, 2460676.5 + days, kinds, paris, 0.0, mars_orbit::time_scale::tt,
+            mars_orbit::event_options{},
+            [](void* context, const mars_orbit::mars_event&) {
+                ++*static_cast<std::size_t*>(context);
+                return true;
+            },
+            &count);
+        benchmark::DoNotOptimize(status);
+    }
+    state.counters["events"] = static_cast<double>(count);
+}
+
+BENCHMARK(bm_rise_set)
+    ->Args({365, kinds_of({event_kind::rise, event_kind::transit, event_kind::set})})
+    ->Args({36525, kinds_of({event_kind::rise, event_kind::transit, event_kind::set})})
+    ->Args({365, static_cast<long>(mars_orbit::site_event_kinds)})
+    ->Unit(benchmark::kMillisecond);
+
 // Returns the number of dates of the table whose places are more than 1 mas or 1 m from
 // the direct chain's.
 int check_against_direct(double step, std::size_t count) {

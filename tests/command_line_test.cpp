@@ -562,6 +562,49 @@ TEST(command_line, the_rows_of_a_spring_equinox) {
               "begins: the Mars Years are counted from -5000 to 5000 only\n");
 }
 
+TEST(command_line, lists_the_events_of_a_site_among_the_others) {
+    // Mars's rise, transit and set and the Sun's at Paris around the opposition of 2025,
+    // in time order with the opposition; without the site the same kinds are refused.
+    const captured_run text = run_with_input(
+        {"--events", "rise,transit,set,sunrise,civil_dusk,opposition", "--site", "48.85,2.35,35",
+         "--scale", "utc", "--from", "2025-01-15T12:00", "--to", "2025-01-16T12:00"},
+        "");
+    EXPECT_EQ(exit_status(text.result), 0) << text.result.error_output;
+    EXPECT_EQ(text.output,
+              "2025-01-15T15:52:23.613  rise                      49.053629  azimuth of Mars "
+              "(degree)\n"
+              "2025-01-15T16:57:46.407  civil_dusk                244.723051  azimuth of the Sun "
+              "(degree)\n"
+              "2025-01-16T00:04:27.600  transit                   66.255501  altitude of Mars "
+              "(degree)\n"
+              "2025-01-16T02:39:23.274  opposition                116.210759  Mars's apparent "
+              "ecliptic longitude of date (degree)\n"
+              "2025-01-16T07:37:50.823  sunrise                   121.654356  azimuth of the Sun "
+              "(degree)\n"
+              "2025-01-16T08:16:56.148  set                       311.057857  azimuth of Mars "
+              "(degree)\n");
+    // At 89 degrees north in June the Sun and Mars stay up: of the site's kinds the transit
+    // alone, among the others (the Moon's conjunction), each row with the Sun's altitude.
+    const captured_run polar =
+        run_with_input({"--events", "all", "--site", "89,0", "--from", "2025-06-01", "--to",
+                        "2025-06-02", "--format", "csv", "--columns", "altitude,sun_altitude"},
+                       "");
+    EXPECT_EQ(exit_status(polar.result), 0) << polar.result.error_output;
+    EXPECT_EQ(polar.output,
+              "jd_tt,date_tt,event,value,altitude,sun_altitude\n"
+              "2460827.94585509,2025-06-01T10:42:01.880,moon_conjunction,-1.2863352879195709,"
+              "15.700934416285605,23.060810225718694\n"
+              "2460828.2059868444,2025-06-01T16:56:37.263,transit,16.720423197178977,"
+              "16.720423197994872,22.41720683882027\n");
+    const captured_run refused =
+        run_with_input({"--events", "transit", "--from", "2025-06-01", "--to", "2025-06-02"}, "");
+    EXPECT_EQ(exit_status(refused.result), 2);
+    EXPECT_EQ(refused.output, "");
+    EXPECT_EQ(refused.result.error_output,
+              "mars_orbit: event 'transit' needs --site LAT,LON[,HEIGHT]\n"
+              "Try 'mars_orbit --help'.\n");
+}
+
 TEST(command_line, writes_the_sky_for_people) {
     // The aligned table: names, units, right ascensions in time, declinations in arc,
     // numbers with their unit's decimals, blanks for what has no value (UTC before 1960).
@@ -577,9 +620,9 @@ TEST(command_line, writes_the_sky_for_people) {
               "                   date           h m s          ° ′ ″             AU        mag"
               "           h m s              degree\n"
               "2025-01-16T00:00:00.019   07h55m04.468s  +25°10′23.85″    0.643581972      -1.44"
-              "   00h39m43.455s           61.602776\n"
+              "   00h39m43.455s           61.602739\n"
               "                          12h14m40.434s  +01°08′52.42″    1.215523460       0.57"
-              "  -04h38m13.076s           13.500761\n");
+              "  -04h38m13.076s           13.500487\n");
 }
 
 TEST(command_line, writes_the_constellation_by_name_in_tables) {
@@ -593,7 +636,7 @@ TEST(command_line, writes_the_constellation_by_name_in_tables) {
     EXPECT_EQ(table.output,
               "                 date_tt        constellation  central_meridian     airmass\n"
               "                    date                    -          degree W           -\n"
-              " 2025-01-16T00:00:00.000               Gemini        316.159962   1.1356038\n"
+              " 2025-01-16T00:00:00.000               Gemini        316.159962   1.1356042\n"
               " 2024-08-05T18:00:00.000               Taurus        314.334625            \n");
     const captured_run csv =
         run_with_input({"--format", "csv", "--columns", "constellation", "2025-01-16"}, "");

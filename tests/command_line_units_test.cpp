@@ -128,7 +128,8 @@ TEST(command_line, parses_arguments) {
          "surface_brightness,constellation,ra_rate,dec_rate,delta_rate,radius_rate,"
          "moon_separation,"
          "ra_topocentric,dec_topocentric,hour_angle,altitude,altitude_refracted,azimuth,"
-         "airmass] dates 1"},
+         "airmass,parallactic_angle,topocentric_distance,topocentric_angular_diameter,"
+         "ra_topocentric_icrs,dec_topocentric_icrs,sun_altitude] dates 1"},
         {{"--scale", "utc", "--format", "csv", "--columns", "ra,altitude", "--site",
           "-33.9,18.4,10", "2016-12-31T23:59:60.5"},
          "csv mixed utc [ra,altitude] dates 2457754.499994213"},
@@ -196,6 +197,21 @@ TEST(command_line, parses_arguments) {
         {{"--columns", "x", "1"}, "--columns needs --format csv, json or table"},
         {{"--format", "csv", "--columns", "ra,azimuth", "1"},
          "column 'azimuth' needs --site LAT,LON[,HEIGHT]"},
+        // The Sun from a site, the kinds of a site and the site's air need the site.
+        {{"--format", "csv", "--columns", "sun_altitude", "1"},
+         "column 'sun_altitude' needs --site LAT,LON[,HEIGHT]"},
+        {{"--events", "opposition,rise", "--from", "2025-01-01", "--to", "2025-02-01"},
+         "event 'rise' needs --site LAT,LON[,HEIGHT]"},
+        {{"--events", "civil_dusk", "--from", "2025-01-01", "--to", "2025-02-01"},
+         "event 'civil_dusk' needs --site LAT,LON[,HEIGHT]"},
+        {{"--pressure", "900", "1"}, "--pressure needs --site LAT,LON[,HEIGHT]"},
+        {{"--dut1", "0.1", "1"}, "--dut1 needs --site LAT,LON[,HEIGHT]"},
+        {{"--site", "0,0", "--pressure", "-1", "1"},
+         "bad value '-1' for --pressure: expected a pressure in hPa, 0 to 2000"},
+        {{"--site", "0,0", "--temperature", "hot", "1"},
+         "bad value 'hot' for --temperature: expected a temperature in degrees C, -100 to 100"},
+        {{"--site", "0,0", "--dut1", "1.5", "1"},
+         "bad value '1.5' for --dut1: expected UT1 - UTC in seconds, -1 to 1"},
         {{"--site", "91,0", "1"},
          "bad value '91,0' for --site: the latitude must be within -90 to 90 degrees"},
         {{"--site", "10", "1"},

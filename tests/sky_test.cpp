@@ -458,6 +458,54 @@ TEST(sky, refraction_of_the_standard_atmosphere) {
     EXPECT_TRUE(std::isnan(seen.altitude));
 }
 
+TEST(sky, refraction_for_the_sites_air) {
+    // At 1010 hPa and 10 C the formula itself, bit for bit; twice the pressure twice the
+    // refraction; at 0 C (283 / 273) more of it.
+    for (const double h : {-0.9, 0.0, 10.0, 45.0, 89.0}) {
+        EXPECT_EQ(refracted_altitude(h, 1010.0, 10.0), refracted_altitude(h));
+        EXPECT_NEAR(refracted_altitude(h, 2020.0, 10.0) - h, 2.0 * (refracted_altitude(h) - h),
+                    1e-12);
+        EXPECT_NEAR(refracted_altitude(h, 1010.0, 0.0) - h,
+                    283.0 / 273.0 * (refracted_altitude(h) - h), 1e-12);
+    }
+    EXPECT_TRUE(std::isnan(refracted_altitude(0.0, std::nan(""), 10.0)));
+    // The US Standard Atmosphere 1976, table 1: 898.76 hPa at 1 km, 540.48 at 5 km, 226.99
+    // at 11 km and 55.29 at 20 km (geometric heights) of 1013.25 at sea level, the ratios
+    // applied to 1010 hPa; the sea level exactly.
+    EXPECT_EQ(standard_pressure(0.0), 1010.0);
+    const struct {
+        double height;
+        double pressure;
+    } published[] = {{1000.0, 898.76}, {5000.0, 540.48}, {11000.0, 226.99}, {20000.0, 55.293}};
+    for (const auto& p : published) {
+        EXPECT_NEAR(standard_pressure(p.height) / 1010.0, p.pressure / 1013.25,
+                    1e-4 * p.pressure / 1013.25)
+            << p.height;
+    }
+    EXPECT_NEAR(standard_pressure(8848.0), 314.0, 0.5);
+    EXPECT_GT(standard_pressure(-400.0), 1010.0);
+    EXPECT_GT(standard_pressure(100000.0), 0.0);
+    // A site's air: out of range is no site; the place from a site at 3000 m refracts by the
+    // standard pressure there unless told; the airless altitude does not change.
+    EXPECT_FALSE(site_valid({0.0, 0.0, 0.0, -1.0, 10.0}));
+    EXPECT_FALSE(site_valid({0.0, 0.0, 0.0, 2001.0, 10.0}));
+    EXPECT_FALSE(site_valid({0.0, 0.0, 0.0, std::nan(""), 101.0}));
+    EXPECT_FALSE(site_valid({0.0, 0.0, 0.0, std::nan(""), std::nan("")}));
+    EXPECT_TRUE(site_valid({0.0, 0.0, 0.0, 0.0, -100.0}));
+    sky_place place;
+    topocentric_place by_height;
+    topocentric_place told;
+    const double jd = 2460676.92;  // Mars high in the sky of Hawaii
+    mars_sky_from_site(place, by_height, jd, jd, {19.82, -155.47, 3000.0});
+    mars_sky_from_site(place, told, jd, jd, {19.82, -155.47, 3000.0, 500.0, -5.0});
+    const double ratio = standard_pressure(3000.0) / 1010.0;
+    EXPECT_NEAR(by_height.altitude_refracted,
+                refracted_altitude(by_height.altitude, 1010.0 * ratio, 10.0), 1e-12);
+    EXPECT_NEAR(told.altitude_refracted, refracted_altitude(told.altitude, 500.0, -5.0), 1e-12);
+    EXPECT_EQ(told.altitude, by_height.altitude);
+    EXPECT_GT(told.altitude, 20.0);
+}
+
 // ---------------------------------------------------------------------------------------
 // The UT1 that turns the Earth.
 
@@ -484,6 +532,12 @@ TEST(utc, the_earth_turns_by_the_ut1_of_the_date_in_its_scale) {
         double jd_tt = 0.0;
         ASSERT_EQ(tt_from_utc(jd_utc, jd_tt), utc_status::ok);
         EXPECT_NEAR((ut1_of_date(jd_tt, time_scale::tt) - ut1) * 86400.0, 0.0, 1e-4);
+        // DUT1 moves UT1 by itself where it comes from UTC, 0 bit for bit, nothing in ut.
+        EXPECT_EQ(ut1_of_date(jd_utc, time_scale::utc, 0.0), ut1);
+        EXPECT_NEAR((ut1_of_date(jd_utc, time_scale::utc, -0.4) - ut1) * 86400.0, -0.4, 1e-4);
+        EXPECT_NEAR((ut1_of_date(jd_tt, time_scale::tt, 0.3) - ut1) * 86400.0, 0.3, 1e-4);
+        EXPECT_EQ(ut1_of_date(jd_utc, time_scale::ut, 0.3), jd_utc);
+        EXPECT_TRUE(std::isnan(ut1_of_date(jd_utc, time_scale::utc, std::nan(""))));
     }
     // The span: from 1960 to the first year eraDat calls dubious, 2027 with ERFA 2.0.0
     // (none sooner than the last leap second, 2017).

@@ -1079,11 +1079,12 @@ void rows_into(py::array& records, const std::vector<std::size_t>& columns,
 
 // The program mars_orbit on the process's standard streams, with the arguments (the first
 // the program's name): the console without further arguments, else the command line.
-// Returns its exit status. SIGINT and SIGXFSZ, which Python handles or ignores, are given
-// back their default actions first, so that Ctrl-C ends the program as it ends the
-// executable.
+// Returns its exit status. SIGINT, which Python handles, and SIGXFSZ, which Python ignores,
+// are given back their default actions first, so that Ctrl-C ends the program as it ends
+// the executable; but a SIGINT ignored (as nohup or a shell's background job leave it, in
+// which case Python does not handle it either) stays ignored, as it would across exec.
 int run_program(const std::vector<std::string>& arguments) {
-    std::signal(SIGINT, SIG_DFL);
+    if (std::signal(SIGINT, SIG_DFL) == SIG_IGN) std::signal(SIGINT, SIG_IGN);
 #ifdef SIGXFSZ
     std::signal(SIGXFSZ, SIG_DFL);
 #endif

@@ -48,10 +48,12 @@ def test_the_same_bytes_and_status_as_the_program(arguments, text):
     assert got.returncode == expected.returncode
 
 
-def ended_by(command, after):
-    """How the command, writing a long table into a pipe, ends when after(process) has
-    been done to it: its exit status (negative: the signal)."""
-    process = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+def ended_by(command, after, sigint_action):
+    """How the command, writing a long table into a pipe and started with SIGINT's action
+    sigint_action, ends when after(process) has been done to it: its exit status
+    (negative: the signal) and its standard error."""
+    process = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                               preexec_fn=lambda: signal.signal(signal.SIGINT, sigint_action))
     process.stdout.read(100)
     after(process)
     process.stdout.close()
@@ -71,7 +73,12 @@ def test_the_same_end_by_a_signal(how):
             process.send_signal(signal.SIGINT)
         # else: the reader goes away (the pipe is closed), as head does.
 
-    expected = ended_by([program_path(), *LONG], after)
-    got = ended_by([sys.executable, "-m", "mars_orbit", *LONG], after)
-    assert got == expected
-    assert expected[0] == -(signal.SIGPIPE if how == "pipe" else signal.SIGINT)
+    # With Ctrl-C's default action, as in a terminal; and, for Ctrl-C, ignored (as nohup
+    # and a shell's background jobs leave it), when the program goes on to the closed pipe.
+    for action in [signal.SIG_DFL] + ([signal.SIG_IGN] if how == "ctrl-c" else []):
+        expected = ended_by([program_path(), *LONG], after, action)
+        got = ended_by([sys.executable, "-m", "mars_orbit", *LONG], after, action)
+        assert got == expected
+        ends_by = signal.SIGINT if how == "ctrl-c" and action == signal.SIG_DFL else \
+            signal.SIGPIPE
+        assert expected[0] == -ends_by

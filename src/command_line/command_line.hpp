@@ -104,7 +104,8 @@ struct table_format {
     // --mars-longitude: planetocentric east longitude on Mars (degrees), NaN if not given.
     double mars_longitude = NOT_A_NUMBER;
     bool has_site = false;       // whether --site was given
-    sky_site site = {};          // with has_site: the site
+    sky_site site = {};          // with has_site: the site, its air from --pressure, --temperature
+    double dut1 = 0.0;           // --dut1: UT1 - UTC (s) where UT1 comes from UTC
     bool has_mars_site = false;  // whether --mars-site was given
     mars_site on_mars = {};      // with has_mars_site: the site on Mars (planetocentric)
     // --sol-epoch: the instant of sol 0 of the column local_sol (Julian date, TT), or NaN.
@@ -126,6 +127,10 @@ group_set groups_of_columns(const table_format& table) noexcept;
 
 // Returns the groups that the columns of table use (none for text).
 group_set groups_of(const table_format& table) noexcept;
+
+// Returns whether the columns of table hold the Sun's place from the site (sun_altitude),
+// which the rows then compute.
+bool shows_the_sun(const table_format& table) noexcept;
 
 // Returns the lines ("mars_orbit: warning: ...\n") that tell what notes holds, the
 // accuracy of the sky where its rows are and why columns are empty; "" if nothing.
@@ -460,6 +465,9 @@ struct command_line_arguments {
     std::string_view from;                     // --from DATE
     std::string_view to;                       // --to DATE
     std::string_view step;                     // --step STEP
+    std::string_view pressure;                 // --pressure HPA
+    std::string_view temperature;              // --temperature C
+    std::string_view dut1;                     // --dut1 SECONDS
 };
 
 // A parsed command line: what the run does.

@@ -76,6 +76,7 @@ bool write_event(void* context, const mars_event& e) {
     row_context row_of{};
     row_of.scale = table.scale;
     row_of.site = table.has_site ? &table.site : nullptr;
+    row_of.dut1 = table.dut1;
     row_of.mars_longitude = table.mars_longitude;
     row_of.on_mars = table.has_mars_site ? &table.on_mars : nullptr;
     row_of.sol_epoch = table.sol_epoch;
@@ -106,6 +107,11 @@ event_search_status write_events(output_stream& out, const command_line_options&
     if (!options.solar_longitudes.empty()) search.solar_longitudes = options.solar_longitudes;
     if (options.table.has_mars_site) search.site = &options.table.on_mars;
     search.conjunction_elongation = options.conjunction_elongation;
+    if (options.table.has_site) {
+        return find_site_events(options.events_from, options.events_to, options.events,
+                                options.table.site, options.table.dut1, options.table.scale, search,
+                                write_event, &l);
+    }
     return find_events(options.events_from, options.events_to, options.events, search, write_event,
                        &l);
 }

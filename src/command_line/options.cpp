@@ -26,6 +26,9 @@ enum class option_id : unsigned char {
     mars_site,
     sol_epoch,
     site,
+    pressure,
+    temperature,
+    dut1,
     leap_seconds,
     events,
     solar_longitudes,
@@ -106,6 +109,18 @@ constexpr option_info OPTIONS[] = {
      "latitude (north +) and longitude (east +) in\n"
      "degrees, height in metres on WGS84 (default 0);\n"
      "blanks may follow the commas"},
+    {option_id::pressure, "--pressure", "HPA", {},
+     "the site's air pressure for altitude_refracted\n"
+     "(hPa, 0 to 2000; default 1010 hPa scaled to\n"
+     "the height by the US Standard Atmosphere 1976)"},
+    {option_id::temperature, "--temperature", "C", {},
+     "the site's air temperature for\n"
+     "altitude_refracted (degrees C, -100 to 100;\n"
+     "default 10)"},
+    {option_id::dut1,     "--dut1",     "SECONDS", {},
+     "UT1 - UTC (s, -1 to 1, as the IERS publishes\n"
+     "it) for the Earth's rotation at the site, where\n"
+     "UT1 is taken from UTC (default 0)"},
     {option_id::leap_seconds, "--leap-seconds", "FILE", {},
      "a newer leap-second table for utc, in IETF\n"
      "leap-seconds.list form, for the one built in:\n"
@@ -201,7 +216,7 @@ constexpr char COLUMNS_TITLE[] =
     "Gregorian); longitude .. osculating_period are heliocentric, ecliptic and\n"
     "equinox J2000.0; x_geocentric_icrs .. vz_geocentric_icrs are geometric, from\n"
     "the Earth's centre, ICRS; ra .. moon_separation are geocentric (the Earth,\n"
-    "precession-nutation, aberration and light deflection by ERFA); the six of a\n"
+    "precession-nutation, aberration and light deflection by ERFA); those of a\n"
     "site need --site; event and value come with --events.\n";
 
 constexpr char EXIT_STATUS[] =
@@ -234,7 +249,9 @@ constexpr char EXIT_STATUS[] =
     "instant from 1960 to the end of the leap-second table (2027 with ERFA 2.0.0's,\n"
     "or a --leap-seconds file's expiry) and the UT of delta T outside, with ut the UT\n"
     "given.\n"
-    "Refraction (altitude_refracted) is Saemundsson's, for 1010 hPa and 10 C.\n"
+    "Refraction (altitude_refracted) is Saemundsson's, scaled to --pressure and\n"
+    "--temperature (default 10 C, and 1010 hPa scaled to the site's height by the\n"
+    "US Standard Atmosphere 1976).\n"
     "The accuracy of the astrometric place, measured against VSOP87B's Mars at random\n"
     "dates and at every closest approach of 1900-2100 and 1000-3000: doc/sky.md,\n"
     "Accuracy of the sky. ERFA's Earth is fitted to DE405 over 1900-2100.\n"
@@ -336,7 +353,7 @@ bool parse_columns(std::string_view list, table_format& table, std::string& erro
         for (std::size_t index = 0; index < column_count; ++index) {
             const column_info& c = column_table[index];
             if (name != "all" && &c != found) continue;
-            if (name == "all" && !table.has_site && c.group == column_group::site) continue;
+            if (name == "all" && !table.has_site && rows::needs_site(c.group)) continue;
             // The event's own columns come first in a listing of events, and nowhere else.
             if (name == "all" && c.group == column_group::event) continue;
             if (used[index]) {
@@ -539,7 +556,7 @@ bool parse_event_list(std::string_view list, event_set& kinds, std::string& erro
         return true;
     });
     std::size_t bad = 0;
-    switch (event_set_named(names, kinds, bad)) {
+    switch (event_set_named(names, kinds, bad, true)) {
         case event_names_status::done:
             return true;
         case event_names_status::repeated:
@@ -656,6 +673,21 @@ bool parse_events(std::string_view list, std::string_view from, std::string_view
                   std::string_view step, bool dates_given, bool columns_given, double now_jd_utc,
                   command_line_options& out, std::string& error) {
     if (!parse_event_list(list, out.events, error)) return false;
+    // The kinds of a site need one: 'all' leaves them out without it, a name is an error.
+    if (!out.table.has_site) {
+        bool named = false;
+        each_name(list, [&](std::string_view name) {
+            event_kind k{};
+            if (event_kind_named(name, k) && (event_bit(k) & site_event_kinds) != 0) {
+                error = "event " + quoted(name) + " needs --site LAT,LON[,HEIGHT]";
+                named = true;
+                return false;
+            }
+            return true;
+        });
+        if (named) return false;
+        out.events &= ~site_event_kinds;
+    }
     if (columns_given && out.table.format == output_format::text) {
         error = "--columns needs --format csv, json or table";
         return false;
@@ -785,6 +817,15 @@ bool read_command_line(std::span<const char* const> args, command_line_arguments
                 }
                 out.table.has_site = true;
                 break;
+            case option_id::pressure:
+                out.pressure = value;
+                break;
+            case option_id::temperature:
+                out.temperature = value;
+                break;
+            case option_id::dut1:
+                out.dut1 = value;
+                break;
             case option_id::leap_seconds:
                 if (value.empty()) {
                     error = "empty file name for --leap-seconds";
@@ -838,13 +879,57 @@ bool interpret_columns(std::string_view columns, table_format& table, std::strin
     if (!table.has_site) {
         for (std::size_t i = 0; i < table.columns_used; ++i) {
             const column_info& c = info(table.columns[i]);
-            if (c.group == column_group::site) {
+            if (rows::needs_site(c.group)) {
                 error = "column " + quoted(c.name) + " needs --site LAT,LON[,HEIGHT]";
                 return false;
             }
         }
     }
     return check_mars_longitude(table, columns == "all", error);
+}
+
+// Reads value, the value of option, as a number in the DATE's number grammar (the whole
+// text) within [low, high] into number. Returns false with error, which names what.
+bool parse_bounded(std::string_view option, std::string_view value, double low, double high,
+                   const char* what, double& number, std::string& error) {
+    double read = 0.0;
+    const bool is_number = !value.empty() && value[0] != ' ' && value[0] != '\t' &&
+                           text_io::scan_date(value.data(), value.size(), read) == value.size();
+    if (!is_number || !(read >= low && read <= high)) {
+        error = "bad value " + quoted(value) + " for " + std::string(option) + ": expected " + what;
+        return false;
+    }
+    number = read;
+    return true;
+}
+
+// Puts --pressure, --temperature and --dut1 into table, which they need the site of.
+// Returns false with error.
+bool interpret_site_air(const command_line_arguments& args, table_format& table,
+                        std::string& error) {
+    const struct {
+        const char* option;
+        std::string_view text;
+        double low;
+        double high;
+        const char* what;
+        double& value;
+    } values[] = {
+        {"--pressure", args.pressure, 0.0, 2000.0, "a pressure in hPa, 0 to 2000",
+         table.site.pressure},
+        {"--temperature", args.temperature, -100.0, 100.0,
+         "a temperature in degrees C, -100 to 100", table.site.temperature},
+        {"--dut1", args.dut1, -1.0, 1.0, "UT1 - UTC in seconds, -1 to 1", table.dut1},
+    };
+    for (const auto& v : values) {
+        if (!given(v.text)) continue;
+        if (!table.has_site) {
+            error = std::string(v.option) + " needs --site LAT,LON[,HEIGHT]";
+            return false;
+        }
+        if (!parse_bounded(v.option, v.text, v.low, v.high, v.what, v.value, error)) return false;
+    }
+    return true;
 }
 
 // Sets out.range (out.utc_range with time_scale::utc) from --from, --to and --step, now
@@ -896,6 +981,7 @@ bool interpret_command_line(const command_line_arguments& args, command_line_opt
     out.leap_seconds = args.leap_seconds;
     if (args.action != command::table) return true;
     out.table.now_jd_utc = now_jd_utc;
+    if (!interpret_site_air(args, out.table, error)) return false;
     if (out.table.has_mars_site) {
         if (!std::isnan(out.table.mars_longitude)) {
             error = "--mars-site gives the longitude on Mars: give --mars-longitude without it";
@@ -1095,6 +1181,20 @@ void write_help(output_stream& out) {
             line += '\n';
             text_io::put_text(out, line.data(), line.size());
         }
+    }
+    const std::string site_kinds = wrapped(
+        "\nEvents of a site, with --site ('all' names them with it): Mars's centre at -0.5667 "
+        "degree of airless altitude (34' of refraction), the Sun's at -0.8333 (its upper "
+        "limb), -6, -12 and -18; transit at hour angle 0. Where a body stays up or down (near "
+        "the poles) no rise or set is listed.");
+    text_io::put_text(out, site_kinds.data(), site_kinds.size());
+    for (std::size_t k = event_kind_count; k < event_kind_count + site_event_kind_count; ++k) {
+        const auto kind = static_cast<event_kind>(k);
+        std::string line = "  " + std::string(event_name(kind));
+        line.resize(2 + 24 + 2, ' ');
+        line += event_value_meaning(kind);
+        line += '\n';
+        text_io::put_text(out, line.data(), line.size());
     }
     const std::string about =
         wrapped(std::string("\nBoth ends of the span are in it: a span lists exactly the events of "

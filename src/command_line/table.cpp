@@ -40,6 +40,11 @@ group_set groups_of(const table_format& table) noexcept {
     return table.format == output_format::text ? 0 : groups_of_columns(table);
 }
 
+bool shows_the_sun(const table_format& table) noexcept {
+    const column* end = table.columns + table.columns_used;
+    return std::find(table.columns, end, column_named("sun_altitude")) != end;
+}
+
 namespace {}  // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -509,7 +514,8 @@ number_layout event_value_layout(event_kind k) noexcept {
             return {6, 24};  // LTST (hours), as the clocks' columns
         case event_kind::solar_conjunction_begins:
         case event_kind::solar_conjunction_ends:
-            return {6, 0};  // the elongation (degrees)
+        case event_kind::transit:
+            return {6, 0};  // the elongation, or Mars's altitude at a transit (degrees)
         default:
             return {6, 360};  // longitudes and Ls, to 0.004"
     }
@@ -702,6 +708,7 @@ void write_row(output_stream& out, const table_format& table, const orbital_elem
     // The longitude on Mars of the local solar times is the table's.
     row_context with_longitude = context != nullptr ? *context : row_context{};
     with_longitude.mars_longitude = table.mars_longitude;
+    with_longitude.sun = shows_the_sun(table);
     with_longitude.on_mars = table.has_mars_site ? &table.on_mars : nullptr;
     with_longitude.sol_epoch = table.sol_epoch;
     compute_row(row, el, jd_ut, groups_of(table), &with_longitude);
@@ -750,6 +757,8 @@ void write_rows(output_stream& out, const table_format& table, std::span<const d
     request.scale = table.scale;
     request.groups = groups_of(table);
     request.site = table.has_site ? &table.site : nullptr;
+    request.dut1 = table.dut1;
+    request.sun = shows_the_sun(table);
     request.mars_longitude = table.mars_longitude;
     request.on_mars = table.has_mars_site ? &table.on_mars : nullptr;
     request.sol_epoch = table.sol_epoch;

@@ -231,9 +231,25 @@ struct kind_info {
     family from;
 };
 
+// The kinds that the families give: those of event_kind before the site kinds.
+inline constexpr std::size_t family_kind_count = event_kind_count;
+
 // The families, in the order of `family`, and the kinds, in the order of event_kind.
 extern const family_info families[family_count];
-extern const kind_info kinds[event_kind_count];
+extern const kind_info kinds[family_kind_count];
+
+// One kind of a site (rise_set.cpp): its name and the meaning of its value.
+struct site_kind_info {
+    std::string_view name;
+    std::string_view meaning;
+    event_kind kind;
+};
+
+// The site kinds, in the order of event_kind.
+extern const site_kind_info site_kinds[site_event_kind_count];
+
+// Returns the entry of the site kind k, or nullptr for another kind.
+const site_kind_info* site_info_of(event_kind k);
 
 // Returns the entry of the kind k, or nullptr.
 const kind_info* info_of(event_kind k);

@@ -106,7 +106,7 @@ constexpr family_info families[family_count] = {
 static_assert(std::size(families) == family_count);
 
 // clang-format off
-constexpr kind_info kinds[event_kind_count] = {
+constexpr kind_info kinds[family_kind_count] = {
     {"perihelion",               "heliocentric distance (AU)",                          distance_value,          0.0,   +1, event_kind::perihelion,               family::apsides},
     {"aphelion",                 "heliocentric distance (AU)",                          distance_value,          0.0,   -1, event_kind::aphelion,                 family::apsides},
     {"ascending_node",           "heliocentric ecliptic longitude, J2000 (degree)",     node_value,              0.0,   +1, event_kind::ascending_node,           family::nodes},
@@ -131,11 +131,11 @@ constexpr kind_info kinds[event_kind_count] = {
     {"solar_conjunction_ends",   "elongation from the Sun (degree)",                    nullptr,                 0.0,   +1, event_kind::solar_conjunction_ends,   family::elongation},
 };
 // clang-format on
-static_assert(std::size(kinds) == event_kind_count);
+static_assert(std::size(kinds) == family_kind_count);
 
 // The kinds in the order of event_kind, one each.
 constexpr bool kinds_in_order() {
-    for (std::size_t i = 0; i < event_kind_count; ++i) {
+    for (std::size_t i = 0; i < family_kind_count; ++i) {
         if (static_cast<std::size_t>(kinds[i].kind) != i) return false;
     }
     return true;
@@ -145,7 +145,7 @@ static_assert(kinds_in_order());
 // Returns the entry of the kind k.
 const kind_info* info_of(event_kind k) {
     const auto i = static_cast<std::size_t>(k);
-    return i < event_kind_count ? &kinds[i] : nullptr;
+    return i < family_kind_count ? &kinds[i] : nullptr;
 }
 
 // The kinds of the sky: those whose family is defined by the apparent places.
@@ -159,7 +159,7 @@ constexpr event_set kinds_of_the_sky() {
 }
 
 event_set sky_kinds() {
-    return kinds_of_the_sky();
+    return kinds_of_the_sky() | site_event_kinds;
 }
 
 // The room that WINDOW_ROOM holds for the events of one window and those held over from
@@ -185,6 +185,7 @@ using event_search::kinds;
 
 std::string_view event_name(event_kind k) noexcept {
     const kind_info* i = info_of(k);
+    if (const event_search::site_kind_info* site = event_search::site_info_of(k)) return site->name;
     return i != nullptr ? i->name : std::string_view();
 }
 
@@ -195,18 +196,25 @@ bool event_kind_named(std::string_view name, event_kind& k) noexcept {
             return true;
         }
     }
+    for (const event_search::site_kind_info& i : event_search::site_kinds) {
+        if (i.name == name) {
+            k = i.kind;
+            return true;
+        }
+    }
     return false;
 }
 
 event_names_status event_set_named(std::span<const std::string_view> names, event_set& kinds,
-                                   std::size_t& bad) noexcept {
+                                   std::size_t& bad, bool site) noexcept {
     kinds = 0;
     for (bad = 0; bad < names.size(); ++bad) {
         event_kind k{};
         event_set named = 0;
         if (names[bad] == "all") {
-            named = all_events & ~kinds_with_parameters;
-        } else if (event_kind_named(names[bad], k)) {
+            named = (all_events & ~kinds_with_parameters) | (site ? site_event_kinds : 0);
+        } else if (event_kind_named(names[bad], k) &&
+                   (site || (event_bit(k) & site_event_kinds) == 0)) {
             named = event_bit(k);
         } else {
             return event_names_status::unknown;
@@ -219,6 +227,9 @@ event_names_status event_set_named(std::span<const std::string_view> names, even
 
 std::string_view event_value_meaning(event_kind k) noexcept {
     const kind_info* i = info_of(k);
+    if (const event_search::site_kind_info* site = event_search::site_info_of(k)) {
+        return site->meaning;
+    }
     return i != nullptr ? i->meaning : std::string_view();
 }
 

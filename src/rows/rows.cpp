@@ -69,12 +69,19 @@ void fill_group(row_inputs& row, column_group g, group_set groups,
             const double given = context.scale == time_scale::utc  ? context.jd_utc
                                  : context.scale == time_scale::ut ? row.jd_ut
                                                                    : row.el.epoch;
-            const double jd_ut1 = !from_site          ? NOT_A_NUMBER
-                                  : context.ut1_given ? context.jd_ut1
-                                                      : ut1_of_date(given, context.scale);
+            const double jd_ut1 = !from_site ? NOT_A_NUMBER
+                                  : context.ut1_given
+                                      ? context.jd_ut1
+                                      : ut1_of_date(given, context.scale, context.dut1);
             static const sky_fit no_fit{};
             const sky_fit& fit = context.fit != nullptr ? *context.fit : no_fit;
             if (from_site) {
+                // The Sun from the site too, for sun_altitude (about a microsecond more).
+                if (context.sun) {
+                    sun_place sun;
+                    sun_sky_from_site_fitted(sun, row.solar, row.el.epoch, jd_ut1, *context.site,
+                                             fit);
+                }
                 mars_sky_from_site_fitted(row.sky, row.topo, row.el.epoch, jd_ut1, *context.site,
                                           fit);
             } else {
@@ -141,7 +148,9 @@ void clear_sky(row_inputs& row) {
                NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER,
                NOT_A_NUMBER, NOT_A_NUMBER, false,        {}};
     row.sky.heliocentric[0] = row.sky.heliocentric[1] = row.sky.heliocentric[2] = NOT_A_NUMBER;
-    row.topo = {NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER};
+    row.topo = {NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER,
+                NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER};
+    row.solar = row.topo;
     row.physical = {NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER,
                     NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, -1};
     row.constellation = NOT_A_NUMBER;
@@ -162,7 +171,7 @@ void compute_row(row_values& out, const orbital_elements& el, double jd_ut, grou
     row.sol_epoch = NOT_A_NUMBER;
     clear_sky(row);
     groups |= group_bit(column_group::elements);
-    // The site's values come with the sky group's.
+    // The site's values (Mars's and the Sun's) come with the sky group's.
     if ((groups & (group_bit(column_group::site) | group_bit(column_group::physical) |
                    group_bit(column_group::moon))) != 0) {
         groups |= group_bit(column_group::sky);
@@ -220,6 +229,8 @@ void compute_rows(std::span<const double> dates, const row_request& request, sky
     row_context row_of;
     row_of.scale = request.scale;
     row_of.site = request.site;
+    row_of.dut1 = request.dut1;
+    row_of.sun = request.sun;
     row_of.fit = &fit;
     row_of.mars_longitude = request.mars_longitude;
     row_of.notes = request.notes;

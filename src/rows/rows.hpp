@@ -82,6 +82,12 @@ enum class column_group : unsigned char {
 // Number of groups.
 inline constexpr std::size_t column_group_count = 16;
 
+// Returns whether the columns of the group g need a site: those of Mars and of the Sun
+// seen from it (the site group).
+constexpr bool needs_site(column_group g) {
+    return g == column_group::site;
+}
+
 // A set of groups, one bit each (1 << group).
 using group_set = unsigned;
 
@@ -108,6 +114,7 @@ struct row_inputs {
     double jd_utc;             // utc: the UTC Julian date (NaN before 1960)
     sky_place sky;             // sky
     topocentric_place topo;    // site
+    topocentric_place solar;   // site: the Sun from the site on the Earth
     double event;              // event: the kind (its event_kind as a number)
     double event_value;        // event: the quantity that defines it
     state_vector state;        // state: heliocentric, ecliptic and equinox J2000.0
@@ -251,6 +258,12 @@ inline constexpr column_info column_table[] = {
     {"altitude_refracted",          column_kind::number,     column_group::site,           "degree",     "with refraction; empty below -1",              [](const row_inputs& r) { return r.topo.altitude_refracted; }},
     {"azimuth",                     column_kind::number,     column_group::site,           "degree",     "from north through east, [0, 360)",            [](const row_inputs& r) { return r.topo.azimuth; }},
     {"airmass",                     column_kind::number,     column_group::site,           "-",          "Pickering (2002), through the air",            [](const row_inputs& r) { return airmass(r.topo.altitude_refracted); }},
+    {"parallactic_angle",           column_kind::number,     column_group::site,           "degree",     "at Mars, pole to zenith, west positive",       [](const row_inputs& r) { return r.topo.parallactic_angle; }},
+    {"topocentric_distance",        column_kind::number,     column_group::site,           "AU",         "Mars's distance from --site",                  [](const row_inputs& r) { return r.topo.distance; }},
+    {"topocentric_angular_diameter", column_kind::number,    column_group::site,           "arcsec",     "equatorial diameter from --site",              [](const row_inputs& r) { return r.topo.angular_diameter; }},
+    {"ra_topocentric_icrs",         column_kind::time_angle, column_group::site,           "degree",     "right ascension from --site, astrometric, ICRS", [](const row_inputs& r) { return r.topo.ra_icrs; }},
+    {"dec_topocentric_icrs",        column_kind::arc_angle,  column_group::site,           "degree",     "declination from --site, astrometric, ICRS",   [](const row_inputs& r) { return r.topo.dec_icrs; }},
+    {"sun_altitude",                column_kind::number,     column_group::site,           "degree",     "the Sun's centre from --site, airless",        [](const row_inputs& r) { return r.solar.altitude; }},
     {"event",                       column_kind::event,      column_group::event,          "-",          "with --events: the event (see Events)",        [](const row_inputs& r) { return r.event; }},
     {"value",                       column_kind::number,     column_group::event,          "by event",   "with --events: what defines the event",        [](const row_inputs& r) { return r.event_value; }},
 };
@@ -299,6 +312,8 @@ struct row_notes {
 struct row_context {
     time_scale scale = time_scale::tt;  // of the date given (UT1 by ut1_of_date)
     const sky_site* site = nullptr;     // the site, or none (the site group is then NaN)
+    double dut1 = 0.0;                  // UT1 - UTC (s) where UT1 comes from UTC
+    bool sun = true;                    // with a site: the Sun's place too (sun_altitude)
     const sky_fit* fit = nullptr;       // fits that may cover the date, or none
     double jd_utc = NOT_A_NUMBER;       // with utc: the date given
     // The UT1 (Julian date) that turns the site's Earth, if ut1_given; else the UT1 of the
@@ -348,6 +363,8 @@ struct row_request {
     // universal_time group). 0: the elements alone, no values.
     group_set groups = 0;
     const sky_site* site = nullptr;  // the site of the site group, or none
+    double dut1 = 0.0;               // UT1 - UTC (s) where UT1 comes from UTC
+    bool sun = true;                 // with a site: the Sun's place too (sun_altitude)
     // The UT1 of each date (Julian dates, one for each date) that turns the site's Earth, or
     // empty: the UT1 of the date as given (ut1_of_date).
     std::span<const double> jd_ut1 = {};

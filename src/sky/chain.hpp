@@ -142,4 +142,10 @@ double geocentric(sky_place& out, const earth_frame& f, double t, mars_track& tr
 void geocentric_and_from_site(sky_place& out, topocentric_place& site_out, const earth_frame& f,
                               double t, double jd_ut1, const sky_site& site, mars_track& track);
 
+// Fills out and site_out with the Sun's place from the centre of the Earth and from the
+// site, from the frame f and the Earth rotation angle of jd_ut1 (sun_sky_from_site_fitted);
+// site_out is left as it is for a bad site or a jd_ut1 that is not finite.
+void sun_geocentric_and_from_site(sun_place& out, topocentric_place& site_out, const earth_frame& f,
+                                  double jd_ut1, const sky_site& site);
+
 }  // namespace mars_orbit::detail

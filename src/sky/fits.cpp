@@ -167,6 +167,17 @@ void mars_sky_fitted(sky_place& out, double jd_tt, const sky_fit& fit) noexcept 
     geocentric(out, f, jd_tt, track);
 }
 
+void sun_sky_from_site_fitted(sun_place& out, topocentric_place& site_out, double jd_tt,
+                              double jd_ut1, const sky_site& site, const sky_fit& fit) noexcept {
+    out = {NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER};
+    fill_not_a_number(site_out);
+    if (!(std::fabs(jd_tt - ERFA_DJ00) <= sky_date_limit)) return;
+    earth_frame f;
+    mars_track track;  // the fits' Mars, not used for the Sun
+    frame_of(f, track, jd_tt - ERFA_DJ00, fit);
+    sun_geocentric_and_from_site(out, site_out, f, jd_ut1, site);
+}
+
 void mars_sky_from_site_fitted(sky_place& out, topocentric_place& site_out, double jd_tt,
                                double jd_ut1, const sky_site& site, const sky_fit& fit) noexcept {
     if (!within_sky_dates(out, jd_tt)) {

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <numbers>
 
 #include "chain.hpp"
@@ -60,14 +61,10 @@ bool site_position(double itrs[3], const sky_site& site) {
     return true;
 }
 
-// Fills out with the place from the site at itrs (AU) at t, with the Earth rotation angle
-// of jd_ut1, from the frame f and the geocentric light time tau (days).
-void from_site(topocentric_place& out, const earth_frame& f, double t, double jd_ut1,
-               const double itrs[3], const sky_site& site, double tau, const mars_track& track) {
-    if (!std::isfinite(jd_ut1)) {
-        fill_not_a_number(out);
-        return;
-    }
+// Gives ob, the observer at the site at itrs (AU, terrestrial axes), from the frame f and
+// the Earth rotation angle of jd_ut1; returns the Greenwich apparent sidereal time
+// (radians).
+double site_observer(observer& ob, const earth_frame& f, double jd_ut1, const double itrs[3]) {
     const double gast = eraEra00(jd_ut1, 0.0) - f.equation_of_origins;
     const double c = std::cos(gast);
     const double s = std::sin(gast);
@@ -81,19 +78,19 @@ void from_site(topocentric_place& out, const earth_frame& f, double t, double jd
     double gv[3];
     eraTrxp(npb, tod, g);
     eraTrxp(npb, tod_velocity, gv);
-    observer ob{};
     for (int i = 0; i < 3; ++i) {
         ob.o[i] = f.pb[i] + g[i];
         ob.ov[i] = f.vb[i] + gv[i];
         ob.oh[i] = f.ph[i] + g[i];
     }
-    // The geocentric light time is within 21 ms of the site's: two trials more of the same
-    // track.
-    double m[3];
-    double p[3];
-    light_time_on_track(m, p, f, ob, t, track, tau, 2);
-    double pt[3];
-    apparent_direction(pt, m, p, f, ob);
+    return gast;
+}
+
+// Fills out from pt, the apparent direction of date from the site, and p, the astrometric
+// vector from it (AU, ICRS), with the sidereal time gast (radians) and the body's
+// equatorial radius (AU).
+void to_horizon(topocentric_place& out, double pt[3], double p[3], double gast,
+                const sky_site& site, double radius) {
     double ra = 0.0;
     double dec = 0.0;
     eraC2s(pt, &ra, &dec);
@@ -106,8 +103,59 @@ void from_site(topocentric_place& out, const earth_frame& f, double t, double jd
     out.dec = dec * DEGREES_PER_RADIAN;
     out.hour_angle = hour_angle * DEGREES_PER_RADIAN;
     out.altitude = altitude * DEGREES_PER_RADIAN;
-    out.altitude_refracted = refracted_altitude(out.altitude);
+    const double pressure =
+        std::isnan(site.pressure) ? standard_pressure(site.height) : site.pressure;
+    out.altitude_refracted = refracted_altitude(out.altitude, pressure, site.temperature);
     out.azimuth = azimuth * DEGREES_PER_RADIAN;
+    spherical_degrees(p, out.ra_icrs, out.dec_icrs);
+    out.distance = norm(p);
+    out.angular_diameter = 2.0 * std::asin(radius / out.distance) * ERFA_DR2AS;
+    out.parallactic_angle = eraHd2pa(hour_angle, dec, latitude) * DEGREES_PER_RADIAN;
+}
+
+// Fills out with the place from the site at itrs (AU) at t, with the Earth rotation angle
+// of jd_ut1, from the frame f and the geocentric light time tau (days).
+void from_site(topocentric_place& out, const earth_frame& f, double t, double jd_ut1,
+               const double itrs[3], const sky_site& site, double tau, const mars_track& track) {
+    if (!std::isfinite(jd_ut1)) {
+        fill_not_a_number(out);
+        return;
+    }
+    observer ob{};
+    const double gast = site_observer(ob, f, jd_ut1, itrs);
+    // The geocentric light time is within 21 ms of the site's: two trials more of the same
+    // track.
+    double m[3];
+    double p[3];
+    light_time_on_track(m, p, f, ob, t, track, tau, 2);
+    double pt[3];
+    apparent_direction(pt, m, p, f, ob);
+    to_horizon(out, pt, p, gast, site, MARS_RADIUS_AU);
+}
+
+// The Sun's radius (AU): the nominal 695 700 km of IAU 2015 Resolution B3.
+constexpr double SUN_RADIUS_AU = 695700.0e3 / ERFA_DAU;
+
+// Gives p, the vector from the observer to the Sun where its light left it (AU, ICRS), and
+// pt, its apparent direction of date (unit vector): aberrated by the observer's velocity.
+void sun_seen(double pt[3], double p[3], const earth_frame& f, const observer& ob) {
+    double tau = 0.0;
+    for (int n = 0; n < 2; ++n) {
+        for (int i = 0; i < 3; ++i) {
+            p[i] = (f.pb[i] - f.ph[i]) - tau * (f.vb[i] - f.vh[i]) - ob.o[i];
+        }
+        tau = norm(p) / ERFA_DC;
+    }
+    double distance = 0.0;
+    double direction[3];
+    eraPn(p, &distance, direction);
+    double v[3];
+    for (int i = 0; i < 3; ++i) v[i] = ob.ov[i] / ERFA_DC;
+    double aberrated[3];
+    eraAb(direction, v, distance, std::sqrt(1.0 - dot(v, v)), aberrated);
+    double npb[3][3];
+    std::copy(&f.npb[0][0], &f.npb[0][0] + 9, &npb[0][0]);
+    eraRxp(npb, aberrated, pt);
 }
 
 // Saemundsson's refraction: the formula's constants (arcminutes, degrees) and the lowest
@@ -118,6 +166,34 @@ constexpr double REFRACTION_B = 5.11;
 constexpr double REFRACTION_AT_ZENITH = 0.0019279;
 constexpr double LOWEST_REFRACTED = -1.0;
 constexpr double MINUTES_PER_DEGREE = 60.0;
+// The air the formula is for (hPa, degrees C), and 0 degrees C (K).
+constexpr double REFRACTION_PRESSURE = 1010.0;
+constexpr double REFRACTION_TEMPERATURE = 10.0;
+constexpr double ZERO_CELSIUS = 273.0;
+
+// The US Standard Atmosphere 1976 (NOAA-S/T 76-1562), table 4: each layer's base
+// (geopotential metres), temperature there (K), lapse rate (K per geopotential metre) and
+// pressure there (Pa); g0 M0 / R* (K per metre) of its eqs. 33a-b, and the Earth's radius of
+// its geopotential heights (m).
+struct atmosphere_layer {
+    double base;
+    double temperature;
+    double lapse;
+    double pressure;
+};
+// clang-format off
+constexpr atmosphere_layer ATMOSPHERE[] = {
+    {    0.0, 288.15, -0.0065, 101325.0  },
+    {11000.0, 216.65,  0.0,     22632.06 },
+    {20000.0, 216.65,  0.001,    5474.889},
+    {32000.0, 228.65,  0.0028,    868.0187},
+    {47000.0, 270.65,  0.0,       110.9063},
+    {51000.0, 270.65, -0.0028,     66.93887},
+    {71000.0, 214.65, -0.002,       3.956420},
+};
+// clang-format on
+constexpr double GRAVITY_OVER_GAS_CONSTANT = 0.034163195;
+constexpr double EARTH_RADIUS_OF_GEOPOTENTIAL = 6356766.0;
 
 }  // namespace
 
@@ -187,19 +263,57 @@ void geocentric_and_from_site(sky_place& out, topocentric_place& site_out, const
     }
 }
 
+void sun_geocentric_and_from_site(sun_place& out, topocentric_place& site_out, const earth_frame& f,
+                                  double jd_ut1, const sky_site& site) {
+    double p[3];
+    double pt[3];
+    sun_seen(pt, p, f, at_centre(f));
+    spherical_degrees(pt, out.ra, out.dec);
+    out.distance = norm(p);
+    double itrs[3];
+    if (!std::isfinite(jd_ut1) || !site_position(itrs, site)) return;
+    observer ob{};
+    const double gast = site_observer(ob, f, jd_ut1, itrs);
+    sun_seen(pt, p, f, ob);
+    to_horizon(site_out, pt, p, gast, site, SUN_RADIUS_AU);
+}
+
 }  // namespace detail
 
 bool site_valid(const sky_site& site) noexcept {
     return site.latitude >= -90.0 && site.latitude <= 90.0 && site.longitude >= -360.0 &&
-           site.longitude <= 360.0 && site.height >= -12000.0 && site.height <= 100000.0;
+           site.longitude <= 360.0 && site.height >= -12000.0 && site.height <= 100000.0 &&
+           (std::isnan(site.pressure) || (site.pressure >= 0.0 && site.pressure <= 2000.0)) &&
+           site.temperature >= -100.0 && site.temperature <= 100.0;
 }
 
 double refracted_altitude(double altitude) noexcept {
+    return refracted_altitude(altitude, REFRACTION_PRESSURE, REFRACTION_TEMPERATURE);
+}
+
+double refracted_altitude(double altitude, double pressure, double temperature) noexcept {
     if (!(altitude >= LOWEST_REFRACTED)) return NOT_A_NUMBER;
     const double h = altitude + REFRACTION_A / (altitude + REFRACTION_B);
     const double minutes =
         REFRACTION_SCALE / std::tan(h * RADIANS_PER_DEGREE) + REFRACTION_AT_ZENITH;
-    return altitude + minutes / MINUTES_PER_DEGREE;
+    const double air = (pressure / REFRACTION_PRESSURE) *
+                       ((ZERO_CELSIUS + REFRACTION_TEMPERATURE) / (ZERO_CELSIUS + temperature));
+    return altitude + minutes * air / MINUTES_PER_DEGREE;
+}
+
+double standard_pressure(double height) noexcept {
+    if (std::isnan(height)) return NOT_A_NUMBER;
+    const double geopotential =
+        EARTH_RADIUS_OF_GEOPOTENTIAL * height / (EARTH_RADIUS_OF_GEOPOTENTIAL + height);
+    std::size_t b = 0;
+    while (b + 1 < std::size(ATMOSPHERE) && geopotential >= ATMOSPHERE[b + 1].base) ++b;
+    const atmosphere_layer& layer = ATMOSPHERE[b];
+    const double above = geopotential - layer.base;
+    const double ratio =
+        layer.lapse == 0.0 ? std::exp(-GRAVITY_OVER_GAS_CONSTANT * above / layer.temperature)
+                           : std::pow(layer.temperature / (layer.temperature + layer.lapse * above),
+                                      GRAVITY_OVER_GAS_CONSTANT / layer.lapse);
+    return REFRACTION_PRESSURE * layer.pressure * ratio / ATMOSPHERE[0].pressure;
 }
 
 void mars_sky(sky_place& out, double jd_tt) noexcept {

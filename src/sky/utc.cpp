@@ -97,15 +97,15 @@ double dubious_from() {
 
 // Returns the UT1 Julian date of the UTC Julian date jd_utc, UT1 - UTC taken as 0 as
 // eraUtcut1 has it; NaN if it has none.
-double ut1_of_utc(double jd_utc) {
+double ut1_of_utc(double jd_utc, double dut1 = 0.0) {
     double ut1 = NOT_A_NUMBER;
-    if (!std::isfinite(jd_utc) || jd_utc < JD_1960) return ut1;
+    if (!std::isfinite(jd_utc) || jd_utc < JD_1960 || !std::isfinite(dut1)) return ut1;
     double d1 = 0.0;
     double d2 = 0.0;
     split_at_midnight(jd_utc, d1, d2);
     double u1 = 0.0;
     double u2 = 0.0;
-    if (eraUtcut1(d1, d2, 0.0, &u1, &u2) >= 0) ut1 = u1 + u2;
+    if (eraUtcut1(d1, d2, dut1, &u1, &u2) >= 0) ut1 = u1 + u2;
     return ut1;
 }
 
@@ -491,17 +491,22 @@ double leap_second_table_end() noexcept {
 }
 
 double ut1_of_date(double date, time_scale scale) noexcept {
+    return ut1_of_date(date, scale, 0.0);
+}
+
+double ut1_of_date(double date, time_scale scale, double dut1) noexcept {
+    if (!std::isfinite(dut1)) return NOT_A_NUMBER;
     switch (scale) {
         case time_scale::ut:
             return date;
         case time_scale::utc:
-            return ut1_of_utc(date);
+            return ut1_of_utc(date, dut1);
         case time_scale::tt:
             break;
     }
     double jd_utc = 0.0;
     if (utc_from_tt(date, jd_utc) == utc_status::ok && jd_utc < leap_second_table_end()) {
-        return ut1_of_utc(jd_utc);
+        return ut1_of_utc(jd_utc, dut1);
     }
     return ut_from_tt(date);
 }

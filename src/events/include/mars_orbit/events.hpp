@@ -12,6 +12,7 @@
 #include "mars_orbit/export.hpp"
 #include "mars_orbit/mars_surface.hpp"
 #include "mars_orbit/sky.hpp"
+#include "mars_orbit/utc.hpp"
 
 namespace mars_orbit {
 
@@ -38,6 +39,15 @@ namespace mars_orbit {
 //   solar_conjunction_begins, _ends the elongation of Mars from the Sun falls below /
 //                                   rises above a threshold (3 degrees unless the caller
 //                                   gives it), around each conjunction
+// and, for a site (find_site_events; the rest of this header calls them site kinds):
+//   rise, set                       apparent topocentric altitude of Mars's centre passes
+//                                   -0.5667 degree going up / down
+//   transit                         Mars's local hour angle passes 0 (upper culmination)
+//   sunrise, sunset                 the Sun's upper limb at -0.8333 degree (its centre's
+//                                   altitude, the same chain, going up / down)
+//   civil_dawn, civil_dusk          the Sun's centre at -6 degrees, going up / down
+//   nautical_dawn, nautical_dusk    at -12 degrees
+//   astronomical_dawn, _dusk        at -18 degrees
 enum class event_kind : unsigned char {
     perihelion,
     aphelion,
@@ -61,20 +71,33 @@ enum class event_kind : unsigned char {
     mars_noon,
     solar_conjunction_begins,
     solar_conjunction_ends,
+    rise,
+    transit,
+    set,
+    sunrise,
+    sunset,
+    civil_dawn,
+    civil_dusk,
+    nautical_dawn,
+    nautical_dusk,
+    astronomical_dawn,
+    astronomical_dusk,
 };
 
-// Number of kinds.
+// Number of the kinds that find_events searches, perihelion to solar_conjunction_ends (the
+// kinds below it); the kinds of a site on the Earth follow them, site_event_kind_count more.
 inline constexpr std::size_t event_kind_count = 22;
+inline constexpr std::size_t site_event_kind_count = 11;
 
 // A set of kinds, one bit each (1 << kind).
-using event_set = std::uint32_t;
+using event_set = std::uint64_t;
 
 // Returns the set that holds the kind k alone.
 constexpr event_set event_bit(event_kind k) {
     return event_set{1} << static_cast<unsigned>(k);
 }
 
-// Every kind.
+// Every kind that find_events searches.
 inline constexpr event_set all_events = (event_set{1} << event_kind_count) - 1;
 
 // The kinds of a site on Mars: mars_sunrise, mars_sunset and mars_noon.
@@ -88,6 +111,14 @@ inline constexpr event_set mars_site_events = event_bit(event_kind::mars_sunrise
 inline constexpr event_set kinds_with_parameters =
     event_bit(event_kind::solar_longitude) | mars_site_events |
     event_bit(event_kind::solar_conjunction_begins) | event_bit(event_kind::solar_conjunction_ends);
+
+// The kinds that need a site (rise to astronomical_dusk): find_site_events finds them,
+// find_events leaves them out.
+inline constexpr event_set site_event_kinds = ((event_set{1} << site_event_kind_count) - 1)
+                                              << event_kind_count;
+static_assert(static_cast<std::size_t>(event_kind::rise) == event_kind_count &&
+              static_cast<std::size_t>(event_kind::astronomical_dusk) + 1 ==
+                  event_kind_count + site_event_kind_count);
 
 // Returns the name of the kind k ("perihelion", "northern_spring_equinox", ...): the names
 // of the command line, of the Python package and of the page.
@@ -126,6 +157,8 @@ enum class event_names_status : unsigned char {
 // of the command line's
 // --events and of Python's events(). No names is the empty set.
 // Given:    names  the names, each as event_name gives it or "all", compared exactly
+//           site   whether the kinds of a site are kinds here ("all" naming them too);
+//                  without, their names are unknown
 // Returned: kinds  the set (the kinds up to the first bad name where status is not done)
 //           bad    the index of the first bad name (names.size() where there is none)
 //           the status: done, unknown or repeated
@@ -138,7 +171,8 @@ enum class event_names_status : unsigned char {
 //  unknown and named twice), and python/tests/test_events.py, test_a_kind_named_twice
 //  and test_unknown_kinds.
 MARS_ORBIT_API event_names_status event_set_named(std::span<const std::string_view> names,
-                                                  event_set& kinds, std::size_t& bad) noexcept;
+                                                  event_set& kinds, std::size_t& bad,
+                                                  bool site = false) noexcept;
 
 // One event.
 struct mars_event {
@@ -147,7 +181,8 @@ struct mars_event {
     double value;  // the quantity that defines it, in the unit given by event_value_unit
 };
 
-// Returns what an event's value holds, with its unit, for the kind k: the heliocentric
+// Returns what an event's value holds, with its unit, for the kind k (the site kinds: the
+// azimuth of Mars or of the Sun at a rise or a set, Mars's altitude at a transit): the heliocentric
 // distance (AU) for the apsides, the heliocentric ecliptic longitude J2000 (degrees) for
 // the nodes, the geocentric distance (AU) for closest approach, Mars's apparent ecliptic
 // longitude of date (degrees) for oppositions, conjunctions, quadratures and stationary
@@ -267,9 +302,10 @@ MARS_ORBIT_API event_search_status check_event_span(double start_tt, double stop
 //     sky_outside_span and no event.
 //  6. The cost grows linearly with the span; bm_events_two_millennia times every kind, and
 //     each quantity's kinds, over the 2000 years 1000-3000 (bench/README.md).
-//  7. The status: done; stopped (the sink returned false: no event after that one is
-//     handed over); incomplete (the model bracketed events the apparent places did not
-//     place: every event found was handed over); or, before any search, what
+//  7. The site kinds (site_event_kinds) are not searched here: find_site_events finds
+//     them, with these merged in. The status: done; stopped (the sink returned false: no event
+//     after that one is handed over); incomplete (the model bracketed events the apparent places
+//     did not place: every event found was handed over); or, before any search, what
 //     check_event_span gives for the span. Bits of kinds that are no kind are ignored;
 //     no kind gives done and no event.
 //  8. The event's value (event_value_meaning) is the defining quantity at the instant
@@ -381,5 +417,83 @@ MARS_ORBIT_API event_search_status find_events(double start_tt, double stop_tt, 
                                                const event_options& options,
                                                bool (*sink)(void* context, const mars_event& event),
                                                void* context) noexcept;
+
+// The altitudes (degrees) whose passages the site kinds are: of Mars's centre at rise and
+// set (34' of refraction at the horizon), of the Sun's centre at sunrise and sunset (34'
+// and the Sun's mean semidiameter of 16', its upper limb on the horizon), and at the ends
+// of civil, nautical and astronomical twilight.
+inline constexpr double rise_set_altitude = -0.5667;
+inline constexpr double sunrise_altitude = -0.8333;
+inline constexpr double civil_twilight_altitude = -6.0;
+inline constexpr double nautical_twilight_altitude = -12.0;
+inline constexpr double astronomical_twilight_altitude = -18.0;
+
+// Finds the events of the kinds asked for between two dates, those of a site among them,
+// and hands them over in time order to sink(context, event), as find_events does.
+// Given:    start_tt, stop_tt  the span (Julian dates, TT), start_tt <= stop_tt
+//           kinds              the kinds wanted, site kinds or not (a set of event_bit)
+//           site               the observer (sky_site: the air is not used, see note 2)
+//           dut1               UT1 - UTC (s) where UT1 comes from UTC (ut1_of_date)
+//           scale              whose UT1 turns the Earth: ut1_of_date of the instant
+//                              in that scale (tt: UTC from 1960 to the leap-second
+//                              table's end, delta T's UT outside; utc: UTC wherever it
+//                              is, 1960 on; ut: delta T's UT), as the rows of a table in
+//                              that scale take it
+//           options            the parameters of the kinds that take one, as in
+//                              find_events with options
+//           sink, context      as in find_events
+// Returned: the status, as find_events gives it; bad_span too for a site that is not
+//           site_valid or a dut1 that is not finite
+// Notes:
+//  1. The places are those of mars_sky_from_site_fitted and sun_sky_from_site_fitted: the
+//     apparent topocentric place of date (light time, deflection for Mars, annual and
+//     diurnal aberration, precession-nutation), the Earth turned by the UT1 of scale.
+//     A rise or set is where Mars's airless altitude (topocentric_place::altitude)
+//     passes rise_set_altitude; a transit where its hour angle passes 0 going west (the
+//     upper culmination, above the horizon or not); the Sun's kinds where its airless
+//     altitude passes theirs.
+//  2. The refraction is the fixed 34' of the altitudes above (as almanacs take it), not
+//     that of the site's air; Mars's semidiameter (at most 13") is not taken off (its
+//     centre rises; the upper limb comes earlier by the semidiameter over the altitude's
+//     rate, some 15" cos(latitude) a second on the equator of the sky: 0.9 s at
+//     latitude 0, 1.7 s at 60 degrees, more where Mars grazes the horizon), nor is the
+//     dip of the horizon from a height: the height enters only through the site's
+//     position (the parallax).
+//  3. The search: the geocentric apparent places of the bodies and the local sidereal time
+//     at every whole Julian date (TT), a cubic through four of them and the site's
+//     parallax between them; the culminations (hour angle 0 and 180 degrees) in each day,
+//     and each target's passage between two culminations where their altitudes lie on
+//     either side of it (between culminations the altitude only rises or only falls, to
+//     the day's change of declination); each instant is then polished by a secant step on
+//     the places of note 1 and lies within 1 ms of where they pass the target. The grid
+//     is that of the Julian dates, not of the span: an instant does not depend on the span
+//     (note 1 of find_events).
+//  4. Where the body stays up or stays down (near the poles: Mars for days, the Sun for
+//     months, or twilight that does not end), there is no rise or set: nothing is listed
+//     for those days, and a transit is still listed with its altitude (below the horizon
+//     where Mars stays down). A rise and a set alternate.
+//  5. The kinds that are no site kinds are those of find_events, merged in time order;
+//     site kinds at one instant come in the order of event_kind.
+//  6. The span is limited as for the sky's kinds (sky_event_limit, event_span_limit);
+//     within three days of sky_event_limit the model lacks the places beyond it, events
+//     there may be missing, and the status is incomplete.
+//  7. No allocation; no state outside the call: calls on different threads may overlap.
+// References: those of find_events and of mars_sky_from_site. Meeus, J. 1998,
+//  Astronomical Algorithms, 2nd ed., ch. 15 (the altitudes of rising and setting); The
+//  Astronomical Almanac, Section A (the twilights).
+// Accuracy: tests/rise_set_test.cpp: against astronomy-engine's searches (npm, 2.1.19;
+//  tests/data/rise_set_astronomy_engine.mjs) at sites from 0 to +-65 degrees of latitude,
+//  the altitude and hour angle of the places at each instant, no event lost or repeated
+//  over a year at 60 to 89 degrees of latitude against a scan minute by minute; speed:
+//  bm_rise_set of mars_orbit_sky_bench (bench/README.md).
+// clang-format off
+MARS_ORBIT_API event_search_status find_site_events(double start_tt, double stop_tt,
+                                                    event_set kinds, const sky_site& site,
+                                                    double dut1, time_scale scale,
+                                                    const event_options& options,
+                                                    bool (*sink)(void* context,
+                                                                 const mars_event& event),
+                                                    void* context) noexcept;
+// clang-format on
 
 }  // namespace mars_orbit

@@ -75,10 +75,14 @@ struct sky_place {
 };
 
 // A site on the Earth: geodetic coordinates on the WGS84 ellipsoid.
+// Its air, for the refraction of altitude_refracted: the pressure (hPa; NaN, the default,
+// takes standard_pressure of the height) and the temperature (degrees C).
 struct sky_site {
     double latitude;   // degrees, [-90, 90], north positive
     double longitude;  // degrees, east positive
     double height;     // above the ellipsoid (metres)
+    double pressure = std::numeric_limits<double>::quiet_NaN();  // hPa, [0, 2000], or NaN
+    double temperature = 10.0;                                   // degrees C, [-100, 100]
 };
 
 // Mars seen from a site at one date. Angles in degrees.
@@ -90,12 +94,18 @@ struct topocentric_place {
     double dec;                 // apparent topocentric, true equator and equinox of date
     double hour_angle;          // local apparent sidereal time - ra, [-180, 180], west +
     double altitude;            // above the horizon, without refraction, [-90, 90]
-    double altitude_refracted;  // with refraction (refracted_altitude); NaN below -1
+    double altitude_refracted;  // with refraction for the site's air; NaN below -1
     double azimuth;             // from north through east, [0, 360)
+    double ra_icrs;             // astrometric topocentric, ICRS, [0, 360)
+    double dec_icrs;            // astrometric topocentric, ICRS
+    double distance;            // from the site, light-time corrected (AU)
+    double angular_diameter;    // of the equatorial radius from the site (arcseconds)
+    double parallactic_angle;   // at Mars, from the celestial pole to the zenith, + west
 };
 
 // Most sites: latitude within [-90, 90], longitude within [-360, 360], height within
-// [-12000, 100000] metres. Returns true if site is such a site, with finite fields.
+// [-12000, 100000] metres, pressure NaN or within [0, 2000] hPa, temperature within
+// [-100, 100] degrees C. Returns true if site is such a site, with finite fields.
 // Given:    site  geodetic latitude (degrees), longitude (degrees, east +) and height
 //                 above the WGS84 ellipsoid (metres)
 // Returned: true if every field lies within its range (a NaN or infinite one does not)
@@ -129,6 +139,41 @@ MARS_ORBIT_API bool site_valid(const sky_site& site) noexcept;
 // Accuracy: as the formula (0.1' of Bennett's, note 1); tests/sky_test.cpp,
 //  refraction_of_the_standard_atmosphere, checks it at 0, 45 and 90 degrees and below -1.
 MARS_ORBIT_API double refracted_altitude(double altitude) noexcept;
+
+// Returns the altitude with refraction (degrees) of a body at the airless altitude
+// (degrees), through air of the pressure (hPa) and temperature (degrees C) given.
+// Given:    altitude     airless (geometric) altitude above the horizon (degrees)
+//           pressure     at the site (hPa)
+//           temperature  at the site (degrees C)
+// Returned: the altitude the body is seen at through the air (degrees), or NaN
+// Notes:
+//  1. Saemundsson's refraction of refracted_altitude times (P / 1010) (283 / (273 + T)),
+//     the scaling that Meeus (Astronomical Algorithms, ch. 16) gives with it: at 1010 hPa
+//     and 10 degrees C the value of refracted_altitude, bit for bit.
+//  2. NaN below an airless altitude of -1 degree, as refracted_altitude; NaN for any NaN
+//     argument. No state: calls on different threads may overlap.
+// References: those of refracted_altitude.
+// Accuracy: as refracted_altitude; tests/sky_test.cpp, refraction_for_the_sites_air.
+MARS_ORBIT_API double refracted_altitude(double altitude, double pressure,
+                                         double temperature) noexcept;
+
+// Returns the pressure (hPa) that refraction takes at a height (metres) where none is
+// given: 1010 hPa, the pressure of Saemundsson's formula, times the ratio of the pressure
+// at that height to the pressure at sea level in the US Standard Atmosphere 1976.
+// Given:    height  above the ellipsoid (metres), taken as geometric height above sea
+//                   level
+// Returned: the pressure (hPa); NaN for a NaN height
+// Notes:
+//  1. The atmosphere's seven layers of constant lapse rate from 0 to 84.852 km of
+//     geopotential height (identical to ISO 2533:1975 to 32 km), the last layer's lapse
+//     carried above it and the first's below sea level; geopotential height H = r0 h /
+//     (r0 + h), r0 = 6356.766 km. 1010 hPa at 0 m, 891.8 at 1000 m, 314.0 at 8848 m.
+//  2. No state: calls on different threads may overlap.
+// References: NOAA, NASA & USAF 1976, U.S. Standard Atmosphere, 1976, NOAA-S/T 76-1562,
+//  table 4 (the layers), eqs. 33a and 33b (the pressure).
+// Accuracy: exact to the formula; tests/sky_test.cpp, refraction_for_the_sites_air,
+//  against the published pressures at 1, 5, 11 and 20 km (to 0.01%).
+MARS_ORBIT_API double standard_pressure(double height) noexcept;
 
 // Fills out with Mars's geocentric place at the Julian date jd_tt (TT).
 // Given:    jd_tt   the date (Julian date, TT, taken as TDB)
@@ -208,9 +253,12 @@ MARS_ORBIT_API void mars_sky(sky_place& out, double jd_tt) noexcept;
 //     sky_date_limit, gives NaN in every field of both (earth_outside_span as mars_sky).
 //  3. jd_ut1 is not checked against jd_tt: the caller's UT1 (UTC to 0.9 s, or the UT of
 //     delta_t) is taken as it comes; 1 s of UT1 turns the site by 15" of hour angle.
-//  4. altitude_refracted is refracted_altitude(altitude): NaN below an airless altitude
-//     of -1 degree. The hour angle is local apparent sidereal time (the Earth rotation
-//     angle less the equation of the origins, plus the longitude) less ra, by eraAnpm.
+//  4. altitude_refracted is refracted_altitude(altitude, P, T) for the site's air, P its
+//     pressure or, where NaN, standard_pressure(height): NaN below an airless altitude
+//     of -1 degree. ra_icrs, dec_icrs and distance are the astrometric vector from the
+//     site (light time, no deflection or aberration), parallactic_angle eraHd2pa's.
+//     The hour angle is local apparent sidereal time (the Earth rotation angle less the
+//     equation of the origins, plus the longitude) less ra, by eraAnpm.
 //  5. No state is kept: calls on different threads may overlap.
 //  6. Costs mars_sky and one evaluation of the theory more (not benchmarked on its own).
 // References: those of mars_sky, and
@@ -378,5 +426,34 @@ MARS_ORBIT_API void mars_sky_from_site_many(std::span<sky_place> out,
                                             std::span<const double> jd_tt,
                                             std::span<const double> jd_ut1, const sky_site& site,
                                             sky_fit& fit) noexcept;
+
+// The Sun seen from the centre of the Earth: its apparent place of date.
+struct sun_place {
+    double ra;        // apparent, true equator and equinox of date (degrees, [0, 360))
+    double dec;       // apparent, true equator and equinox of date (degrees)
+    double distance;  // from the Earth's centre, light-time corrected (AU)
+};
+
+// Fills out and site_out with the Sun's apparent place from the centre of the Earth and
+// from the site at the Julian date jd_tt (TT), the Earth turned by jd_ut1 (UT1), with the
+// fits as mars_sky_fitted uses them (sky_fit{} for none).
+// Given:    jd_tt, jd_ut1, site, fit  as in mars_sky_from_site_fitted
+// Returned: out       ra, dec (degrees, of date), distance (AU)
+//           site_out  the fields of topocentric_place for the Sun (the Sun's radius in
+//                     angular_diameter: 695700 km, IAU 2015 Resolution B3)
+// Notes:
+//  1. The chain of Mars's place, for the Sun: the Earth (and the site) of mars_sky, the
+//     light time |p| / c with the Sun's barycentric motion over it, the annual (and
+//     diurnal) aberration (eraAb), no deflection, the same precession-nutation, Earth
+//     rotation, horizon and refraction.
+//  2. Notes 2 to 5 of mars_sky_from_site hold (NaN for a bad site or date, out filled
+//     either way).
+// References: those of mars_sky_from_site; Mamajek, E. E. et al. 2015, IAU 2015
+//  Resolution B3 (the nominal solar radius).
+// Accuracy: tests/rise_set_test.cpp, against astronomy-engine's sunrises and sunsets (the
+//  Sun's altitude at their instants); the chain as for Mars (doc/sky.md).
+MARS_ORBIT_API void sun_sky_from_site_fitted(sun_place& out, topocentric_place& site_out,
+                                             double jd_tt, double jd_ut1, const sky_site& site,
+                                             const sky_fit& fit) noexcept;
 
 }  // namespace mars_orbit

@@ -338,4 +338,16 @@ MARS_ORBIT_API void use_leap_second_expiry(double jd_utc) noexcept;
 //  and delta_t's error outside it (doc/time_scales.md).
 MARS_ORBIT_API double ut1_of_date(double date, time_scale scale) noexcept;
 
+// The same with the published UT1 - UTC (DUT1, seconds) where UT1 comes from UTC: with
+// time_scale::utc, and with tt within the leap-second table's span, UT1 = UTC + dut1 (by
+// eraUtcut1, which spreads it over a leap second's day as ERFA does); in ut, and outside
+// the span, dut1 is not used. A dut1 of 0 gives ut1_of_date's value bit for bit.
+// Given:    date, scale  as in ut1_of_date
+//           dut1         UT1 - UTC (s), as the IERS publishes it (within 0.9 s)
+// Returned: the Julian date (UT1), or NaN (as ut1_of_date; and for a dut1 not finite)
+// References: those of ut1_of_date; IERS Bulletins A and D (DUT1).
+// Accuracy: exact to eraUtcut1; tests/sky_test.cpp,
+//  utc.the_earth_turns_by_the_ut1_of_the_date_in_its_scale.
+MARS_ORBIT_API double ut1_of_date(double date, time_scale scale, double dut1) noexcept;
+
 }  // namespace mars_orbit
