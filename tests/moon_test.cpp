@@ -159,8 +159,8 @@ TEST(Moon, BothPlacesFromOneFrameAreTheSame) {
 }
 
 // The Moon moved from the eraMoon98 of an instant MOON_STATE_REACH before or after is
-// moon_apparent's within 0.1 mas (the velocity of eraMoon98 parts from the rate of its
-// positions by about 0.3 m/s, which makes nearly all of it), Mars mars_sky's to the bit.
+// moon_apparent's within 0.02 mas (0.07 mas without the turning of the ecliptic of date
+// added to eraMoon98's velocity), Mars mars_sky's to the bit.
 TEST(Moon, MovedMoonIsEraMoon98s) {
     double worst = 0.0;
     for (int i = 0; i < 2000; ++i) {
@@ -187,7 +187,7 @@ TEST(Moon, MovedMoonIsEraMoon98s) {
         EXPECT_EQ(mars.ecliptic_longitude_apparent, mars1.ecliptic_longitude_apparent);
     }
     std::printf("moved Moon: largest difference %.3f mas\n", worst / MAS);
-    EXPECT_LT(worst, 0.1 * MAS);
+    EXPECT_LT(worst, 0.02 * MAS);
 }
 
 std::vector<mars_event> conjunctions(double from, double to) {

@@ -3,8 +3,8 @@
 // of the Moon"), the value their difference in latitude.
 //
 // Sampled and first refined on a model (the sky's lunar series, moon_series, and the
-// geometric model's Mars), within 6" rms and 45" at worst of the apparent places over
-// 1000-3000, so that polishing on those takes two evaluations an event: Mars's of
+// geometric model's Mars), within 8" rms and 50" at worst of the apparent places over
+// 1000-3000, so that polishing on those takes 2.6 evaluations an event: Mars's of
 // mars_sky, the Moon's of moon_apparent, both from one frame, the Moon moved from the
 // eraMoon98 of the nearest instant of a grid of 1/1024 day (moon_search.hpp).
 #include <erfa.h>
@@ -61,7 +61,7 @@ const moon_and_mars& places_at(double jd) {
 }  // namespace
 
 double moon_minus_mars_model(double jd) {
-    // The Moon of the sky's lunar series (within 0.8" of eraMoon98 over 1000-3000) where
+    // The Moon of the sky's lunar series (within 23" of eraMoon98 over 1000-3000) where
     // its light left it, on the mean ecliptic and equinox of date (IAU 2006 precession),
     // plus the model's nutation in longitude, less the model's Mars. The Earth's motion
     // over the light time and the aberration cancel to first order for a body this close

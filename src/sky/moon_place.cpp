@@ -33,6 +33,10 @@ constexpr double DAYS_PER_AU_OF_LIGHT = ERFA_AULT / ERFA_DAYSEC;
 constexpr double SUN_GM = 0.01720209895 * 0.01720209895;
 constexpr double EARTH_AND_MOON_GM = SUN_GM / 328900.56;
 
+// The general precession in longitude (radians a day) at J2000.0: 5028.796195" a century
+// (Capitaine et al. 2003, IAU 2006).
+constexpr double PRECESSION_RATE = 5028.796195 / 36525.0 * RADIANS_PER_ARCSECOND;
+
 // Fills out with the Moon's apparent geocentric place from its geometric geocentric
 // position and velocity pv (AU, AU/day, GCRS) at an instant and the frame f of the same instant
 // (its Earth and orientation; not changed, ERFA takes it unqualified).
@@ -81,7 +85,15 @@ void moon_of_frame(moon_place& out, detail::earth_frame& f, double (&pv)[2][3]) 
 // frame f (the Earth's heliocentric position, at the instant moved to).
 void move_moon(double (&pv)[2][3], const moon_state& s, const detail::earth_frame& f, double h) {
     const double* p = s.pv[0];
-    const double* v = s.pv[1];
+    // eraMoon98's velocity is the rate of the Moon's place on the ecliptic of date alone,
+    // turned to the GCRS: the turning of that ecliptic and equinox (the precession in
+    // longitude, 0.1377" a day about the ecliptic's pole) is added, without which the
+    // velocity parts from the rate of eraMoon98's positions by 0.3 m/s.
+    const double pole[3] = {0.0, -std::sin(OBLIQUITY_J2000), std::cos(OBLIQUITY_J2000)};
+    double v[3];
+    v[0] = s.pv[1][0] - PRECESSION_RATE * (pole[1] * p[2] - pole[2] * p[1]);
+    v[1] = s.pv[1][1] - PRECESSION_RATE * (pole[2] * p[0] - pole[0] * p[2]);
+    v[2] = s.pv[1][2] - PRECESSION_RATE * (pole[0] * p[1] - pole[1] * p[0]);
     const double r2 = detail::dot(p, p);
     const double r = std::sqrt(r2);
     const double inverse_r3 = 1.0 / (r2 * r);
@@ -116,7 +128,7 @@ void moon_apparent(moon_place& out, double jd_tt) noexcept {
 }
 
 void moon_and_mars_apparent(moon_place& moon, sky_place& mars, double jd_tt) noexcept {
-    // Moved by no time, the state's position and velocity are themselves.
+    // At its own instant, the state is the Moon itself.
     moon_state s;
     moon_state_at(s, jd_tt);
     moon_and_mars_apparent_from(moon, mars, jd_tt, s);
@@ -140,7 +152,14 @@ void moon_and_mars_apparent_from(moon_place& moon, sky_place& mars, double jd_tt
     detail::earth_frame f;
     detail::frame_direct(f, d);
     double pv[2][3];
-    move_moon(pv, s, f, jd_tt - s.jd_tt);
+    if (jd_tt == s.jd_tt) {
+        for (int i = 0; i < 3; ++i) {
+            pv[0][i] = s.pv[0][i];
+            pv[1][i] = s.pv[1][i];
+        }
+    } else {
+        move_moon(pv, s, f, jd_tt - s.jd_tt);
+    }
     moon_of_frame(moon, f, pv);
     detail::mars_track track{};
     detail::geocentric(mars, f, jd_tt, track);

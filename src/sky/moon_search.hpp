@@ -31,11 +31,12 @@ void moon_state_at(moon_state& out, double jd_tt) noexcept;
 //  1. The Moon is moved from s by its velocity, the acceleration of the Earth's and the
 //     Moon's attraction and of the Sun's tide (its pull on the Moon less its pull on the
 //     Earth, from the Sun's place at jd_tt) and the rate of the first: over
-//     MOON_STATE_REACH, within 0.072 mas of moon_apparent's direction and 1 mm of its
-//     distance over 1000-3000 (tests/moon_test.cpp, MovedMoonIsEraMoon98s: 2000 dates):
-//     nearly all of it eraMoon98's velocity, which parts from the rate of its positions
-//     by about 0.3 m/s, so that the error grows as the time moved. The rest of the chain
-//     is moon_apparent's; Mars is mars_sky's to the bit.
+//     MOON_STATE_REACH, within 0.007 mas of moon_apparent's direction and 1 mm of its
+//     distance over 1000-3000 (tests/moon_test.cpp, MovedMoonIsEraMoon98s: 2000 dates).
+//     eraMoon98's velocity leaves out the turning of the ecliptic and equinox of date its
+//     series are on (0.3 m/s, 0.07 mas over the reach): it is added. At s's own instant
+//     the Moon is s's, so that the places are moon_and_mars_apparent's to the bit. The
+//     rest of the chain is moon_apparent's; Mars is mars_sky's to the bit.
 //  2. Nothing is checked of s: a state far from jd_tt gives a wrong place, not an error.
 //     No state is kept: calls on different threads may overlap.
 // References: those of moon_apparent and mars_sky.
