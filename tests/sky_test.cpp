@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
@@ -94,6 +96,25 @@ TEST(sky, fits_agree_with_the_direct_chain) {
     EXPECT_LT(worst_angle, ANGLE_LIMIT);
     std::printf("fits against the direct chain at %zu dates: %.3g mas\n", count,
                 worst_angle * 1000.0);
+}
+
+TEST(sky, the_place_holds_the_earth_it_was_seen_from) {
+    // The page draws the Earth of the place it reports: sky_earth_heliocentric's, bit for
+    // bit, from the tables (1000-3000) and from eraEpv00 farther out; NaN with no place.
+    for (const double jd : {2433282.5, 2451545.0, 2634166.0, 1903682.5, 2451545.0 - 1.8e6}) {
+        sky_place place;
+        mars_sky(place, jd);
+        double earth[3];
+        sky_earth_heliocentric(earth, jd);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(place.earth_heliocentric[k]),
+                      std::bit_cast<std::uint64_t>(earth[k]))
+                << jd << " " << k;
+        }
+    }
+    sky_place beyond;
+    mars_sky(beyond, 2451545.0 + 2.0 * sky_date_limit);
+    EXPECT_TRUE(std::isnan(beyond.earth_heliocentric[0]));
 }
 
 TEST(sky, a_fit_is_made_only_for_enough_dates_of_one_segment) {

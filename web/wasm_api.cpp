@@ -123,13 +123,11 @@ double season_at(double ls, bool north) {
 // Half the span of eraEpv00's fit to DE405, 1900-2100, about J2000.0 (days).
 constexpr double EPV00_SPAN_DAYS = 36525.0;
 
-// Writes the Earth's heliocentric position (AU) at the Julian date jd_tt (TT, taken as
-// TDB) on the ecliptic and equinox J2000.0 into r, the Earth of the sky's places
-// (sky_earth_heliocentric). Returns whether the date is within 1900-2100, where eraEpv00,
-// which that Earth is fitted to, is fitted to DE405 (sky_place::earth_outside_span).
-bool earth_position(rectangular_position& r, double jd_tt) {
-    double h[3];
-    sky_earth_heliocentric(h, jd_tt);
+// Writes into r the Earth's heliocentric position h (AU, ICRS axes: the Earth of the sky's
+// place of the Julian date jd_tt, TT, from the same evaluation) on the ecliptic and
+// equinox J2000.0. Returns whether the date is within 1900-2100, where eraEpv00, which
+// that Earth is fitted to, is fitted to DE405 (sky_place::earth_outside_span).
+bool earth_position(rectangular_position& r, const double h[3], double jd_tt) {
     // From ERFA's axes (the equator of the BCRS, taken as FK5) to the ecliptic and equinox
     // J2000.0 of the theory and of the drawing: the sky library's rotation, transposed (the
     // same doubles as Rx(epsilon) Rz(phi) built by ERFA, summed in eraRxp's order).
@@ -430,7 +428,8 @@ WASM_EXPORT(compute) void compute(double date, int scale, double mars_longitude,
     figures[across_nodes_figure] = across_nodes(r, el.node);
     figures[synodic_period_figure] = 1.0 / (1.0 / EARTH_SIDEREAL_YEAR - 1.0 / sidereal_period(el));
     rectangular_position earth = {NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER};
-    const bool earth_outside = sky != 0 && !earth_position(earth, jd_tt);
+    const bool earth_outside =
+        sky != 0 && !earth_position(earth, last_row.earth_heliocentric, jd_tt);
     store_position(earth_point, earth);
     figures[validity_figure] = validity_of(el) | (earth_outside ? earth_outside_span : 0);
     // The seasons of the Ls shown (the table's cell): 89.9999997 reads 90.000000, summer.

@@ -991,6 +991,10 @@ void rows_into(py::array& records, const std::vector<std::size_t>& columns,
         }
         request.groups |= group_bit(mars_orbit::rows::column_table[columns[j]].group);
     }
+    // The Sun's place from the site only for its own column.
+    constexpr auto sun_altitude =
+        static_cast<std::size_t>(mars_orbit::rows::column_named("sun_altitude"));
+    request.sun = std::find(columns.begin(), columns.end(), sun_altitude) != columns.end();
     if (flag_offset >= 0) {
         if (static_cast<std::size_t>(flag_offset) + 1 > itemsize) {
             throw py::value_error("the flag's offset out of range");
@@ -1127,10 +1131,21 @@ bool collect_event(void* context, const mars_event& event) noexcept {
 // The events of the kinds (a set of event_bit) between the Julian dates start_tt and
 // stop_tt (TT), in time order: their instants (TT), kinds (the numbers of event_kind) and
 // values as three arrays, and the status of the search. MemoryError if they do not fit.
-py::tuple find_events(double start_tt, double stop_tt, event_set kinds) {
+// With a site (geodetic latitude and east longitude in degrees, height in metres) the
+// kinds of a site are searched too (find_site_events), the Earth turned by the UT1 of the
+// dates in scale, as the program's --site does with --scale.
+py::tuple find_events(double start_tt, double stop_tt, event_set kinds,
+                      const std::optional<std::array<double, 3>>& site, time_scale scale) {
     found_events found;
     event_search_status status = event_search_status::done;
-    {
+    if (site) {
+        const sky_site place{(*site)[0], (*site)[1], (*site)[2]};
+        if (!mars_orbit::site_valid(place)) throw py::value_error("not a site on the Earth");
+        const py::gil_scoped_release unlocked;
+        status = mars_orbit::find_site_events(
+            start_tt, stop_tt, kinds & (package_events | mars_orbit::site_event_kinds), place, 0.0,
+            scale, mars_orbit::event_options{}, collect_event, &found);
+    } else {
         const py::gil_scoped_release unlocked;
         status = mars_orbit::find_events(start_tt, stop_tt, kinds & package_events, collect_event,
                                          &found);
@@ -1154,17 +1169,19 @@ py::tuple find_events(double start_tt, double stop_tt, event_set kinds) {
 // The set of the kinds named, by the rule of the library's event_set_named ("all" is every
 // kind, each kind named once): the set, the index of the first bad name or -1, and
 // whether that name names again a kind named before it (else it is no kind).
-py::tuple event_set_named(const std::vector<std::string>& names) {
+// With site, the kinds of a site are kinds too, and "all" names them.
+py::tuple event_set_named(const std::vector<std::string>& names, bool site) {
     const std::vector<std::string_view> views(names.begin(), names.end());
     event_set kinds = 0;
     std::size_t bad = 0;
-    mars_orbit::event_names_status status = mars_orbit::event_set_named(views, kinds, bad);
+    mars_orbit::event_names_status status = mars_orbit::event_set_named(views, kinds, bad, site);
     // A kind the package does not search is no kind of its own.
+    const event_set searched = package_events | (site ? mars_orbit::site_event_kinds : 0);
     for (std::size_t i = 0; i < views.size() && status == mars_orbit::event_names_status::done;
          ++i) {
         event_kind k{};
         if (mars_orbit::event_kind_named(views[i], k) &&
-            (mars_orbit::event_bit(k) & package_events) == 0) {
+            (mars_orbit::event_bit(k) & searched) == 0) {
             status = mars_orbit::event_names_status::unknown;
             bad = i;
         }
@@ -1366,6 +1383,23 @@ PYBIND11_MODULE(_core, m) {
     }
     m.attr("event_names") = py::tuple(names);
     m.attr("event_value_meanings") = py::tuple(meanings);
-    m.def("event_set_named", &event_set_named, py::arg("names"));
-    m.def("find_events", &find_events, py::arg("start_tt"), py::arg("stop_tt"), py::arg("kinds"));
+    // The kinds of a site, and every kind's name by its number (the events' kinds).
+    py::list site_names;
+    py::list site_meanings;
+    py::list every_name;
+    for (std::size_t k = 0; k < mars_orbit::event_kind_count + mars_orbit::site_event_kind_count;
+         ++k) {
+        const auto kind = static_cast<event_kind>(k);
+        every_name.append(py::str(std::string(mars_orbit::event_name(kind))));
+        if ((mars_orbit::event_bit(kind) & mars_orbit::site_event_kinds) == 0) continue;
+        site_names.append(py::str(std::string(mars_orbit::event_name(kind))));
+        site_meanings.append(py::str(std::string(mars_orbit::event_value_meaning(kind))));
+    }
+    m.attr("site_event_names") = py::tuple(site_names);
+    m.attr("site_event_value_meanings") = py::tuple(site_meanings);
+    m.attr("event_kind_names") = py::tuple(every_name);
+    m.attr("all_site_events") = package_events | mars_orbit::site_event_kinds;
+    m.def("event_set_named", &event_set_named, py::arg("names"), py::arg("site"));
+    m.def("find_events", &find_events, py::arg("start_tt"), py::arg("stop_tt"), py::arg("kinds"),
+          py::arg("site"), py::arg("scale"));
 }

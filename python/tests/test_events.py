@@ -15,12 +15,13 @@ START, STOP = 2449718.5, 2462867.5
 DATE_COLUMN = {"tt": "jd_tt", "ut": "jd_ut", "utc": "jd_utc"}
 
 
-def program_events(kinds: str, start: float, stop: float, scale: str) -> dict:
-    """The program's --events listing in CSV with the column jd_tt, as a dict of arrays by
-    column name (the event's name as str)."""
+def program_events(kinds: str, start: float, stop: float, scale: str,
+                   options: tuple = ()) -> dict:
+    """The program's --events listing in CSV with the column jd_tt (run with the further
+    options given), as a dict of arrays by column name (the event's name as str)."""
     done = subprocess.run([program_path(), "--events", kinds, "--from", repr(start), "--to",
                            repr(stop), "--scale", scale, "--format", "csv", "--columns",
-                           "jd_tt"], capture_output=True, check=True, timeout=120)
+                           "jd_tt", *options], capture_output=True, check=True, timeout=120)
     header, *lines = done.stdout.decode().splitlines()
     names = header.split(",")
     rows = [line.split(",") for line in lines]
@@ -170,3 +171,25 @@ def test_scales_refused():
             mars_orbit.events(START, STOP, scale=scale)
     with pytest.raises(TypeError, match="scale"):
         mars_orbit.events(START, STOP, scale=None)
+
+
+@pytest.mark.parametrize("scale", ["tt", "utc"])
+@pytest.mark.parametrize("kinds", [None, "rise,transit,set", "sunset,opposition,civil_dawn"])
+def test_site_events_against_program(scale, kinds):
+    # With a site its kinds too, merged in time order, bit for bit the program's --site;
+    # without one a kind of a site is refused with what to give.
+    start, stop = 2460676.5, 2460706.5  # January 2025
+    site = (48.85, 2.35, 35.0)
+    table = program_events(kinds or "all", start, stop, scale,
+                           ("--site", ",".join(repr(v) for v in site)))
+    got = mars_orbit.events(start, stop, None if kinds is None else kinds.split(","), scale,
+                            site=site)
+    assert list(got["event"]) == list(table["event"])
+    for field, column in [("jd", DATE_COLUMN[scale]), ("jd_tt", "jd_tt"), ("value", "value")]:
+        assert same_values(got[field], table[column]), field
+    if kinds is None:
+        assert set(mars_orbit.site_event_kinds) <= set(got["event"])
+    with pytest.raises(ValueError, match="'rise' is one of a site: give the site"):
+        mars_orbit.events(start, stop, ["opposition", "rise"], scale)
+    with pytest.raises(ValueError, match="not a site on the Earth"):
+        mars_orbit.events(start, stop, "rise", scale, site=(91.0, 0.0))

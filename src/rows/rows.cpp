@@ -143,11 +143,8 @@ void fill_group(row_inputs& row, column_group g, group_set groups,
 // NaN in every field of the sky records.
 void clear_sky(row_inputs& row) {
     row.jd_utc = NOT_A_NUMBER;
-    row.sky = {NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER,
-               NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER,
-               NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER,
-               NOT_A_NUMBER, NOT_A_NUMBER, false,        {}};
-    row.sky.heliocentric[0] = row.sky.heliocentric[1] = row.sky.heliocentric[2] = NOT_A_NUMBER;
+    // A date that is not finite gives the place of no date: NaN, and no mark.
+    mars_sky(row.sky, NOT_A_NUMBER);
     row.topo = {NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER,
                 NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER};
     row.solar = row.topo;
@@ -193,6 +190,10 @@ void compute_row(row_values& out, const orbital_elements& el, double jd_ut, grou
         out.value[i] = (groups & group_bit(c.group)) != 0 ? c.value(row) : NOT_A_NUMBER;
     }
     out.earth_outside_span = row.sky.earth_outside_span;
+    const bool sky = (groups & group_bit(column_group::sky)) != 0;
+    for (int k = 0; k < 3; ++k) {
+        out.earth_heliocentric[k] = sky ? row.sky.earth_heliocentric[k] : NOT_A_NUMBER;
+    }
 }
 
 void compute_rows(std::span<const double> dates, const row_request& request, sky_fit& fit,

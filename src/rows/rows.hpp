@@ -296,6 +296,9 @@ struct row_values {
     // With the sky group: the row's sky is outside 1900-2100, where ERFA's Earth is fitted
     // (sky_place::earth_outside_span); false without it.
     bool earth_outside_span = false;
+    // With the sky group: the Earth of the row's sky (sky_place::earth_heliocentric, AU,
+    // ICRS axes); NaN without it.
+    double earth_heliocentric[3] = {NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER};
 };
 
 // What the rows of a table have met that a person is told once, on standard error, when

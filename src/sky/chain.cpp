@@ -245,11 +245,8 @@ void spherical_degrees(double v[3], double& ra, double& dec) {
 }
 
 void fill_not_a_number(sky_place& out) {
-    out = {NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER,
-           NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER,
-           NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER,
-           NOT_A_NUMBER, NOT_A_NUMBER, false,        {}};
-    out.heliocentric[0] = out.heliocentric[1] = out.heliocentric[2] = NOT_A_NUMBER;
+    constexpr double n = NOT_A_NUMBER;
+    out = {n, n, n, n, n, n, n, n, n, n, n, n, n, n, false, {n, n, n}, {n, n, n}};
 }
 
 void fill_not_a_number(topocentric_place& out) {

@@ -241,7 +241,10 @@ double geocentric(sky_place& out, const earth_frame& f, double t, mars_track& tr
     out.illuminated_fraction = 0.5 * (1.0 + std::cos(i * RADIANS_PER_DEGREE));
     const double r = norm(m);
     out.heliocentric_distance = r;
-    for (int k = 0; k < 3; ++k) out.heliocentric[k] = m[k];
+    for (int k = 0; k < 3; ++k) {
+        out.heliocentric[k] = m[k];
+        out.earth_heliocentric[k] = f.ph[k];
+    }
     // Mallama & Hilton (2018), Astronomy and Computing 25, 10, eqs. for Mars.
     const double distances = 5.0 * std::log10(r * out.delta);
     out.magnitude = i <= MAGNITUDE_PHASE_LIMIT

@@ -22,7 +22,7 @@ from mars_orbit import _core
 from mars_orbit._calendar import (calendar_date, calendar_dtype, datetime64_from_julian_date,
                                   julian_date, julian_date_from_datetime64, utc_calendar_date,
                                   utc_julian_date)
-from mars_orbit._events import event_kinds, events, events_dtype
+from mars_orbit._events import event_kinds, events, events_dtype, site_event_kinds
 from mars_orbit._mars_time import (coordinated_mars_time, local_sol, mars_sol_date,
                                    mars_sun, mars_time, mars_time_dtype, mars_year,
                                    mars_year_start, planetographic_latitude, solar_longitude,
@@ -87,6 +87,7 @@ __all__ = [
     "to_skycoord",
     "events",
     "events_dtype",
+    "site_event_kinds",
     "event_kinds",
 ]
 

@@ -32,6 +32,7 @@ state_dtype: np.dtype[np.void]
 state_fields: Mapping[str, tuple[str, str]]
 events_dtype: np.dtype[np.void]
 event_kinds: Mapping[str, str]
+site_event_kinds: Mapping[str, str]
 
 _Scale = Literal["tt", "ut", "utc"]
 _Calendar = Literal["mixed", "gregorian"]
@@ -319,7 +320,8 @@ def sky(jd: npt.ArrayLike | _Time, scale: _Scale = ..., site: _Sites | None = ..
         fields: _Fields = ...) -> _Records | np.void: ...
 # events: always a one-dimensional array of records.
 def events(start: _Real | _Time, stop: _Real | _Time, kinds: str | Iterable[str] | None = ...,
-           scale: _Scale = ...) -> _Records: ...
+           scale: _Scale = ...,
+           site: tuple[float, float] | tuple[float, float, float] | None = ...) -> _Records: ...
 # julian_date: a float for scalar fields; an array where any field is an array, a list
 # or a tuple. The fields but second are integers (floats raise TypeError).
 @overload

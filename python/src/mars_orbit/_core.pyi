@@ -91,7 +91,13 @@ all_events: int
 event_names: tuple[str, ...]
 event_value_meanings: tuple[str, ...]
 
-def event_set_named(names: list[str]) -> tuple[int, int, bool]: ...
-def find_events(start_tt: float, stop_tt: float, kinds: int
+site_event_names: tuple[str, ...]
+site_event_value_meanings: tuple[str, ...]
+event_kind_names: tuple[str, ...]
+all_site_events: int
+
+def event_set_named(names: list[str], site: bool) -> tuple[int, int, bool]: ...
+def find_events(start_tt: float, stop_tt: float, kinds: int,
+                site: tuple[float, float, float] | None, scale: time_scale
                 ) -> tuple[npt.NDArray[np.float64], npt.NDArray[np.uint8],
                            npt.NDArray[np.float64], event_search_status]: ...

@@ -72,6 +72,9 @@ struct sky_place {
                                          // beyond sky_date_limit (the rest then NaN)
     double heliocentric[3];              // Mars from the Sun at the time light left it
                                          // (AU, ICRS axes)
+    double earth_heliocentric[3];        // the Earth from the Sun at the date (AU, ICRS
+                                         // axes): the Earth of the place, the same as
+                                         // sky_earth_heliocentric's where no fit serves
 };
 
 // A site on the Earth: geodetic coordinates on the WGS84 ellipsoid.
