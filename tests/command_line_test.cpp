@@ -592,7 +592,7 @@ TEST(command_line, lists_the_events_of_a_site_among_the_others) {
     EXPECT_EQ(exit_status(polar.result), 0) << polar.result.error_output;
     EXPECT_EQ(polar.output,
               "jd_tt,date_tt,event,value,altitude,sun_altitude\n"
-              "2460827.94585509,2025-06-01T10:42:01.880,moon_conjunction,-1.2863352879195709,"
+              "2460827.94585509,2025-06-01T10:42:01.880,moon_conjunction,-1.2863352878399505,"
               "15.700934416285605,23.060810225718694\n"
               "2460828.2059868444,2025-06-01T16:56:37.263,transit,16.720423197178977,"
               "16.720423197994872,22.41720683882027\n");

@@ -12,6 +12,7 @@
 
 #include "mars_orbit/events.hpp"
 #include "mars_orbit/sky.hpp"
+#include "moon_search.hpp"
 
 namespace {
 
@@ -21,6 +22,7 @@ using mars_orbit::event_search_status;
 using mars_orbit::find_events;
 using mars_orbit::mars_event;
 using mars_orbit::mars_sky;
+using mars_orbit::moon_and_mars_apparent;
 using mars_orbit::moon_apparent;
 using mars_orbit::moon_place;
 using mars_orbit::moon_separation;
@@ -113,6 +115,81 @@ TEST(Moon, NoPlaceBeyondTheSky) {
     }
 }
 
+// The two places from one frame are moon_apparent's and mars_sky's to the bit, on the
+// tables of 1000-3000, on eraEpv00 beyond them, and NaN beyond the sky.
+TEST(Moon, BothPlacesFromOneFrameAreTheSame) {
+    for (const double jd : {2086302.5, 2451545.0, 2460000.123456, 2816787.4, 1800000.25, 3300000.75,
+                            std::nan(""), 2451545.0 + 3.7e6}) {
+        moon_place m;
+        sky_place mars;
+        moon_and_mars_apparent(m, mars, jd);
+        moon_place m1;
+        moon_apparent(m1, jd);
+        sky_place mars1;
+        mars_sky(mars1, jd);
+        const double got[] = {m.ra_apparent,
+                              m.dec_apparent,
+                              m.ecliptic_longitude_apparent,
+                              m.ecliptic_latitude_apparent,
+                              m.distance,
+                              mars.ra_apparent,
+                              mars.dec_apparent,
+                              mars.ecliptic_longitude_apparent,
+                              mars.ecliptic_latitude_apparent,
+                              mars.delta};
+        const double want[] = {m1.ra_apparent,
+                               m1.dec_apparent,
+                               m1.ecliptic_longitude_apparent,
+                               m1.ecliptic_latitude_apparent,
+                               m1.distance,
+                               mars1.ra_apparent,
+                               mars1.dec_apparent,
+                               mars1.ecliptic_longitude_apparent,
+                               mars1.ecliptic_latitude_apparent,
+                               mars1.delta};
+        for (std::size_t i = 0; i < std::size(got); ++i) {
+            if (std::isnan(want[i])) {
+                EXPECT_TRUE(std::isnan(got[i])) << jd << " " << i;
+            } else {
+                EXPECT_EQ(got[i], want[i]) << jd << " " << i;
+            }
+        }
+        EXPECT_EQ(mars.earth_outside_span, mars1.earth_outside_span);
+    }
+}
+
+// The Moon moved from the eraMoon98 of an instant MOON_STATE_REACH before or after is
+// moon_apparent's within 0.02 mas (0.07 mas without the turning of the ecliptic of date
+// added to eraMoon98's velocity), Mars mars_sky's to the bit.
+TEST(Moon, MovedMoonIsEraMoon98s) {
+    double worst = 0.0;
+    for (int i = 0; i < 2000; ++i) {
+        const double spread = i * 0.6180339887498949;
+        const double jd = 2086302.5 + 730485.0 * (spread - std::floor(spread));
+        mars_orbit::moon_state s;
+        mars_orbit::moon_state_at(s, jd + (i % 2 == 0 ? 1.0 : -1.0) * mars_orbit::MOON_STATE_REACH);
+        moon_place moved;
+        sky_place mars;
+        mars_orbit::moon_and_mars_apparent_from(moved, mars, jd, s);
+        moon_place m;
+        moon_apparent(m, jd);
+        sky_place mars1;
+        mars_sky(mars1, jd);
+        const double cos_lat = std::cos(m.ecliptic_latitude_apparent / DEG);
+        worst = std::max(
+            {worst,
+             angle_difference(moved.ecliptic_longitude_apparent, m.ecliptic_longitude_apparent) *
+                 cos_lat,
+             std::fabs(moved.ecliptic_latitude_apparent - m.ecliptic_latitude_apparent),
+             angle_difference(moved.ra_apparent, m.ra_apparent) * std::cos(m.dec_apparent / DEG),
+             std::fabs(moved.dec_apparent - m.dec_apparent)});
+        EXPECT_NEAR(moved.distance, m.distance, 1.0 / 1.495978707e11) << jd;
+        EXPECT_EQ(mars.ecliptic_longitude_apparent, mars1.ecliptic_longitude_apparent);
+    }
+    std::printf("moved Moon: largest difference %.3f mas\n", worst / MAS);
+    EXPECT_LT(worst, 0.02 * MAS);
+}
+
 std::vector<mars_event> conjunctions(double from, double to) {
     std::vector<mars_event> room(2000);
     event_search_status status{};
@@ -147,7 +224,10 @@ TEST(Moon, ConjunctionsAreWhereTheLongitudesMeet) {
         EXPECT_LT(angle_difference(m.ecliptic_longitude_apparent, mars.ecliptic_longitude_apparent),
                   1.0 * MAS)
             << e.jd_tt;
-        EXPECT_DOUBLE_EQ(e.value, mars.ecliptic_latitude_apparent - m.ecliptic_latitude_apparent);
+        // The search's Moon is moved from the eraMoon98 of an instant at most 42 s away
+        // (moon_search.hpp), within 0.002 mas in latitude of moon_apparent's.
+        EXPECT_NEAR(e.value, mars.ecliptic_latitude_apparent - m.ecliptic_latitude_apparent,
+                    0.01 * MAS);
         // Apart in latitude by the Moon's 5.3 degrees at most and Mars's geocentric
         // latitude (up to 7 degrees near a close opposition); the angle between the centres
         // is that difference, to second order.

@@ -55,6 +55,10 @@ struct rough_places {
     double distance;        // AU, geometric: Mars and the Earth at the same instant
 };
 
+// Returns the model's nutation in longitude (arcseconds) at t Julian centuries of TT from
+// J2000.0: its four largest terms, within 0.5" of IAU 2000B.
+double rough_nutation(double t);
+
 // Fills out with the model's places at jd (TT); rough_sky_of from Mars's elements el at
 // jd (mars_elements' or mars_elements_many's).
 void rough_sky(rough_places& out, double jd);
@@ -277,9 +281,11 @@ inline constexpr std::size_t WINDOW_ROOM = 458;
 // ---------------------------------------------------------------------------------------
 // The Moon passing Mars (moon_events.cpp).
 
-// The Moon's longitude less Mars's (degrees, [0, 360)): of the model (the short lunar
-// series, precession; the geometric model's Mars), and of the apparent places of date
-// (moon_apparent, mars_sky). Mars's apparent ecliptic latitude less the Moon's (degrees).
+// The Moon's longitude less Mars's (degrees, [0, 360)): of the model (the sky's lunar
+// series on the mean ecliptic of date and the model's nutation; the geometric model's
+// Mars), and of the apparent places of date (mars_sky's Mars, moon_apparent's Moon moved
+// from the eraMoon98 of an instant within 42 s: moon_search.hpp). Mars's apparent
+// ecliptic latitude less the Moon's (degrees).
 double moon_minus_mars_model(double jd);
 double moon_minus_mars_apparent(search_cache& cache, double jd);
 double mars_north_of_moon(search_cache& cache, double jd);

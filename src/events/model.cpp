@@ -20,11 +20,13 @@ namespace {
 constexpr double PRECESSION_RATE = 5028.796195;
 constexpr double PRECESSION_ACCELERATION = 1.1054348;
 
+}  // namespace
+
 // Returns the nutation in longitude (arcseconds) at T Julian centuries from J2000.0, its
 // four largest terms (Meeus 1998, Astronomical Algorithms, ch. 22; within 0.5" of IAU
 // 2000B): the 18.6-year, half-year, fortnightly and 9.3-year terms, whose rates (up to
 // 0.1" a day) move a stationary point by up to 0.003 day.
-double nutation_in_longitude(double t) {
+double rough_nutation(double t) {
     constexpr double R = RADIANS_PER_DEGREE;
     const double node = (125.04452 - 1934.136261 * t) * R;
     const double sun = (280.4665 + 36000.7698 * t) * R;
@@ -32,6 +34,8 @@ double nutation_in_longitude(double t) {
     return -17.20 * std::sin(node) - 1.32 * std::sin(2.0 * sun) - 0.23 * std::sin(2.0 * moon) +
            0.21 * std::sin(2.0 * node);
 }
+
+namespace {
 
 // Turns v from the equator to the ecliptic of J2000.0 into out.
 void to_ecliptic_j2000(double out[3], const double v[3]) {
@@ -101,7 +105,7 @@ void rough_sky_of(rough_places& out, double jd, const orbital_elements& el) {
     }
     const double t = (jd - ERFA_DJ00) / ERFA_DJC;
     const double of_date =
-        ((PRECESSION_RATE + PRECESSION_ACCELERATION * t) * t + nutation_in_longitude(t)) / 3600.0;
+        ((PRECESSION_RATE + PRECESSION_ACCELERATION * t) * t + rough_nutation(t)) / 3600.0;
     out.mars_longitude = std::atan2(seen[1], seen[0]) * DEGREES_PER_RADIAN + of_date;
     out.sun_longitude = std::atan2(sun[1], sun[0]) * DEGREES_PER_RADIAN + of_date;
     out.delta = eraPm(g);

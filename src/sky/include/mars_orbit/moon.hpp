@@ -39,6 +39,24 @@ struct moon_place {
 //  the same eraMoon98 position, through eraAb and eraPnm06a).
 MARS_ORBIT_API void moon_apparent(moon_place& out, double jd_tt) noexcept;
 
+// Fills moon and mars with the apparent geocentric places of the Moon and of Mars at the
+// Julian date jd_tt, the same to the bit as moon_apparent's and mars_sky's, from one Earth
+// and one orientation of its axes instead of one each.
+// Given:    jd_tt  Julian date (TT, taken as TDB)
+// Returned: moon   as moon_apparent
+//           mars   as mars_sky
+// Notes:
+//  1. The two places share the sky's Earth (its tables over 1000-3000, else eraEpv00) and
+//     its bias-precession-nutation matrix and true obliquity, which moon_apparent and
+//     mars_sky each compute for themselves: 8.8 microseconds against 10.6 for the two
+//     calls (one core of the machine of bench/README.md). No state: calls on different
+//     threads may overlap.
+// References: those of moon_apparent and mars_sky.
+// Accuracy: that of moon_apparent and mars_sky; tests/moon_test.cpp checks the places
+//  against theirs, bit for bit.
+MARS_ORBIT_API void moon_and_mars_apparent(moon_place& moon, sky_place& mars,
+                                           double jd_tt) noexcept;
+
 // Returns the apparent angle between the centres of the Moon and Mars (degrees, [0, 180]),
 // from their apparent places of date at one instant.
 // Given:    moon  moon_apparent's place
