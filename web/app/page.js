@@ -15,7 +15,7 @@ import { byId, setNote } from "./dom.js";
 import { buildDrawing, buildSideView } from "./drawing.js";
 import { installEvents } from "./events.js";
 import { DEFAULT_MARS_LONGITUDE, MARS_LONGITUDE_LIMIT, readCalendarTexts, readJulianDate } from "./fields.js";
-import { cellText, formatCalendar, formatTime, quantity } from "./format.js";
+import { cellText, formatCalendar, formatTime, minusSign, quantity } from "./format.js";
 import { NO_ELLIPSE, NOT_LIKE_MARS, OUTSIDE_MEASURED_SPAN } from "./library.js";
 import { installLink } from "./link.js";
 import { PANEL_CELLS, installPanels } from "./panels.js";
@@ -157,6 +157,7 @@ export function main(library) {
         app.renderDrawing(v);
         app.renderSideView(v);
         app.renderSlider(v);
+        app.follow();
         settle();
     }
 
@@ -201,7 +202,7 @@ export function main(library) {
         const far = v.validity & NOT_LIKE_MARS && !(v.validity & NO_ELLIPSE) ? " The numbers no longer describe Mars."
             : v.validity & OUTSIDE_MEASURED_SPAN && !(v.validity & NO_ELLIPSE) ? " Outside the years 1000 to 3000." : "";
         const sky = Number.isFinite(v.delta)
-            ? ` From the Earth: ${cellText(v.cells.delta)} away, magnitude ${v.cells.magnitude.text}.` : "";
+            ? ` From the Earth: ${cellText(v.cells.delta)} away, magnitude ${minusSign(v.cells.magnitude.text)}.` : "";
         return `${invalid}${when}: ${where}${sky}${far}`;
     }
     function settle() {

@@ -142,10 +142,13 @@ export function installTime(app) {
             sliderWindow = { start: nearest <= v.jd_tt ? nearest : nearest - v.period, period: v.period };
         }
         slider.value = String(Math.round((1000 * (v.jd_tt - sliderWindow.start)) / sliderWindow.period));
-        const from = library.calendarFromJd(sliderWindow.start, calendar());
+        // The perihelion in the page's scale: the module gives its UT.
+        const start = scale() === "ut" ? library.instant(sliderWindow.start, "tt").jd_ut : sliderWindow.start;
+        const from = library.calendarFromJd(start, calendar());
         slider.setAttribute("aria-valuetext", `${Math.round(v.jd_tt - sliderWindow.start)} days after perihelion`);
-        text.textContent = `From the perihelion of ${from ? formatCalendar(from, false) : `JD ${sliderWindow.start.toFixed(1)}`} ` +
-            `(TT) to the next, ${sliderWindow.period.toFixed(1)} days later: ${Math.round(v.jd_tt - sliderWindow.start)} days on.`;
+        text.textContent = `From the perihelion of the date's ellipse, ${from ? formatCalendar(from, false) : `JD ${start.toFixed(1)}`} ` +
+            `${scale().toUpperCase()}, to the next, ${sliderWindow.period.toFixed(1)} days later: ` +
+            `${Math.round(v.jd_tt - sliderWindow.start)} days on.`;
     }
 
     fields.calendar.addEventListener("change", () => switchCalendarOrScale("calendar"));
