@@ -272,12 +272,22 @@ async function typeJulianDate(page, jd, scale = "tt") {
 const served = (fragment = "") => `http://127.0.0.1:${server.address().port}/${fragment}`;
 const fromDisk = (fragment = "") => pathToFileURL(join(pageDir, "index.html")).href + fragment;
 
-// Types a calendar date and time into the page's fields.
+// Waits until the page has read the calendar fields' entry (after a pause in the typing).
+const entered = (page) => page.waitForFunction(() => !document.body.dataset.entryPending);
+
+// Types the text into a calendar field as one entry, and waits for the page to read it.
+async function enterCalendar(page, selector, text) {
+    await page.fill(selector, text);
+    await entered(page);
+}
+
+// Types a calendar date and time into the page's fields, and waits for the page to read them.
 async function typeCalendar(page, year, month, day, time) {
     await page.fill("#year", year);
     await page.fill("#month", month);
     await page.fill("#day", day);
     await page.fill("#time", time);
+    await entered(page);
 }
 
 // The address of the page as its script sees it now.
@@ -601,7 +611,7 @@ onOnePage("the calendar and the time scales", () => served(), (thePage) => {
             const typed = { "#year": year, "#month": month, "#day": day, "#time": time };
             await typeCalendar(page, ...["#year", "#month", "#day", "#time"].map((f) => (f === field ? good[f] : typed[f])));
             const lastValid = await page.inputValue("#jd");
-            await page.fill(field, typed[field]);
+            await enterCalendar(page, field, typed[field]);
             const what = `${year}-${month}-${day} ${time}`;
             assert.match(await page.textContent("#calendar-note"), said, what);
             assert.doesNotMatch(await page.textContent("#calendar-note"), /--|does not exist in the mixed/, what);
@@ -617,6 +627,26 @@ onOnePage("the calendar and the time scales", () => served(), (thePage) => {
         assert.equal(await page.inputValue("#jd"), "2299155.5");
     });
 
+    test("reads a calendar field once its entry is whole, not the day on the way to another", async () => {
+        const page = thePage();
+        await page.selectOption("#calendar", "gregorian");
+        await page.selectOption("#scale", "ut");
+        await typeCalendar(page, "2025", "1", "4", "00:00");
+        const fourth = await page.inputValue("#jd");
+        // 32 typed key by key over the 4: the "3" between is not taken for a date.
+        await page.locator("#day").selectText();
+        await page.locator("#day").pressSequentially("32", { delay: 60 });
+        await entered(page);
+        assert.match(await page.textContent("#calendar-note"), /January 2025 has 31 days.*no day 32/);
+        assert.equal(await page.inputValue("#jd"), fourth, "the last valid date is still the 4th");
+        // 31 typed the same way is read once, on leaving the field.
+        await page.locator("#day").selectText();
+        await page.locator("#day").pressSequentially("31", { delay: 60 });
+        await page.locator("#day").press("Tab");
+        assert.equal(await page.evaluate(() => document.body.dataset.entryPending), undefined);
+        assert.equal(Number(await page.inputValue("#jd")), Number(fourth) + 27);
+    });
+
     test("keeps what the user typed when a field is cleared or wrong, and shows the last valid instant greyed", async () => {
         const page = thePage();
         await page.selectOption("#calendar", "mixed");
@@ -624,18 +654,18 @@ onOnePage("the calendar and the time scales", () => served(), (thePage) => {
         await typeCalendar(page, "2025", "3", "1", "18:30");
         const block = await page.textContent("#report");
         const jd = await page.inputValue("#jd");
-        await page.fill("#month", "");
+        await enterCalendar(page, "#month", "");
         // (Leaving the time field wrote it in full, as the date was valid then.)
         assert.deepEqual(await Promise.all(["#year", "#day", "#time"].map((s) => page.inputValue(s))), ["2025", "1", "18:30:00"]);
         assert.equal(await page.inputValue("#jd"), jd, "the Julian date of the last valid instant");
         assert.match(await page.getAttribute("#jd", "class"), /stale/, "greyed");
         assert.equal(await page.getAttribute("#month", "aria-invalid"), "true");
         assert.equal(await page.textContent("#report"), block, "the block of the last valid instant");
-        await page.fill("#month", "2");
+        await enterCalendar(page, "#month", "2");
         const february = await page.inputValue("#jd");
-        await page.fill("#day", "30");
+        await enterCalendar(page, "#day", "30");
         assert.equal(await page.inputValue("#jd"), february, "an invalid date keeps the last valid Julian date");
-        await page.fill("#day", "28");
+        await enterCalendar(page, "#day", "28");
         assert.notEqual(await page.inputValue("#jd"), february);
         assert.doesNotMatch(await page.getAttribute("#jd", "class") ?? "", /stale/);
         // Clearing the Julian date keeps the calendar fields.
