@@ -1202,6 +1202,32 @@ onOnePage("the time controls", () => served(), (thePage) => {
         assert.equal(f.scale, "ut");
     });
 
+    test("steps to the previous and the next opposition, and repeats a step held down", async () => {
+        const page = thePage();
+        await page.selectOption("#calendar", "gregorian");
+        await page.selectOption("#scale", "ut");
+        await typeCalendar(page, "2027", "2", "19", "16:00");
+        // From just after the 2027 opposition: the next is 2029's, and the previous from there 2027's.
+        const [, [opposition2027], [opposition2029]] = parseCsv(run(["--events", "opposition", "--scale", "ut", "--from",
+                                                                     "2025-01-01", "--to", "2029-12-31", "--format", "csv",
+                                                                     "--columns", "jd_ut"])).slice(1);
+        for (const [sign, want] of [[1, opposition2029], [-1, opposition2027]]) {
+            await page.click(`button[data-step="opposition"][data-sign="${sign}"]`);
+            assert.ok(Math.abs(Number(await page.inputValue("#jd")) - Number(want)) < 1e-6, `${sign}: ${want}`);
+        }
+        // Held down for a while, "+ a day" moves by several days; a click, by one.
+        const jd = Number(await page.inputValue("#jd"));
+        const plus = page.locator('button[data-step="day"][data-sign="1"]');
+        await plus.hover();
+        await page.mouse.down();
+        await page.waitForTimeout(1000);
+        await page.mouse.up();
+        const held = Number(await page.inputValue("#jd")) - jd;
+        assert.ok(held >= 2 && Number.isInteger(Math.round(held * 1e6) / 1e6), `held: ${held} days`);
+        await plus.click();
+        assert.ok(Math.abs(Number(await page.inputValue("#jd")) - jd - held - 1) < 1e-9, "a click is one day");
+    });
+
     test("moves Mars through one orbit with the slider", async () => {
         const page = thePage();
         await page.selectOption("#scale", "tt");
