@@ -115,7 +115,12 @@ void check_from_site(const topocentric_place& q, double jd, double jd_ut1, const
     if (q.altitude < -1.0) {
         check(std::isnan(q.altitude_refracted), "a refracted altitude below -1", jd, site);
     } else {
-        check(std::fabs(q.altitude_refracted - q.altitude) < 1.0, "the refraction", jd, site);
+        // Under a degree at 1010 hPa and 10 C, scaled as the refraction is by the air.
+        const double pressure =
+            std::isnan(site.pressure) ? mars_orbit::standard_pressure(site.height) : site.pressure;
+        const double air = (pressure / 1010.0) * (283.0 / (273.0 + site.temperature));
+        check(std::fabs(q.altitude_refracted - q.altitude) < std::fmax(air, 1e-3), "the refraction",
+              jd, site);
     }
 }
 

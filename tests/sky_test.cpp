@@ -505,6 +505,10 @@ TEST(sky, refraction_for_the_sites_air) {
     }
     EXPECT_NEAR(standard_pressure(8848.0), 314.0, 0.5);
     EXPECT_GT(standard_pressure(-400.0), 1010.0);
+    // Below the standard's -5 km, its pressure there: within the pressures a site's air
+    // may be given (2000 hPa), where the first layer carried to -12 km gives 3.5 atm.
+    EXPECT_NEAR(standard_pressure(-5000.0), 1772.0, 1.0);
+    EXPECT_EQ(standard_pressure(-12000.0), standard_pressure(-5000.0));
     EXPECT_GT(standard_pressure(100000.0), 0.0);
     // A site's air: out of range is no site; the place from a site at 3000 m refracts by the
     // standard pressure there unless told; the airless altitude does not change.

@@ -194,6 +194,8 @@ constexpr atmosphere_layer ATMOSPHERE[] = {
 // clang-format on
 constexpr double GRAVITY_OVER_GAS_CONSTANT = 0.034163195;
 constexpr double EARTH_RADIUS_OF_GEOPOTENTIAL = 6356766.0;
+// The lowest height of the standard atmosphere's tables (metres).
+constexpr double STANDARD_ATMOSPHERE_LOWEST = -5000.0;
 
 }  // namespace
 
@@ -306,6 +308,9 @@ double refracted_altitude(double altitude, double pressure, double temperature) 
 
 double standard_pressure(double height) noexcept {
     if (std::isnan(height)) return NOT_A_NUMBER;
+    // The standard atmosphere begins 5 km below sea level; a lower site takes its pressure
+    // there (1772 hPa), within the pressures a site's air may be given (2000 hPa at most).
+    height = std::fmax(height, STANDARD_ATMOSPHERE_LOWEST);
     const double geopotential =
         EARTH_RADIUS_OF_GEOPOTENTIAL * height / (EARTH_RADIUS_OF_GEOPOTENTIAL + height);
     std::size_t b = 0;

@@ -171,6 +171,9 @@ MARS_ORBIT_API double refracted_altitude(double altitude, double pressure,
 //     geopotential height (identical to ISO 2533:1975 to 32 km), the last layer's lapse
 //     carried above it and the first's below sea level; geopotential height H = r0 h /
 //     (r0 + h), r0 = 6356.766 km. 1010 hPa at 0 m, 891.8 at 1000 m, 314.0 at 8848 m.
+//     Below -5 km, where the standard's tables begin, the pressure at -5 km (1772 hPa):
+//     the first layer carried down to a site's lowest height, -12 km, would give 3.5
+//     atmospheres, more than the 2000 hPa that a site's air may be given.
 //  2. No state: calls on different threads may overlap.
 // References: NOAA, NASA & USAF 1976, U.S. Standard Atmosphere, 1976, NOAA-S/T 76-1562,
 //  table 4 (the layers), eqs. 33a and 33b (the pressure).
