@@ -43,8 +43,9 @@ using namespace mars_orbit;
 namespace cl = mars_orbit::command_line;
 
 // The Earth's sidereal year (days of 86400 s): 365.256363004 days, the Astronomical
-// Almanac's value for J2000.0. With Mars's sidereal period it gives the mean synodic
-// period, the mean time from one opposition to the next.
+// Almanac's value for J2000.0. With Mars's sidereal period at a date it gives the synodic
+// period of the date's elements: 779.83 to 780.04 days over 2000-2040, about the mean
+// synodic period (779.94 days, NASA's Mars Fact Sheet) but not it.
 constexpr double EARTH_SIDEREAL_YEAR = 365.256363004;
 
 // Most rows of one table on the page, and room for their CSV text (bytes): a row of the
@@ -81,7 +82,7 @@ static_assert(std::size(drawing_point_lines) == drawing_point_count);
 // each (name, unit, meaning).
 enum figure : int {
     across_nodes_figure,    // Mars's coordinate across the line of nodes (AU)
-    synodic_period_figure,  // mean synodic period (days)
+    synodic_period_figure,  // synodic period of the date's elements (days)
     validity_figure,        // the validity_flag bits of the date
     season_north_figure,    // the season in Mars's northern hemisphere (a season code)
     season_south_figure,    // the season in Mars's southern hemisphere (a season code)
@@ -90,7 +91,7 @@ enum figure : int {
 // clang-format off
 constexpr std::string_view figure_lines[] = {
     "mars_across_nodes\tAU\tMars's distance from the line of nodes, in the ecliptic, positive 90 degrees ahead of the ascending node",
-    "synodic_period\tday\tmean time between oppositions, from the sidereal periods of Mars and the Earth",
+    "synodic_period\tday\tsynodic period of the date's elements, from the sidereal periods of Mars at the date and of the Earth",
     "validity\t-\twhat the elements still mean at this date (bits: 1 outside 1000-3000, 2 e >= 0.5, 4 no ellipse, 8 no inclination, 16 the Earth outside 1900-2100)",
     "season_north\t-\tthe season in Mars's northern hemisphere from Ls: 0 spring, 1 summer, 2 autumn, 3 winter",
     "season_south\t-\tthe season in Mars's southern hemisphere from Ls: 0 spring, 1 summer, 2 autumn, 3 winter",
@@ -393,10 +394,10 @@ WASM_EXPORT(report) std::size_t report(double jd) {
 // or NaN for none): every column of the command line's table, as its row has them (the
 // sky's geocentric place, without a site); then the points of perihelion, aphelion and
 // the two nodes and the Earth (AU), ecliptic and equinox J2000.0; then Mars's coordinate
-// across the line of nodes (AU), the mean synodic period (days), the validity bits and the
-// seasons of the two hemispheres. With `sky` 0, the sky's columns, the Earth and its bit
-// of validity are left NaN (and 0), which costs far less: for the dates alone, say. The
-// elements evaluated are kept for last_report and orbit.
+// across the line of nodes (AU), the synodic period of the date's elements (days), the
+// validity bits and the seasons of the two hemispheres. With `sky` 0, the sky's columns,
+// the Earth and its bit of validity are left NaN (and 0), which costs far less: for the
+// dates alone, say. The elements evaluated are kept for last_report and orbit.
 WASM_EXPORT(compute) void compute(double date, int scale, double mars_longitude, int sky) {
     double jd_tt = NOT_A_NUMBER;
     double jd_ut = NOT_A_NUMBER;

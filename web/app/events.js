@@ -27,6 +27,8 @@ const MORE_EVENT_ROWS = [
 ];
 // The kinds whose value is a distance (AU), and the one whose value is the Mars Year that
 // begins.
+// Half a minute in days.
+const HALF_MINUTE = 30 / 86400;
 const DISTANCE_EVENTS = ["closest_approach", "perihelion", "aphelion"];
 const YEAR_EVENT = "northern_spring_equinox";
 // Days searched on either side of the date, and how far the date may move from the centre
@@ -90,9 +92,10 @@ export function installEvents(app) {
         app.commit();
     }
 
-    // The date and time (to the minute) of a Julian date in the calendar and scale shown.
+    // The date and time (rounded to the minute) of a Julian date in the calendar and scale
+    // shown: the calendar time of the instant half a minute later, cut to its minute.
     function minuteText(jd) {
-        const t = library.calendarFromJd(jd, calendar());
+        const t = library.calendarFromJd(jd + HALF_MINUTE, calendar());
         return t ? `${formatCalendar(t, false)} ${pad(t.hour, 2)}:${pad(t.minute, 2)} ${scale().toUpperCase()}`
                  : `JD ${jd} ${scale().toUpperCase()}`;
     }

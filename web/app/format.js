@@ -30,6 +30,9 @@ export function formatDateText(t) {
     return t.second === 0 ? `${date}T${clock}` : `${date}T${clock}:${formatTime(t).slice(6)}`;
 }
 
+// The text of a number with the minus sign (U+2212) in place of a leading hyphen.
+export const minusSign = (text) => text.replace(/^-(?=[\d.])/, "\u2212");
+
 // The unit of the module's description (or of the command line's aligned table) as the
 // page writes it after a number.
 export function unitText(unit) {
@@ -42,10 +45,10 @@ export function unitText(unit) {
 // for an empty cell.
 export function cellText(cell) {
     if (!cell || cell.text === "") return "no value";
-    return `${cell.text}${cell.unit === "-" ? " (no unit)" : unitText(cell.unit)}`;
+    return `${minusSign(cell.text)}${cell.unit === "-" ? " (no unit)" : unitText(cell.unit)}`;
 }
 
 // The value with the given decimals and unit, or "no value" for a value that is not finite.
 export function quantity(value, decimals, unit = "") {
-    return Number.isFinite(value) ? `${value.toFixed(decimals)}${unitText(unit)}` : "no value";
+    return Number.isFinite(value) ? `${minusSign(value.toFixed(decimals))}${unitText(unit)}` : "no value";
 }

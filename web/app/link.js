@@ -15,9 +15,12 @@ export function installLink(app) {
     function fragment() {
         const parts = [];
         const jd = app.shownDate();
+        // A calendar date to the millisecond (the text the date fields show) wherever the
+        // library reads it back as a date; a Julian date only where there is none.
         const t = library.calendarFromJd(jd, calendar());
-        const back = t && library.calendarToJd(t, calendar()).jd;
-        parts.push(back === jd ? `date=${encode(formatDateText(t))}` : `jd=${encode(String(jd))}`);
+        const text = t && formatDateText(t);
+        const readable = t && library.readDate(text, calendar(), scale()).fault === undefined;
+        parts.push(readable ? `date=${encode(text)}` : `jd=${encode(String(jd))}`);
         parts.push(`scale=${scale()}`, `calendar=${calendar()}`);
         if (state.table) {
             parts.push(`from=${encode(state.table.fromText)}`, `to=${encode(state.table.toText)}`,
@@ -28,15 +31,25 @@ export function installLink(app) {
         return `#${parts.join("&")}`;
     }
 
-    let recorded = "";
-    // Records the state shown as a step of the history, if it differs from the last.
-    function commit() {
-        if (state.playing || state.invalid) return;
+    let recorded = "";    // the fragment in the address, as the page wrote it
+    let open = true;      // whether the present step of the history is still being written (the first, at load)
+    let applying = false; // while a fragment is being shown
+    // Writes the state shown into the address as soon as the numbers shown change: the first
+    // change after a recorded step opens a new step of the history, the next ones rewrite it.
+    function follow() {
+        if (applying || state.playing || state.invalid) return;
         const f = fragment();
         if (f === recorded) return;
         recorded = f;
-        location.hash = f;
+        if (open) location.replace(f);
+        else location.hash = f;
+        open = true;
         recorded = location.hash;
+    }
+    // Records the state shown as a step of the history, if it differs from the last.
+    function commit() {
+        follow();
+        open = false;
     }
 
     // Shows the state of a fragment; returns false if it names no date (nothing changes
@@ -44,10 +57,16 @@ export function installLink(app) {
     function applyFragment(hash) {
         const p = new URLSearchParams(hash.replace(/^#/, ""));
         if (!p.has("date") && !p.has("jd")) return false;
+        applying = true;
         app.pause(false);
         const problems = [];
-        if (["mixed", "gregorian"].includes(p.get("calendar"))) fields.calendar.value = p.get("calendar");
-        if (["tt", "ut"].includes(p.get("scale"))) fields.scale.value = p.get("scale");
+        // A known key with a value the page does not have is said, as the other bad parts.
+        for (const [key, values, field] of [["calendar", ["mixed", "gregorian"], fields.calendar],
+                                            ["scale", ["tt", "ut"], fields.scale]]) {
+            if (!p.has(key)) continue;
+            if (values.includes(p.get(key))) field.value = p.get(key);
+            else problems.push(`its ${key} (“${p.get(key)}”, not one of ${values.join(", ")})`);
+        }
         state.shownCalendar = calendar();
         state.shownScale = scale();
         const r = p.has("date") ? readDateText(library, p.get("date"), calendar(), scale()) : readJulianDate(library, p.get("jd"));
@@ -83,8 +102,10 @@ export function installLink(app) {
         notes.switched.textContent = problems.length > 0
             ? `The page's link could not be read in full: ${problems.join(", ")}.` : "";
         // The same state, written as the page writes it, in place of this step.
+        applying = false;
         location.replace(fragment());
         recorded = location.hash;
+        open = false;
         return true;
     }
 
@@ -92,11 +113,12 @@ export function installLink(app) {
     function replaceLink() {
         location.replace(fragment());
         recorded = location.hash;
+        open = false;
     }
 
     window.addEventListener("hashchange", () => {
         if (location.hash !== recorded) applyFragment(location.hash);
     });
 
-    Object.assign(app, { commit, applyFragment, replaceLink });
+    Object.assign(app, { commit, follow, applyFragment, replaceLink });
 }

@@ -15,7 +15,7 @@ import { byId, setNote } from "./dom.js";
 import { buildDrawing, buildSideView } from "./drawing.js";
 import { installEvents } from "./events.js";
 import { DEFAULT_MARS_LONGITUDE, MARS_LONGITUDE_LIMIT, readCalendarTexts, readJulianDate } from "./fields.js";
-import { cellText, formatCalendar, formatTime, quantity } from "./format.js";
+import { cellText, formatCalendar, formatTime, minusSign, quantity } from "./format.js";
 import { NO_ELLIPSE, NOT_LIKE_MARS, OUTSIDE_MEASURED_SPAN } from "./library.js";
 import { installLink } from "./link.js";
 import { PANEL_CELLS, installPanels } from "./panels.js";
@@ -26,6 +26,8 @@ import { ORBIT_POINTS, installViews } from "./views.js";
 // How long (ms) input must rest before the page announces its summary and records a step
 // in the history.
 const SETTLE_MS = 900;
+// The pause in typing (milliseconds) after which a calendar field's entry is read.
+const ENTRY_PAUSE_MS = 600;
 
 export function main(library) {
     const fields = {
@@ -157,6 +159,7 @@ export function main(library) {
         app.renderDrawing(v);
         app.renderSideView(v);
         app.renderSlider(v);
+        app.follow();
         settle();
     }
 
@@ -201,7 +204,7 @@ export function main(library) {
         const far = v.validity & NOT_LIKE_MARS && !(v.validity & NO_ELLIPSE) ? " The numbers no longer describe Mars."
             : v.validity & OUTSIDE_MEASURED_SPAN && !(v.validity & NO_ELLIPSE) ? " Outside the years 1000 to 3000." : "";
         const sky = Number.isFinite(v.delta)
-            ? ` From the Earth: ${cellText(v.cells.delta)} away, magnitude ${v.cells.magnitude.text}.` : "";
+            ? ` From the Earth: ${cellText(v.cells.delta)} away, magnitude ${minusSign(v.cells.magnitude.text)}.` : "";
         return `${invalid}${when}: ${where}${sky}${far}`;
     }
     function settle() {
@@ -221,10 +224,22 @@ export function main(library) {
                          marsLongitudeText });
     for (const install of [installPanels, installViews, installEvents, installTable, installTime, installLink]) install(app);
 
+    // A calendar field is read when its entry is whole: after a pause in the typing, or on
+    // leaving the field (or Enter); not at each key, whose in-between values ("3" on the way
+    // to "31") are dates of their own. While an entry waits, body[data-entry-pending] is set.
+    let entryTimer = 0;
+    function applyCalendarEntry() {
+        clearTimeout(entryTimer);
+        entryTimer = 0;
+        delete document.body.dataset.entryPending;
+        readCalendar();
+    }
     for (const field of calendarFields) {
         field.addEventListener("input", () => {
             app.pause();
-            readCalendar();
+            clearTimeout(entryTimer);
+            document.body.dataset.entryPending = "true";
+            entryTimer = setTimeout(applyCalendarEntry, ENTRY_PAUSE_MS);
         });
     }
     fields.jd.addEventListener("input", () => {
@@ -234,6 +249,7 @@ export function main(library) {
     // Leaving a field with a valid date writes the fields as the page writes them.
     for (const field of [...calendarFields, fields.jd]) {
         field.addEventListener("change", () => {
+            if (entryTimer) applyCalendarEntry();
             if (state.invalid) return;
             writeDateFields();
             app.commit();
@@ -243,7 +259,10 @@ export function main(library) {
     marsLongitudeField.addEventListener("change", () => {
         if (readMarsLongitude()) app.commit();
     });
-    byId("date-form").addEventListener("submit", (event) => event.preventDefault());
+    byId("date-form").addEventListener("submit", (event) => {
+        event.preventDefault();
+        if (entryTimer) applyCalendarEntry();
+    });
 
     app.buildColumnChooser();
     app.buildEvents();

@@ -95,11 +95,12 @@ export function installPanels(app) {
         { label: "Sidereal period", name: "period", decimals: 4, orbit: true },
         { label: "Longitude of perihelion (0°–360°)", name: "longitude_of_perihelion", decimals: 5 },
         { label: "True anomaly", name: "true_anomaly", decimals: 5, orbit: true },
-        { label: "Time of the nearest perihelion", name: "time_of_perihelion", date: true, orbit: true },
+        { label: "Time of perihelion of the date's ellipse (extrapolated, not the event)", name: "time_of_perihelion",
+          date: true, orbit: true },
         { label: "Heliocentric longitude", name: "longitude", decimals: 5, orbit: true },
         { label: "Heliocentric latitude", name: "latitude", decimals: 5, orbit: true },
         { label: "Distance from the Sun", name: "radius", decimals: 7, orbit: true },
-        { label: "Mean synodic period", name: "synodic_period", decimals: 2, orbit: true },
+        { label: "Synodic period of the date's elements", name: "synodic_period", decimals: 2, orbit: true },
     ];
     function renderDerived(v) {
         const noOrbit = (v.validity & NO_ELLIPSE) !== 0;
@@ -108,9 +109,13 @@ export function installPanels(app) {
             if (item.orbit && noOrbit) {
                 value = "no orbit";
             } else if (item.date) {
-                const t = library.calendarFromJd(v[item.name], calendar());
-                value = Number.isFinite(v[item.name])
-                    ? `JD ${v[item.name].toFixed(5)} TT${t ? ` (${formatCalendar(t)} TT)` : ""}` : "no value";
+                // In the page's scale: the module gives the instant in TT, and its UT.
+                const jd = Number.isFinite(v[item.name]) && scale() === "ut"
+                    ? library.instant(v[item.name], "tt").jd_ut : v[item.name];
+                const named = scale().toUpperCase();
+                const t = Number.isFinite(jd) ? library.calendarFromJd(jd, calendar()) : null;
+                value = Number.isFinite(jd)
+                    ? `JD ${jd.toFixed(5)} ${named}${t ? ` (${formatCalendar(t)} ${named})` : ""}` : "no value";
             } else {
                 value = quantity(v[item.name], item.decimals, library.describe(item.name).unit);
             }

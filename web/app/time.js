@@ -1,11 +1,21 @@
 // The time controls: the calendar and the time scale (the instant stays, the fields
-// follow), Now, the steps by a day, a month, a year or a synodic period, Play and Pause,
+// follow), Now, the steps by a day, a month, a year, a synodic period or to an opposition
+// (held down, a step repeats), Play and Pause,
 // and the slider through one orbit.
 
 import { byId, setNote } from "./dom.js";
 import { calendarName, readDateText } from "./fields.js";
 import { formatCalendar, formatDateText } from "./format.js";
 import { NO_ELLIPSE } from "./library.js";
+
+// How far (days) the previous and the next opposition are searched: beyond the longest
+// time between two oppositions (about 810 days).
+const OPPOSITION_REACH = 900;
+// Two instants this close (days) are the same.
+const SAME_INSTANT = 1e-6;
+// A held step button: the pause before it repeats, and the time between repeats (ms).
+const REPEAT_DELAY_MS = 400;
+const REPEAT_MS = 120;
 
 // Adds this part of the page to app, the page's shared state and parts.
 export function installTime(app) {
@@ -68,11 +78,20 @@ export function installTime(app) {
         }
     }
 
+    // Moves the instant to the library's previous (sign -1) or next (sign 1) opposition.
+    function stepOpposition(sign) {
+        const t = app.currentView().jd_tt;
+        const list = library.events(t - OPPOSITION_REACH, t + OPPOSITION_REACH, ["opposition"]) ?? [];
+        const e = sign < 0 ? list.filter((o) => o.jdTT < t - SAME_INSTANT).pop() : list.find((o) => o.jdTT > t + SAME_INSTANT);
+        if (e) app.setInstant({ date: scale() === "tt" ? e.jdTT : e.jdUT, scale: scale() });
+    }
+
     function step(kind, sign) {
         pause();
         notes.switched.textContent = "";
         if (kind === "month") stepMonths(sign);
         else if (kind === "year") stepMonths(12 * sign);
+        else if (kind === "opposition") stepOpposition(sign);
         else {
             const days = kind === "day" ? 1 : app.currentView().synodic_period;
             if (Number.isFinite(days)) app.setInstant({ date: app.shownDate() + sign * days, scale: scale() });
@@ -142,10 +161,13 @@ export function installTime(app) {
             sliderWindow = { start: nearest <= v.jd_tt ? nearest : nearest - v.period, period: v.period };
         }
         slider.value = String(Math.round((1000 * (v.jd_tt - sliderWindow.start)) / sliderWindow.period));
-        const from = library.calendarFromJd(sliderWindow.start, calendar());
+        // The perihelion in the page's scale: the module gives its UT.
+        const start = scale() === "ut" ? library.instant(sliderWindow.start, "tt").jd_ut : sliderWindow.start;
+        const from = library.calendarFromJd(start, calendar());
         slider.setAttribute("aria-valuetext", `${Math.round(v.jd_tt - sliderWindow.start)} days after perihelion`);
-        text.textContent = `From the perihelion of ${from ? formatCalendar(from, false) : `JD ${sliderWindow.start.toFixed(1)}`} ` +
-            `(TT) to the next, ${sliderWindow.period.toFixed(1)} days later: ${Math.round(v.jd_tt - sliderWindow.start)} days on.`;
+        text.textContent = `From the perihelion of the date's ellipse, ${from ? formatCalendar(from, false) : `JD ${start.toFixed(1)}`} ` +
+            `${scale().toUpperCase()}, to the next, ${sliderWindow.period.toFixed(1)} days later: ` +
+            `${Math.round(v.jd_tt - sliderWindow.start)} days on.`;
     }
 
     fields.calendar.addEventListener("change", () => switchCalendarOrScale("calendar"));
@@ -156,8 +178,35 @@ export function installTime(app) {
         app.setInstant(nowInstant());
         app.commit();
     });
+    // A step button held down repeats its step, after a first pause, until it is let go;
+    // the click that ends a hold adds no step of its own.
     for (const button of document.querySelectorAll("button[data-step]")) {
-        button.addEventListener("click", () => step(button.dataset.step, Number(button.dataset.sign)));
+        let held = 0;
+        let repeated = false;
+        const stop = () => {
+            clearTimeout(held);
+            clearInterval(held);
+            held = 0;
+        };
+        button.addEventListener("pointerdown", (event) => {
+            if (event.button !== 0) return;
+            stop();
+            repeated = false;
+            held = setTimeout(() => {
+                held = setInterval(() => {
+                    repeated = true;
+                    step(button.dataset.step, Number(button.dataset.sign));
+                }, REPEAT_MS);
+            }, REPEAT_DELAY_MS);
+        });
+        for (const type of ["pointerup", "pointerleave", "pointercancel"]) button.addEventListener(type, stop);
+        button.addEventListener("click", () => {
+            if (repeated) {
+                repeated = false;
+                return;
+            }
+            step(button.dataset.step, Number(button.dataset.sign));
+        });
     }
     slider.addEventListener("input", () => {
         pause();

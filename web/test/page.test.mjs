@@ -134,6 +134,9 @@ function alignedRow(columns, date, args = []) {
 }
 
 
+// The program's number as the page writes it, with the minus sign U+2212.
+const withMinus = (text) => text.replace(/^-(?=[\d.])/, "\u2212");
+
 // The values of a list of the page (#sky, #mars-time, #derived), by the column they show.
 function listValues(page, id) {
     return page.evaluate((list) => Object.fromEntries([...document.querySelectorAll(`#${list} dd`)]
@@ -147,12 +150,12 @@ async function assertSkyAndMarsTime(page, date, scale, longitude) {
     const sky = alignedRow(SKY_COLUMNS, date, args);
     const shown = await listValues(page, "sky");
     for (const name of SKY_COLUMNS) {
-        assert.equal(shown[name], `${sky[name].text}${CELL_SUFFIX[sky[name].unit]}`, `${name} at ${date} ${scale}`);
+        assert.equal(shown[name], `${withMinus(sky[name].text)}${CELL_SUFFIX[sky[name].unit]}`, `${name} at ${date} ${scale}`);
     }
     const mars = alignedRow([...MARS_TIME_COLUMNS, "mars_year", ...MARS_CLOCK_COLUMNS], date, args);
     const time = await listValues(page, "mars-time");
     for (const name of MARS_TIME_COLUMNS) {
-        assert.equal(time[name], `${mars[name].text}${CELL_SUFFIX[mars[name].unit]}`, `${name} at ${date} ${scale}`);
+        assert.equal(time[name], `${withMinus(mars[name].text)}${CELL_SUFFIX[mars[name].unit]}`, `${name} at ${date} ${scale}`);
     }
     // The clocks as the aligned table writes them, hh:mm:ss.
     for (const name of MARS_CLOCK_COLUMNS) {
@@ -173,6 +176,12 @@ function pageEvents(page) {
         text: b.textContent, current: b.parentNode.classList.contains("current") })));
 }
 
+// The program's date and time YYYY-MM-DDThh:mm:ss.sss (a year 1000 to 9999 of the Gregorian
+// calendar) rounded to the minute, as YYYY-MM-DD hh:mm: 00:08:51 is 00:09.
+function toMinute(date) {
+    return new Date(Date.parse(`${date}Z`) + 30000).toISOString().slice(0, 16).replace("T", " ");
+}
+
 // Asserts that the page's events are the program's last and next of each kind around the
 // Julian date jdTT (TT), searched as far as the page searches, written in the scale.
 function assertEvents(shown, jdTT, scale) {
@@ -189,7 +198,7 @@ function assertEvents(shown, jdTT, scale) {
         // rounding, at most milliseconds where the quantity is flat.
         assert.ok(Math.abs(e.jdTT - Number(want[0])) < 1e-6, `${what}: ${e.jdTT} against ${want[0]}`);
         const date = scale === "tt" ? want[1] : want[4];
-        assert.equal(e.text, `${date.slice(0, 10)} ${date.slice(11, 16)} ${scale.toUpperCase()}`, what);
+        assert.equal(e.text, `${toMinute(date)} ${scale.toUpperCase()}`, what);
     }
 }
 
@@ -263,13 +272,26 @@ async function typeJulianDate(page, jd, scale = "tt") {
 const served = (fragment = "") => `http://127.0.0.1:${server.address().port}/${fragment}`;
 const fromDisk = (fragment = "") => pathToFileURL(join(pageDir, "index.html")).href + fragment;
 
-// Types a calendar date and time into the page's fields.
+// Waits until the page has read the calendar fields' entry (after a pause in the typing).
+const entered = (page) => page.waitForFunction(() => !document.body.dataset.entryPending);
+
+// Types the text into a calendar field as one entry, and waits for the page to read it.
+async function enterCalendar(page, selector, text) {
+    await page.fill(selector, text);
+    await entered(page);
+}
+
+// Types a calendar date and time into the page's fields, and waits for the page to read them.
 async function typeCalendar(page, year, month, day, time) {
     await page.fill("#year", year);
     await page.fill("#month", month);
     await page.fill("#day", day);
     await page.fill("#time", time);
+    await entered(page);
 }
+
+// The address of the page as its script sees it now.
+const address = (page) => page.evaluate(() => location.href);
 
 // The values of the date fields.
 function dateFields(page) {
@@ -356,7 +378,7 @@ for (const [mode, url] of modes) {
             const [, [jd, date]] = parseCsv(run(["--events", "opposition", "--scale", "ut", "--from", "2025-06-21T12:00",
                                                  "--to", "2028-01-01", "--format", "csv"]));
             const next = page.locator('#events button[data-kind="opposition"][data-which="next"]');
-            assert.equal(await next.textContent(), `${date.slice(0, 10)} ${date.slice(11, 16)} UT`);
+            assert.equal(await next.textContent(), `${toMinute(date)} UT`);
             await next.click();
             const shown = await page.inputValue("#jd");
             assert.ok(Math.abs(Number(shown) - Number(jd)) < 1e-6, `the date of the opposition: ${shown} against ${jd}`);
@@ -518,6 +540,57 @@ onOnePage("the calendar and the time scales", () => served(), (thePage) => {
         assert.equal(await page.inputValue("#jd"), "1842713");
     });
 
+    test("gives the ellipse's perihelion in the page's scale, named apart from the perihelion event", async () => {
+        const page = thePage();
+        await page.selectOption("#calendar", "gregorian");
+        for (const scale of ["ut", "tt"]) {
+            await page.selectOption("#scale", scale);
+            await page.fill("#jd", "2461100.5");
+            const [[tp]] = parseCsv(run(["--format", "csv", "--scale", scale, "--columns", "time_of_perihelion",
+                                         "2461100.5"])).slice(1);
+            const [[jd, date]] = parseCsv(run(["--format", "csv", "--scale", "tt", "--calendar", "gregorian", "--columns",
+                                               `jd_${scale},date_${scale}`, tp])).slice(1);
+            const shown = (await listValues(page, "derived")).time_of_perihelion;
+            const name = scale.toUpperCase();
+            assert.match(shown, new RegExp(`^JD ${Number(jd).toFixed(5)} ${name} \\(${date.slice(0, 16).replace("T", " ")}:\\d\\d(\\.\\d+)? ${name}\\)$`), scale);
+        }
+        assert.match(await page.textContent("#derived"), /of the date's ellipse \(extrapolated, not the event\)/);
+        assert.match(await page.textContent("#derived"), /Synodic period of the date's elements/);
+        assert.doesNotMatch(await page.textContent("#derived"), /Mean synodic/);
+    });
+
+    test("writes every negative number with the minus sign", async () => {
+        const page = thePage();
+        await page.selectOption("#scale", "ut");
+        await typeCalendar(page, "2027", "2", "19", "12:00");
+        for (const list of ["sky", "mars-time", "derived"]) {
+            for (const [name, text] of Object.entries(await listValues(page, list))) {
+                assert.doesNotMatch(text, /(^|\s)-\d/, `${name}: ${text}`);
+            }
+        }
+        assert.match((await listValues(page, "sky")).magnitude, /^\u2212\d/);
+    });
+
+    test("says which part of a link it could not read, and keeps the address in step with the date shown", async () => {
+        await onPage(served("#date=2025-01-01&scale=xx&calendar=julian"), undefined, {}, async (page) => {
+            assert.match(await page.textContent("#switch-note"), /could not be read.*its calendar \(“julian”.*its scale \(“xx”/s);
+            assert.equal(await page.inputValue("#year"), "2025");
+            // The address follows each date shown at once, not when the field is left.
+            await page.fill("#jd", "2451545.25");
+            assert.match(await address(page), /#date=2000-01-01T18:00&/);
+            // A calendar date, not a Julian date, once the scale changes or an event is chosen.
+            await page.selectOption("#scale", "tt");
+            assert.match(await address(page), /#date=2000-01-01T18:01:0\d\.\d+&scale=tt&/);
+            await page.click('#events button[data-kind="opposition"][data-which="next"]');
+            assert.match(await address(page), /#date=2001-06-13T\d\d:\d\d:\d\d\.\d+&scale=tt&/);
+            // Reopened, the link shows the event to the millisecond.
+            const jd = Number(await page.inputValue("#jd"));
+            await onPage(page.url(), undefined, {}, async (again) => {
+                assert.ok(Math.abs(Number(await again.inputValue("#jd")) - jd) < 1e-8);
+            });
+        });
+    });
+
     test("says which field of a date or time is wrong, and why, in the page's words", async () => {
         const page = thePage();
         await page.selectOption("#calendar", "mixed");
@@ -538,7 +611,7 @@ onOnePage("the calendar and the time scales", () => served(), (thePage) => {
             const typed = { "#year": year, "#month": month, "#day": day, "#time": time };
             await typeCalendar(page, ...["#year", "#month", "#day", "#time"].map((f) => (f === field ? good[f] : typed[f])));
             const lastValid = await page.inputValue("#jd");
-            await page.fill(field, typed[field]);
+            await enterCalendar(page, field, typed[field]);
             const what = `${year}-${month}-${day} ${time}`;
             assert.match(await page.textContent("#calendar-note"), said, what);
             assert.doesNotMatch(await page.textContent("#calendar-note"), /--|does not exist in the mixed/, what);
@@ -554,6 +627,26 @@ onOnePage("the calendar and the time scales", () => served(), (thePage) => {
         assert.equal(await page.inputValue("#jd"), "2299155.5");
     });
 
+    test("reads a calendar field once its entry is whole, not the day on the way to another", async () => {
+        const page = thePage();
+        await page.selectOption("#calendar", "gregorian");
+        await page.selectOption("#scale", "ut");
+        await typeCalendar(page, "2025", "1", "4", "00:00");
+        const fourth = await page.inputValue("#jd");
+        // 32 typed key by key over the 4: the "3" between is not taken for a date.
+        await page.locator("#day").selectText();
+        await page.locator("#day").pressSequentially("32", { delay: 60 });
+        await entered(page);
+        assert.match(await page.textContent("#calendar-note"), /January 2025 has 31 days.*no day 32/);
+        assert.equal(await page.inputValue("#jd"), fourth, "the last valid date is still the 4th");
+        // 31 typed the same way is read once, on leaving the field.
+        await page.locator("#day").selectText();
+        await page.locator("#day").pressSequentially("31", { delay: 60 });
+        await page.locator("#day").press("Tab");
+        assert.equal(await page.evaluate(() => document.body.dataset.entryPending), undefined);
+        assert.equal(Number(await page.inputValue("#jd")), Number(fourth) + 27);
+    });
+
     test("keeps what the user typed when a field is cleared or wrong, and shows the last valid instant greyed", async () => {
         const page = thePage();
         await page.selectOption("#calendar", "mixed");
@@ -561,18 +654,18 @@ onOnePage("the calendar and the time scales", () => served(), (thePage) => {
         await typeCalendar(page, "2025", "3", "1", "18:30");
         const block = await page.textContent("#report");
         const jd = await page.inputValue("#jd");
-        await page.fill("#month", "");
+        await enterCalendar(page, "#month", "");
         // (Leaving the time field wrote it in full, as the date was valid then.)
         assert.deepEqual(await Promise.all(["#year", "#day", "#time"].map((s) => page.inputValue(s))), ["2025", "1", "18:30:00"]);
         assert.equal(await page.inputValue("#jd"), jd, "the Julian date of the last valid instant");
         assert.match(await page.getAttribute("#jd", "class"), /stale/, "greyed");
         assert.equal(await page.getAttribute("#month", "aria-invalid"), "true");
         assert.equal(await page.textContent("#report"), block, "the block of the last valid instant");
-        await page.fill("#month", "2");
+        await enterCalendar(page, "#month", "2");
         const february = await page.inputValue("#jd");
-        await page.fill("#day", "30");
+        await enterCalendar(page, "#day", "30");
         assert.equal(await page.inputValue("#jd"), february, "an invalid date keeps the last valid Julian date");
-        await page.fill("#day", "28");
+        await enterCalendar(page, "#day", "28");
         assert.notEqual(await page.inputValue("#jd"), february);
         assert.doesNotMatch(await page.getAttribute("#jd", "class") ?? "", /stale/);
         // Clearing the Julian date keeps the calendar fields.
@@ -756,9 +849,9 @@ onOnePage("what the page says about its numbers", () => served(), (thePage) => {
         const glossary = await page.textContent("#glossary");
         for (const label of Object.keys(want)) assert.match(glossary, new RegExp(label), `the glossary explains ${label}`);
         assert.match(await page.textContent("#date-section"), /present minute.*UT/s);
-        assert.match(await page.textContent("#derived"), /nearest perihelion/);
+        assert.match(await page.textContent("#derived"), /perihelion of the date's ellipse \(extrapolated, not the event\)/);
         for (const value of await page.locator("#derived dd").allTextContents()) {
-            assert.match(value, /(°|AU|days|TT\)?)$|^no /, `a unit for ${value}`);
+            assert.match(value, /(°|AU|days|[TU]T\)?)$|^no /, `a unit for ${value}`);
         }
         const heads = await page.locator("#rows th small").allTextContents();
         assert.ok(heads.length > 0 && heads.every((unit) => unit.length > 0), "the table's units");
@@ -1109,12 +1202,41 @@ onOnePage("the time controls", () => served(), (thePage) => {
         assert.equal(f.scale, "ut");
     });
 
+    test("steps to the previous and the next opposition, and repeats a step held down", async () => {
+        const page = thePage();
+        await page.selectOption("#calendar", "gregorian");
+        await page.selectOption("#scale", "ut");
+        await typeCalendar(page, "2027", "2", "19", "16:00");
+        // From just after the 2027 opposition: the next is 2029's, and the previous from there 2027's.
+        const [, [opposition2027], [opposition2029]] = parseCsv(run(["--events", "opposition", "--scale", "ut", "--from",
+                                                                     "2025-01-01", "--to", "2029-12-31", "--format", "csv",
+                                                                     "--columns", "jd_ut"])).slice(1);
+        for (const [sign, want] of [[1, opposition2029], [-1, opposition2027]]) {
+            await page.click(`button[data-step="opposition"][data-sign="${sign}"]`);
+            assert.ok(Math.abs(Number(await page.inputValue("#jd")) - Number(want)) < 1e-6, `${sign}: ${want}`);
+        }
+        // Held down for a while, "+ a day" moves by several days; a click, by one.
+        const jd = Number(await page.inputValue("#jd"));
+        const plus = page.locator('button[data-step="day"][data-sign="1"]');
+        await plus.hover();
+        await page.mouse.down();
+        await page.waitForTimeout(1000);
+        await page.mouse.up();
+        const held = Number(await page.inputValue("#jd")) - jd;
+        assert.ok(held >= 2 && Number.isInteger(Math.round(held * 1e6) / 1e6), `held: ${held} days`);
+        await plus.click();
+        assert.ok(Math.abs(Number(await page.inputValue("#jd")) - jd - held - 1) < 1e-9, "a click is one day");
+    });
+
     test("moves Mars through one orbit with the slider", async () => {
         const page = thePage();
         await page.selectOption("#scale", "tt");
         await page.fill("#jd", "2451545");
         const text = await page.textContent("#orbit-slider-text");
-        assert.match(text, /From the perihelion of 1999-/);
+        assert.match(text, /From the perihelion of the date's ellipse, 1999-\d\d-\d\d TT,/);
+        await page.selectOption("#scale", "ut");
+        assert.match(await page.textContent("#orbit-slider-text"), /From the perihelion of the date's ellipse, 1999-\d\d-\d\d UT,/);
+        await page.selectOption("#scale", "tt");
         const anomalies = [];
         for (const value of ["0", "250", "500", "750", "999"]) {
             await page.locator("#orbit-slider").fill(value);
