@@ -134,13 +134,11 @@ bool earth_tabulated(double pb[3], double vb[3], double ph[3], double vh[3], dou
     constexpr int TERMS = 16;
     static_assert(BARYCENTRE_NEAR.terms == TERMS && BARYCENTRE_FAR.terms == TERMS &&
                   SUN_SHAPE.terms == TERMS);
-    double c[3][TERMS];
-    double x = 0.0;
-    double days = 0.0;
-    barycentre_coefficients(c, x, days, d);
     double barycentre[3];
     double barycentre_velocity[3];
-    chebyshev(barycentre, barycentre_velocity, c, x, days);
+    barycentre_tabulated(barycentre, barycentre_velocity, d);
+    double c[3][TERMS];
+    double x = 0.0;
     sun_coefficients(c, x, d);
     double sun[3];
     double sun_velocity[3];
